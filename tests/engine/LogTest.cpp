@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+
+using namespace driftholm::engine;
+
+TEST(Log, CapturesLinesWithLevels) {
+  Log::Clear();
+  Log::Info("hello");
+  Log::Error("broken thing");
+  EXPECT_TRUE(Log::Contains("broken", LogLevel::Error));
+  EXPECT_FALSE(Log::Contains("hello", LogLevel::Warning));
+  EXPECT_EQ(Log::Count(LogLevel::Debug), 2u);
+}
+
+TEST(Log, CapacityDropsOldestLines) {
+  Log::Clear();
+  Log::SetCapacity(2);
+  Log::Info("a");
+  Log::Info("b");
+  Log::Info("c");
+  auto lines = Log::Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines.front().text, "b");
+  Log::SetCapacity(20000);
+}
