@@ -1,0 +1,222 @@
+#include "game/net/NetGameMain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "game/net/NetPrefs.h"
+#include "game/net/PolymorphicRegister.h"
+
+namespace driftholm::net {
+
+using engine::Log;
+
+NetGameMain::NetGameMain(GameClient& client, NaloService& service, INetPrefStore& store, NetHooks hooks)
+    : client_(client), service_(service), store_(store), hooks_(std::move(hooks)) {
+  singleton_ = this;
+  service_.SetMain(this);
+  const std::string stored = store_.GetString(playerIdSave, "");
+  if (!stored.empty()) playerId = stored;
+}
+
+NetGameMain::~NetGameMain() {
+  service_.SetMain(nullptr);
+  if (singleton_ == this) singleton_ = nullptr;
+}
+
+NetGameMain& Startup::Initialize(INetPrefStore& store, NetHooks hooks) {
+  if (NetGameMain* existing = NetGameMain::Singleton()) return *existing;
+  PolymorphicRegister::Load();
+  NetPrefs::SetStore(&store);
+  static std::unique_ptr<NetGameMain> main;
+  main = std::make_unique<NetGameMain>(GameClient::Singleton(), NaloService::Singleton(), store, std::move(hooks));
+  return *main;
+}
+
+void NetGameMain::Start(const std::optional<ServerData>& settings) {
+  isServerLogin = false;
+  if (!settings) {
+    Log::Error("没有找到服务器配置 ServerClientSetting，请在游戏资源中添加服务器配置");
+    return;
+  }
+  if (!settings->isUseServer) {
+    Log::Info("====默认不启动客户端连接服务器====");
+    return;
+  }
+  serverIp = settings->devServer.ip;
+  serverPort = settings->devServer.port;
+  conent = settings->devServer.conent;
+  connectTimeOutMs_ = settings->connectTimeOutMs;
+  client_.SetLimits(settings->limits);
+  serverOn_ = true;
+  service_.RegisterEventListener();
+  ConnectServer([this](bool ok) {
+    if (!ok) {
+      ScheduleReconnect();
+      return;
+    }
+    Login();
+  });
+}
+
+void NetGameMain::ConnectServer(std::function<void(bool)> done) {
+  Log::Info("开始连接服务端");
+  if (conent == ConentType::WebSocket) {
+    client_.ConnectWebSocket(serverIp, serverPort, std::move(done), connectTimeOutMs_);
+  } else {
+    conent = ConentType::Tcp;
+    client_.Connect(serverIp, serverPort, std::move(done), connectTimeOutMs_);
+  }
+}
+
+void NetGameMain::Login(MsgWaiter::Result done) {
+  LoginRequest request;
+  request.Sdk = "1";
+  request.PlayerId = playerId;
+  request.Device = hooks_.deviceId ? hooks_.deviceId() : std::string();
+  request.IsNewSave = store_.GetInt(firstSaveTag, 0) == 0;
+  request.Platform = hooks_.platform;
+  service_.SendMsg(request, std::move(done));
+}
+
+void NetGameMain::LoginComplete(const UserInfo& info) {
+  userInfo = info;
+  store_.SetString(playerIdSave, info.PlayerId.value_or(""));
+  store_.SetInt(firstSaveTag, 1);
+  playerId = info.PlayerId.value_or(playerId);
+  Log::Info("登录成功");
+  reconnectDelay_ = 1;
+  SaveUpload();
+}
+
+void NetGameMain::SaveUpload() {
+  if (!uploadCycle_) {
+    Log::Info("开始持续上传存档...........");
+    uploadCycle_ = true;
+  }
+  // Each completed login checks at once; the 60 s clock starts from here.
+  uploadClock_ = 0;
+  UploadCheck();
+}
+
+void NetGameMain::UploadCheck() {
+  if (!isServerLogin) return;
+  if (NetPrefs::IsHasNoUpSave()) {
+    ReqSaveSetAsync();
+  } else if (NetPrefs::IsCurNeedSave()) {
+    NetPrefs::UpSavePre();
+    ReqSaveSetAsync();
+  }
+}
+
+void NetGameMain::ReqSaveSetAsync() {
+  Log::Info("执行了上传存档");
+  ReqSaveData();
+}
+
+void NetGameMain::ReqSaveData(MsgWaiter::Result done) {
+  std::vector<SaveData> items = NetPrefs::GetLocalSave();
+  if (items.empty()) {
+    NetPrefs::UpSaveComplete(std::nullopt);
+    if (done) done(true);
+    return;
+  }
+  GameSaveRequest request;
+  request.SaveItems = std::move(items);
+  request.GameVersion = hooks_.appVersion ? hooks_.appVersion() : std::string();
+  request.RoleId = 0;
+  Log::Info("开始上传存档 数量：" + std::to_string(request.SaveItems->size()));
+  service_.SendMsg(request, std::move(done));
+}
+
+void NetGameMain::LoadSaveDataAsync(std::function<void(bool)> done) {
+  if (downloadPending_) {
+    if (done) done(false);
+    return;
+  }
+  downloadPending_ = true;
+  downloadDone_ = std::move(done);
+  ReqLoadSave([this](bool accepted) {
+    // A refused or unanswered request never brings a save; release whoever waits.
+    if (!accepted) FinishDownload(false);
+  });
+}
+
+void NetGameMain::ReqLoadSave(MsgWaiter::Result done) {
+  GameLoadRequest request;
+  request.RoleId = 0;
+  service_.SendMsg(request, std::move(done));
+}
+
+void NetGameMain::DownloadArrived(const GameLoadResponse& response) {
+  if (!downloadPending_) {
+    // Only a download the player asked for may overwrite the local save.
+    Log::Warning("收到未请求的云存档，已忽略");
+    return;
+  }
+  if (response.Code != 0) {
+    Log::Error("云存档下载失败: code " + std::to_string(response.Code));
+    FinishDownload(false);
+    return;
+  }
+  const bool applied = NetPrefs::SetSave(response.SaveMap);
+  FinishDownload(applied);
+  if (applied && hooks_.reloadWorld) hooks_.reloadWorld();
+}
+
+void NetGameMain::FinishDownload(bool applied) {
+  if (!downloadPending_) return;
+  downloadPending_ = false;
+  auto done = std::move(downloadDone_);
+  downloadDone_ = nullptr;
+  if (done) done(applied);
+}
+
+void NetGameMain::ResHearBeat(HearBeat& hearBeat) { service_.SendMsg(hearBeat); }
+
+void NetGameMain::SaveComplete(const StringList& success) { NetPrefs::UpSaveComplete(success); }
+
+void NetGameMain::OnDisconnected() {
+  isServerLogin = false;
+  client_.Close();
+  if (serverOn_) ScheduleReconnect();
+}
+
+void NetGameMain::ScheduleReconnect() {
+  reconnectAt_ = client_.RealTime() + reconnectDelay_;
+  Log::Info("将在 " + std::to_string(static_cast<int>(reconnectDelay_)) + " 秒后重新连接服务器");
+  reconnectDelay_ = std::min(reconnectDelay_ * 2, kMaxReconnectDelay);
+}
+
+void NetGameMain::Update(float scaledDeltaTime, float maxTime) {
+  client_.Update(service_.Events(), maxTime);
+  service_.Waiter().Tick();
+  if (reconnectAt_ && client_.RealTime() >= *reconnectAt_ && !client_.IsConnecting()) {
+    reconnectAt_.reset();
+    ConnectServer([this](bool ok) {
+      if (!ok) {
+        ScheduleReconnect();
+        return;
+      }
+      Login();
+    });
+  }
+  // The upload clock runs on game time: it stands still while the game is paused.
+  if (uploadCycle_ && scaledDeltaTime > 0) {
+    uploadClock_ += scaledDeltaTime;
+    if (uploadClock_ >= kUploadPeriod) {
+      uploadClock_ = std::fmod(uploadClock_, kUploadPeriod);
+      UploadCheck();
+    }
+  }
+}
+
+void NetGameMain::Quit() {
+  Log::Info("NetGameMain 退出");
+  serverOn_ = false;
+  reconnectAt_.reset();
+  client_.Close();
+  service_.Waiter().DisposeAll();
+}
+
+}  // namespace driftholm::net

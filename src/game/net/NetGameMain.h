@@ -1,0 +1,97 @@
+#pragma once
+// The persistent object behind the optional server link: reads the settings, connects, logs in,
+// echoes heartbeats, pumps received messages each frame, uploads the changed keys at login and
+// every 60 s of game time, reconnects with back-off when the link drops. Main thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/net/GameClient.h"
+#include "game/net/Messages.h"
+#include "game/net/NaloService.h"
+#include "game/net/NetPrefStore.h"
+#include "game/net/ServerData.h"
+
+namespace driftholm::net {
+
+// What the link needs from the rest of the game; every member may stay empty.
+struct NetHooks {
+  std::function<std::string()> appVersion;  // AppMgr.GetAppVersion
+  std::function<std::string()> deviceId;    // the platform's unique device id
+  std::string platform = "desktop";         // "android" / "ios" on phones
+  std::function<float()> getTimeScale;
+  std::function<void(float)> setTimeScale;
+  std::function<void()> reloadWorld;  // after a download has been applied
+  std::function<void(const std::string& text, float seconds)> showToast;
+};
+
+class NetGameMain {
+ public:
+  static constexpr const char* playerIdSave = "net_nalo_player_id";
+  static constexpr const char* firstSaveTag = "net_fist_save";
+  static constexpr double kUploadPeriod = 60.0;     // game seconds
+  static constexpr double kMaxReconnectDelay = 60.0;  // real seconds
+
+  NetGameMain(GameClient& client, NaloService& service, INetPrefStore& store, NetHooks hooks = {});
+  ~NetGameMain();
+  static NetGameMain* Singleton() { return singleton_; }
+
+  // The first frame: settings (none = the asset is missing), then connect and log in when on.
+  void Start(const std::optional<ServerData>& settings);
+  // Once a frame: the message pump (real-time budget) and the upload clock (scaled game time).
+  void Update(float scaledDeltaTime, float maxTime = GameClient::DISPATCH_MAX_TIME);
+  void Quit();
+
+  void ConnectServer(std::function<void(bool)> done);
+  void Login(MsgWaiter::Result done = {});
+  void LoginComplete(const UserInfo& info);
+  void SaveUpload();
+  void ReqSaveSetAsync();
+  void ReqSaveData(MsgWaiter::Result done = {});
+  // `done` (optional) learns whether a download arrived and was applied.
+  void LoadSaveDataAsync(std::function<void(bool)> done = {});
+  void ReqLoadSave(MsgWaiter::Result done = {});
+  void ResHearBeat(HearBeat& hearBeat);
+  void SaveComplete(const StringList& success);
+  void DownloadArrived(const GameLoadResponse& response);
+  void OnDisconnected();
+
+  bool isServerLogin = false;
+  std::string playerId = "default";
+  std::optional<UserInfo> userInfo;
+  ConentType conent = ConentType::Tcp;
+  std::string serverIp;
+  int serverPort = 0;
+
+  const NetHooks& Hooks() const { return hooks_; }
+  bool IsUploadCycleRunning() const { return uploadCycle_; }
+  double ReconnectDelay() const { return reconnectDelay_; }
+
+ private:
+  void UploadCheck();
+  void ScheduleReconnect();
+  void FinishDownload(bool applied);
+
+  static inline NetGameMain* singleton_ = nullptr;
+  GameClient& client_;
+  NaloService& service_;
+  INetPrefStore& store_;
+  NetHooks hooks_;
+  bool serverOn_ = false;
+  int connectTimeOutMs_ = 5000;
+  bool uploadCycle_ = false;
+  double uploadClock_ = 0;
+  double reconnectDelay_ = 1;
+  std::optional<double> reconnectAt_;
+  std::function<void(bool)> downloadDone_;
+  bool downloadPending_ = false;
+};
+
+// Start-up hook: registers the protocol and creates the network object, once.
+struct Startup {
+  static NetGameMain& Initialize(INetPrefStore& store, NetHooks hooks = {});
+};
+
+}  // namespace driftholm::net
