@@ -1,0 +1,113 @@
+// testserver: a loopback game server for development and tests. See --help.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "TestServer.h"
+
+namespace {
+
+const char* kHelp =
+    "usage: testserver [--port P] [--ws-port Q] [--heartbeat-ms N] [--ack-limit K] [--login-code C]\n"
+    "\n"
+    "Listens on 127.0.0.1: TCP frames on P, WebSocket at ws://127.0.0.1:Q/ws.\n"
+    "P = 0 (the default) picks a free port; Q defaults to P + 1, or a free port when P is 0.\n"
+    "The first output line is {\"tcp\":P,\"ws\":Q}. Then one JSON line per message received:\n"
+    "  {\"type\":..., \"serial\":..., \"size\":..., \"channel\":\"tcp\"|\"ws\", \"check\":bool, \"keys\":[...]}\n"
+    "(check: TCP only; keys: uploads only).\n"
+    "\n"
+    "  --heartbeat-ms N  send a HearBeat to every connection every N ms (default off)\n"
+    "  --ack-limit K     acknowledge only the first K keys of each upload (default all)\n"
+    "  --login-code C    answer logins with code C (default 0, success)\n"
+    "\n"
+    "Control commands on standard input, one per line, acting on every open connection:\n"
+    "  heartbeat [TICK]  send a HearBeat\n"
+    "  split [TICK]      send a HearBeat whose frame arrives in two parts 50 ms apart\n"
+    "  badid             send a frame whose header id does not match its payload\n"
+    "  oversize          send a frame header declaring an oversized length\n"
+    "  drop              close every connection\n"
+    "  ack K             acknowledge only K keys from now on (-1: all)\n"
+    "  login-code C      answer later logins with code C\n"
+    "  quit              stop the server\n";
+
+int IntArg(int& i, int argc, char** argv) {
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "missing value for %s\n", argv[i]);
+    std::exit(2);
+  }
+  return std::atoi(argv[++i]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace driftholm::testserver;
+  ServerOptions options;
+  bool wsGiven = false;
+  int ackLimit = -1;
+  int loginCode = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (arg == "--port") {
+      options.tcpPort = IntArg(i, argc, argv);
+    } else if (arg == "--ws-port") {
+      options.wsPort = IntArg(i, argc, argv);
+      wsGiven = true;
+    } else if (arg == "--heartbeat-ms") {
+      options.heartbeatMs = IntArg(i, argc, argv);
+    } else if (arg == "--ack-limit") {
+      ackLimit = IntArg(i, argc, argv);
+    } else if (arg == "--login-code") {
+      loginCode = IntArg(i, argc, argv);
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), kHelp);
+      return 2;
+    }
+  }
+  if (!wsGiven && options.tcpPort != 0) options.wsPort = options.tcpPort + 1;
+
+  TestServer server(options);
+  try {
+    server.Start();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "testserver: cannot listen: %s\n", e.what());
+    return 1;
+  }
+  server.SetAckLimit(ackLimit);
+  server.SetLoginCode(loginCode);
+  static std::mutex out;
+  {
+    std::lock_guard lock(out);
+    std::printf("{\"tcp\":%d,\"ws\":%d}\n", server.TcpPort(), server.WsPort());
+    std::fflush(stdout);
+  }
+  server.SetOnReceived([](const ReceivedMessage& m) {
+    std::lock_guard lock(out);
+    std::printf("%s\n", m.ToJson().c_str());
+    std::fflush(stdout);
+  });
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const auto space = line.find(' ');
+    const std::string cmd = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    const long long value = rest.empty() ? 1 : std::atoll(rest.c_str());
+    if (cmd == "heartbeat") server.SendHeartbeat(value);
+    else if (cmd == "split") server.SendSplitFrame(value);
+    else if (cmd == "badid") server.SendBadHeaderId();
+    else if (cmd == "oversize") server.SendOversizedLength();
+    else if (cmd == "drop") server.DropConnections();
+    else if (cmd == "ack") server.SetAckLimit(static_cast<int>(value));
+    else if (cmd == "login-code") server.SetLoginCode(static_cast<int>(value));
+    else if (cmd == "quit") break;
+    else if (!cmd.empty()) std::fprintf(stderr, "unknown command: %s\n", cmd.c_str());
+  }
+  server.Stop();
+  return 0;
+}
