@@ -85,7 +85,7 @@ void NetGameMain::LoginComplete(const UserInfo& info) {
   store_.SetInt(firstSaveTag, 1);
   playerId = info.PlayerId.value_or(playerId);
   Log::Info("登录成功");
-  reconnectDelay_ = 1;
+  reconnectDelay_ = firstReconnectDelay_;
   SaveUpload();
 }
 
@@ -184,8 +184,8 @@ void NetGameMain::OnDisconnected() {
 
 void NetGameMain::ScheduleReconnect() {
   reconnectAt_ = client_.RealTime() + reconnectDelay_;
-  Log::Info("将在 " + std::to_string(static_cast<int>(reconnectDelay_)) + " 秒后重新连接服务器");
-  reconnectDelay_ = std::min(reconnectDelay_ * 2, kMaxReconnectDelay);
+  Log::Info("将在 " + std::to_string(reconnectDelay_) + " 秒后重新连接服务器");
+  reconnectDelay_ = std::min(reconnectDelay_ * 2, maxReconnectDelay_);
 }
 
 void NetGameMain::Update(float scaledDeltaTime, float maxTime) {

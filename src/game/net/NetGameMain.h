@@ -66,6 +66,11 @@ class NetGameMain {
   int serverPort = 0;
 
   const NetHooks& Hooks() const { return hooks_; }
+  // Back-off between reconnects: the first delay, doubled after each failure up to the cap.
+  void SetReconnectDelays(double first, double max) {
+    firstReconnectDelay_ = reconnectDelay_ = first;
+    maxReconnectDelay_ = max;
+  }
   bool IsUploadCycleRunning() const { return uploadCycle_; }
   double ReconnectDelay() const { return reconnectDelay_; }
 
@@ -83,6 +88,8 @@ class NetGameMain {
   int connectTimeOutMs_ = 5000;
   bool uploadCycle_ = false;
   double uploadClock_ = 0;
+  double firstReconnectDelay_ = 1;
+  double maxReconnectDelay_ = kMaxReconnectDelay;
   double reconnectDelay_ = 1;
   std::optional<double> reconnectAt_;
   std::function<void(bool)> downloadDone_;

@@ -85,6 +85,8 @@ void WebSocketChannel::DoRevice() {
       } else if (ec == websocket::error::message_too_big || ec == websocket::error::buffer_overflow) {
         engine::Log::Error("WebSocket message over the limit of " + std::to_string(self->limits_.maxFrameBytes) +
                            " bytes");
+      } else if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == beast::error::timeout) {
+        engine::Log::Warning("与服务器的连接已结束: " + ec.message());
       } else {
         engine::Log::Error(ec.message());
       }
