@@ -69,6 +69,17 @@ Scratch& ThreadScratch() {
   return scratch;
 }
 
+// The registered type of a value and its id. A message's own id names its type in the table,
+// so the common case is one lookup by int; anything unusual takes the lookup by C++ type.
+bool FindConcreteType(const Message& msg, const TypeDescriptor*& type, std::int32_t& id) {
+  if (PolymorphicTypeMapper::TryGet(msg.MsgId(), type) && type->cppType == std::type_index(typeid(msg)) &&
+      type->serialize != nullptr) {
+    id = msg.MsgId();
+    return true;
+  }
+  return PolymorphicTypeMapper::TryGet(std::type_index(typeid(msg)), type, id) && type->serialize != nullptr;
+}
+
 }  // namespace
 
 void MessagePackSerializer::WriteEnvelope(Packer& p, const Message* msg) {
@@ -78,7 +89,7 @@ void MessagePackSerializer::WriteEnvelope(Packer& p, const Message* msg) {
   }
   const TypeDescriptor* type = nullptr;
   std::int32_t id = 0;
-  if (!PolymorphicTypeMapper::TryGet(std::type_index(typeid(*msg)), type, id) || type->serialize == nullptr)
+  if (!FindConcreteType(*msg, type, id))
     throw SerializationError("Type '" + CppTypeName(*msg) + "' is not registered in PolymorphicTypeMapper");
   p.pack_array(2);
   p.pack_fix_int32(id);
@@ -105,16 +116,16 @@ void MessagePackSerializer::AppendLz4Block(std::vector<std::uint8_t>& out, std::
 }
 
 void MessagePackSerializer::Serialize(std::vector<std::uint8_t>& out, const Message* msg) {
-  auto& scratch = ThreadScratch().encode;
-  scratch.clear();
-  ByteSink sink{&scratch};
+  // Encoded in place; only an encoding long enough to compress is moved aside first.
+  const std::size_t start = out.size();
+  ByteSink sink{&out};
   Packer p(sink);
   WriteEnvelope(p, msg);
-  if (scratch.size() < kLz4MinLength) {
-    out.insert(out.end(), scratch.begin(), scratch.end());
-  } else {
-    AppendLz4Block(out, scratch);
-  }
+  if (out.size() - start < kLz4MinLength) return;
+  auto& scratch = ThreadScratch().encode;
+  scratch.assign(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+  out.resize(start);
+  AppendLz4Block(out, scratch);
 }
 
 std::vector<std::uint8_t> MessagePackSerializer::Serialize(const Message* msg) {

@@ -7,57 +7,65 @@
 
 namespace driftholm::net {
 
-PolymorphicTypeMapper::Tables& PolymorphicTypeMapper::State() {
-  static Tables tables;
-  return tables;
+PolymorphicTypeMapper::State& PolymorphicTypeMapper::Shared() {
+  static State state;
+  return state;
+}
+
+const PolymorphicTypeMapper::Tables& PolymorphicTypeMapper::Read() {
+  static const Tables empty;
+  const Tables* t = Shared().current.load(std::memory_order_acquire);
+  return t ? *t : empty;
+}
+
+template <class Change>
+void PolymorphicTypeMapper::Update(Change change) {
+  auto& s = Shared();
+  std::lock_guard lock(s.writeMutex);
+  auto next = std::make_unique<Tables>(Read());
+  change(*next);
+  s.current.store(next.get(), std::memory_order_release);
+  s.versions.push_back(std::move(next));
 }
 
 void PolymorphicTypeMapper::Register(const TypeDescriptor& type) {
-  auto& s = State();
-  std::unique_lock lock(s.mutex);
-  const std::int32_t id = TypeIdOf(type.fullName);
-  if (auto it = s.idToType.find(id); it != s.idToType.end() && it->second->fullName != type.fullName) {
-    engine::Log::Error("typemapper注册错误,不同类型,id相同" + it->second->fullName + "  " + type.fullName);
-  }
-  s.idToType[id] = &type;
-  s.typeToId[&type] = id;
-  s.cppToType[type.cppType] = &type;
-  auto& list = s.classBaseNameToType[type.simpleName];
-  std::erase_if(list, [&](const TypeDescriptor* t) { return t->fullName == type.fullName; });
-  list.push_back(&type);
+  Update([&](Tables& t) {
+    const std::int32_t id = TypeIdOf(type.fullName);
+    if (auto it = t.idToType.find(id); it != t.idToType.end() && it->second->fullName != type.fullName)
+      engine::Log::Error("typemapper注册错误,不同类型,id相同" + it->second->fullName + "  " + type.fullName);
+    t.idToType[id] = &type;
+    t.typeToId[&type] = id;
+    t.cppToType[type.cppType] = &type;
+    auto& list = t.classBaseNameToType[type.simpleName];
+    std::erase_if(list, [&](const TypeDescriptor* other) { return other->fullName == type.fullName; });
+    list.push_back(&type);
+  });
 }
 
-bool PolymorphicTypeMapper::Contains(const TypeDescriptor& type) {
-  auto& s = State();
-  std::shared_lock lock(s.mutex);
-  return s.typeToId.contains(&type);
-}
+bool PolymorphicTypeMapper::Contains(const TypeDescriptor& type) { return Read().typeToId.contains(&type); }
 
 bool PolymorphicTypeMapper::TryGet(std::int32_t id, const TypeDescriptor*& type) {
-  auto& s = State();
-  std::shared_lock lock(s.mutex);
-  auto it = s.idToType.find(id);
-  if (it == s.idToType.end()) return false;
+  const auto& t = Read();
+  auto it = t.idToType.find(id);
+  if (it == t.idToType.end()) return false;
   type = it->second;
   return true;
 }
 
 bool PolymorphicTypeMapper::TryGet(const TypeDescriptor& type, std::int32_t& id) {
-  auto& s = State();
-  std::shared_lock lock(s.mutex);
-  auto it = s.typeToId.find(&type);
-  if (it == s.typeToId.end()) return false;
+  const auto& t = Read();
+  auto it = t.typeToId.find(&type);
+  if (it == t.typeToId.end()) return false;
   id = it->second;
   return true;
 }
 
 bool PolymorphicTypeMapper::TryGet(std::type_index cppType, const TypeDescriptor*& type, std::int32_t& id) {
-  auto& s = State();
-  std::shared_lock lock(s.mutex);
-  auto it = s.cppToType.find(cppType);
-  if (it == s.cppToType.end()) return false;
-  auto idIt = s.typeToId.find(it->second);
-  if (idIt == s.typeToId.end()) return false;
+  const auto& t = Read();
+  auto it = t.cppToType.find(cppType);
+  if (it == t.cppToType.end()) return false;
+  auto idIt = t.typeToId.find(it->second);
+  if (idIt == t.typeToId.end()) return false;
   type = it->second;
   id = idIt->second;
   return true;
@@ -65,14 +73,13 @@ bool PolymorphicTypeMapper::TryGet(std::type_index cppType, const TypeDescriptor
 
 bool PolymorphicTypeMapper::TryGet(std::string_view tname, const TypeDescriptor& baseType,
                                    const TypeDescriptor*& type) {
-  auto& s = State();
-  std::shared_lock lock(s.mutex);
+  const auto& t = Read();
   type = nullptr;
-  auto it = s.classBaseNameToType.find(std::string(tname));
-  if (it == s.classBaseNameToType.end()) return false;
-  for (const TypeDescriptor* t : it->second) {
-    if (t->IsOrDerivesFrom(&baseType)) {
-      type = t;
+  auto it = t.classBaseNameToType.find(std::string(tname));
+  if (it == t.classBaseNameToType.end()) return false;
+  for (const TypeDescriptor* candidate : it->second) {
+    if (candidate->IsOrDerivesFrom(&baseType)) {
+      type = candidate;
       return true;
     }
   }
@@ -80,26 +87,22 @@ bool PolymorphicTypeMapper::TryGet(std::string_view tname, const TypeDescriptor&
 }
 
 void PolymorphicTypeMapper::UnRegister(const TypeDescriptor& type) {
-  auto& s = State();
-  std::unique_lock lock(s.mutex);
-  const std::int32_t id = TypeIdOf(type.fullName);
-  if (!s.idToType.contains(id)) return;
-  s.idToType.erase(id);
-  s.typeToId.erase(&type);
-  if (auto it = s.cppToType.find(type.cppType); it != s.cppToType.end() && it->second == &type)
-    s.cppToType.erase(it);
-  if (auto it = s.classBaseNameToType.find(type.simpleName); it != s.classBaseNameToType.end()) {
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), &type), list.end());
-  }
+  if (!Read().idToType.contains(TypeIdOf(type.fullName))) return;
+  Update([&](Tables& t) {
+    t.idToType.erase(TypeIdOf(type.fullName));
+    t.typeToId.erase(&type);
+    if (auto it = t.cppToType.find(type.cppType); it != t.cppToType.end() && it->second == &type) t.cppToType.erase(it);
+    if (auto it = t.classBaseNameToType.find(type.simpleName); it != t.classBaseNameToType.end())
+      std::erase(it->second, &type);
+  });
 }
 
 void PolymorphicTypeMapper::Clear() {
-  auto& s = State();
-  std::unique_lock lock(s.mutex);
-  s.typeToId.clear();
-  s.idToType.clear();
-  s.cppToType.clear();
+  Update([](Tables& t) {
+    t.typeToId.clear();
+    t.idToType.clear();
+    t.cppToType.clear();
+  });
 }
 
 }  // namespace driftholm::net

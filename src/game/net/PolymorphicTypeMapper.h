@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -50,14 +50,23 @@ class PolymorphicTypeMapper {
   static void Clear();
 
  private:
+  // Readers take the current tables without a lock; every change publishes a new copy. The
+  // tables change only at start-up, so the copies stay few and are kept for the whole run.
   struct Tables {
-    std::shared_mutex mutex;
     std::unordered_map<const TypeDescriptor*, std::int32_t> typeToId;
     std::unordered_map<std::int32_t, const TypeDescriptor*> idToType;
     std::unordered_map<std::type_index, const TypeDescriptor*> cppToType;
     std::unordered_map<std::string, std::vector<const TypeDescriptor*>> classBaseNameToType;
   };
-  static Tables& State();
+  struct State {
+    std::mutex writeMutex;
+    std::vector<std::unique_ptr<Tables>> versions;
+    std::atomic<const Tables*> current{nullptr};
+  };
+  static State& Shared();
+  static const Tables& Read();
+  template <class Change>
+  static void Update(Change change);
 };
 
 }  // namespace driftholm::net
