@@ -26,7 +26,7 @@ class SingleInstance : public engine::Component {
     }
     auto* go = engine::GameObject::Create("Singleton of " + SimpleTypeName<T>());
     // Cache before the creation step returns so a manager that reaches itself there finds itself.
-    T* made = go->AddComponent<T>();
+    T* made = go->template AddComponent<T>();
     instance_ = engine::Handle<T>(made);
     return made;
   }
