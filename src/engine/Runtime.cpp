@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/RoutineScheduler.h"
 
 namespace driftholm::engine {
@@ -120,6 +121,8 @@ void Runtime::StepFrame(double dt) {
   ResumeRoutines(detail::kWaitEndOfFrame);
   RunHooks(Phase::EndOfFrame);
   FlushDestroys();
+  // Everything this frame wrote lands in one transaction.
+  if (PrefStore* prefs = PrefStore::Current()) prefs->Commit();
 }
 
 void Runtime::Run(double seconds, double dt) {

@@ -8,7 +8,11 @@
 
 namespace driftholm {
 
-GameHost::GameHost(const GameOptions& options) : options_(options), runtime_(std::make_unique<engine::Runtime>()) {
+GameHost::GameHost(const GameOptions& options) : options_(options) {
+  prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
+                                    : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
+  engine::PrefStore::SetCurrent(prefs_.get());
+  runtime_ = std::make_unique<engine::Runtime>();
   if (!options_.dataDir.empty()) engine::Resources::SetDataDir(options_.dataDir);
   RegisterWorldScenes();
   runtime_->LoadSceneAsync(FirstSceneName());
@@ -17,6 +21,9 @@ GameHost::GameHost(const GameOptions& options) : options_(options), runtime_(std
 GameHost::~GameHost() {
   Quit();
   runtime_.reset();
+  if (prefs_) prefs_->Flush();
+  if (engine::PrefStore::Current() == prefs_.get()) engine::PrefStore::SetCurrent(nullptr);
+  prefs_.reset();
 }
 
 void GameHost::Step(double dt) { runtime_->StepFrame(dt); }
@@ -25,6 +32,7 @@ void GameHost::Quit() {
   if (quit_) return;
   quit_ = true;
   runtime_->Quit();
+  if (prefs_) prefs_->Flush();
 }
 
 int GameHost::world() const { return CurrentWorldId(); }

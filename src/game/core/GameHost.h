@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 
 namespace driftholm {
@@ -38,6 +39,7 @@ class GameHost {
 
  private:
   GameOptions options_;
+  std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::Runtime> runtime_;
   bool quit_ = false;
 };
