@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "game/core/PlayerPrefsDictionary.h"
 #include "game/net/NetPrefs.h"
 #include "game/net/PolymorphicRegister.h"
 
@@ -24,12 +25,31 @@ NetGameMain::~NetGameMain() {
   if (singleton_ == this) singleton_ = nullptr;
 }
 
-NetGameMain& Startup::Initialize(INetPrefStore& store, NetHooks hooks) {
+NetGameMain& Startup::Initialize(NetHooks hooks) {
   if (NetGameMain* existing = NetGameMain::Singleton()) return *existing;
   PolymorphicRegister::Load();
-  NetPrefs::SetStore(&store);
+  NetPrefs::SetAppliedHook([](const std::vector<SaveData>& items) {
+    auto& mirrors = PlayerPrefsDictionary::Instance();
+    for (const SaveData& item : items) {
+      const std::string key = item.Key.value_or("");
+      const std::string value = item.Value.value_or("");
+      if (item.Type == "int") {
+        int v = 0;
+        if (NetPrefs::ParseInt(value, v)) mirrors.str_int[key] = v;
+      } else if (item.Type == "float") {
+        float v = 0;
+        if (NetPrefs::ParseFloat(value, v)) mirrors.str_float[key] = FloatText(v);
+      } else {
+        mirrors.str_str[key] = value;
+      }
+    }
+    // Written with the applied values in the same commit.
+    PlayerPrefsDictionary::needSave = true;
+    PlayerPrefsDictionary::Save();
+  });
   static std::unique_ptr<NetGameMain> main;
-  main = std::make_unique<NetGameMain>(GameClient::Singleton(), NaloService::Singleton(), store, std::move(hooks));
+  main = std::make_unique<NetGameMain>(GameClient::Singleton(), NaloService::Singleton(), *NetPrefs::Store(),
+                                       std::move(hooks));
   return *main;
 }
 

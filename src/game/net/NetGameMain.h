@@ -96,9 +96,10 @@ class NetGameMain {
   bool downloadPending_ = false;
 };
 
-// Start-up hook: registers the protocol and creates the network object, once.
+// Start-up hook: registers the protocol and creates the network object, once, over the engine's
+// current preference store. A downloaded save refreshes the preference wrapper's mirrors.
 struct Startup {
-  static NetGameMain& Initialize(INetPrefStore& store, NetHooks hooks = {});
+  static NetGameMain& Initialize(NetHooks hooks = {});
 };
 
 }  // namespace driftholm::net

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "game/net/EnginePrefStore.h"
 
 namespace driftholm::net {
 
@@ -39,10 +40,19 @@ bool SaveDictionary::FromJson(const std::string& text, SaveDictionary& out) {
 }
 
 void NetPrefs::SetStore(INetPrefStore* store) {
-  store_ = store;
+  store_ = store ? store : DefaultStore();
+  ResetStatics();
+}
+
+void NetPrefs::ResetStatics() {
   saveRecords.reset();
   index_.clear();
   upSave.reset();
+}
+
+INetPrefStore* NetPrefs::DefaultStore() {
+  static EnginePrefStore engineStore;
+  return &engineStore;
 }
 
 void NetPrefs::GetSaveRecord() {

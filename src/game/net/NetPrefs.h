@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,14 +28,20 @@ class NetPrefs {
   static constexpr const char* SaveKeys = "net_save_keys";
   static constexpr const char* LastUpSaveKeys = "net_up_save_keys";
 
-  // The store the records live in; set once at start-up. Without one, marks are dropped.
+  // The store the records live in: the engine's current preference store unless told otherwise
+  // (tests hand in their own). Setting one forgets the in-memory records.
   static void SetStore(INetPrefStore* store);
   static INetPrefStore* Store() { return store_; }
 
   // Called by the preference wrapper right after each write to the store.
-  static void SetInt(const std::string& key) { SetSaveRecords(key, "int"); }
-  static void SetFloat(const std::string& key) { SetSaveRecords(key, "float"); }
-  static void SetString(const std::string& key) { SetSaveRecords(key, "string"); }
+  static void SetInt(std::string_view key) { SetSaveRecords(std::string(key), "int"); }
+  static void SetFloat(std::string_view key) { SetSaveRecords(std::string(key), "float"); }
+  static void SetString(std::string_view key) { SetSaveRecords(std::string(key), "string"); }
+  // The dirty record, for tests.
+  static const std::vector<std::string>& Keys() { return SaveValue().Keys; }
+  static const std::vector<std::string>& Types() { return SaveValue().Type; }
+  // Forgets the in-memory records so the next use reads them from the store again.
+  static void ResetStatics();
 
   static bool IsHasNoUpSave();  // a snapshot is pending
   static bool IsCurNeedSave();  // dirty keys and no pending snapshot
@@ -64,7 +71,8 @@ class NetPrefs {
   static std::vector<SaveData> GetUpSave(const std::optional<SaveDictionary>& record);
   static std::string GetValue(const std::string& key, const std::string& type);
 
-  static inline INetPrefStore* store_ = nullptr;
+  static INetPrefStore* DefaultStore();
+  static inline INetPrefStore* store_ = DefaultStore();
   static inline std::optional<SaveDictionary> saveRecords;
   static inline std::unordered_map<std::string, std::size_t> index_;  // key -> position in saveRecords
   static inline std::optional<SaveDictionary> upSave;
@@ -72,3 +80,8 @@ class NetPrefs {
 };
 
 }  // namespace driftholm::net
+
+namespace driftholm {
+// The preference wrapper marks its writes through this name.
+using net::NetPrefs;
+}  // namespace driftholm

@@ -1,0 +1,321 @@
+#include "engine/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/RoutineScheduler.h"
+
+namespace driftholm::engine {
+
+// ---------------------------------------------------------------- component
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (destroyed_ || !awoken_ || !gameObject_->activeInHierarchy()) return;
+  auto& rt = Runtime::Current();
+  if (enabled) {
+    rt.ActivateComponent(this);
+  } else {
+    rt.DeactivateComponent(this);
+  }
+}
+
+RoutineId Component::StartCoroutine(Routine routine, RoutinePolicy policy) {
+  return Runtime::Current().StartRoutine(this, std::move(routine), policy);
+}
+void Component::StopCoroutine(RoutineId id) { Runtime::Current().StopRoutine(id); }
+void Component::StopAllCoroutines() { Runtime::Current().StopRoutines(this); }
+
+namespace {
+Routine InvokeAfter(float delay, std::function<void()> fn) {
+  co_await WaitForSeconds{delay};
+  if (fn) fn();
+}
+}  // namespace
+
+void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
+  Runtime::Current().StartRoutine(this, InvokeAfter(delay, std::move(fn)), RoutinePolicy::SurviveDeactivation,
+                                  "invoke:" + name);
+}
+void Component::CancelInvoke(std::string_view name) {
+  Runtime::Current().StopRoutinesTagged(this, "invoke:" + std::string(name));
+}
+void Component::CancelInvoke() {
+  auto& rt = Runtime::Current();
+  // Every invoke carries the prefix; ordinary routines keep running.
+  rt.scheduler_->StopWhere([this](const detail::RoutineEntry& e) {
+    return e.ownerRaw == this && e.tag.rfind("invoke:", 0) == 0;
+  });
+}
+bool Component::IsInvoking(std::string_view name) const {
+  return Runtime::Current().HasRoutineTagged(this, "invoke:" + std::string(name));
+}
+
+// ---------------------------------------------------------------- transform
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+Vec3 Transform::TransformPoint(Vec3 p) const {
+  Vec3 local = localRotation_ * Vec3::Scale(localScale_, p) + localPosition_;
+  return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+  Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Vec3 v = localRotation_.Inverse() * (inParent - localPosition_);
+  auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
+  return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
+}
+
+Vec3 Transform::TransformVector(Vec3 v) const {
+  Vec3 local = localRotation_ * Vec3::Scale(localScale_, v);
+  return parent_ ? parent_->TransformVector(local) : local;
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+
+Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_; }
+
+void Transform::SetRotation(Quat q) {
+  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  return parent_ ? Vec3::Scale(parent_->lossyScale(), s) : s;
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (d.SqrLength() < 1e-12f) return;
+  SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && (parent == this || parent->IsChildOf(this))) {
+    Log::Error("cannot parent '" + gameObject()->name() + "' under its own descendant");
+    return;
+  }
+  auto& rt = Runtime::Current();
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  GameObject* o = gameObject();
+  if (parent_) {
+    std::erase(parent_->children_, this);
+  } else {
+    rt.RemoveRoot(o);
+  }
+  parent_ = parent;
+  Scene* scene = nullptr;
+  if (parent) {
+    parent->children_.push_back(this);
+    scene = parent->gameObject()->scene_;
+  } else {
+    scene = rt.active_ ? rt.active_ : rt.persistent_.get();
+    rt.AddRoot(o, scene);
+  }
+  std::vector<Transform*> stack{this};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject()->scene_ = scene;
+    for (Transform* c : t->children_) stack.push_back(c);
+  }
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
+    auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+    localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+  }
+  bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
+  rt.SetActiveState(o, parentActive);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) {
+    Log::Error("child index out of range on '" + gameObject()->name() + "'");
+    return nullptr;
+  }
+  return children_[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_) {
+      if (c->gameObject()->name() == part) {
+        next = c;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    t = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = nullptr;
+  if (parent_) {
+    list = &parent_->children_;
+    auto it = std::find(list->begin(), list->end(), this);
+    return static_cast<int>(it - list->begin());
+  }
+  const auto& roots = gameObject()->scene_->roots_;
+  auto it = std::find(roots.begin(), roots.end(), gameObject());
+  return static_cast<int>(it - roots.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_) {
+    auto& list = parent_->children_;
+    std::erase(list, this);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+    return;
+  }
+  auto& roots = gameObject()->scene_->roots_;
+  std::erase(roots, gameObject());
+  index = std::clamp(index, 0, static_cast<int>(roots.size()));
+  roots.insert(roots.begin() + index, gameObject());
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- rect transform
+
+Vec2 RectTransform::size() const {
+  auto* p = dynamic_cast<RectTransform*>(parent());
+  Vec2 parentSize = p ? p->size() : Vec2{0, 0};
+  return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
+          parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+}
+
+Rect RectTransform::rect() const {
+  Vec2 s = size();
+  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+void RectTransform::SetSize(Vec2 s) {
+  auto* p = dynamic_cast<RectTransform*>(parent());
+  Vec2 parentSize = p ? p->size() : Vec2{0, 0};
+  sizeDelta_ = {s.x - parentSize.x * (anchorMax_.x - anchorMin_.x), s.y - parentSize.y * (anchorMax_.y - anchorMin_.y)};
+}
+void RectTransform::SetWidth(float w) { SetSize({w, size().y}); }
+void RectTransform::SetHeight(float h) { SetSize({size().x, h}); }
+
+Rect RectTransform::WorldRect() const {
+  auto* p = dynamic_cast<RectTransform*>(parent());
+  Vec2 s = size();
+  Vec2 scale{localScale().x, localScale().y};
+  if (!p) {
+    Vec2 lp{localPosition().x, localPosition().y};
+    return {lp.x - pivot_.x * s.x * scale.x, lp.y - pivot_.y * s.y * scale.y, s.x * scale.x, s.y * scale.y};
+  }
+  Rect pr = p->WorldRect();
+  Vec2 ps = p->size();
+  float sx = ps.x != 0 ? pr.width / ps.x : 1.0f;
+  float sy = ps.y != 0 ? pr.height / ps.y : 1.0f;
+  // Anchor reference point inside the parent, then the pivot offset.
+  float ax = pr.x + pr.width * (anchorMin_.x + anchorMax_.x) * 0.5f;
+  float ay = pr.y + pr.height * (anchorMin_.y + anchorMax_.y) * 0.5f;
+  // With stretched anchors the reference is the middle of the anchor span, so correct by the
+  // pivot's offset from it.
+  float spanW = ps.x * (anchorMax_.x - anchorMin_.x);
+  float spanH = ps.y * (anchorMax_.y - anchorMin_.y);
+  float px = ax + (anchoredPosition_.x + (pivot_.x - 0.5f) * spanW) * sx;
+  float py = ay + (anchoredPosition_.y + (pivot_.y - 0.5f) * spanH) * sy;
+  float w = s.x * scale.x * sx, h = s.y * scale.y * sy;
+  return {px - pivot_.x * w, py - pivot_.y * h, w, h};
+}
+
+// ---------------------------------------------------------------- game object
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, bool ui) { return Runtime::Current().CreateObject(std::move(name), ui); }
+
+GameObject* GameObject::Find(std::string_view nameOrPath) { return Runtime::Current().FindByNameOrPath(nameOrPath); }
+
+Scene* GameObject::scene() const { return scene_; }
+
+void GameObject::SetActive(bool active) {
+  if (destroyed_) return;
+  activeSelf_ = active;
+  auto* p = transform_->parent();
+  bool parentActive = !p || p->gameObject()->activeInHierarchy();
+  Runtime::Current().SetActiveState(this, parentActive);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  auto& rt = Runtime::Current();
+  Component* c = component.get();
+  c->gameObject_ = this;
+  if (auto* t = dynamic_cast<Transform*>(c)) {
+    if (transform_) {
+      Log::Error("'" + name_ + "' already has a transform");
+      return;
+    }
+    transform_ = t;
+  }
+  components_.push_back(std::move(component));
+  rt.RegisterComponent(c);
+  if (activeInHierarchy_) rt.OnAwake(c);
+}
+
+// ---------------------------------------------------------------- free functions
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+  return Runtime::Current().CloneTree(original, parent, worldPositionStays);
+}
+
+GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
+  GameObject* copy = Runtime::Current().CloneTree(original, parent, false);
+  if (copy) {
+    copy->transform()->SetPosition(position);
+    copy->transform()->SetRotation(rotation);
+  }
+  return copy;
+}
+
+void Destroy(GameObject* object, float delay) { Runtime::Current().DestroyObject(object, delay); }
+void Destroy(Component* component, float delay) { Runtime::Current().DestroyComponent(component, delay); }
+void DestroyImmediate(GameObject* object) { Runtime::Current().DestroyObjectNow(object); }
+void DestroyImmediate(Component* component) { Runtime::Current().DestroyComponentNow(component); }
+void DontDestroyOnLoad(GameObject* object) { Runtime::Current().MarkPersistent(object); }
+
+}  // namespace driftholm::engine

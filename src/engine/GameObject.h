@@ -1,0 +1,337 @@
+#pragma once
+// Scene objects, components and transforms.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace driftholm::engine {
+
+class GameObject;
+class Transform;
+class RectTransform;
+class Runtime;
+class Scene;
+class Routine;
+class CloneMap;
+
+enum class RoutinePolicy {
+  StopOnDeactivate,     // dies when its owner's object leaves the active hierarchy
+  SurviveDeactivation,  // dies only with its owner
+};
+using RoutineId = std::uint64_t;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake and in the active hierarchy: the state in which it gets its updates.
+  bool isActiveAndEnabled() const { return enabledState_; }
+
+  // Lifecycle. Awake runs inside AddComponent/Instantiate (once the object is active), Start once
+  // before the first update.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  // After Instantiate: rewire handles that pointed inside the copied tree.
+  virtual void OnCloned(const CloneMap& map) {}
+
+  RoutineId StartCoroutine(Routine routine, RoutinePolicy policy = RoutinePolicy::StopOnDeactivate);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+  // A named call after `delay` seconds of game time; cancelled by name or all at once.
+  void Invoke(std::string name, float delay, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+
+  template <class T>
+  T* GetComponent() const;
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  using Cloner = std::unique_ptr<Component> (*)(const Component&);
+
+  GameObject* gameObject_ = nullptr;
+  Cloner cloner_ = nullptr;
+  std::size_t updateIndex_ = SIZE_MAX;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;
+  bool destroyed_ = false;
+  bool startQueued_ = false;
+};
+
+class Transform : public Component {
+ public:
+  Transform() = default;
+  Transform(const Transform& other);
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 lossyScale() const;
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
+  void LookAt(Vec3 target, Vec3 worldUp = Vec3::up());
+  void Translate(Vec3 delta) { SetPosition(position() + delta); }
+
+  Vec3 TransformPoint(Vec3 p) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return rotation().Inverse() * d; }
+  Vec3 TransformVector(Vec3 v) const;
+
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a descendant by slash path ("BarBg/Bar").
+  Transform* Find(std::string_view path) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  Transform* root() const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// The rectangle transform of UI elements: anchors and pivot relative to the parent rectangle.
+class RectTransform : public Transform {
+ public:
+  RectTransform() = default;
+  RectTransform(const RectTransform&) = default;
+
+  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  void SetAnchoredPosition(Vec2 p) { anchoredPosition_ = p; }
+  Vec2 sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+  Vec2 anchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vec2 a) { anchorMin_ = a; }
+  Vec2 anchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vec2 a) { anchorMax_ = a; }
+  Vec2 pivot() const { return pivot_; }
+  void SetPivot(Vec2 p) { pivot_ = p; }
+
+  // The rectangle in its own space (pivot at the origin).
+  Rect rect() const;
+  // The size resolved against the parent rectangle.
+  Vec2 size() const;
+  void SetSize(Vec2 size);
+  void SetWidth(float w);
+  void SetHeight(float h);
+  // Lower-left corner and size in the root canvas's space.
+  Rect WorldRect() const;
+
+ private:
+  Vec2 anchoredPosition_{};
+  Vec2 sizeDelta_{100, 100};
+  Vec2 anchorMin_{0.5f, 0.5f};
+  Vec2 anchorMax_{0.5f, 0.5f};
+  Vec2 pivot_{0.5f, 0.5f};
+};
+
+class GameObject final : public Object {
+ public:
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  // Creates an object in the active scene. `ui` gives it a rectangle transform.
+  static GameObject* Create(std::string name = "GameObject", bool ui = false);
+  // First active object by name, or by slash path from a root ("Canvas/LoadingText").
+  static GameObject* Find(std::string_view nameOrPath);
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform* transform() const { return transform_; }
+  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+  Scene* scene() const;
+
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = owned.get();
+    if constexpr (std::is_copy_constructible_v<T>) {
+      owned->cloner_ = [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    }
+    Attach(std::move(owned));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetOrAddComponent() {
+    if (T* t = GetComponent<T>()) return t;
+    return AddComponent<T>();
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // Self first, then children depth first in child order.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children()) {
+      if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->transform_->parent() ? o->transform_->parent()->gameObject() : nullptr) {
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Runtime;
+  friend class Component;
+  friend class Transform;
+  GameObject() = default;
+  void Attach(std::unique_ptr<Component> component);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+      if (c->destroyed_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (Transform* child : transform_->children()) child->gameObject()->CollectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyed_ = false;
+  bool destroyQueued_ = false;
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+// Maps originals to their copies during Instantiate.
+class CloneMap {
+ public:
+  template <class T>
+  Handle<T> Remap(const Handle<T>& h) const {
+    T* p = h.get();
+    if (!p) return {};
+    auto it = map_.find(static_cast<const Object*>(p));
+    if (it == map_.end()) return h;
+    return Handle<T>(dynamic_cast<T*>(it->second));
+  }
+  template <class T>
+  T* Remap(T* p) const {
+    if (!p) return nullptr;
+    auto it = map_.find(static_cast<const Object*>(p));
+    return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+  }
+  void Add(const Object* from, Object* to) { map_[from] = to; }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// Copies an object tree with its components. The copy keeps the template's name and becomes the
+// last child of `parent` (or a root of the active scene).
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+// Destroyed at the end of this frame, or `delay` seconds of game time later.
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component, float delay = 0);
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+// Kept across scene loads (moves the object's root).
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace driftholm::engine

@@ -1,0 +1,570 @@
+#include "engine/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "engine/Log.h"
+
+// File layout: one table `prefs(key TEXT PRIMARY KEY, type INTEGER, value)`.
+//   type 1 (Int):    value is an INTEGER in the 32-bit range.
+//   type 2 (Float):  value is the float's IEEE-754 bit pattern as an INTEGER (0..2^32-1). Stored
+//                    as bits rather than REAL so every float reads back bit for bit: SQLite turns
+//                    a NaN REAL into NULL, and bits keep -0 and NaN payloads too.
+//   type 3 (String): value is TEXT, bytes as given.
+// The journal is WAL with synchronous=NORMAL: a commit is atomic and survives the process being
+// killed; Flush() checkpoints, which syncs the journal and the database file.
+
+namespace driftholm::engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+PrefStore* g_current = nullptr;
+
+// Waits for a lock held by another connection: patient while opening, short once frames run,
+// where a failed commit is simply retried next frame.
+constexpr int kOpenBusyTimeoutMs = 1000;
+constexpr int kFrameBusyTimeoutMs = 10;
+
+bool IsBadFileCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return text + " (code " + std::to_string(rc) + ")";
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+  fs::path out = p;
+  out += std::string(suffix);
+  return out;
+}
+
+std::string LocalStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+// Moves a bad database, with its journal files, to a name no file has yet. The journal goes too:
+// left behind, SQLite would replay it onto the fresh database.
+std::optional<fs::path> MoveAside(const fs::path& db, std::string& why) {
+  const std::string stamp = LocalStamp();
+  for (int n = 0; n < 1000; ++n) {
+    fs::path aside = WithSuffix(db, ".corrupt-" + stamp + (n ? "-" + std::to_string(n) : ""));
+    if (Exists(aside) || Exists(WithSuffix(aside, "-wal")) || Exists(WithSuffix(aside, "-shm"))) continue;
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+      const fs::path from = WithSuffix(db, suffix);
+      if (!Exists(from)) continue;
+      std::error_code ec;
+      fs::rename(from, WithSuffix(aside, suffix), ec);
+      if (ec) {
+        why = "cannot rename '" + from.string() + "': " + ec.message();
+        return std::nullopt;
+      }
+    }
+    return aside;
+  }
+  why = "no free name to move it to";
+  return std::nullopt;
+}
+
+// Steps a statement to completion and resets it; `why` gets the error.
+bool Run(sqlite3* db, sqlite3_stmt* stmt, std::string& why) {
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (rc == SQLITE_DONE) return true;
+  why = Describe(db, rc);
+  return false;
+}
+
+bool SameValue(const std::variant<int, float, std::string>& a, const std::variant<int, float, std::string>& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+}  // namespace
+
+const char* ToString(PrefType type) {
+  switch (type) {
+    case PrefType::None:
+      return "none";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
+  }
+  return "?";
+}
+
+// ---- opening --------------------------------------------------------------------------------
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+  std::unique_ptr<PrefStore> store(new PrefStore());
+  std::string why;
+  if (store->Open(":memory:", why) != OpenStatus::Ok) {
+    // Only when SQLite itself cannot start; the map alone still serves the run.
+    store->Close();
+    Log::Error("PrefStore: cannot create an in-memory database: " + why + "; preferences are kept in memory only");
+  }
+  return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenFile(const fs::path& db) {
+  const std::string name = db.string();
+  auto fallback = [&](const std::string& why) {
+    Log::Error("PrefStore: cannot open preference database '" + name + "': " + why +
+               "; preferences of this run will not be saved");
+    return InMemory();
+  };
+  if (db.empty()) return fallback("empty path");
+
+  std::error_code ec;
+  if (db.has_parent_path()) fs::create_directories(db.parent_path(), ec);
+  if (ec) return fallback("cannot create folder '" + db.parent_path().string() + "': " + ec.message());
+
+  std::unique_ptr<PrefStore> store(new PrefStore());
+  std::string why;
+  OpenStatus status = store->Open(name, why);
+  if (status == OpenStatus::BadFile) {
+    store->Close();
+    std::string moveWhy;
+    const auto aside = MoveAside(db, moveWhy);
+    if (!aside) {
+      // Never build over a file we could not keep.
+      return fallback("it is not a readable preference database (" + why + ") and could not be moved aside (" +
+                      moveWhy + "); the file was left untouched");
+    }
+    Log::Error("PrefStore: '" + name + "' is not a readable preference database (" + why + "); moved it to '" +
+               aside->string() + "' and started with empty preferences");
+    store.reset(new PrefStore());
+    status = store->Open(name, why);
+  }
+  if (status != OpenStatus::Ok) {
+    store->Close();
+    return fallback(why);
+  }
+  store->path_ = db;
+  return store;
+}
+
+PrefStore::OpenStatus PrefStore::Open(const std::string& target, std::string& why) {
+  const bool inMemory = target == ":memory:";
+  int rc =
+      sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Describe(db_, rc);
+    return IsBadFileCode(rc) ? OpenStatus::BadFile : OpenStatus::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+
+  // Runs one statement and returns the first column of its first row (SQLite opens the file
+  // lazily, so the first of these is where a foreign file shows up).
+  auto query = [&](const char* sql, std::string* first) -> int {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    if (code == SQLITE_OK) {
+      code = sqlite3_step(stmt);
+      if (code == SQLITE_ROW && first) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        *first = text ? reinterpret_cast<const char*>(text) : "";
+      }
+      if (code == SQLITE_ROW || code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK) why = Describe(db_, code);
+    sqlite3_finalize(stmt);
+    return code;
+  };
+  auto status = [&](int code) { return IsBadFileCode(code) ? OpenStatus::BadFile : OpenStatus::Failed; };
+
+  // Look before changing anything: a file that turns out not to be ours is moved aside as it was.
+  if (!inMemory) {
+    std::string check;
+    if ((rc = query("PRAGMA quick_check", &check)) != SQLITE_OK) return status(rc);
+    if (check != "ok") {
+      why = "integrity check failed: " + check;
+      return OpenStatus::BadFile;
+    }
+  }
+
+  // A table of our name with another shape belongs to something else: not ours to write into.
+  bool haveTable = false;
+  {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('prefs')", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      why = Describe(db_, rc);
+      return status(rc);
+    }
+    std::map<std::string, int> columns;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const unsigned char* col = sqlite3_column_text(stmt, 0);
+      columns[col ? reinterpret_cast<const char*>(col) : ""] = sqlite3_column_int(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+      why = Describe(db_, rc);
+      return status(rc);
+    }
+    const std::map<std::string, int> ours{{"key", 1}, {"type", 0}, {"value", 0}};
+    if (!columns.empty() && columns != ours) {
+      why = "its table 'prefs' has a different layout";
+      return OpenStatus::BadFile;
+    }
+    haveTable = !columns.empty();
+  }
+  if (haveTable) {
+    if (const OpenStatus loaded = Load(why); loaded != OpenStatus::Ok) return loaded;
+  }
+
+  if (!inMemory) {
+    std::string mode;
+    if ((rc = query("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return status(rc);
+    if (mode != "wal") {
+      Log::Warning("PrefStore: '" + target + "' runs in journal mode '" + mode + "' instead of WAL");
+    }
+    if ((rc = query("PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) return status(rc);
+  }
+  if ((rc = query("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                  "WITHOUT ROWID",
+                  nullptr)) != SQLITE_OK) {
+    return status(rc);
+  }
+
+  if (!Prepare(begin_, "BEGIN IMMEDIATE", why) || !Prepare(commit_, "COMMIT", why) ||
+      !Prepare(rollback_, "ROLLBACK", why) ||
+      !Prepare(upsert_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", why) ||
+      !Prepare(deleteOne_, "DELETE FROM prefs WHERE key = ?1", why) || !Prepare(deleteAll_, "DELETE FROM prefs", why)) {
+    return status(sqlite3_errcode(db_));
+  }
+  sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+  return OpenStatus::Ok;
+}
+
+bool PrefStore::Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why) {
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc == SQLITE_OK) return true;
+  why = Describe(db_, rc);
+  return false;
+}
+
+PrefStore::OpenStatus PrefStore::Load(std::string& why) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    why = Describe(db_, rc);
+    return IsBadFileCode(rc) ? OpenStatus::BadFile : OpenStatus::Failed;
+  }
+  std::vector<std::string> skipped;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    // Storage classes first: reading a column as another class converts it.
+    const int keyClass = sqlite3_column_type(stmt, 0);
+    const int typeClass = sqlite3_column_type(stmt, 1);
+    const int valueType = sqlite3_column_type(stmt, 2);
+    const auto* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+    std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    const sqlite3_int64 type = typeClass == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 1) : 0;
+    const sqlite3_int64 number = valueType == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 2) : 0;
+    std::optional<Value> value;
+    if (keyClass == SQLITE_TEXT && typeClass == SQLITE_INTEGER) {
+      if (type == static_cast<int>(PrefType::Int) && valueType == SQLITE_INTEGER &&
+          number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+        value = static_cast<int>(number);
+      } else if (type == static_cast<int>(PrefType::Float) && valueType == SQLITE_INTEGER && number >= 0 &&
+                 number <= std::numeric_limits<std::uint32_t>::max()) {
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(number));
+      } else if (type == static_cast<int>(PrefType::String) && valueType == SQLITE_TEXT) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+        value = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)));
+      }
+    }
+    if (value) {
+      values_.insert_or_assign(std::move(key), std::move(*value));
+    } else {
+      skipped.push_back(key);
+      unreadable_.insert(std::move(key));
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    why = Describe(db_, rc);
+    values_.clear();
+    unreadable_.clear();
+    return IsBadFileCode(rc) ? OpenStatus::BadFile : OpenStatus::Failed;
+  }
+  if (!skipped.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < skipped.size() && i < 5; ++i) list += (i ? ", \"" : "\"") + skipped[i] + "\"";
+    if (skipped.size() > 5) list += ", ...";
+    Log::Error("PrefStore: " + std::to_string(skipped.size()) +
+               " stored entries have an unknown type or a bad value and were left in the file unread: " + list);
+  }
+  return OpenStatus::Ok;
+}
+
+void PrefStore::Close() {
+  for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &deleteOne_, &deleteAll_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+PrefStore::~PrefStore() {
+  Commit();
+  if (g_current == this) g_current = nullptr;
+  Close();
+}
+
+// ---- values ---------------------------------------------------------------------------------
+
+const PrefStore::Value* PrefStore::Find(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+
+PrefType PrefStore::TypeOf(std::string_view key) const {
+  const Value* v = Find(key);
+  if (!v) return PrefType::None;
+  if (std::holds_alternative<int>(*v)) return PrefType::Int;
+  if (std::holds_alternative<float>(*v)) return PrefType::Float;
+  return PrefType::String;
+}
+
+int PrefStore::GetInt(std::string_view key, int def) const {
+  const Value* v = Find(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
+  return i ? *i : def;
+}
+
+float PrefStore::GetFloat(std::string_view key, float def) const {
+  const Value* v = Find(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  const Value* v = Find(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+void PrefStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void PrefStore::Set(std::string_view key, Value value) {
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    // Many keys are rewritten every second with the same value; those need no disk write.
+    if (SameValue(it->second, value)) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+    if (const auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
+  }
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+  bool had = false;
+  if (const auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
+    had = true;
+  }
+  if (const auto u = unreadable_.find(key); u != unreadable_.end()) {
+    unreadable_.erase(u);
+    had = true;
+  }
+  if (had && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::DeleteAll() {
+  values_.clear();
+  unreadable_.clear();
+  dirty_.clear();
+  clearAll_ = true;
+}
+
+std::vector<std::string> PrefStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [key, value] : values_) keys.push_back(key);
+  return keys;
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+namespace {
+
+void BindRow(sqlite3_stmt* stmt, const std::string& key, const std::variant<int, float, std::string>& v) {
+  sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (const int* i = std::get_if<int>(&v)) {
+    sqlite3_bind_int(stmt, 2, static_cast<int>(PrefType::Int));
+    sqlite3_bind_int64(stmt, 3, *i);
+  } else if (const float* f = std::get_if<float>(&v)) {
+    sqlite3_bind_int(stmt, 2, static_cast<int>(PrefType::Float));
+    sqlite3_bind_int64(stmt, 3, static_cast<sqlite3_int64>(std::bit_cast<std::uint32_t>(*f)));
+  } else {
+    const std::string& text = std::get<std::string>(v);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(PrefType::String));
+    sqlite3_bind_text64(stmt, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+}
+
+}  // namespace
+
+bool PrefStore::WritePending(std::string& why) {
+  if (!Run(db_, begin_, why)) return false;
+  bool ok = !clearAll_ || Run(db_, deleteAll_, why);
+  for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+    if (const Value* v = Find(*it)) {
+      BindRow(upsert_, *it, *v);
+      ok = Run(db_, upsert_, why);
+    } else {
+      sqlite3_bind_text64(deleteOne_, 1, it->data(), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+      ok = Run(db_, deleteOne_, why);
+    }
+  }
+  if (ok && Run(db_, commit_, why)) return true;
+  if (!sqlite3_get_autocommit(db_)) {
+    std::string ignored;
+    Run(db_, rollback_, ignored);
+  }
+  return false;
+}
+
+bool PrefStore::Commit() {
+  if (!HasPendingChanges()) return true;
+  if (!db_) {
+    // No database at all (SQLite could not start): memory is the whole store.
+    dirty_.clear();
+    clearAll_ = false;
+    return true;
+  }
+  std::string why;
+  if (!WritePending(why)) {
+    // Logged once per run of failures; every frame retries.
+    if (!failing_) {
+      Log::Error("PrefStore: cannot write preferences" +
+                 (path_.empty() ? std::string() : " to '" + path_.string() + "'") + ": " + why +
+                 "; keeping the changes and retrying");
+    }
+    failing_ = true;
+    return false;
+  }
+  if (failing_) Log::Info("PrefStore: preferences written again after earlier failures");
+  failing_ = false;
+  dirty_.clear();
+  clearAll_ = false;
+  unsynced_ = true;
+  return true;
+}
+
+bool PrefStore::Flush() {
+  const bool committed = Commit();
+  if (!db_ || !IsPersistent() || !unsynced_) return committed;
+  // A checkpoint syncs the journal, copies it into the database file and syncs that.
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Log::Error("PrefStore: cannot sync '" + path_.string() + "': " + Describe(db_, rc));
+    return false;
+  }
+  unsynced_ = false;
+  return committed;
+}
+
+PrefStore* PrefStore::Current() { return g_current; }
+void PrefStore::SetCurrent(PrefStore* store) { g_current = store; }
+
+// ---- PlayerPrefs ----------------------------------------------------------------------------
+
+namespace {
+
+PrefStore* Store(const char* op, std::string_view key = {}) {
+  PrefStore* store = PrefStore::Current();
+  if (!store) {
+    std::string line = std::string("PlayerPrefs.") + op + ": no preference store is set";
+    if (!key.empty()) line += " (key \"" + std::string(key) + "\")";
+    Log::Error(line);
+  }
+  return store;
+}
+
+}  // namespace
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+  PrefStore* s = Store("HasKey", key);
+  return s && s->HasKey(key);
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int def) {
+  PrefStore* s = Store("GetInt", key);
+  return s ? s->GetInt(key, def) : def;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
+  PrefStore* s = Store("GetFloat", key);
+  return s ? s->GetFloat(key, def) : def;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
+  PrefStore* s = Store("GetString", key);
+  return s ? s->GetString(key, def) : std::string(def);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+  if (PrefStore* s = Store("SetInt", key)) s->SetInt(key, value);
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  if (PrefStore* s = Store("SetFloat", key)) s->SetFloat(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  if (PrefStore* s = Store("SetString", key)) s->SetString(key, value);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  if (PrefStore* s = Store("DeleteKey", key)) s->DeleteKey(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  if (PrefStore* s = Store("DeleteAll")) s->DeleteAll();
+}
+
+bool PlayerPrefs::Save() {
+  PrefStore* s = Store("Save");
+  return s && s->Flush();
+}
+
+}  // namespace driftholm::engine

@@ -1,0 +1,119 @@
+#pragma once
+// Key-value preferences (int, float or string per key) kept in memory and written behind to
+// SQLite. Writes land in memory at once; Commit() writes everything changed since the last commit
+// in one transaction (the runtime calls it at the end of every frame), so a crash loses at most
+// the current frame and never tears the file. Flush() commits and makes the data durable.
+//
+// Main thread only.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace driftholm::engine {
+
+// The numbers are stored in the file's `type` column; never renumber them.
+enum class PrefType { None = 0, Int = 1, Float = 2, String = 3 };
+
+const char* ToString(PrefType type);
+
+class PrefStore {
+ public:
+  // Opens (or creates, folders included) the database at `db`. A file that is not a readable
+  // preference database is moved aside as "<name>.corrupt-<time>" and an empty store takes its
+  // place; a file that cannot be opened at all gives an in-memory store. Both cases log an error.
+  // Never returns null.
+  static std::unique_ptr<PrefStore> OpenFile(const std::filesystem::path& db);
+  // A store on an in-memory database: same behaviour, nothing survives the object.
+  static std::unique_ptr<PrefStore> InMemory();
+
+  // Commits what is pending; a clean shutdown keeps the last frame.
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  bool HasKey(std::string_view key) const;
+  PrefType TypeOf(std::string_view key) const;
+  // A key written under another type reads as the default; values are never converted.
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.f) const;
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // All keys, sorted.
+  std::vector<std::string> Keys() const;
+
+  // Writes every pending change in one transaction. On failure (disk full, file locked by another
+  // process) the changes stay pending for the next call and false is returned.
+  bool Commit();
+  // Commit, then checkpoint the journal into the database file and sync it.
+  bool Flush();
+
+  bool HasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
+  // False for in-memory stores, including the fallback after a failed open.
+  bool IsPersistent() const { return !path_.empty(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+  // The process-wide store used by PlayerPrefs. Not owned; a store clears it when destroyed.
+  static PrefStore* Current();
+  static void SetCurrent(PrefStore* store);
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  enum class OpenStatus { Ok, BadFile, Failed };
+
+  PrefStore() = default;
+  OpenStatus Open(const std::string& target, std::string& why);
+  OpenStatus Load(std::string& why);
+  void Close();
+  bool Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why);
+  void Set(std::string_view key, Value value);
+  const Value* Find(std::string_view key) const;
+  bool WritePending(std::string& why);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* deleteOne_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+
+  std::filesystem::path path_;
+  std::map<std::string, Value, std::less<>> values_;
+  std::set<std::string, std::less<>> dirty_;
+  // Rows we could not read (unknown type, wrong value): left in the file, gone on delete.
+  std::set<std::string, std::less<>> unreadable_;
+  bool clearAll_ = false;
+  bool unsynced_ = false;
+  bool failing_ = false;
+};
+
+// Static front over the current store. With no current store every call logs an error and
+// getters return their defaults.
+class PlayerPrefs {
+ public:
+  static bool HasKey(std::string_view key);
+  static int GetInt(std::string_view key, int def = 0);
+  static float GetFloat(std::string_view key, float def = 0.f);
+  static std::string GetString(std::string_view key, std::string_view def = "");
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Flushes the current store.
+  static bool Save();
+};
+
+}  // namespace driftholm::engine

@@ -1,0 +1,640 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/RoutineScheduler.h"
+
+namespace driftholm::engine {
+
+Runtime* Runtime::current_ = nullptr;
+
+namespace {
+std::map<std::string, SceneDefinition>& SceneRegistry() {
+  static std::map<std::string, SceneDefinition> registry;
+  return registry;
+}
+constexpr double kStepEpsilon = 1e-9;
+}  // namespace
+
+// ---------------------------------------------------------------- scenes registry
+
+void SceneManager::Register(const std::string& name, SceneDefinition definition) {
+  SceneRegistry()[name] = std::move(definition);
+}
+void SceneManager::Unregister(const std::string& name) { SceneRegistry().erase(name); }
+bool SceneManager::Exists(const std::string& name) { return SceneRegistry().count(name) > 0; }
+const SceneDefinition* SceneManager::Find(const std::string& name) {
+  auto it = SceneRegistry().find(name);
+  return it == SceneRegistry().end() ? nullptr : &it->second;
+}
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  return Runtime::Current().LoadSceneAsync(name);
+}
+Scene* SceneManager::GetActiveScene() { return Runtime::Current().activeScene(); }
+
+// ---------------------------------------------------------------- runtime
+
+Runtime::Runtime() : scheduler_(std::make_unique<Scheduler>()) {
+  if (current_) Log::Error("a second runtime was created; the newest one is current");
+  current_ = this;
+  persistent_ = std::make_unique<Scene>();
+  persistent_->name_ = "DontDestroyOnLoad";
+  persistent_->handle_ = -1;
+  persistent_->loaded_ = true;
+  persistent_->persistent_ = true;
+  auto first = std::make_unique<Scene>();
+  first->name_ = "Untitled";
+  first->handle_ = nextSceneHandle_++;
+  first->loaded_ = true;
+  active_ = first.get();
+  scenes_.push_back(std::move(first));
+}
+
+Runtime::~Runtime() {
+  scheduler_->Clear();
+  for (auto& s : scenes_) UnloadScene(s.get());
+  UnloadScene(persistent_.get());
+  FlushDestroys();
+  graveyardObjects_.clear();
+  graveyardComponents_.clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+Runtime& Runtime::Current() {
+  if (!current_) {
+    Log::Error("no runtime is running");
+    std::abort();
+  }
+  return *current_;
+}
+Runtime* Runtime::TryCurrent() { return current_; }
+
+int Runtime::AddHook(Phase phase, std::function<void()> fn) {
+  hooks_.push_back(Hook{++nextHookId_, phase, std::move(fn)});
+  return nextHookId_;
+}
+void Runtime::RemoveHook(int id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+void Runtime::RunHooks(Phase phase) {
+  for (std::size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].phase != phase) continue;
+    auto fn = hooks_[i].fn;
+    fn();
+  }
+}
+
+void Runtime::StepFrame(double dt) {
+  if (!(dt >= 0)) dt = 0;
+  ++frameCount_;
+  unscaledDeltaTime_ = std::min(dt, maximumDeltaTime_);
+  deltaTime_ = unscaledDeltaTime_ * timeScale_;
+  time_ += deltaTime_;
+  unscaledTime_ += unscaledDeltaTime_;
+
+  ProcessSceneLoads();
+  RunHooks(Phase::FrameStart);
+  RunPendingStarts();
+  RunFixedSteps();
+  RunPendingStarts();
+
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledState_ && c->started_) c->Update();
+  }
+
+  ResumeRoutines(-1);
+  ProcessTimedDestroys();
+  RunHooks(Phase::AfterRoutines);
+
+  const std::size_t m = components_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    Component* c = components_[i];
+    if (c && c->enabledState_ && c->started_) c->LateUpdate();
+  }
+
+  ResumeRoutines(detail::kWaitEndOfFrame);
+  RunHooks(Phase::EndOfFrame);
+  FlushDestroys();
+  // Everything this frame wrote lands in one transaction.
+  if (PrefStore* prefs = PrefStore::Current()) prefs->Commit();
+}
+
+void Runtime::Run(double seconds, double dt) {
+  if (dt <= 0) return;
+  double start = unscaledTime_;
+  while (unscaledTime_ - start < seconds - kStepEpsilon && !quitRequested_) StepFrame(dt);
+}
+
+void Runtime::RunFixedSteps() {
+  fixedAccumulator_ += deltaTime_;
+  while (fixedAccumulator_ + kStepEpsilon >= fixedDeltaTime_) {
+    fixedAccumulator_ -= fixedDeltaTime_;
+    fixedTime_ += fixedDeltaTime_;
+    ++fixedStepCount_;
+    inFixedStep_ = true;
+    RunPendingStarts();
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->enabledState_ && c->started_) c->FixedUpdate();
+    }
+    RunHooks(Phase::FixedStep);
+    ResumeRoutines(detail::kWaitFixedStep);
+    inFixedStep_ = false;
+  }
+  if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Runtime::ResumeRoutines(int kind) {
+  Scheduler::Clock clock{frameCount_, fixedStepCount_, time(), unscaledTime_};
+  scheduler_->Resume(kind, clock);
+}
+
+void Runtime::RunPendingStarts() {
+  // Starts may add components; those start in this pass too when they are active.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c || c->destroyed_ || c->started_) continue;
+    if (!c->enabledState_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  std::erase_if(pendingStart_, [](Component* c) {
+    if (!c || c->destroyed_ || c->started_) {
+      if (c) c->startQueued_ = false;
+      return true;
+    }
+    return false;
+  });
+}
+
+void Runtime::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (Component* c = components_[i]; c && !c->destroyed_) c->OnApplicationQuit();
+  }
+}
+
+void Runtime::SetFocus(bool focused) {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (Component* c = components_[i]; c && c->enabledState_) c->OnApplicationFocus(focused);
+  }
+}
+
+void Runtime::SetPaused(bool paused) {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (Component* c = components_[i]; c && c->enabledState_) c->OnApplicationPause(paused);
+  }
+}
+
+// ---------------------------------------------------------------- scene loading
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<AsyncOperation>();
+  op->sceneName_ = name;
+  const SceneDefinition* def = SceneManager::Find(name);
+  if (!def) {
+    Log::Error("scene '" + name + "' is not registered; nothing loads");
+    return op;  // never completes, as a missing scene would not
+  }
+  op->framesTotal_ = std::max(1, def->loadFrames);
+  op->framesLeft_ = op->framesTotal_;
+  loads_.push_back(op);
+  return op;
+}
+
+void Runtime::ProcessSceneLoads() {
+  for (std::size_t i = 0; i < loads_.size(); ++i) {
+    auto op = loads_[i];
+    if (op->done_) continue;
+    if (op->framesLeft_ > 0) {
+      --op->framesLeft_;
+      op->progress_ = 0.9f * static_cast<float>(op->framesTotal_ - op->framesLeft_) / static_cast<float>(op->framesTotal_);
+      continue;
+    }
+    if (op->allowSceneActivation) ActivateScene(*op);
+  }
+  std::erase_if(loads_, [](const std::shared_ptr<AsyncOperation>& op) { return op->done_; });
+}
+
+void Runtime::ActivateScene(AsyncOperation& op) {
+  const SceneDefinition* def = SceneManager::Find(op.sceneName_);
+  // Single mode: every loaded scene goes, the persistent one stays.
+  std::vector<std::unique_ptr<Scene>> old;
+  old.swap(scenes_);
+  active_ = nullptr;
+  for (auto& s : old) {
+    UnloadScene(s.get());
+    s->loaded_ = false;
+    sceneUnloaded.Invoke(*s);
+  }
+  old.clear();
+  auto scene = std::make_unique<Scene>();
+  scene->name_ = op.sceneName_;
+  scene->handle_ = nextSceneHandle_++;
+  Scene* raw = scene.get();
+  scenes_.push_back(std::move(scene));
+  active_ = raw;
+  if (def && def->build) def->build(*raw);
+  raw->loaded_ = true;
+  op.progress_ = 1.0f;
+  op.done_ = true;
+  sceneLoaded.Invoke(*raw);
+  op.completed.Invoke();
+}
+
+void Runtime::UnloadScene(Scene* scene) {
+  auto roots = scene->roots_;
+  for (GameObject* o : roots) DestroyObjectNow(o);
+  scene->roots_.clear();
+}
+
+std::vector<Scene*> Runtime::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& s : scenes_) out.push_back(s.get());
+  out.push_back(persistent_.get());
+  return out;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Runtime::CreateObject(std::string name, bool ui) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = owned.get();
+  o->name_ = std::move(name);
+  o->activeInHierarchy_ = true;
+  objects_.emplace(o, std::move(owned));
+  AddRoot(o, active_ ? active_ : persistent_.get());
+  if (ui) {
+    o->AddComponent<RectTransform>();
+  } else {
+    o->AddComponent<Transform>();
+  }
+  return o;
+}
+
+void Runtime::AddRoot(GameObject* o, Scene* scene) {
+  o->scene_ = scene;
+  scene->roots_.push_back(o);
+}
+
+void Runtime::RemoveRoot(GameObject* o) {
+  if (o->scene_) std::erase(o->scene_->roots_, o);
+}
+
+void Runtime::MarkPersistent(GameObject* object) {
+  if (!object) return;
+  Transform* root = object->transform()->root();
+  GameObject* r = root->gameObject();
+  if (r->scene_ == persistent_.get()) return;
+  RemoveRoot(r);
+  AddRoot(r, persistent_.get());
+  // Children follow their root.
+  std::vector<Transform*> stack{root};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->gameObject()->scene_ = persistent_.get();
+    for (Transform* c : t->children_) stack.push_back(c);
+  }
+}
+
+void Runtime::RegisterComponent(Component* c) {
+  c->updateIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void Runtime::OnAwake(Component* c) {
+  c->awoken_ = true;
+  c->Awake();
+  if (c->destroyed_) return;
+  if (c->enabled_ && c->gameObject_->activeInHierarchy_) ActivateComponent(c);
+}
+
+void Runtime::ActivateComponent(Component* c) {
+  if (c->enabledState_ || c->destroyed_) return;
+  c->enabledState_ = true;
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+  }
+  c->OnEnable();
+}
+
+void Runtime::DeactivateComponent(Component* c) {
+  if (!c->enabledState_) return;
+  c->enabledState_ = false;
+  c->OnDisable();
+}
+
+void Runtime::SetActiveState(GameObject* o, bool parentActive) {
+  bool now = parentActive && o->activeSelf_;
+  if (now == o->activeInHierarchy_) {
+    return;
+  }
+  o->activeInHierarchy_ = now;
+  if (now) {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->destroyed_) continue;
+      if (!c->awoken_) {
+        OnAwake(c);
+      } else if (c->enabled_) {
+        ActivateComponent(c);
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->destroyed_) DeactivateComponent(c);
+    }
+    scheduler_->StopWhere([o](const detail::RoutineEntry& e) {
+      return e.policy == RoutinePolicy::StopOnDeactivate && e.ownerRaw && e.owner && e.ownerRaw->gameObject() == o;
+    });
+  }
+  auto children = o->transform_->children_;
+  for (Transform* child : children) SetActiveState(child->gameObject(), now);
+}
+
+void Runtime::DestroyObject(GameObject* object, double delay) {
+  if (!object || object->destroyed_) return;
+  if (delay > 0) {
+    timedDestroys_.push_back(TimedDestroy{Handle<Object>(object), true, time_ + delay});
+    return;
+  }
+  if (object->destroyQueued_) return;
+  object->destroyQueued_ = true;
+  destroyQueue_.push_back(Handle<Object>(object));
+}
+
+void Runtime::DestroyComponent(Component* component, double delay) {
+  if (!component || component->destroyed_) return;
+  if (dynamic_cast<Transform*>(component)) {
+    Log::Error("a transform cannot be destroyed on its own; destroy its object");
+    return;
+  }
+  if (delay > 0) {
+    timedDestroys_.push_back(TimedDestroy{Handle<Object>(component), false, time_ + delay});
+    return;
+  }
+  destroyQueue_.push_back(Handle<Object>(component));
+}
+
+void Runtime::ProcessTimedDestroys() {
+  if (timedDestroys_.empty()) return;
+  std::vector<TimedDestroy> due;
+  std::erase_if(timedDestroys_, [&](const TimedDestroy& d) {
+    if (!d.target) return true;
+    if (time_ + 1e-6 >= d.due) {
+      due.push_back(d);
+      return true;
+    }
+    return false;
+  });
+  for (auto& d : due) {
+    if (!d.target) continue;
+    if (d.isObject) {
+      DestroyObject(static_cast<GameObject*>(d.target.get()), 0);
+    } else {
+      DestroyComponent(static_cast<Component*>(d.target.get()), 0);
+    }
+  }
+}
+
+void Runtime::FlushDestroys() {
+  // Destroys may queue more destroys (an OnDestroy that destroys another object).
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& h : queue) {
+      Object* o = h.get();
+      if (!o) continue;
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyObjectNow(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        DestroyComponentNow(c);
+      }
+    }
+  }
+  graveyardObjects_.clear();
+  graveyardComponents_.clear();
+  if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
+    std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = i;
+    deadComponents_ = 0;
+  }
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+  if (!c || c->destroyed_) return;
+  GameObject* o = c->gameObject_;
+  DeactivateComponent(c);
+  c->destroyed_ = true;
+  scheduler_->StopOwner(c);
+  if (c->awoken_) c->OnDestroy();
+  c->MarkDestroyed();
+  if (c->updateIndex_ < components_.size() && components_[c->updateIndex_] == c) {
+    components_[c->updateIndex_] = nullptr;
+    ++deadComponents_;
+  }
+  auto it = std::find_if(o->components_.begin(), o->components_.end(),
+                         [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+  if (it != o->components_.end()) {
+    graveyardComponents_.push_back(std::move(*it));
+    o->components_.erase(it);
+  }
+}
+
+void Runtime::DestroyTreeCallbacks(GameObject* o) {
+  o->destroyed_ = true;
+  auto children = o->transform_->children_;
+  for (Transform* child : children) DestroyTreeCallbacks(child->gameObject());
+  for (auto& c : o->components_) {
+    if (c->destroyed_) continue;
+    DeactivateComponent(c.get());
+  }
+  for (auto& c : o->components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    scheduler_->StopOwner(c.get());
+    if (c->awoken_) c->OnDestroy();
+  }
+}
+
+void Runtime::ReleaseTree(GameObject* o) {
+  for (Transform* child : o->transform_->children_) ReleaseTree(child->gameObject());
+  for (auto& c : o->components_) {
+    c->MarkDestroyed();
+    if (c->updateIndex_ < components_.size() && components_[c->updateIndex_] == c.get()) {
+      components_[c->updateIndex_] = nullptr;
+      ++deadComponents_;
+    }
+  }
+  o->MarkDestroyed();
+  auto it = objects_.find(o);
+  if (it != objects_.end()) {
+    graveyardObjects_.push_back(std::move(it->second));
+    objects_.erase(it);
+  }
+}
+
+void Runtime::DestroyObjectNow(GameObject* o) {
+  if (!o || o->destroyed_) return;
+  DestroyTreeCallbacks(o);
+  Transform* t = o->transform_;
+  if (t->parent_) {
+    std::erase(t->parent_->children_, t);
+    t->parent_ = nullptr;
+  } else {
+    RemoveRoot(o);
+  }
+  ReleaseTree(o);
+}
+
+GameObject* Runtime::FindByNameOrPath(std::string_view nameOrPath) const {
+  auto searchScene = [&](const Scene* s) -> GameObject* {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+      std::string_view path = nameOrPath;
+      if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+      auto slash = path.find('/');
+      std::string_view head = path.substr(0, slash);
+      for (GameObject* r : s->roots_) {
+        if (r->name() != head || !r->activeInHierarchy()) continue;
+        Transform* t = r->transform()->Find(path.substr(slash + 1));
+        if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+      }
+      return nullptr;
+    }
+    std::vector<Transform*> stack;
+    for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back((*it)->transform());
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      GameObject* g = t->gameObject();
+      if (!g->activeInHierarchy()) continue;
+      if (g->name() == nameOrPath) return g;
+      for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+    }
+    return nullptr;
+  };
+  for (const auto& s : scenes_) {
+    if (GameObject* g = searchScene(s.get())) return g;
+  }
+  return searchScene(persistent_.get());
+}
+
+GameObject* Runtime::CloneTree(const GameObject* original, Transform* parent, bool worldPositionStays) {
+  if (!original || original->destroyed_) {
+    Log::Error("instantiate of a destroyed or empty object");
+    return nullptr;
+  }
+  CloneMap map;
+  std::vector<GameObject*> created;
+  // Build the copy inactive so nothing wakes before the whole tree exists.
+  std::function<GameObject*(const GameObject*, Transform*)> copy = [&](const GameObject* src, Transform* dstParent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* o = owned.get();
+    o->name_ = src->name_;
+    o->tag_ = src->tag_;
+    o->layer_ = src->layer_;
+    o->activeSelf_ = src->activeSelf_;
+    o->activeInHierarchy_ = false;
+    objects_.emplace(o, std::move(owned));
+    map.Add(src, o);
+    for (const auto& c : src->components_) {
+      if (c->destroyed_) continue;
+      if (!c->cloner_) {
+        Log::Error("a component of '" + src->name_ + "' cannot be copied; it is left out of the copy");
+        continue;
+      }
+      std::unique_ptr<Component> nc = c->cloner_(*c);
+      nc->cloner_ = c->cloner_;
+      nc->gameObject_ = o;
+      map.Add(c.get(), nc.get());
+      if (auto* t = dynamic_cast<Transform*>(nc.get())) o->transform_ = t;
+      RegisterComponent(nc.get());
+      o->components_.push_back(std::move(nc));
+    }
+    if (!o->transform_) {
+      auto t = std::make_unique<Transform>();
+      t->gameObject_ = o;
+      o->transform_ = t.get();
+      RegisterComponent(t.get());
+      o->components_.insert(o->components_.begin(), std::move(t));
+    }
+    if (dstParent) {
+      o->transform_->parent_ = dstParent;
+      dstParent->children_.push_back(o->transform_);
+      o->scene_ = dstParent->gameObject()->scene_;
+    }
+    created.push_back(o);
+    for (Transform* child : src->transform_->children_) copy(child->gameObject(), o->transform_);
+    return o;
+  };
+  GameObject* root = copy(original, nullptr);
+  for (GameObject* o : created) {
+    for (auto& c : o->components_) c->OnCloned(map);
+  }
+  Transform* rt = root->transform_;
+  if (parent) {
+    Vec3 wp = original->transform_->position();
+    Quat wr = original->transform_->rotation();
+    rt->parent_ = parent;
+    parent->children_.push_back(rt);
+    std::vector<Transform*> stack{rt};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject()->scene_ = parent->gameObject()->scene_;
+      for (Transform* c : t->children_) stack.push_back(c);
+    }
+    if (worldPositionStays) {
+      rt->SetPosition(wp);
+      rt->SetRotation(wr);
+    }
+  } else {
+    Scene* s = active_ ? active_ : persistent_.get();
+    AddRoot(root, s);
+    std::vector<Transform*> stack{rt};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject()->scene_ = s;
+      for (Transform* c : t->children_) stack.push_back(c);
+    }
+  }
+  bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
+  SetActiveState(root, parentActive);
+  return root;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineId Runtime::StartRoutine(Component* owner, Routine routine, RoutinePolicy policy, std::string tag) {
+  if (!owner || owner->destroyed_) {
+    Log::Error("a routine was started on a destroyed component");
+    return 0;
+  }
+  if (policy == RoutinePolicy::StopOnDeactivate && !owner->gameObject()->activeInHierarchy()) {
+    Log::Error("routine couldn't be started because '" + owner->gameObject()->name() + "' is inactive");
+    return 0;
+  }
+  Scheduler::Clock clock{frameCount_, fixedStepCount_, time(), unscaledTime_};
+  return scheduler_->Start(owner, std::move(routine), policy, std::move(tag), clock);
+}
+void Runtime::StopRoutine(RoutineId id) { scheduler_->Stop(id); }
+void Runtime::StopRoutines(const Component* owner) { scheduler_->StopOwner(owner); }
+void Runtime::StopRoutinesTagged(const Component* owner, std::string_view tag) { scheduler_->StopTagged(owner, tag); }
+bool Runtime::HasRoutineTagged(const Component* owner, std::string_view tag) const {
+  return scheduler_->HasTagged(owner, tag);
+}
+std::size_t Runtime::routineCount() const { return scheduler_->size(); }
+
+}  // namespace driftholm::engine

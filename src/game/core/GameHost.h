@@ -1,0 +1,47 @@
+#pragma once
+// Owns one running game: the runtime, the save, the data folder and the first scene. The window
+// and the headless runner both drive it frame by frame.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+
+namespace driftholm {
+
+struct GameOptions {
+  std::filesystem::path saveDir;  // empty: keep the save in memory
+  std::filesystem::path dataDir;  // empty: the built-in data folder
+  std::string server;             // tcp://HOST:PORT or ws://HOST:PORT, empty for the settings' choice
+};
+
+class GameHost {
+ public:
+  explicit GameHost(const GameOptions& options);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  void Step(double dt);
+  engine::Runtime& runtime() { return *runtime_; }
+  // Quit as the quit panel does: quit callbacks run and the save is flushed.
+  void Quit();
+  double gameSeconds() const { return runtime_->time(); }
+  std::int64_t frames() const { return runtime_->frameCount(); }
+  int world() const;
+  // What the headless run prints as its last line.
+  nlohmann::json Summary() const;
+
+  static std::filesystem::path DefaultSaveDir();
+
+ private:
+  GameOptions options_;
+  std::unique_ptr<engine::PrefStore> prefs_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  bool quit_ = false;
+};
+
+}  // namespace driftholm

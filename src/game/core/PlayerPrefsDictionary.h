@@ -1,0 +1,46 @@
+#pragma once
+// The static front over the preference store through which nearly every saved key is written.
+// A write lands in the store at once, marks the key for cloud save and is copied into one of three
+// mirrors that Save keeps as JSON under "PlayerPrefsInt", "PlayerPrefsFloat" and
+// "PlayerPrefsString". Reads go to the store, never to the mirrors.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace driftholm {
+
+class PlayerPrefsDictionary {
+ public:
+  static int GetInt(std::string_view key, int value = 0);
+  static float GetFloat(std::string_view key, float value = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view value = "");
+  static bool HasKey(std::string_view key);
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void RemoveInt(std::string_view key);
+  static bool ContainsInt(std::string_view key);
+  static void Save();
+  static void Read();
+  static void DebugData();
+
+  // The mirrors, for the wallet's reset and for tests.
+  static PlayerPrefsDictionary& Instance();
+  nlohmann::ordered_json str_int = nlohmann::ordered_json::object();
+  nlohmann::ordered_json str_float = nlohmann::ordered_json::object();
+  nlohmann::ordered_json str_str = nlohmann::ordered_json::object();
+
+  static bool needSave;
+  static bool delay;
+  static void ResetStatics();
+
+ private:
+  static PlayerPrefsDictionary* instance_;
+  static void WriteMirror(const char* storeKey, const nlohmann::ordered_json& mirror);
+};
+
+// The float's default text form ("1.5", "0.1", "100"): shortest text that reads back the same float.
+std::string FloatText(float value);
+
+}  // namespace driftholm
