@@ -433,6 +433,11 @@ AssetHandle Assets::Instantiate(const std::string& key, Transform* parent) {
 }
 
 void Assets::Tick() {
+  auto doomed = std::move(doomedTemplates_);
+  doomedTemplates_.clear();
+  for (auto& t : doomed) {
+    if (GameObject* go = t.get()) DestroyImmediate(go);
+  }
   const std::int64_t now = Runtime::Current().frameCount();
   std::vector<OpPtr> snapshot = pending_;
   for (const OpPtr& op : snapshot) {
@@ -526,7 +531,9 @@ void Assets::Drop(const OpPtr& op) {
   } else if (op->type == detail::kLabel) {
     if (auto it = byLabel_.find(op->key); it != byLabel_.end() && it->second == op) byLabel_.erase(it);
   }
-  if (auto* go = dynamic_cast<GameObject*>(op->ref.get())) Destroy(go);
+  // A template was built awake-less under the inactive holder; the runtime keeps such objects
+  // in its start queue, so it is taken down at a frame start, where that queue sees it go.
+  if (auto* go = dynamic_cast<GameObject*>(op->ref.get())) doomedTemplates_.emplace_back(go);
   op->ref.reset();
   op->owned.reset();
   auto children = std::move(op->children);

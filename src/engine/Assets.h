@@ -148,6 +148,7 @@ class Assets final : public Component {
   std::map<std::string, int, std::less<>> delays_;
   std::map<std::string, std::string, std::less<>> failures_;
   Handle<GameObject> templates_;
+  std::vector<Handle<GameObject>> doomedTemplates_;  // destroyed at the start of the next frame
   int hookId_ = 0;
 
   inline static Handle<Assets> current_;

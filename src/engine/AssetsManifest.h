@@ -12,9 +12,15 @@
 //   }
 //
 // Sources: prefab -> the name of a builder in PrefabRegistry; text and scriptable -> a resource
-// path under the data folder; sprite, atlas, font, audio, material -> a descriptive record (see
-// Assets.cpp for the members each reads). An entry may carry "name" to override the asset's own
-// name, which otherwise is the key's last segment without its extension.
+// path under the data folder; the rest -> a record whose members are all optional:
+//   sprite   { "size": [w, h], "pivot": [x, y], "color": [r, g, b] or [r, g, b, a] }
+//   atlas    { "sprites": { "<sprite name>": <sprite record>, ... } }
+//   font     { "family": "...", "size": 32 }
+//   audio    { "length": <seconds> }
+//   material { "shader": "...", "floats": {"_Alpha": 1}, "colors": {"_Tint": [r, g, b, a]},
+//              "vectors": {"_MoveSpeed": [x, y, z, w]} }
+// An entry may carry "name" to override the asset's own name, which otherwise is the key's last
+// segment without its extension.
 #include <map>
 #include <string>
 #include <string_view>
