@@ -473,3 +473,21 @@ TEST(AssetsManifestTest, TheShippedManifestLoads) {
   rt.StepFrame(0.016);
   for (const AssetHandle& h : handles) EXPECT_TRUE(h.succeeded()) << h.key() << ": " << h.error();
 }
+
+TEST_F(AssetsTest, LoadedAssetsSurviveASceneLoad) {
+  SceneManager::Register("Next", [](Scene&) {});
+  AssetHandle panel = assets->Load("ui/Panel.prefab");
+  AssetHandle coin = assets->Load("ui/Coin.png");
+  AssetHandle instance = assets->Instantiate("ui/Panel.prefab", nullptr);
+  Step();
+  ASSERT_NE(panel.result(), nullptr);
+  Handle<Object> made(instance.result());
+  auto op = rt.LoadSceneAsync("Next");
+  while (!op->isDone()) Step();
+  EXPECT_EQ(&Assets::Current(), assets);
+  EXPECT_NE(panel.result(), nullptr);  // the template lives with the service
+  EXPECT_NE(coin.result(), nullptr);
+  EXPECT_FALSE(made.alive());  // an instance goes with its scene
+  EXPECT_EQ(instance.result(), nullptr);
+  SceneManager::Unregister("Next");
+}
