@@ -423,6 +423,8 @@ void Runtime::FlushDestroys() {
       }
     }
   }
+  // Nothing may keep a pointer to what is freed now.
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   graveyardObjects_.clear();
   graveyardComponents_.clear();
   if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,4 +174,14 @@ TEST_F(ObjectTest, SiblingOrder) {
   Log::Clear();
   EXPECT_EQ(p->transform()->GetChild(5), nullptr);
   EXPECT_TRUE(Log::Contains("out of range", LogLevel::Error));
+}
+
+TEST_F(ObjectTest, HiddenThenDestroyedBeforeStartIsForgotten) {
+  GameObject* go = GameObject::Create("hidden");
+  go->AddComponent<Recorder>();
+  go->SetActive(false);
+  Destroy(go);
+  rt.StepFrame(0.016);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Start"), 0);
 }
