@@ -5,7 +5,6 @@
 #include <charconv>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "engine/Log.h"
@@ -99,9 +98,14 @@ bool IsWholeNumber(std::string_view text) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// An optional sign, digits with an optional '.', at least one digit.
 bool IsNumber(std::string_view text) {
-  static const std::regex number(R"([+-]?(\d+(\.\d*)?|\.\d+))");
-  return std::regex_match(text.begin(), text.end(), number);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  const auto dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  const auto digitsOrEmpty = [](std::string_view t) { return t.empty() || IsDigits(t); };
+  return !(whole.empty() && fraction.empty()) && digitsOrEmpty(whole) && digitsOrEmpty(fraction);
 }
 
 void CheckTypeName(Checker& c, const std::string& place, const std::string& name) {
@@ -480,10 +484,13 @@ std::vector<int> WorldsInFolder() {
   std::error_code ec;
   const auto dir = engine::Resources::DataDir() / "GameData" / "SceneData";
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
-    static const std::regex pattern(R"(game_scene_(\d+)\.json)");
-    std::smatch m;
-    if (std::regex_match(name, m, pattern)) worlds.push_back(std::stoi(m[1].str()));
+    const std::string file = entry.path().filename().string();
+    std::string_view name = file;
+    constexpr std::string_view prefix = "game_scene_", suffix = ".json";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    int world = 0;
+    if (IsDigits(name) && IsWholeNumber(name) && (world = std::stoi(std::string(name))) > 0) worlds.push_back(world);
   }
   std::sort(worlds.begin(), worlds.end());
   if (worlds.empty() || worlds.front() != 1) worlds.insert(worlds.begin(), 1);  // world 1 is required
