@@ -1,0 +1,109 @@
+#include "game/core/GameSceneData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+#include "game/core/GameDataJson.h"
+
+namespace driftholm {
+
+void ResourcesReward::OnAfterRead() {
+  if (!resourceTypeStr.empty()) resourceType = ParseResourcesTypeName(resourceTypeStr);
+}
+
+void to_json(engine::Json& j, const CameraBoundary& r) {
+  j = engine::Json{{"minSize", r.minSize},
+                   {"maxSize", r.maxSize},
+                   {"startSize", r.startSize},
+                   {"minBoundary", Vec4Json(r.minBoundary)},
+                   {"maxBoundary", Vec4Json(r.maxBoundary)},
+                   {"CameraStartPosition", Vec2Json(r.CameraStartPosition)}};
+}
+
+void from_json(const engine::Json& j, CameraBoundary& r) {
+  if (!j.is_object()) {
+    engine::Log::Error("json record CameraBoundary is not an object");
+    return;
+  }
+  engine::json_detail::ReadMember(j, "minSize", r.minSize);
+  engine::json_detail::ReadMember(j, "maxSize", r.maxSize);
+  engine::json_detail::ReadMember(j, "startSize", r.startSize);
+  ReadVec4(j, "minBoundary", r.minBoundary);
+  ReadVec4(j, "maxBoundary", r.maxBoundary);
+  ReadVec2(j, "CameraStartPosition", r.CameraStartPosition);
+}
+
+namespace {
+
+// Income 0 for a formula whose divisor is zero, or whose result is not a finite number, rather
+// than an infinite amount going into the wallet.
+IncomeFigures Figures(const char* what, float production, float transport, bool divisorZero, const char* divisor) {
+  IncomeFigures f;
+  if (divisorZero) {
+    engine::Log::Error(std::string(what) + " income: divisor " + divisor + " is 0; the income is 0");
+    return f;
+  }
+  if (!std::isfinite(production) || !std::isfinite(transport)) {
+    engine::Log::Error(std::string(what) + " income is not a finite number; the income is 0");
+    return f;
+  }
+  f.production = production;
+  f.transport = transport;
+  f.income = Currency(std::min(production, transport));
+  return f;
+}
+
+}  // namespace
+
+IncomeFigures OneIncomeParm::WoodIncome(float total, float T, float sum) const {
+  const float transportTime = materialSortingTime + catchMaterialT;
+  if (T == 0) return Figures("wood", 0, 0, true, "T (value of unit 110401)");
+  if (transportTime == 0) return Figures("wood", 0, 0, true, "materialSortingTime + catchMaterialT");
+  const float production = catchMaterialC * (total / T) * 60;
+  const float transport = catchMaterialB * (sum / transportTime) * 60;
+  return Figures("wood", production, transport, false, "");
+}
+
+IncomeFigures OneIncomeParm::FoodIncome(float P, float fishingValue, float Q, float sum) const {
+  const float transportTime = fishTransportTime + catchFishT;
+  if (Q == 0) return Figures("food", 0, 0, true, "Q (value of unit 130501)");
+  if (transportTime == 0) return Figures("food", 0, 0, true, "fishTransportTime + catchFishT");
+  const float N = std::nearbyint(fishingValue);  // halves go to the even neighbour
+  const float production = P * N * catchFishC / Q * 60;
+  const float transport = catchFishB * sum / transportTime * 60;
+  return Figures("food", production, transport, false, "");
+}
+
+std::string GameSceneData::PathFor(int worldId) { return std::string(kPathPrefix) + std::to_string(worldId); }
+
+GameSceneData GameSceneData::Load(int worldId) {
+  GameSceneData data;
+  ReadConfig(PathFor(worldId), data);
+  data.Init(false);
+  return data;
+}
+
+void GameSceneData::Init(bool replace) {
+  if (init && !replace) return;
+  adsmessageDict.clear();
+  buildDatasDict.clear();
+  for (const auto& ads : adsmessage) adsmessageDict[ads.AdsID] = ads;
+  for (const auto& build : buildDatas) buildDatasDict[build.id] = build;
+  init = true;
+}
+
+const SceneLevelRelationConfig* GameSceneData::GetSceneLevelRelation(int level) const {
+  if (sceneLevelRelationConfigs.empty()) {
+    engine::Log::Error("sceneLevelRelationConfigs is empty; there is no row for star level " + std::to_string(level));
+    return nullptr;
+  }
+  const SceneLevelRelationConfig* found = &sceneLevelRelationConfigs.front();
+  for (const auto& row : sceneLevelRelationConfigs) {
+    if (row.sceneLevel > level) break;
+    found = &row;
+  }
+  return found;
+}
+
+}  // namespace driftholm

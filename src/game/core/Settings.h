@@ -1,0 +1,52 @@
+#pragma once
+// Local settings of this installation: service ids and keys and the developer switches, from
+// "settings" in the data folder. A "developer.json" in the local save folder overrides the
+// developer section and nothing else, so a developer can switch them on for one machine. Neither
+// file is a saved key, so cloud save can never switch developer behaviour on. Missing or broken
+// files log and keep the defaults, in which every developer switch is off.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace driftholm {
+
+struct DeveloperSettings {
+  // The developer HUD unlocks of the debug panel.
+  bool gmallfuc = false;
+  // The one device on which developer-only behaviour runs; empty: none.
+  std::string deviceName;
+};
+
+struct AdsSettings {
+  std::string adRewarded;   // rewarded ad unit 1
+  std::string adRewarded2;  // rewarded ad unit 2
+};
+
+struct AnalyticsSettings {
+  std::string thinkingDataAppId;
+  std::string thinkingDataServerUrl;
+};
+
+class Settings {
+ public:
+  static constexpr std::string_view kResourcePath = "settings";
+  static constexpr std::string_view kDeveloperFile = "developer.json";
+
+  DeveloperSettings developer;
+  AdsSettings ads;
+  AnalyticsSettings analytics;
+
+  // The settings in force; loaded without a save folder on first use.
+  static const Settings& Get();
+  // Loads "settings" from the data folder and, when `saveDir` is not empty, the developer section
+  // of `saveDir`/developer.json over it.
+  static const Settings& Load(const std::filesystem::path& saveDir);
+  // Back to the built-in defaults, not yet loaded (tests).
+  static void Reset();
+
+  // Whether developer-only behaviour runs on a device of this name: only with a configured,
+  // non-empty developer device name that matches exactly.
+  bool IsDeveloperDevice(std::string_view deviceName) const;
+};
+
+}  // namespace driftholm

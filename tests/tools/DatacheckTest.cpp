@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "game/core/GameDataCheck.h"
+
+using namespace driftholm;
+using engine::Json;
+
+namespace {
+
+std::string Joined(const DataCheckReport& report) {
+  std::string all;
+  for (const auto& line : report.lines()) all += line + "\n";
+  return all;
+}
+
+// A copy of the real data folder that a case breaks in one place.
+class DatacheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Starts again from an unbroken copy.
+  void Fresh() {
+    engine::Log::Clear();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("driftholm_datacheck_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::copy(DRIFTHOLM_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
+  }
+
+  std::filesystem::path File(const std::string& path) const { return dir_ / (path + ".json"); }
+
+  void Edit(const std::string& path, const std::function<void(Json&)>& change) {
+    std::ifstream in(File(path));
+    Json j = Json::parse(in);
+    change(j);
+    std::ofstream(File(path)) << j.dump(2);
+  }
+  void Write(const std::string& path, const std::string& text) { std::ofstream(File(path)) << text; }
+
+  std::filesystem::path dir_;
+};
+
+constexpr const char* kGlobal = "GameData/global_data";
+constexpr const char* kWorld = "GameData/SceneData/game_scene_1";
+constexpr const char* kAsset = "ScriptableObject/SceneData_1";
+
+}  // namespace
+
+TEST(Datacheck, ShippedDataIsSound) {
+  const auto before = engine::Resources::DataDir();
+  const DataCheckReport report = CheckDataFolder(DRIFTHOLM_DATA_DIR);
+  EXPECT_TRUE(report.ok()) << Joined(report);
+  EXPECT_EQ(engine::Resources::DataDir(), before);
+}
+
+TEST_F(DatacheckTest, TheCopyIsSound) {
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.ok()) << Joined(report);
+}
+
+TEST_F(DatacheckTest, BrokenFilesAreRejected) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(Json&)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no currency table", kGlobal, [](Json& j) { j.erase("currency"); }, "currency: the amount suffix table is missing or empty"},
+      {"empty currency table", kGlobal, [](Json& j) { j["currency"] = Json::array(); }, "currency: the amount suffix table is missing or empty"},
+      {"no thousands label", kGlobal, [](Json& j) { j["currency"][2] = "k"; }, "the third label (the thousands) must be \"K\""},
+      {"camera sizes equal", kWorld, [](Json& j) { j["cameraBoundary"]["maxSize"] = j["cameraBoundary"]["minSize"]; }, "cameraBoundary.maxSize (8) must be above minSize (8)"},
+      {"camera bounds crossed", kWorld, [](Json& j) { j["cameraBoundary"]["maxBoundary"]["z"] = 100; }, "maxBoundary: z (lower) is above w (upper)"},
+      {"wood divisor zero", kWorld, [](Json& j) { j["oneIncomeParm"]["materialSortingTime"] = 0; j["oneIncomeParm"]["catchMaterialT"] = 0; }, "materialSortingTime + catchMaterialT must be above 0"},
+      {"food divisor zero", kWorld, [](Json& j) { j["oneIncomeParm"]["fishTransportTime"] = 0; j["oneIncomeParm"]["catchFishT"] = 0; }, "fishTransportTime + catchFishT must be above 0"},
+      {"no ad rows", kGlobal, [](Json& j) { j["levelRelationAdsConfigs"] = Json::array(); }, "levelRelationAdsConfigs is empty"},
+      {"empty ad wood row", kGlobal, [](Json& j) { j["levelRelationAdsConfigs"][1]["OneSumWood"] = Json::array(); }, "levelRelationAdsConfigs[1].OneSumWood is empty"},
+      {"empty ad food row", kGlobal, [](Json& j) { j["levelRelationAdsConfigs"][0]["OneSumFood"] = Json::array(); }, "levelRelationAdsConfigs[0].OneSumFood is empty"},
+      {"ad rows out of order", kGlobal, [](Json& j) { j["levelRelationAdsConfigs"][1]["StartLevel"] = 0; }, "ascending StartLevel"},
+      {"unknown star reward type", kWorld, [](Json& j) { j["starLevels"][3]["resDatas"][0]["type"] = "Gold"; }, "starLevels[3].resDatas[0].type: unknown resource type 'Gold'"},
+      {"unknown chest reward type", kGlobal, [](Json& j) { j["chestRewardDatas"][2]["chestItemType"] = "Planks"; }, "chestRewardDatas[2].chestItemType: unknown resource type 'Planks'"},
+      {"unknown repair cost type", kWorld, [](Json& j) { j["repairEventTable"]["repairEvents"][0]["repairUsed"][0]["resourceTypeStr"] = "wood"; }, "unknown resource type 'wood'"},
+      {"unpaid repair reward", kWorld, [](Json& j) { j["repairEventTable"]["repairEvents"][0]["repairRewards"][0]["resourceTypeStr"] = "OfflineTime"; }, "a OfflineTime reward is never paid"},
+      {"bad valueUnit", kWorld, [](Json& j) { j["starLevels"][2]["resDatas"][1]["valueUnit"] = "K/5"; }, "valueUnit: 'K/5' does not start with a whole number"},
+      {"unit not in the table", kWorld, [](Json& j) { j["starLevels"][5]["resDatas"][1]["unit"] = "Q"; }, "unit 'Q' is not a label of the currency table"},
+      {"misspelt member", kGlobal, [](Json& j) { j["globalBase"]["offlineMinsec"] = 60; }, "globalBase.offlineMinsec: unknown member"},
+      {"member of the wrong type", kGlobal, [](Json& j) { j["globalBase"]["offlineMinSec"] = "five"; }, "'offlineMinSec' has the wrong type"},
+      {"scene rows out of order", kWorld, [](Json& j) { std::swap(j["sceneLevelRelationConfigs"][0], j["sceneLevelRelationConfigs"][1]); }, "ascending sceneLevel"},
+      {"offline maximum not digits", kWorld, [](Json& j) { j["sceneLevelRelationConfigs"][0]["offlineMaxWood"] = "20/K"; }, "offlineMaxWood: '20/K' is not decimal digits"},
+      {"no scene rows", kWorld, [](Json& j) { j["sceneLevelRelationConfigs"] = Json::array(); }, "sceneLevelRelationConfigs is empty"},
+      {"short login week", kGlobal, [](Json& j) { j["dailyLoginData"]["dailyLoginWeekData"][0]["dailyReward"].erase(0); }, "a week needs exactly 7 rewards, has 6"},
+      {"missing chest", kGlobal, [](Json& j) { j["chestData"].erase(4); }, "chest id 4 is missing"},
+      {"missing chest reward", kGlobal, [](Json& j) { j["chestData"][0]["RewardIdList"].push_back(99); }, "reward id 99 does not exist"},
+      {"missing repair event", kWorld, [](Json& j) { j["repairTable"]["repairPoints"][0]["repairEventsId"].push_back(99); }, "event 99 does not exist"},
+      {"no loading tips", kGlobal, [](Json& j) { j["loadingConfig"]["LoadingTips"] = Json::array(); }, "LoadingTips is empty"},
+      {"no meal time", kGlobal, [](Json& j) { j["globalBase"]["offlineOneEatSec"] = 0; }, "offlineOneEatSec must be above 0"},
+      {"no snow time", kWorld, [](Json& j) { j["baseData"].erase("snowBreatheTime"); }, "snowBreatheTime must be above 0"},
+      {"short random pair", kWorld, [](Json& j) { j["baseData"]["initRandomDoing"] = Json::array({2}); }, "initRandomDoing: needs exactly 2 entries"},
+      {"zero level-up experience", kWorld, [](Json& j) { j["starLevels"][1]["LvUpExp"] = 0; }, "starLevels[1].LvUpExp must be above 0"},
+      {"bad unlock entry", kWorld, [](Json& j) { j["mainUIShowMissionDatas"][0] = "Mission:3:ShopBtn"; }, "'Mission:3:ShopBtn' is not of the form"},
+      {"bad star unlock entry", kWorld, [](Json& j) { j["mainUIShowStarDatas"][0] = "two:DirectorBtn"; }, "'two:DirectorBtn' is not of the form"},
+      {"duplicate ad id", kWorld, [](Json& j) { j["adsmessage"][1]["AdsID"] = 1; }, "adsmessage[1]: duplicate AdsID 1"},
+      {"asset of another world", kAsset, [](Json& j) { j["worldId"] = 2; }, "worldId 2 differs from the file's world 1"},
+      {"duplicate button style", kAsset, [](Json& j) { j["buttonStyleColor"]["buttonColors"][1]["key"] = "GreenShiny"; }, "duplicate key 'GreenShiny'"},
+      {"developer switch shipped on", "settings", [](Json& j) { j["developer"]["gmallfuc"] = true; }, "developer.gmallfuc must be off"},
+      {"developer device shipped", "settings", [](Json& j) { j["developer"]["deviceName"] = "123-ABC"; }, "developer.deviceName must be empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Edit(c.file, c.change);
+    const DataCheckReport report = CheckDataFolder(dir_);
+    EXPECT_TRUE(report.Mentions(c.expected)) << Joined(report);
+    EXPECT_TRUE(report.Mentions(c.file)) << Joined(report);
+  }
+}
+
+TEST_F(DatacheckTest, OneLinePerProblem) {
+  Edit(kWorld, [](Json& j) { j["starLevels"][3]["resDatas"][0]["type"] = "Gold"; });
+  const DataCheckReport report = CheckDataFolder(dir_);
+  ASSERT_EQ(report.lines().size(), 1u) << Joined(report);
+  EXPECT_EQ(report.lines()[0], std::string(kWorld) + ": starLevels[3].resDatas[0].type: unknown resource type 'Gold'");
+}
+
+TEST_F(DatacheckTest, MissingAndBrokenFiles) {
+  std::filesystem::remove(File(kWorld));
+  Write(kGlobal, R"({"currency": [".1", "1", "K"],)");
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions(std::string(kWorld) + ": file is missing")) << Joined(report);
+  EXPECT_TRUE(report.Mentions(std::string(kGlobal) + ": broken json")) << Joined(report);
+}
+
+TEST_F(DatacheckTest, EveryWorldInTheFolderIsChecked) {
+  std::filesystem::copy_file(File(kWorld), File("GameData/SceneData/game_scene_2"));
+  const DataCheckReport report = CheckDataFolder(dir_);
+  // World 2 has a configuration but no data asset of its own.
+  EXPECT_TRUE(report.Mentions("ScriptableObject/SceneData_2: file is missing")) << Joined(report);
+  ASSERT_EQ(report.lines().size(), 1u) << Joined(report);
+}
+
+TEST_F(DatacheckTest, NotAFolder) {
+  const DataCheckReport report = CheckDataFolder(dir_ / "nothing-here");
+  EXPECT_TRUE(report.Mentions("is not a folder")) << Joined(report);
+}
