@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/Log.h"
 #include "game/core/GameHost.h"
@@ -29,6 +30,7 @@ void Usage() {
       "  --save-dir DIR   folder of the save database (default: the user's data folder)\n"
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
       "  --server URL     tcp://HOST:PORT or ws://HOST:PORT: connect to a game server\n"
+      "                   (a headless run then keeps to real time)\n"
       "The last line of a headless run is a JSON summary of the game state.");
 }
 
@@ -81,7 +83,12 @@ int RunHeadless(const Args& args) {
   const double dt = 1.0 / 60.0;
   // Steps of game time; a paused game (time scale 0) still ends after as many frames.
   const auto frames = static_cast<long long>(args.seconds / dt + 0.5);
-  for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) host.Step(dt);
+  // With a server the frames keep to real time, so the link's real-time waits mean something.
+  const bool paced = !args.server.empty();
+  for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) {
+    host.Step(dt);
+    if (paced) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((i + 1) * dt));
+  }
   host.Quit();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

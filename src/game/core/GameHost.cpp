@@ -4,7 +4,14 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/core/CoreServices.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/core/SceneData.h"
+#include "game/core/Settings.h"
 #include "game/core/WorldScenes.h"
+#include "game/net/NetGameMain.h"
+#include "game/net/ServerData.h"
 
 namespace driftholm {
 
@@ -14,8 +21,41 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   engine::PrefStore::SetCurrent(prefs_.get());
   runtime_ = std::make_unique<engine::Runtime>();
   if (!options_.dataDir.empty()) engine::Resources::SetDataDir(options_.dataDir);
+  Settings::Load(options_.saveDir);
+  SceneData::SetWorldSource([] { return CurrentWorldId(); });
   RegisterWorldScenes();
+  StartServerLink();
   runtime_->LoadSceneAsync(FirstSceneName());
+}
+
+void GameHost::StartServerLink() {
+  net::NetHooks hooks;
+  hooks.appVersion = [] { return std::string("0.1.0"); };
+  hooks.getTimeScale = [] {
+    auto* rt = engine::Runtime::TryCurrent();
+    return rt ? static_cast<float>(rt->timeScale()) : 1.0f;
+  };
+  hooks.setTimeScale = [](float s) {
+    if (auto* rt = engine::Runtime::TryCurrent()) rt->SetTimeScale(s);
+  };
+  hooks.reloadWorld = [] {
+    if (auto* rt = engine::Runtime::TryCurrent(); rt && rt->FindObjectOfType<GameManager>()) {
+      GameManager::Instance()->ReloadLevel();
+    }
+  };
+  hooks.showToast = [](const std::string& text, float) { engine::Log::Info("toast: " + text); };
+  auto& link = net::Startup::Initialize(std::move(hooks));
+  std::optional<net::ServerData> server;
+  if (options_.server.empty()) {
+    server = net::ServerData::LoadDefault();
+  } else {
+    server = net::ServerData::FromUrl(options_.server);
+    if (!server) engine::Log::Error("--server takes tcp://HOST:PORT or ws://HOST:PORT; the server stays off");
+  }
+  link.Start(server);
+  netHook_ = runtime_->AddHook(engine::Phase::FrameStart, [this] {
+    if (auto* link = net::NetGameMain::Singleton()) link->Update(static_cast<float>(runtime_->deltaTime()));
+  });
 }
 
 GameHost::~GameHost() {
@@ -32,6 +72,8 @@ void GameHost::Quit() {
   if (quit_) return;
   quit_ = true;
   runtime_->Quit();
+  runtime_->RemoveHook(netHook_);
+  if (auto* link = net::NetGameMain::Singleton()) link->Quit();
   if (prefs_) prefs_->Flush();
 }
 
@@ -42,6 +84,10 @@ nlohmann::json GameHost::Summary() const {
   j["world"] = world();
   j["gameSeconds"] = runtime_->time();
   j["frames"] = runtime_->frameCount();
+  j["loadingFinished"] = LoadingManager::isLoadSceneFinish;
+  nlohmann::json wallet = nlohmann::json::object();
+  for (const auto& [name, amount] : G::dc().Holdings(world())) wallet[name] = amount;
+  j["wallet"] = std::move(wallet);
   return j;
 }
 

@@ -38,7 +38,10 @@ class GameHost {
   static std::filesystem::path DefaultSaveDir();
 
  private:
+  void StartServerLink();
+
   GameOptions options_;
+  int netHook_ = 0;
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::Runtime> runtime_;
   bool quit_ = false;

@@ -1,9 +1,8 @@
 #include "game/core/PlayerPrefsDictionary.h"
 
-#include <charconv>
-#include <cmath>
 #include <memory>
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/net/NetPrefs.h"
@@ -25,13 +24,7 @@ bool PlayerPrefsDictionary::needSave = false;
 bool PlayerPrefsDictionary::delay = true;
 PlayerPrefsDictionary* PlayerPrefsDictionary::instance_ = nullptr;
 
-std::string FloatText(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string FloatText(float value) { return engine::ToText(value); }
 
 PlayerPrefsDictionary& PlayerPrefsDictionary::Instance() {
   if (!instance_) {
@@ -154,6 +147,7 @@ void PlayerPrefsDictionary::Read() {
 }
 
 void PlayerPrefsDictionary::DebugData() {
+  if (!developerLogs) return;
   engine::Log::Info("Int:" + engine::PlayerPrefs::GetString(kInt, ""));
   engine::Log::Info("Float:" + engine::PlayerPrefs::GetString(kFloat, ""));
   engine::Log::Info("String:" + engine::PlayerPrefs::GetString(kString, ""));

@@ -33,6 +33,8 @@ class PlayerPrefsDictionary {
 
   static bool needSave;
   static bool delay;
+  // Developer builds may write saved texts to the log; a normal build never does.
+  inline static bool developerLogs = false;
   static void ResetStatics();
 
  private:

@@ -1,15 +1,50 @@
 #include "game/core/WorldScenes.h"
 
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "game/buildings/BuildingServices.h"
+#include "game/core/CoreServices.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSceneManager.h"
 
 namespace driftholm {
+namespace {
+int g_activeWorld = 0;
+
+void BuildWorld(int world) {
+  using engine::GameObject;
+  if (!AudioManager::instance) {
+    auto* audio = GameObject::Create("AudioManager");
+    audio->AddComponent<AudioManager>();
+    engine::DontDestroyOnLoad(audio);
+  }
+  // The game manager first: its creation step loads the data the others read.
+  GameObject::Create("GameMain")->AddComponent<GameManager>(world);
+  GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  auto* warehouse = GameObject::Create("Warehouse");
+  warehouse->SetTag("Building");
+  warehouse->AddComponent<Warehouse>();
+}
+}  // namespace
 
 void RegisterWorldScenes() {
-  engine::SceneManager::Register("Scene_1", [](engine::Scene&) { engine::GameObject::Create("GameMain"); });
+  engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 
-std::string FirstSceneName() { return "Scene_1"; }
+bool WorldExists(int id) { return id > 0 && engine::SceneManager::Exists("Scene_" + std::to_string(id)); }
 
-int CurrentWorldId() { return 1; }
+int SavedWorldId() {
+  int saved = engine::PlayerPrefs::GetInt("Now_World", 1);
+  if (WorldExists(saved)) return saved;
+  engine::Log::Error("Now_World " + std::to_string(saved) + " is not a world; world 1 is played");
+  return 1;
+}
+
+std::string FirstSceneName() { return "Scene_" + std::to_string(SavedWorldId()); }
+
+int CurrentWorldId() { return g_activeWorld > 0 ? g_activeWorld : SavedWorldId(); }
+
+void SetActiveWorld(int id) { g_activeWorld = id; }
 
 }  // namespace driftholm

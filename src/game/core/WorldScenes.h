@@ -3,10 +3,14 @@
 
 namespace driftholm {
 
-// Registers the start scene and every world scene "Scene_" + id.
+// Registers every world scene "Scene_" + id.
 void RegisterWorldScenes();
+// The world scene to start with: the saved "Now_World" when that world exists, else world 1.
 std::string FirstSceneName();
-// The world being played, or the saved choice before a world scene is up.
+int SavedWorldId();
+bool WorldExists(int id);
+// The world being played: the running world scene's, else the saved choice.
 int CurrentWorldId();
+void SetActiveWorld(int id);  // 0 when no world scene runs
 
 }  // namespace driftholm

@@ -1,6 +1,6 @@
 #include "game/net/PolymorphicRegister.h"
 
-#include <cstdio>
+#include "engine/Log.h"
 
 #include "game/net/Messages.h"
 #include "game/net/PolymorphicTypeMapper.h"
@@ -20,7 +20,7 @@ const std::vector<const TypeDescriptor*>& PolymorphicRegister::MessageTypes() {
 
 void PolymorphicRegister::FirstUse() {
   static const bool once = [] {
-    std::puts("***PolymorphicRegister Init***");
+    engine::Log::Info("***PolymorphicRegister Init***");
     Register();
     return true;
   }();

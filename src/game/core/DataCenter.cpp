@@ -1,0 +1,215 @@
+#include "game/core/DataCenter.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/WorldScenes.h"
+
+namespace driftholm {
+namespace {
+
+constexpr const char* kDataCenter = "data_center";
+constexpr const char* kBackupPrefix = "data_center_unreadable";
+
+constexpr std::array<std::string_view, 10> kWorldBound = {"Wood",      "Metal",     "Food",       "Gear",
+                                                           "Star",      "EventCoin", "EventStar",  "EventMoney",
+                                                           "activity_sum_money", "VaultIncome"};
+
+template <class T>
+std::unique_ptr<T> ReadConfig(const std::string& path) {
+  auto record = std::make_unique<T>();
+  auto text = engine::Resources::LoadText(path);
+  if (!text) {
+    engine::Log::Error("configuration " + path + " is missing; defaults are used");
+    return record;
+  }
+  engine::ParseRecord(*text, *record, path);
+  return record;
+}
+
+// A wallet text we cannot read is kept aside under a key of its own, never over an earlier one.
+void KeepUnreadableWallet(const std::string& text) {
+  std::string key = kBackupPrefix;
+  for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) key = std::string(kBackupPrefix) + "_" + std::to_string(n);
+  engine::PlayerPrefs::SetString(key, text);
+  engine::Log::Error("the saved wallet could not be read; it is kept under " + key + " and the wallet starts empty");
+}
+
+}  // namespace
+
+int DataCenter::CurrentWorld() { return CurrentWorldId(); }
+
+DataCenter::DataCenter() {
+  PlayerPrefsDictionary::Read();
+  LoadGlobal();
+}
+
+void DataCenter::LoadGlobal() {
+  if (gd) return;
+  gd = ReadConfig<GameData>("GameData/global_data");
+  gd->Init();
+  gd->InstallCurrencyUnits();
+}
+
+void DataCenter::Load() {
+  gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()));
+  gsd->Init(false);
+  std::string text = PlayerPrefsDictionary::GetString(kDataCenter, "");
+  if (!text.empty() && !ReadWallet(text)) KeepUnreadableWallet(text);
+}
+
+bool DataCenter::ReadWallet(const std::string& text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  auto keys = j.find("keys");
+  auto values = j.find("values");
+  if (keys == j.end() || values == j.end() || !keys->is_array() || !values->is_array() ||
+      keys->size() != values->size()) {
+    return false;
+  }
+  std::unordered_map<std::string, std::unique_ptr<Currency>> items;
+  std::vector<std::string> order;
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    if (!(*keys)[i].is_string()) return false;
+    auto amount = std::make_unique<Currency>();
+    if (!TryReadCurrency((*values)[i], *amount)) return false;
+    std::string key = (*keys)[i].get<std::string>();
+    if (!items.count(key)) order.push_back(key);
+    items[key] = std::move(amount);
+  }
+  items_ = std::move(items);
+  order_ = std::move(order);
+  return true;
+}
+
+std::string DataCenter::RealityKey(std::string_view itemKey, int targetWorld) {
+  for (auto name : kWorldBound) {
+    if (name == itemKey) {
+      int world = targetWorld == 0 ? CurrentWorld() : targetWorld;
+      return std::string(itemKey) + "_" + std::to_string(world);
+    }
+  }
+  return std::string(itemKey);
+}
+
+Currency& DataCenter::Entry(const std::string& storageKey) {
+  auto it = items_.find(storageKey);
+  if (it != items_.end()) return *it->second;
+  order_.push_back(storageKey);
+  auto [pos, _] = items_.emplace(storageKey, std::make_unique<Currency>());
+  return *pos->second;
+}
+
+const Currency* DataCenter::Find(const std::string& storageKey) const {
+  auto it = items_.find(storageKey);
+  return it == items_.end() ? nullptr : it->second.get();
+}
+
+Currency& DataCenter::GetItems(std::string_view itemKey, int targetWorld) { return Entry(RealityKey(itemKey, targetWorld)); }
+
+bool DataCenter::HasEnoughItems(std::string_view itemKey, const Currency& currency, int targetWorld) {
+  return Entry(RealityKey(itemKey, targetWorld)).Enough(currency);
+}
+
+void DataCenter::AddItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
+  Entry(RealityKey(itemKey, targetWorld)).Add(currency);
+  Save();
+}
+
+bool DataCenter::UseItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
+  std::string key = RealityKey(itemKey, targetWorld);
+  if (!HasEnoughItems(key, currency, targetWorld)) return false;
+  Entry(key).Use(currency);
+  Save();
+  return true;
+}
+
+void DataCenter::CleanItem(std::string_view itemKey, int targetWorld) {
+  std::string key = RealityKey(itemKey, targetWorld);
+  auto it = items_.find(key);
+  if (it == items_.end()) return;
+  it->second->Clean();
+  Save();
+}
+
+void DataCenter::CleanAllItem() {
+  for (auto& [_, amount] : items_) amount->Clean();
+  Save();
+}
+
+void DataCenter::ClearItems() {
+  items_.clear();
+  order_.clear();
+}
+
+std::string DataCenter::GetItemAmountString(std::string_view itemKey, int targetWorld) const {
+  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  return c ? c->GetValueNumber() : "0";
+}
+
+std::string DataCenter::GetItemAmountText(std::string_view itemKey, int targetWorld) const {
+  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  return c ? c->GetValueText("") : "0";
+}
+
+int DataCenter::GetItemInt(std::string_view itemKey, int targetWorld) const {
+  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  return c ? c->GetValueInt() : 0;
+}
+
+std::vector<std::pair<std::string, std::string>> DataCenter::Holdings(int world) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string suffix = "_" + std::to_string(world);
+  for (const auto& key : order_) {
+    std::string name = key;
+    bool bound = false;
+    for (auto b : kWorldBound) {
+      if (key.size() > b.size() && key.compare(0, b.size(), b) == 0 && key[b.size()] == '_') {
+        bound = true;
+        if (key.substr(b.size()) == suffix) name = std::string(b);
+        else name.clear();
+        break;
+      }
+    }
+    if (name.empty() || (!bound && name != key)) continue;
+    out.emplace_back(name, items_.at(key)->GetValueNumber());
+  }
+  return out;
+}
+
+std::string DataCenter::ToJsonText() const {
+  nlohmann::json keys = nlohmann::json::array();
+  nlohmann::json values = nlohmann::json::array();
+  for (const auto& k : order_) {
+    keys.push_back(k);
+    values.push_back(*items_.at(k));
+  }
+  nlohmann::json j;
+  j["keys"] = std::move(keys);
+  j["values"] = std::move(values);
+  return j.dump();
+}
+
+void DataCenter::Save() { PlayerPrefsDictionary::SetString(kDataCenter, ToJsonText()); }
+
+void DataCenter::LogData() const {
+  // Saved values stay out of the log in a normal build.
+  if (!PlayerPrefsDictionary::developerLogs) return;
+  engine::Log::Debug(ToJsonText());
+}
+
+void DataCenter::CleanallPlayerPrefsDictionary() {
+  auto& d = PlayerPrefsDictionary::Instance();
+  d.str_int = nlohmann::ordered_json::object();
+  d.str_float = nlohmann::ordered_json::object();
+  d.str_str = nlohmann::ordered_json::object();
+  Save();
+}
+
+}  // namespace driftholm

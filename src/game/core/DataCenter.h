@@ -1,0 +1,66 @@
+#pragma once
+// The player's wallet: one amount per storage key, saved as one JSON text under "data_center"
+// after every change, plus the loaded configuration records. Amounts are handed out by reference:
+// a holder that changes one changes the wallet, as the game's callers expect.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/core/Currency.h"
+#include "game/core/GameData.h"
+#include "game/core/GameSceneData.h"
+#include "game/ui/LanguageTextData.h"
+
+namespace driftholm {
+
+class DataCenter {
+ public:
+  DataCenter();
+  DataCenter(const DataCenter&) = delete;
+  DataCenter& operator=(const DataCenter&) = delete;
+
+  void LoadGlobal();
+  void Load();
+  static std::string RealityKey(std::string_view itemKey, int targetWorld);
+  Currency& GetItems(std::string_view itemKey, int targetWorld = 0);
+  bool HasEnoughItems(std::string_view itemKey, const Currency& currency, int targetWorld = 0);
+  void AddItem(std::string_view itemKey, const Currency& currency, int targetWorld = 0);
+  bool UseItem(std::string_view itemKey, const Currency& currency, int targetWorld = 0);
+  void CleanItem(std::string_view itemKey, int targetWorld = 0);
+  void CleanAllItem();
+  std::string GetItemAmountString(std::string_view itemKey, int targetWorld = 0) const;
+  std::string GetItemAmountText(std::string_view itemKey, int targetWorld = 0) const;
+  int GetItemInt(std::string_view itemKey, int targetWorld = 0) const;
+  void Save();
+  void LogData() const;
+  void CleanallPlayerPrefsDictionary();
+  // Replaces every amount by an empty map (the developer reset).
+  void ClearItems();
+
+  // Every resource name held in a world (world-bound names without their suffix) with its amount
+  // as GetValueNumber text.
+  std::vector<std::pair<std::string, std::string>> Holdings(int world) const;
+  // The saved text of the wallet.
+  std::string ToJsonText() const;
+  const std::vector<std::string>& keys() const { return order_; }
+  bool HasEntry(std::string_view storageKey) const { return items_.count(std::string(storageKey)) > 0; }
+
+  std::unique_ptr<GameData> gd;
+  std::unique_ptr<GameSceneData> gsd;
+  LanguageTextData Ltext;
+
+  // The world whose keys have no explicit world; the running world scene sets it.
+  static int CurrentWorld();
+
+ private:
+  Currency& Entry(const std::string& storageKey);
+  const Currency* Find(const std::string& storageKey) const;
+  bool ReadWallet(const std::string& text);
+
+  std::unordered_map<std::string, std::unique_ptr<Currency>> items_;
+  std::vector<std::string> order_;
+};
+
+}  // namespace driftholm

@@ -1,0 +1,45 @@
+#include "game/core/G.h"
+
+#include "engine/Log.h"
+
+namespace driftholm {
+namespace {
+std::unique_ptr<DataCenter>& Wallet() {
+  static std::unique_ptr<DataCenter> dc;
+  return dc;
+}
+}  // namespace
+
+DataCenter& G::dc() {
+  auto& w = Wallet();
+  if (!w) w = std::make_unique<DataCenter>();
+  return *w;
+}
+
+void G::ResetForTests() { Wallet().reset(); }
+
+ResourcesType G::GetEnumType(std::string_view resType) {
+  if (resType.empty()) {
+    engine::Log::Error("资源类型转换失败 ");
+    return ResourcesType::None;
+  }
+  auto t = ResourcesTypeFromName(resType);
+  if (!t) {
+    engine::Log::Error("资源类型转换失败 " + std::string(resType));
+    return ResourcesType::None;
+  }
+  return *t;
+}
+
+float G::GetMarkupValue(int type, float value) {
+  switch (type) {
+    case 10: return value;
+    case 11:
+    case 42: return value / 10000.0f;
+    case 40: return -value;
+    case 41: return -value / 10000.0f;
+    default: return 0;
+  }
+}
+
+}  // namespace driftholm

@@ -1,0 +1,108 @@
+#pragma once
+// The game manager of a world scene: brings the world up in its fixed order over several frames,
+// owns the one-second tick, delayed actions, the back key, reloading, and the resource API.
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "game/core/CallBack.h"
+#include "game/core/Currency.h"
+#include "game/core/ResourcesType.h"
+#include "game/core/SingleInstance.h"
+
+namespace driftholm {
+
+class MainUI;
+class Warehouse;
+class UserInput;
+
+// A handler on a type's resource events; Detach takes it back.
+struct ResSubscription {
+  ResourcesType type = ResourcesType::None;
+  engine::EventToken add = 0;
+  engine::EventToken use = 0;
+};
+
+class GameManager : public SingleInstance<GameManager> {
+ public:
+  explicit GameManager(int world = 1) : WorldId(world) {}
+  ~GameManager() override;
+
+  // Start-up and loop.
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  inline static CallBack<> perSecondUpdataAction;
+  inline static CallBack<> InitFinishAction;
+  inline static bool isInitComplete = false;
+
+  int WorldId = 1;
+  int worldId = 1;
+  bool isUserInput = true;
+  bool isInputEnd = true;
+  UserInput* userInput = nullptr;
+  int fixedUpdataCount = 48;
+  int fexidScenedCount = 1;
+  MainUI* mainUI = nullptr;
+  CallBack<> IncomeCallback;
+
+  void DelayAction(float time, std::function<void()> action);
+  void ReloadLevel();
+  void ClearUpGameData();
+  bool IsFirstInitGame();
+  void FirstInitGame();
+
+  // Resource API.
+  void AddResource(ResourcesType item, const Currency& currency, const std::string& channel, bool isScene = false,
+                   bool isGmManager = false, int wardhouseIndex = -1);
+  bool UseResource(ResourcesType item, const Currency& currency, const std::string& channel);
+  bool LockResource(ResourcesType item, const Currency& currency);
+  bool UnlockResource(ResourcesType item, const Currency& currency, bool IsUse = false, const std::string& channel = "");
+
+  ResSubscription AttachAddResCallback(ResourcesType type, std::function<void()> handler, const engine::Object* owner = nullptr);
+  ResSubscription AttachUseResCallback(ResourcesType type, std::function<void()> handler, const engine::Object* owner = nullptr);
+  ResSubscription AttachResCallback(ResourcesType type, std::function<void()> handler, const engine::Object* owner = nullptr);
+  ResSubscription AttachAddResCallback_CountEvent(ResourcesType type, std::function<void(float)> handler,
+                                                  const engine::Object* owner = nullptr);
+  ResSubscription AttachUseResCallback_CountEvent(ResourcesType type, std::function<void(float)> handler,
+                                                  const engine::Object* owner = nullptr);
+  ResSubscription AttachResCallback_CountEvent(ResourcesType type, std::function<void(float)> handler,
+                                               const engine::Object* owner = nullptr);
+  void DetachAddResCallback(const ResSubscription& s);
+  void DetachUseResCallback(const ResSubscription& s);
+  void DetachResCallback(const ResSubscription& s);
+  void DetachAddResCallback_CountEvent(const ResSubscription& s);
+  void DetachUseResCallback_IntEvent(const ResSubscription& s);
+  void DetachResCallback_CountEvent(const ResSubscription& s);
+  void UpdateAddResCallback(ResourcesType type);
+  void UpdateUseResCallback(ResourcesType type);
+  void UpdateAddResCallback_CountEvent(ResourcesType type, float count);
+  void UpdateUseResCallback_CountEvent(ResourcesType type, float count);
+  void UpdateResourceUI(ResourcesType item);
+  Warehouse* GetWarehouse();
+
+  std::map<ResourcesType, CallBack<>> dicAddRes;
+  std::map<ResourcesType, CallBack<>> dicUseRes;
+  std::map<ResourcesType, CallBack<float>> dicAddRes_intEvent;
+  std::map<ResourcesType, CallBack<float>> dicUseRes_intEvent;
+  std::list<std::pair<ResourcesType, Currency>> LockResList;
+
+  // Where the start-up has got to.
+  enum class StartupState { Created, Started, FeaturesReady, InitComplete, ClockRunning, LoadingFinished };
+  StartupState startupState() const { return state_; }
+
+ private:
+  void LoadGameData();
+  void OnHudReady(MainUI* hud);
+  friend engine::Routine StartupSequence(GameManager* gm);
+
+  engine::Handle<Warehouse> warehouse_;
+  StartupState state_ = StartupState::Created;
+};
+
+}  // namespace driftholm

@@ -1,0 +1,72 @@
+#pragma once
+// Stand-ins for missions, star levels, collection, chests, exploration and rewards.
+#include <string>
+#include <vector>
+
+#include "game/core/Currency.h"
+#include "game/core/SingleInstance.h"
+#include "game/core/StandIn.h"
+
+namespace driftholm {
+
+enum class ConditionType { None = 0, UsedDiamonds = 1 };
+
+struct MissionProgress {
+  ConditionType type;
+  std::string amount;
+  int targetId;
+};
+
+class MissionManager : public SingleInstance<MissionManager> {
+ public:
+  void InitMissions(int worldId) { StandInCall("MissionManager.InitMissions"); }
+  void UpdateMission(ConditionType type, const Currency& amount, int targetId) {
+    progress.push_back({type, amount.GetValueNumber(), targetId});
+  }
+  void UpdateMission(ConditionType type, int amount, int targetId) { UpdateMission(type, Currency(amount), targetId); }
+  std::vector<MissionProgress> progress;  // what features reported, newest last
+};
+
+class StarLevelManager : public SingleInstance<StarLevelManager> {
+ public:
+  void Init() override { StandInCall("StarLevelManager.Init"); }
+};
+
+class MunicipalManager : public SingleInstance<MunicipalManager> {
+ public:
+  void Init() override { StandInCall("MunicipalManager.Init"); }
+};
+
+class CustomConditionManager : public SingleInstance<CustomConditionManager> {
+ public:
+  void Init() override { StandInCall("CustomConditionManager.Init"); }
+};
+
+class CollectionManager : public SingleInstance<CollectionManager> {
+ public:
+  void Init() override { StandInCall("CollectionManager.Init"); }
+};
+
+class ExploreMgr : public SingleInstance<ExploreMgr> {
+ public:
+  void Init() override { StandInCall("ExploreMgr.Init"); }
+};
+
+class ChestManager : public SingleInstance<ChestManager> {
+ public:
+  void Init() override { StandInCall("ChestManager.Init"); }
+};
+
+class DailyLoginManager {
+ public:
+  static void Init() { StandInCall("DailyLoginManager.Init"); }
+};
+
+class DropCtrl : public engine::Component {
+ public:
+  void InitItemDrop() { StandInCall("DropCtrl.InitItemDrop"); }
+  void Unlock() { isUnlock = true; }
+  bool isUnlock = false;
+};
+
+}  // namespace driftholm

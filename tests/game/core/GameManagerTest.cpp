@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/buildings/BuildingServices.h"
+#include "game/core/CoreServices.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/progression/ProgressionServices.h"
+#include "game/sdk/SdkServices.h"
+#include "game/ui/UiServices.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+using driftholm::testing::WorldFixture;
+
+namespace {
+class GameManagerTest : public WorldFixture {};
+
+std::size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
+  return static_cast<std::size_t>(std::find(v.begin(), v.end(), s) - v.begin());
+}
+}  // namespace
+
+TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
+  StartWorld();
+  auto calls = StandInCalls();
+  const std::vector<std::string> expected = {
+      // step 0
+      "SDKManager.Create", "GameTimeManager.ClearAllAction", "UpgradeManager.LoadData", "MissionManager.InitMissions",
+      "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
+      // step 1
+      "BuildingMakeTime.Init", "ShopManager.Init", "NoviceGuidance.Init", "BuildManager.Init", "UpgradeManager.Init",
+      "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init", "SurvivorManager.Init",
+      "DirectorManager.InitValue", "ExploreMgr.Init",
+      // step 2
+      "AppMgr.Init", "AudioManager.BothBgm", "RaftCharPathManager.Init", "ChestManager.Init",
+      "DailyLoginManager.Init", "DirectorManager.Init",
+      // step 3
+      "RepairCtrl.IninValue", "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
+  std::size_t last = 0;
+  for (const auto& call : expected) {
+    std::size_t at = IndexOf(calls, call);
+    ASSERT_LT(at, calls.size()) << call << " never ran";
+    EXPECT_GE(at, last) << call << " ran out of order";
+    last = at;
+  }
+  EXPECT_TRUE(GameManager::isInitComplete);
+  EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
+}
+
+TEST_F(GameManagerTest, TickFiresOnSecondPhysicsStepThenEveryFifty) {
+  rt->LoadSceneAsync("Scene_1");
+  while (!rt->FindObjectOfType<GameManager>() && rt->frameCount() < 10) rt->StepFrame(0.0);
+  int ticks = 0;
+  GameManager::perSecondUpdataAction.Add([&ticks] { ++ticks; });
+  rt->StepFrame(0.02);
+  EXPECT_EQ(ticks, 0);
+  rt->StepFrame(0.02);
+  EXPECT_EQ(ticks, 1);
+  for (int i = 0; i < 49; ++i) rt->StepFrame(0.02);
+  EXPECT_EQ(ticks, 1);
+  rt->StepFrame(0.02);
+  EXPECT_EQ(ticks, 2);
+  rt->SetTargetFrameRate(30);
+  for (int i = 0; i < 50 * 7; ++i) rt->StepFrame(0.02);
+  EXPECT_EQ(ticks, 9);
+  EXPECT_EQ(rt->targetFrameRate(), 60);  // re-applied on the 9th tick
+}
+
+TEST_F(GameManagerTest, HandlerAddedBeforeCreationIsGone) {
+  int stale = 0;
+  GameManager::perSecondUpdataAction.Add([&stale] { ++stale; });
+  StartWorld();
+  Frames(120);
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_F(GameManagerTest, DelayedActionRunsOnceAndDiesWithReload) {
+  StartWorld();
+  int ran = 0, dropped = 0;
+  GameManager::Instance()->DelayAction(0.5f, [&ran] { ++ran; });
+  Frames(60);
+  EXPECT_EQ(ran, 1);
+  GameManager::Instance()->DelayAction(0.5f, [&dropped] { ++dropped; });
+  GameManager::Instance()->ReloadLevel();
+  EXPECT_FALSE(LoadingManager::isLoadSceneFinish);
+  Frames(300);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_TRUE(LoadingManager::isLoadSceneFinish);  // the start-up ran again
+}
+
+TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
+  StartWorld();
+  int initWood = G::dc().gsd->baseData.initWood;
+  ASSERT_GT(initWood, 0);
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+  EXPECT_EQ(SDKLog::Events().front().channel, "FirstInitGame");
+  GameManager::Instance()->ReloadLevel();
+  Frames(300);
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+}
+
+TEST_F(GameManagerTest, IncomeIsCreditedAsWood) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  int woodEvents = 0;
+  gm->AttachAddResCallback(ResourcesType::Wood, [&woodEvents] { ++woodEvents; });
+  int before = G::dc().GetItemInt("Wood");
+  AudioManager::instance->played.clear();
+  gm->AddResource(ResourcesType::Income, Currency(25), "Offline");
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), before + 25);
+  EXPECT_FALSE(G::dc().HasEntry("Income"));
+  EXPECT_EQ(woodEvents, 1);
+  ASSERT_EQ(AudioManager::instance->played.size(), 1u);
+  EXPECT_EQ(AudioManager::instance->played[0].clip, "wood");
+  EXPECT_FLOAT_EQ(AudioManager::instance->played[0].volume, 0.9f);
+}
+
+TEST_F(GameManagerTest, DiamondPaymentChecksThenPaysWithSoundEventsAndMission) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  gm->AddResource(ResourcesType::Diamond, Currency(9), "Test", true);
+  int uses = 0;
+  float spent = 0;
+  gm->AttachUseResCallback(ResourcesType::Diamond, [&uses] { ++uses; });
+  gm->AttachUseResCallback_CountEvent(ResourcesType::Diamond, [&spent](float v) { spent = v; });
+  AudioManager::instance->played.clear();
+  MissionManager::Instance()->progress.clear();
+  EXPECT_FALSE(gm->UseResource(ResourcesType::Diamond, Currency(10), "Shop"));
+  EXPECT_EQ(uses, 0);
+  EXPECT_TRUE(AudioManager::instance->played.empty());
+  gm->AddResource(ResourcesType::Diamond, Currency(1), "Test", true);
+  EXPECT_TRUE(gm->UseResource(ResourcesType::Diamond, Currency(10), "Shop"));
+  EXPECT_EQ(uses, 1);
+  EXPECT_FLOAT_EQ(spent, 10);
+  ASSERT_FALSE(AudioManager::instance->played.empty());
+  EXPECT_EQ(AudioManager::instance->played.back().clip, "Dcost");
+  ASSERT_EQ(MissionManager::Instance()->progress.size(), 1u);
+  EXPECT_EQ(MissionManager::Instance()->progress[0].amount, "10");
+  EXPECT_EQ(MissionManager::Instance()->progress[0].targetId, -999);
+  EXPECT_EQ(G::dc().GetItemInt("Diamond"), 0);
+}
+
+TEST_F(GameManagerTest, LockAndUnlockEscrow) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  gm->AddResource(ResourcesType::Food, Currency(10), "Test", true);
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Food, Currency(5)));
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Food, Currency(5)));
+  EXPECT_FALSE(gm->LockResource(ResourcesType::Food, Currency(1)));
+  EXPECT_TRUE(gm->UnlockResource(ResourcesType::Food, Currency(5)));
+  EXPECT_EQ(gm->LockResList.size(), 1u);
+  EXPECT_EQ(G::dc().GetItemInt("Food"), 5);
+  EXPECT_FALSE(gm->UnlockResource(ResourcesType::Food, Currency(6)));
+  EXPECT_TRUE(gm->UnlockResource(ResourcesType::Food, Currency(5), true, "Explore"));
+  EXPECT_EQ(G::dc().GetItemInt("Food"), 5);  // spent for good
+  EXPECT_TRUE(gm->LockResList.empty());
+}
+
+TEST_F(GameManagerTest, CombinedHandlerRunsOnBothUntilDetached) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  int hits = 0;
+  auto sub = gm->AttachResCallback(ResourcesType::Metal, [&hits] { ++hits; });
+  gm->AddResource(ResourcesType::Metal, Currency(3), "Test");
+  gm->UseResource(ResourcesType::Metal, Currency(1), "Test");
+  EXPECT_EQ(hits, 2);
+  gm->DetachResCallback(sub);
+  gm->AddResource(ResourcesType::Metal, Currency(3), "Test");
+  EXPECT_EQ(hits, 2);
+}
+
+TEST_F(GameManagerTest, SceneGainIsSilentButReportedAndWarehouseKeepsWood) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  AudioManager::instance->played.clear();
+  SDKLog::Events().clear();
+  gm->AddResource(ResourcesType::Wood, Currency(7), "WareHouse", true);
+  EXPECT_TRUE(AudioManager::instance->played.empty());
+  ASSERT_EQ(SDKLog::Events().size(), 1u);
+  EXPECT_EQ(SDKLog::Events()[0].channel, "WareHouse");
+  ASSERT_NE(gm->GetWarehouse(), nullptr);
+  EXPECT_GE(gm->GetWarehouse()->Stock(ResourcesType::Wood).GetValueInt(), 7);
+}
+
+TEST_F(GameManagerTest, AnalyticsFailureDoesNotUndoTheChange) {
+  StartWorld();
+  SDKLog::failReports = true;
+  int before = G::dc().GetItemInt("Coin");
+  GameManager::Instance()->AddResource(ResourcesType::Coin, Currency(4), "Test");
+  EXPECT_EQ(G::dc().GetItemInt("Coin"), before + 4);
+  EXPECT_TRUE(GameManager::Instance()->UseResource(ResourcesType::Coin, Currency(4), "Test"));
+}
+
+TEST_F(GameManagerTest, GainBeforeHudIsShownOnceHudExists) {
+  rt->LoadSceneAsync("Scene_1");
+  while (!rt->FindObjectOfType<GameManager>() && rt->frameCount() < 10) rt->StepFrame(1.0 / 60);
+  auto* gm = GameManager::Instance();
+  ASSERT_EQ(gm->mainUI, nullptr);
+  gm->AddResource(ResourcesType::Gear, Currency(2), "Test", true);
+  Frames(60);
+  ASSERT_NE(gm->mainUI, nullptr);
+  EXPECT_EQ(gm->mainUI->texts["Gear"], "2");
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A running world for game tests: an in-memory save, a runtime, world 1 loaded and started.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+
+namespace driftholm::testing {
+
+// Puts every piece of static game state back to its start.
+void ResetGameStatics();
+
+class WorldFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Loads world 1 and steps until its loading has finished (or `maxFrames` pass).
+  void StartWorld(int maxFrames = 600);
+  void Frames(int n, double dt = 1.0 / 60.0);
+  // The stand-in calls logged since the last Log::Clear, in order.
+  static std::vector<std::string> StandInCalls();
+
+  std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
+  std::unique_ptr<engine::Runtime> rt;
+};
+
+}  // namespace driftholm::testing
