@@ -185,13 +185,32 @@ class RectTransform : public Transform {
   // Brings the local position of this rectangle and its ancestors in step with their anchored
   // positions. Readers call it for you; the UI pass uses the form that is told the parent size.
   void ResolvePlacement() const;
-  void ResolvePlacement(bool parentIsRect, Vec2 parentSize, Vec2 parentPivot) const;
+  void ResolvePlacement(bool parentIsRect, Vec2 parentSize, Vec2 parentPivot) const {
+    Vec2 ref = parentIsRect ? AnchorReference(parentSize, parentPivot) : Vec2{0, 0};
+    Vec3 lp = localPosition();
+    if (!(lp == placedLocal_)) {
+      // Moved through the transform (a tween of position, a reparent keeping world placement).
+      anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};
+      placedLocal_ = lp;
+      return;
+    }
+    Vec3 want{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z};
+    if (!(want == lp)) {
+      const_cast<RectTransform*>(this)->SetLocalPosition(want);
+      placedLocal_ = want;
+    }
+  }
 
  private:
   template <class F>
   void ChangeRect(F&& change);
   void ResolveSubtree() const;
-  Vec2 AnchorReference(Vec2 parentSize, Vec2 parentPivot) const;
+  // The point of the parent's rectangle (in the parent's space) that the anchored position is
+  // measured from: the anchor span blended by this rectangle's pivot.
+  Vec2 AnchorReference(Vec2 ps, Vec2 pp) const {
+    return {ps.x * (anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x - pp.x),
+            ps.y * (anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y - pp.y)};
+  }
   Vec2 ParentSize() const;
 
   mutable Vec2 anchoredPosition_{};

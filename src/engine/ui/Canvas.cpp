@@ -98,7 +98,7 @@ void Canvas::FitToScreen() {
 
 void Canvas::ForceUpdateCanvases() {
   static std::vector<UIDrawItem> scratch;
-  ListDrawables(scratch);
+  ListRaycastTargets(scratch);
   scratch.clear();
 }
 

@@ -82,13 +82,10 @@ const PointerEventData* EventSystem::pointerData(int pointerId) const {
   return it == pointers_.end() ? nullptr : &it->second;
 }
 
-RaycastResult EventSystem::Raycast(Vec2 screen) {
-  ListDrawables(scratch_);
-  return RaycastDrawList(scratch_, screen);
-}
+RaycastResult EventSystem::Raycast(Vec2 screen) { return RaycastUI(screen); }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screen) {
-  ListDrawables(scratch_);
+  ListRaycastTargets(scratch_);
   std::vector<RaycastResult> out;
   RaycastDrawListAll(scratch_, screen, out);
   return out;
@@ -114,7 +111,6 @@ void EventSystem::Process() {
 }
 
 void EventSystem::ProcessPointers() {
-  ListDrawables(drawList_);
   if (GameObject* sel = selected_.get()) {
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
       ExecuteEvents::Execute<ISubmitHandler>(sel, [](ISubmitHandler& h) { h.OnSubmit(); });
@@ -150,7 +146,7 @@ void EventSystem::ProcessTouches() {
     e.position = t.position;
     e.button = PointerButton::Left;
     e.scrollDelta = {};
-    e.pointerCurrentRaycast = RaycastDrawList(drawList_, t.position);
+    e.pointerCurrentRaycast = RaycastUI(t.position);
     ProcessPress(e, pressed, released, true);
     if (released) {
       pointers_.erase(t.fingerId);
@@ -179,7 +175,7 @@ void EventSystem::ProcessMouse() {
   left.position = pos;
   left.button = PointerButton::Left;
   left.scrollDelta = Input::mouseScrollDelta();
-  left.pointerCurrentRaycast = RaycastDrawList(drawList_, pos);
+  left.pointerCurrentRaycast = RaycastUI(pos);
 
   PointerEventData& right = Data(kMouseRightId, &created);
   PointerEventData& middle = Data(kMouseMiddleId, &created);

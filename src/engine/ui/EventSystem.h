@@ -1,7 +1,7 @@
 #pragma once
 // Turns the frame's pointer input into UI events. Once a frame (a runtime hook at frame start,
-// after the front end has fed the input) it lists the drawn graphics, hit-tests every pointer
-// against them front to back, and sends enter/exit, down/up/click, begin-drag/drag/end-drag and
+// after the front end has fed the input) it hit-tests every pointer against the drawn graphics
+// from the top down, and sends enter/exit, down/up/click, begin-drag/drag/end-drag and
 // scroll to the handlers under the pointer. Touches are read when any are down, else the mouse.
 //
 // A click needs the press and the release over the same click handler. A drag starts once the
@@ -41,11 +41,9 @@ class EventSystem : public Component {
   // The pointer data kept for a pointer that is in play, or null.
   const PointerEventData* pointerData(int pointerId) const;
 
-  // Hit tests against the tree as it is now (not the list of the frame start).
+  // Hit tests against the tree as it is now: the topmost target, or every one front to back.
   RaycastResult Raycast(Vec2 screen);
   std::vector<RaycastResult> RaycastAll(Vec2 screen);
-  // The draw list built at the start of this frame's processing.
-  const std::vector<UIDrawItem>& drawList() const { return drawList_; }
 
   // One frame of pointer handling; the runtime hook calls it.
   void Process();
@@ -66,7 +64,6 @@ class EventSystem : public Component {
   void ReleaseAll(PointerEventData& e);
 
   std::map<int, PointerEventData> pointers_;
-  std::vector<UIDrawItem> drawList_;
   std::vector<UIDrawItem> scratch_;
   Handle<GameObject> selected_;
   int hook_ = 0;

@@ -12,7 +12,7 @@ namespace driftholm::engine {
 
 struct UIDrawItem {
   Handle<Graphic> graphic;
-  Handle<Canvas> canvas;  // the canvas the graphic belongs to
+  Canvas* canvas = nullptr;  // the canvas it belongs to; valid while the tree is unchanged
   int sortingOrder = 0;   // of the canvas it is drawn with
   bool worldSpace = false;
   Vec3 world[4];          // corners in world space: bottom-left, top-left, top-right, bottom-right
@@ -30,7 +30,12 @@ struct UIDrawItem {
 // on top).
 std::vector<UIDrawItem> ListDrawables();
 void ListDrawables(std::vector<UIDrawItem>& out);
+// The same walk, keeping only what can take taps now (the event system's list).
+void ListRaycastTargets(std::vector<UIDrawItem>& out);
 
+// The topmost raycast target under the screen point, walking the tree from the top down and
+// stopping at the first hit (no list is built).
+RaycastResult RaycastUI(Vec2 screen);
 // The topmost raycast target of `list` under the screen point, if any.
 RaycastResult RaycastDrawList(const std::vector<UIDrawItem>& list, Vec2 screen);
 void RaycastDrawListAll(const std::vector<UIDrawItem>& list, Vec2 screen, std::vector<RaycastResult>& out);

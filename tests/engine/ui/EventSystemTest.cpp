@@ -321,6 +321,43 @@ TEST_F(Taps, WorldSpaceCanvasTakesTapsThroughItsCamera) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The event system walks the tree from the top and stops at the first hit; the draw list is
+// built front to back. Both must name the same object everywhere on screen.
+TEST_F(Taps, TopDownHitTestAgreesWithTheDrawList) {
+  GameObject* back = MakeCanvas("Back", -1);
+  MakeImage(back, "Backdrop", {0, 0}, {700, 1300});
+  GameObject* panel = MakeImage(canvas, "Panel", {0, 100}, {500, 600})->gameObject();
+  for (int i = 0; i < 4; ++i) MakeButton(panel, "B" + std::to_string(i), {-150.0f + 100 * i, 0}, {90, 90}, nullptr);
+  GameObject* view = MakeRect(canvas, "View", {0, -300}, {200, 200});
+  view->AddComponent<RectMask2D>();
+  MakeImage(view, "Item", {100, 0}, {150, 100});
+  GameObject* layer = MakeLayer(canvas, "Layer", 5, {300, 300});
+  Image* turned = MakeImage(layer, "Turned", {0, 0}, {200, 60});
+  turned->transform()->SetLocalEulerAngles({0, 0, 30});
+  turned->raycastPadding = {-10, -10, 5, 5};
+  GameObject* ghost = MakeRect(canvas, "Ghost", {200, 400}, {200, 200});
+  ghost->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  MakeImage(ghost, "GhostImage", {0, 0}, {200, 200});
+  GameObject* quiet = MakeRect(canvas, "Quiet", {-200, -500}, {200, 200});
+  quiet->AddComponent<Canvas>();
+  MakeImage(quiet, "QuietImage", {0, 0}, {200, 200});
+  GameObject* scaled = MakeImage(layer, "Scaled", {80, 80}, {50, 50})->gameObject();
+  scaled->transform()->SetLocalScale({2, 0.5f, 1});
+
+  auto list = ListDrawables();
+  int hits = 0;
+  for (float x = 3; x < 750; x += 17) {
+    for (float y = 3; y < 1334; y += 17) {
+      RaycastResult fromList = RaycastDrawList(list, {x, y});
+      RaycastResult fromTree = RaycastUI({x, y});
+      ASSERT_EQ(fromList.gameObject.get(), fromTree.gameObject.get()) << x << "," << y;
+      hits += fromTree.isValid() ? 1 : 0;
+    }
+  }
+  EXPECT_GT(hits, 1000);
+  EXPECT_EQ(RaycastUI(kMiddle).gameObject->name(), "Turned");
+}
+
 TEST_F(Taps, ReturnSubmitsTheSelectedControl) {
   int clicks = 0;
   Button* b = MakeButton(canvas, "Button", {0, 0}, {200, 80}, &clicks);
