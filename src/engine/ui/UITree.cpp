@@ -274,6 +274,20 @@ class UITree {
   void EndPass() {
     walk_->entries.resize(std::min(walk_->cursor, walk_->entries.size()));
     walk_ = nullptr;
+    SweepNow();
+  }
+  // Forgets objects no pass has met for a while, so destroyed ones do not pile up.
+  void SweepNow() {
+    constexpr std::uint64_t kKeepPasses = 256;
+    if (pass_ - lastSweep_ < kKeepPasses) return;
+    lastSweep_ = pass_;
+    // Nodes found through a memo were used without their record being touched.
+    for (Memo* m : {&buildMemo_, &hitMemo_}) {
+      for (MemoEntry& e : m->entries) e.node->lastUsed = pass_;
+    }
+    nodes_.Sweep(pass_ - kKeepPasses);
+    buildMemo_ = {};
+    hitMemo_ = {};
   }
 
   NodeCache nodes_;
@@ -285,6 +299,7 @@ class UITree {
   std::vector<Canvas*> roots_;
   std::vector<TopBatch> top_;
   std::uint64_t pass_ = 0;
+  std::uint64_t lastSweep_ = 0;
   bool raycastOnly_ = false;
 };
 
@@ -677,17 +692,6 @@ void UITree::Build(std::vector<UIDrawItem>& out, bool raycastOnly) {
     batches_[i].items.clear();
   }
   EndPass();
-  // Forget objects not seen for a while.
-  constexpr std::uint64_t kKeepPasses = 256;
-  if (pass_ % kKeepPasses == 0) {
-    // Nodes found through a memo were used without their record being touched.
-    for (Memo* m : {&buildMemo_, &hitMemo_}) {
-      for (MemoEntry& e : m->entries) e.node->lastUsed = pass_;
-    }
-    nodes_.Sweep(pass_ - kKeepPasses);
-    buildMemo_ = {};
-    hitMemo_ = {};
-  }
 }
 
 std::vector<UIDrawItem> ListDrawables() {

@@ -127,6 +127,28 @@ TEST_F(Taps, ThingsThatTakeNoTapsLetThemThrough) {
   }
 }
 
+TEST_F(Taps, ChangesBetweenFramesAreSeen) {
+  int clicks = 0;
+  MakeButton(canvas, "Button", {0, 0}, {200, 80}, &clicks);
+  Image* cover = MakeImage(canvas, "Cover", {0, 0}, {300, 300});
+  ui.TapAt(kMiddle);
+  EXPECT_EQ(clicks, 0);
+  // The cover's image gives way to a text that takes no taps.
+  GameObject* o = cover->gameObject();
+  DestroyImmediate(cover);
+  o->AddComponent<Text>()->raycastTarget = false;
+  ui.TapAt(kMiddle);
+  EXPECT_EQ(clicks, 1);
+  // A new object slides in before the button and another after it.
+  MakeImage(canvas, "Late", {0, 0}, {300, 300})->transform()->SetAsFirstSibling();
+  Image* front = MakeImage(canvas, "Front", {0, 0}, {300, 300});
+  ui.TapAt(kMiddle);
+  EXPECT_EQ(clicks, 1);
+  front->gameObject()->SetActive(false);
+  ui.TapAt(kMiddle);
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(Taps, NonInteractableControlsBlockButDoNotClick) {
   int below = 0, top = 0;
   MakeButton(canvas, "Below", {0, 0}, {300, 300}, &below);
