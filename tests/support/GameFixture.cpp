@@ -2,6 +2,8 @@
 
 #include "engine/Clock.h"
 #include "engine/Random.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
@@ -28,6 +30,8 @@ void ResetGameStatics() {
   engine::Clock::UseSystem();
   engine::RealTime::UseSystem();
   engine::Random::Seed(12345);
+  engine::Input::Reset();
+  engine::Sprites::Clear();
 }
 
 void WorldFixture::SetUp() {
