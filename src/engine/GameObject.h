@@ -47,9 +47,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The defaults mark themselves, so the runtime stops calling a phase a component leaves empty.
+  virtual void Update() { skipPhases_ |= 1; }
+  virtual void FixedUpdate() { skipPhases_ |= 2; }
+  virtual void LateUpdate() { skipPhases_ |= 4; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -84,6 +85,7 @@ class Component : public Object {
   bool enabledState_ = false;
   bool destroyed_ = false;
   bool startQueued_ = false;
+  unsigned char skipPhases_ = 0;
 };
 
 class Transform : public Component {

@@ -102,21 +102,13 @@ void Runtime::StepFrame(double dt) {
   RunFixedSteps();
   RunPendingStarts();
 
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->enabledState_ && c->started_) c->Update();
-  }
+  RunPhase(0);
 
   ResumeRoutines(-1);
   ProcessTimedDestroys();
   RunHooks(Phase::AfterRoutines);
 
-  const std::size_t m = components_.size();
-  for (std::size_t i = 0; i < m; ++i) {
-    Component* c = components_[i];
-    if (c && c->enabledState_ && c->started_) c->LateUpdate();
-  }
+  RunPhase(2);
 
   ResumeRoutines(detail::kWaitEndOfFrame);
   RunHooks(Phase::EndOfFrame);
@@ -139,16 +131,39 @@ void Runtime::RunFixedSteps() {
     ++fixedStepCount_;
     inFixedStep_ = true;
     RunPendingStarts();
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c && c->enabledState_ && c->started_) c->FixedUpdate();
-    }
+    RunPhase(1);
     RunHooks(Phase::FixedStep);
     ResumeRoutines(detail::kWaitFixedStep);
     inFixedStep_ = false;
   }
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Runtime::RunPhase(int phase) {
+  auto& list = phaseLists_[phase];
+  const unsigned char bit = static_cast<unsigned char>(1u << phase);
+  const std::size_t n = list.size();  // components added now wait for the next frame
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c || !c->enabledState_ || !c->started_) continue;
+    switch (phase) {
+      case 0: c->Update(); break;
+      case 1: c->FixedUpdate(); break;
+      default: c->LateUpdate(); break;
+    }
+    if (c->skipPhases_ & bit) {
+      list[i] = nullptr;
+      phaseDirty_[phase] = true;
+    }
+  }
+}
+
+void Runtime::CompactPhases(bool dropDestroyed) {
+  for (int k = 0; k < 3; ++k) {
+    if (!phaseDirty_[k] && !dropDestroyed) continue;
+    std::erase_if(phaseLists_[k], [](Component* c) { return !c || c->destroyed_; });
+    phaseDirty_[k] = false;
+  }
 }
 
 void Runtime::ResumeRoutines(int kind) {
@@ -309,6 +324,8 @@ void Runtime::MarkPersistent(GameObject* object) {
 void Runtime::RegisterComponent(Component* c) {
   c->updateIndex_ = components_.size();
   components_.push_back(c);
+  if (dynamic_cast<Transform*>(c)) return;  // transforms have no per-frame work
+  for (auto& list : phaseLists_) list.push_back(c);
 }
 
 void Runtime::OnAwake(Component* c) {
@@ -425,6 +442,7 @@ void Runtime::FlushDestroys() {
   }
   // Nothing may keep a pointer to what is freed now.
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+  CompactPhases(!graveyardComponents_.empty() || !graveyardObjects_.empty());
   graveyardObjects_.clear();
   graveyardComponents_.clear();
   if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {

@@ -167,6 +167,11 @@ class Runtime {
 
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null where destroyed
+  // Per phase (update, fixed, late): the components that still take it, creation order.
+  std::vector<Component*> phaseLists_[3];
+  bool phaseDirty_[3] = {false, false, false};
+  void RunPhase(int phase);
+  void CompactPhases(bool dropDestroyed);
   std::size_t deadComponents_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<Handle<Object>> destroyQueue_;

@@ -1,0 +1,39 @@
+// The engine's hot paths: update dispatch over many components, and a frame with routines.
+#include <benchmark/benchmark.h>
+
+#include "engine/Runtime.h"
+
+using namespace driftholm::engine;
+
+namespace {
+
+struct Counter : Component {
+  int n = 0;
+  void Update() override { ++n; }
+};
+
+void BM_FrameWith10000Updates(benchmark::State& state) {
+  Runtime rt;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) GameObject::Create("c")->AddComponent<Counter>();
+  rt.StepFrame(1.0 / 60);  // starts
+  for (auto _ : state) rt.StepFrame(1.0 / 60);
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["ns_per_component"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameWith10000Updates)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+Routine Loop() {
+  for (;;) co_await NextFrame{};
+}
+
+void BM_FrameWith1000Routines(benchmark::State& state) {
+  Runtime rt;
+  auto* owner = GameObject::Create("o")->AddComponent<Counter>();
+  for (int i = 0; i < 1000; ++i) owner->StartCoroutine(Loop());
+  for (auto _ : state) rt.StepFrame(1.0 / 60);
+}
+BENCHMARK(BM_FrameWith1000Routines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
