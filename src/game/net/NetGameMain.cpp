@@ -47,9 +47,12 @@ NetGameMain& Startup::Initialize(NetHooks hooks) {
     PlayerPrefsDictionary::needSave = true;
     PlayerPrefsDictionary::Save();
   });
+  // The services first, so the main object (made after them) is destroyed before them at exit.
+  GameClient& client = GameClient::Singleton();
+  NaloService& service = NaloService::Singleton();
+  INetPrefStore& store = *NetPrefs::Store();
   static std::unique_ptr<NetGameMain> main;
-  main = std::make_unique<NetGameMain>(GameClient::Singleton(), NaloService::Singleton(), *NetPrefs::Store(),
-                                       std::move(hooks));
+  main = std::make_unique<NetGameMain>(client, service, store, std::move(hooks));
   return *main;
 }
 
