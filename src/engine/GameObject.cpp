@@ -218,11 +218,20 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 // ---------------------------------------------------------------- rect transform
 
+namespace {
+const RectTransform* RectParent(const Transform* t) {
+  return t->parent() ? dynamic_cast<const RectTransform*>(t->parent()) : nullptr;
+}
+}  // namespace
+
+Vec2 RectTransform::ParentSize() const {
+  const RectTransform* p = RectParent(this);
+  return p ? p->size() : Vec2{0, 0};
+}
+
 Vec2 RectTransform::size() const {
-  auto* p = dynamic_cast<RectTransform*>(parent());
-  Vec2 parentSize = p ? p->size() : Vec2{0, 0};
-  return {parentSize.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x,
-          parentSize.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
+  Vec2 ps = ParentSize();
+  return {ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x, ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y};
 }
 
 Rect RectTransform::rect() const {
@@ -230,37 +239,111 @@ Rect RectTransform::rect() const {
   return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
+void RectTransform::ResolvePlacement() const {
+  // Ancestors first: this rectangle's world placement reads theirs.
+  std::vector<const RectTransform*> chain;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const RectTransform* r = *it;
+    const RectTransform* p = RectParent(r);
+    r->ResolvePlacement(p != nullptr, p ? p->size() : Vec2{}, p ? p->pivot_ : Vec2{});
+  }
+}
+
+void RectTransform::ResolveSubtree() const {
+  const RectTransform* p = RectParent(this);
+  ResolvePlacement(p != nullptr, p ? p->size() : Vec2{}, p ? p->pivot_ : Vec2{});
+  std::vector<const RectTransform*> stack{this};
+  while (!stack.empty()) {
+    const RectTransform* r = stack.back();
+    stack.pop_back();
+    Vec2 s = r->size();
+    for (Transform* c : r->children()) {
+      if (auto* cr = dynamic_cast<const RectTransform*>(c)) {
+        cr->ResolvePlacement(true, s, r->pivot_);
+        stack.push_back(cr);
+      }
+    }
+  }
+}
+
+// A change of size, anchors or pivot keeps the anchored positions of this rectangle and of every
+// rectangle below it, as a parent resize must.
+template <class F>
+void RectTransform::ChangeRect(F&& change) {
+  ResolveSubtree();
+  change();
+  ResolveSubtree();
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  ResolvePlacement();
+  return anchoredPosition_;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+  ResolvePlacement();
+  anchoredPosition_ = p;
+  const RectTransform* parent = RectParent(this);
+  Vec2 ref = parent ? AnchorReference(parent->size(), parent->pivot_) : Vec2{0, 0};
+  Vec3 lp = localPosition();
+  placedLocal_ = {ref.x + p.x, ref.y + p.y, lp.z};
+  SetLocalPosition(placedLocal_);
+}
+
+void RectTransform::SetSizeDelta(Vec2 s) {
+  if (s == sizeDelta_) return;
+  ChangeRect([&] { sizeDelta_ = s; });
+}
+void RectTransform::SetAnchorMin(Vec2 a) {
+  if (a == anchorMin_) return;
+  ChangeRect([&] { anchorMin_ = a; });
+}
+void RectTransform::SetAnchorMax(Vec2 a) {
+  if (a == anchorMax_) return;
+  ChangeRect([&] { anchorMax_ = a; });
+}
+void RectTransform::SetPivot(Vec2 p) {
+  if (p == pivot_) return;
+  ChangeRect([&] { pivot_ = p; });
+}
+
 void RectTransform::SetSize(Vec2 s) {
-  auto* p = dynamic_cast<RectTransform*>(parent());
-  Vec2 parentSize = p ? p->size() : Vec2{0, 0};
-  sizeDelta_ = {s.x - parentSize.x * (anchorMax_.x - anchorMin_.x), s.y - parentSize.y * (anchorMax_.y - anchorMin_.y)};
+  Vec2 ps = ParentSize();
+  SetSizeDelta({s.x - ps.x * (anchorMax_.x - anchorMin_.x), s.y - ps.y * (anchorMax_.y - anchorMin_.y)});
 }
 void RectTransform::SetWidth(float w) { SetSize({w, size().y}); }
 void RectTransform::SetHeight(float h) { SetSize({size().x, h}); }
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
+  if (axis == Axis::Horizontal) {
+    SetWidth(s);
+  } else {
+    SetHeight(s);
+  }
+}
+
+void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
+  ResolvePlacement();
+  Rect r = rect();
+  corners[0] = TransformPoint({r.xMin(), r.yMin(), 0});
+  corners[1] = TransformPoint({r.xMin(), r.yMax(), 0});
+  corners[2] = TransformPoint({r.xMax(), r.yMax(), 0});
+  corners[3] = TransformPoint({r.xMax(), r.yMin(), 0});
+}
 
 Rect RectTransform::WorldRect() const {
-  auto* p = dynamic_cast<RectTransform*>(parent());
-  Vec2 s = size();
-  Vec2 scale{localScale().x, localScale().y};
-  if (!p) {
-    Vec2 lp{localPosition().x, localPosition().y};
-    return {lp.x - pivot_.x * s.x * scale.x, lp.y - pivot_.y * s.y * scale.y, s.x * scale.x, s.y * scale.y};
+  Vec3 c[4];
+  GetWorldCorners(c);
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
   }
-  Rect pr = p->WorldRect();
-  Vec2 ps = p->size();
-  float sx = ps.x != 0 ? pr.width / ps.x : 1.0f;
-  float sy = ps.y != 0 ? pr.height / ps.y : 1.0f;
-  // Anchor reference point inside the parent, then the pivot offset.
-  float ax = pr.x + pr.width * (anchorMin_.x + anchorMax_.x) * 0.5f;
-  float ay = pr.y + pr.height * (anchorMin_.y + anchorMax_.y) * 0.5f;
-  // With stretched anchors the reference is the middle of the anchor span, so correct by the
-  // pivot's offset from it.
-  float spanW = ps.x * (anchorMax_.x - anchorMin_.x);
-  float spanH = ps.y * (anchorMax_.y - anchorMin_.y);
-  float px = ax + (anchoredPosition_.x + (pivot_.x - 0.5f) * spanW) * sx;
-  float py = ay + (anchoredPosition_.y + (pivot_.y - 0.5f) * spanH) * sy;
-  float w = s.x * scale.x * sx, h = s.y * scale.y * sy;
-  return {px - pivot_.x * w, py - pivot_.y * h, w, h};
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // ---------------------------------------------------------------- game object

@@ -145,21 +145,28 @@ class Transform : public Component {
 };
 
 // The rectangle transform of UI elements: anchors and pivot relative to the parent rectangle.
+// The placement lives in the transform's local position (pivot relative to the parent's pivot),
+// so world positions, tweens of position and the rectangle agree. The anchored position is the
+// offset of the pivot from the anchor reference point and is what a parent resize keeps: after
+// the parent's rectangle changes, the local position follows on the next read of this rectangle
+// (or at once when the change was made through a rectangle setter).
 class RectTransform : public Transform {
  public:
+  enum class Axis { Horizontal, Vertical };
+
   RectTransform() = default;
   RectTransform(const RectTransform&) = default;
 
-  Vec2 anchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vec2 p) { anchoredPosition_ = p; }
+  Vec2 anchoredPosition() const;
+  void SetAnchoredPosition(Vec2 p);
   Vec2 sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vec2 s) { sizeDelta_ = s; }
+  void SetSizeDelta(Vec2 s);
   Vec2 anchorMin() const { return anchorMin_; }
-  void SetAnchorMin(Vec2 a) { anchorMin_ = a; }
+  void SetAnchorMin(Vec2 a);
   Vec2 anchorMax() const { return anchorMax_; }
-  void SetAnchorMax(Vec2 a) { anchorMax_ = a; }
+  void SetAnchorMax(Vec2 a);
   Vec2 pivot() const { return pivot_; }
-  void SetPivot(Vec2 p) { pivot_ = p; }
+  void SetPivot(Vec2 p);
 
   // The rectangle in its own space (pivot at the origin).
   Rect rect() const;
@@ -168,15 +175,51 @@ class RectTransform : public Transform {
   void SetSize(Vec2 size);
   void SetWidth(float w);
   void SetHeight(float h);
-  // Lower-left corner and size in the root canvas's space.
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  // Corners in world space: bottom-left, top-left, top-right, bottom-right. On a screen-overlay
+  // canvas world space is screen pixels.
+  void GetWorldCorners(Vec3 corners[4]) const;
+  // Axis-aligned bounds of the world corners (lower-left corner and size).
   Rect WorldRect() const;
 
+  // Brings the local position of this rectangle and its ancestors in step with their anchored
+  // positions. Readers call it for you; the UI pass uses the form that is told the parent size.
+  void ResolvePlacement() const;
+  void ResolvePlacement(bool parentIsRect, Vec2 parentSize, Vec2 parentPivot) const {
+    Vec2 ref = parentIsRect ? AnchorReference(parentSize, parentPivot) : Vec2{0, 0};
+    Vec3 lp = localPosition();
+    if (!(lp == placedLocal_)) {
+      // Moved through the transform (a tween of position, a reparent keeping world placement).
+      anchoredPosition_ = {lp.x - ref.x, lp.y - ref.y};
+      placedLocal_ = lp;
+      return;
+    }
+    Vec3 want{ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, lp.z};
+    if (!(want == lp)) {
+      const_cast<RectTransform*>(this)->SetLocalPosition(want);
+      placedLocal_ = want;
+    }
+  }
+
  private:
-  Vec2 anchoredPosition_{};
+  template <class F>
+  void ChangeRect(F&& change);
+  void ResolveSubtree() const;
+  // The point of the parent's rectangle (in the parent's space) that the anchored position is
+  // measured from: the anchor span blended by this rectangle's pivot.
+  Vec2 AnchorReference(Vec2 ps, Vec2 pp) const {
+    return {ps.x * (anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x - pp.x),
+            ps.y * (anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y - pp.y)};
+  }
+  Vec2 ParentSize() const;
+
+  mutable Vec2 anchoredPosition_{};
   Vec2 sizeDelta_{100, 100};
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
   Vec2 pivot_{0.5f, 0.5f};
+  // The local position this rectangle last wrote or saw; any other value was set from outside.
+  mutable Vec3 placedLocal_{};
 };
 
 class GameObject final : public Object {
