@@ -1,0 +1,143 @@
+#include "game/ui/Toast.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/ui/UiServices.h"
+#include "game/ui/UiText.h"
+
+namespace driftholm {
+
+float Toast::FontSizeFor(const std::string& text) {
+  const int length = UiText::Utf16Length(text);
+  if (length <= 38) return 30;
+  return 43.4118f - 0.3529f * static_cast<float>(length);
+}
+
+engine::Routine ShowSequence(engine::Handle<Toast> self, std::string text, float duration) {
+  engine::RichText* label = self->toastText.get();
+  const engine::Color remembered = label ? label->color : engine::Color::white();
+  if (label) {
+    label->text = text;
+    label->fontSize = Toast::FontSizeFor(text);
+  }
+  auto setAlpha = [&self](float a) {
+    if (engine::CanvasGroup* g = self->cg.get()) g->alpha = a;
+  };
+  const float fade = self->fadeDuration;
+  // Fade in, hold, fade out, all in frame time.
+  float elapsed = 0;
+  while (elapsed < fade) {
+    elapsed += static_cast<float>(engine::Time::deltaTime());
+    setAlpha(std::min(1.0f, elapsed / fade));
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+  }
+  setAlpha(1);
+  elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += static_cast<float>(engine::Time::deltaTime());
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+  }
+  elapsed = 0;
+  while (elapsed < fade) {
+    elapsed += static_cast<float>(engine::Time::deltaTime());
+    setAlpha(1 - std::min(1.0f, elapsed / fade));
+    co_await engine::NextFrame{};
+    if (!self) co_return;
+  }
+  setAlpha(0);
+  if (engine::RichText* l = self->toastText.get()) l->color = remembered;
+  self->sequence_ = 0;
+  self->gameObject()->SetActive(false);
+}
+
+void Toast::ShowToast(const std::string& text, float duration, ResourcesType type) {
+  if (gameObject()->activeSelf()) return;
+  // A sequence left over from a toast switched off from outside would cut this one short.
+  if (sequence_) StopCoroutine(sequence_);
+  gameObject()->SetActive(true);
+  SetText(type);
+  sequence_ = StartCoroutine(ShowSequence(this, text, duration), engine::RoutinePolicy::SurviveDeactivation);
+  if (engine::GameObject* extra = extraToast.get()) extra->SetActive(false);
+}
+
+void Toast::SetText(ResourcesType type) {
+  Icons* slot = icons.get();
+  if (!slot) return;
+  if (type == ResourcesType::None) {
+    slot->gameObject()->SetActive(false);
+    return;
+  }
+  slot->gameObject()->SetActive(true);
+  slot->ShowIcon(type);
+}
+
+void Toast::ShowExtraToast(const std::string& text) {
+  if (!gameObject()->activeSelf()) return;
+  if (engine::GameObject* extra = extraToast.get()) extra->SetActive(true);
+  if (engine::TextGraphic* t = extraToastText.get()) t->text = text;
+}
+
+void ToastManager::Prepare() {
+  if (canvas_ && curToast_) return;
+  canvas_.reset();
+  theToast_.reset();
+  curToast_.reset();
+  UIManager* ui = UIManager::Instance();
+  engine::Transform* root = ui ? ui->transform()->parent() : nullptr;
+  if (!root) {
+    engine::Log::Error("ToastManager: the panel manager has no interface root, so there is no toast");
+    return;
+  }
+  canvas_ = root->gameObject();
+  engine::Transform* toast = root->Find("Toast");
+  if (!toast) {
+    engine::Log::Error("ToastManager: no \"Toast\" object beside the panel manager");
+    return;
+  }
+  theToast_ = toast->gameObject();
+  curToast_ = toast->gameObject()->GetComponent<Toast>();
+  if (!curToast_) engine::Log::Error("ToastManager: the \"Toast\" object has no Toast");
+}
+
+void ToastManager::Show(const std::string& text, float duration, ResourcesType type) {
+  Prepare();
+  Toast* toast = curToast_.get();
+  if (!toast) return;
+  toast->transform()->SetAsLastSibling();
+  toast->ShowToast(text, duration, type);
+}
+
+const char* ToastManager::NotEnoughField(ResourcesType type) {
+  switch (type) {
+    case ResourcesType::Metal: return "Toast_NO_METAL";
+    case ResourcesType::Coin: return "Toast_NO_COIN";
+    case ResourcesType::Food: return "Toast_NO_FOOD";
+    case ResourcesType::Diamond: return "Toast_NO_DIAMOND";
+    case ResourcesType::Gear: return "Toast_NO_GEAR";
+    case ResourcesType::Ticket: return "Toast_NO_TICKE";
+    case ResourcesType::FishingExp: return "Toast_NO_FISHINGEXP";
+    default: return "Toast_NO_WOOD";
+  }
+}
+
+void ToastManager::ShowNoEnoughtToast(ResourcesType type) {
+  Show(UiText::Get("UIToastData", NotEnoughField(type)), kNotEnoughSeconds, type);
+}
+
+void ToastManager::ShowExtra(const std::string& text) {
+  if (Toast* toast = curToast_.get()) toast->ShowExtraToast(text);
+}
+
+void ToastManager::ShowDirectorTips(int, engine::Vec3, float) { Prepare(); }
+
+void ToastManager::ResetStatics() {
+  canvas_.reset();
+  theToast_.reset();
+  curToast_.reset();
+}
+
+}  // namespace driftholm
