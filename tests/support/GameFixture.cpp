@@ -10,6 +10,11 @@
 #include "game/core/WorldScenes.h"
 #include "game/net/NetPrefs.h"
 #include "game/sdk/SdkServices.h"
+#include "game/ui/BillboardUI.h"
+#include "game/ui/ClickValidator.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UiText.h"
 
 namespace driftholm::testing {
 
@@ -28,6 +33,11 @@ void ResetGameStatics() {
   engine::Clock::UseSystem();
   engine::RealTime::UseSystem();
   engine::Random::Seed(12345);
+  ToastManager::ResetStatics();
+  ClickValidator::Clear();
+  Icons::ResetStatics();
+  UiText::ResetStatics();
+  BillboardUI::ResetStatics();
 }
 
 void WorldFixture::SetUp() {
