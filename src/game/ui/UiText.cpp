@@ -1,19 +1,12 @@
 #include "game/ui/UiText.h"
 
-#include "game/core/G.h"
-
 namespace driftholm {
 
 std::string UiText::Get(std::string_view table, std::string_view field) {
   if (lookup) return lookup(table, field);
-  const auto& keys = G::dc().Ltext.keys;
-  if (auto it = keys.find(std::string(field)); it != keys.end()) return it->second;
+  // The key tables map each field to the key of the same name.
   return std::string(field);
 }
-
-}  // namespace driftholm
-
-namespace driftholm {
 
 std::u32string UiText::ToUtf32(std::string_view s) {
   std::u32string out;

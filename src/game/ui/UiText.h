@@ -1,8 +1,8 @@
 #pragma once
 // The player-facing text of a key-table field (table "UIToastData", field "Toast_NO_WOOD"), as the
-// widgets need it. The language manager answers through `lookup` once it is wired; until then the
-// text is the field's key from the wallet's key tables (the field's own name when the tables do not
-// list it), so a missing translation shows its key instead of nothing.
+// widgets need it: the field's key in the wallet's key tables, translated by the language manager,
+// which answers through `lookup` once it is wired. Until then the text is the field's own name
+// (the key tables map fields to keys of the same name), so a missing translation shows its key.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -157,7 +157,7 @@ TEST_F(ToastTest, TheNotEnoughToastShowsTheTranslatedTextWithTheIconForOneSecond
   Seconds(0.2);
   EXPECT_FALSE(Showing());
 
-  // Without the language manager wired, the text is the key from the key tables.
+  // Without the language manager wired, the text is the field's key.
   UiText::lookup = nullptr;
   ToastManager::ShowNoEnoughtToast(ResourcesType::Star);
   EXPECT_EQ(Message(), "Toast_NO_WOOD");
