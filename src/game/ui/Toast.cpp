@@ -1,6 +1,7 @@
 #include "game/ui/Toast.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -8,6 +9,63 @@
 #include "game/ui/UiText.h"
 
 namespace driftholm {
+
+namespace {
+engine::GameObject* Child(engine::GameObject* parent, const char* name, engine::Vec2 pos, engine::Vec2 size) {
+  auto* o = engine::GameObject::Create(name, true);
+  o->transform()->SetParent(parent->transform(), false);
+  o->rectTransform()->SetSizeDelta(size);
+  o->rectTransform()->SetAnchoredPosition(pos);
+  return o;
+}
+}  // namespace
+
+Toast* Toast::Build(engine::GameObject* interfaceRoot) {
+  if (!interfaceRoot) return nullptr;
+  engine::GameObject* o = Child(interfaceRoot, "Toast", {0, 200}, {640, 160});
+  o->SetActive(false);
+  auto* toast = o->AddComponent<Toast>();
+  auto* group = o->AddComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  toast->cg = group;
+  auto* back = o->AddComponent<engine::Image>();
+  back->color = {0, 0, 0, 0.6f};
+  back->raycastTarget = false;
+
+  auto* text = Child(o, "Text", {30, 20}, {520, 80})->AddComponent<engine::RichText>();
+  text->alignment = engine::TextAlignmentOptions::Center;
+  text->raycastTarget = false;
+  toast->toastText = text;
+
+  engine::GameObject* slot = Child(o, "Icons", {-270, 20}, {64, 64});
+  auto* icons = slot->AddComponent<Icons>();
+  std::vector<std::string> keys;
+  for (const auto& entry : AllResourcesTypes()) {
+    if (entry.type != ResourcesType::None) keys.emplace_back(entry.name);
+  }
+  keys.emplace_back("WoodMachine");
+  keys.emplace_back("FoodMachine");
+  for (const std::string& key : keys) {
+    engine::GameObject* icon = Child(slot, key.c_str(), {0, 0}, {64, 64});
+    auto* img = icon->AddComponent<engine::Image>();
+    img->sprite = key;
+    img->raycastTarget = false;
+    icon->SetActive(false);
+    icons->icons.push_back({key, img});
+  }
+  toast->icons = icons;
+
+  engine::GameObject* extra = Child(o, "Extra", {0, -50}, {560, 40});
+  auto* extraText = extra->AddComponent<engine::RichText>();
+  extraText->fontSize = 24;
+  extraText->alignment = engine::TextAlignmentOptions::Center;
+  extraText->raycastTarget = false;
+  toast->extraToast = extra;
+  toast->extraToastText = extraText;
+  extra->SetActive(false);
+  return toast;
+}
 
 float Toast::FontSizeFor(const std::string& text) {
   const int length = UiText::Utf16Length(text);
@@ -87,19 +145,22 @@ void ToastManager::Prepare() {
   theToast_.reset();
   curToast_.reset();
   UIManager* ui = UIManager::Instance();
-  engine::Transform* root = ui ? ui->transform()->parent() : nullptr;
-  if (!root) {
-    engine::Log::Error("ToastManager: the panel manager has no interface root, so there is no toast");
-    return;
+  if (!ui) return;
+  engine::GameObject* toast = nullptr;
+  if (engine::Transform* root = ui->transform()->parent()) {
+    if (engine::Transform* t = root->Find("Toast")) toast = t->gameObject();
   }
-  canvas_ = root->gameObject();
-  engine::Transform* toast = root->Find("Toast");
+  // The interface root may also be built under the panel manager itself.
+  if (!toast) {
+    if (Toast* inside = ui->gameObject()->GetComponentInChildren<Toast>(true)) toast = inside->gameObject();
+  }
   if (!toast) {
     engine::Log::Error("ToastManager: no \"Toast\" object beside the panel manager");
     return;
   }
-  theToast_ = toast->gameObject();
-  curToast_ = toast->gameObject()->GetComponent<Toast>();
+  theToast_ = toast;
+  if (engine::Transform* parent = toast->transform()->parent()) canvas_ = parent->gameObject();
+  curToast_ = toast->GetComponent<Toast>();
   if (!curToast_) engine::Log::Error("ToastManager: the \"Toast\" object has no Toast");
 }
 

@@ -20,6 +20,9 @@ class Toast : public engine::Component {
   engine::Handle<engine::GameObject> extraToast;
   engine::Handle<engine::TextGraphic> extraToastText;
 
+  // Makes the toast object under the interface root: inactive and faded out, taking no taps, with
+  // its message, an icon slot with one child per icon key, and the extra line.
+  static Toast* Build(engine::GameObject* interfaceRoot);
   // Font size of a message: 30, smaller for texts longer than 38 characters.
   static float FontSizeFor(const std::string& text);
 

@@ -242,3 +242,37 @@ TEST_F(ToastTest, AToastSwitchedOffFromOutsideCanShowAgainAtOnce) {
 
 }  // namespace
 }  // namespace driftholm::testing
+
+namespace driftholm::testing {
+namespace {
+
+// The interface as the panel manager builds it: the root of every layer under the manager.
+class BuiltToastTest : public UiWidgetTest {};
+
+TEST_F(BuiltToastTest, TheBuiltToastIsFoundUnderThePanelManagerAndShowsEveryIcon) {
+  engine::GameObject* manager = MakeRect(nullptr, "Singleton of UIManager", {}, {750, 1334});
+  manager->AddComponent<UIManager>();
+  engine::GameObject* root = MakeRect(manager, "UIRoot", {}, {750, 1334});
+  root->AddComponent<engine::Canvas>();
+  MakeRect(root, "UIWindown", {}, {750, 1334});
+  Toast* toast = Toast::Build(root);
+  ASSERT_NE(toast, nullptr);
+  EXPECT_FALSE(toast->gameObject()->activeSelf());
+  EXPECT_FALSE(toast->cg->blocksRaycasts) << "a toast never takes taps";
+
+  ToastManager::Show("built", 1, ResourcesType::TimeMachine2);
+  EXPECT_EQ(ToastManager::curToast(), toast);
+  EXPECT_EQ(ToastManager::canvas(), root);
+  EXPECT_TRUE(toast->gameObject()->activeSelf());
+  EXPECT_EQ(toast->toastText->text, "built");
+  EXPECT_TRUE(toast->icons->transform()->Find("WoodMachine")->gameObject()->activeSelf());
+  EXPECT_FALSE(engine::Log::Contains("没有正确显示icon"));
+  // Every kind has its icon child.
+  for (const auto& entry : AllResourcesTypes()) {
+    if (entry.type == ResourcesType::None) continue;
+    EXPECT_NE(toast->icons->transform()->Find(Icons::GetIconsKey(entry.type)), nullptr) << entry.name;
+  }
+}
+
+}  // namespace
+}  // namespace driftholm::testing
