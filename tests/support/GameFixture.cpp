@@ -12,6 +12,11 @@
 #include "game/core/WorldScenes.h"
 #include "game/net/NetPrefs.h"
 #include "game/sdk/SdkServices.h"
+#include "game/ui/BillboardUI.h"
+#include "game/ui/ClickValidator.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UiText.h"
 
 namespace driftholm::testing {
 
@@ -32,6 +37,11 @@ void ResetGameStatics() {
   engine::Random::Seed(12345);
   engine::Input::Reset();
   engine::Sprites::Clear();
+  ToastManager::ResetStatics();
+  ClickValidator::Clear();
+  Icons::ResetStatics();
+  UiText::ResetStatics();
+  BillboardUI::ResetStatics();
 }
 
 void WorldFixture::SetUp() {
