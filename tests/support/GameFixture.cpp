@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Random.h"
+#include "game/buildings/BuildingMakeTime.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
@@ -20,6 +21,7 @@ void ResetGameStatics() {
   Currency::ResetUnit();
   SDKLog::Events().clear();
   SDKLog::failReports = false;
+  BuildingMakeTime::Clear();
   GameManager::perSecondUpdataAction.Clear();
   GameManager::InitFinishAction.Clear();
   GameManager::isInitComplete = false;
