@@ -5,21 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/AssetsTypes.h"
 #include "engine/GameObject.h"
 
 namespace driftholm::engine {
 
-struct Material {
-  std::string name;
-  std::map<std::string, float> floats;
-  std::map<std::string, Vec4> vectors;
-  std::map<std::string, Color> colors;
-  float GetFloat(const std::string& p) const {
-    auto it = floats.find(p);
-    return it == floats.end() ? 0.0f : it->second;
-  }
-  void SetFloat(const std::string& p, float v) { floats[p] = v; }
-};
 
 // A renderer with its own material instance (copy on first write, as a per-object material is).
 class Renderer : public Component {

@@ -4,6 +4,7 @@
 #include "engine/Random.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
+#include "game/buildings/BuildingMakeTime.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
@@ -27,6 +28,7 @@ void ResetGameStatics() {
   Currency::ResetUnit();
   SDKLog::Events().clear();
   SDKLog::failReports = false;
+  BuildingMakeTime::Clear();
   GameManager::perSecondUpdataAction.Clear();
   GameManager::InitFinishAction.Clear();
   GameManager::isInitComplete = false;

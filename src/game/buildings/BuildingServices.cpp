@@ -2,52 +2,24 @@
 
 namespace driftholm {
 
-void Warehouse::AddRes(ResourcesType resourcesType, const Currency& currency, int) {
-  if (resourcesType != ResourcesType::Wood && resourcesType != ResourcesType::Metal) return;
-  stock_[resourcesType].Add(currency);
+std::string BuildingModel::GetPrepareModelName(int targetLv) const {
+  static const char* names[] = {"Camp", "CatchMaterial", "Warehouse", "CatchFish", "Kitchen", "Bedroom", "Discovery"};
+  std::string type = id >= 10 && id <= 16 ? names[id - 10] : std::to_string(id);
+  return type + "_Lv" + std::to_string(targetLv == -1 ? modelLevel : targetLv);
 }
 
-void Warehouse::UseRes(ResourcesType resourcesType, const Currency& currency) {
-  if (resourcesType != ResourcesType::Wood && resourcesType != ResourcesType::Metal) return;
-  Currency& have = stock_[resourcesType];
-  if (!have.Use(currency)) have.Clean();
+BuildingModel* UpgradeManager::GetBuildingData(int id) {
+  if (id < 10 || id > 16) return nullptr;
+  auto& m = buildings[id];
+  m.id = id;
+  return &m;
 }
 
-void BuildManager::Init() {
-  StandInCall("BuildManager.Init");
-  for (auto* b : engine::Runtime::Current().FindObjectsOfType<BuildSceneBase>()) Register(b);
-  OpenBarrier();
-}
-
-void BuildManager::Register(BuildSceneBase* build) {
-  for (auto& h : builds_) {
-    if (h.get() == build) return;
-  }
-  builds_.emplace_back(build);
-}
-
-BuildSceneBase* BuildManager::GetBuild(int id) {
-  // A unit id (6 digits) or unit type (4 digits) names its building by its first two digits.
-  while (id >= 100) id /= 100;
-  for (auto& h : builds_) {
-    if (h && h->buildingId == id) return h.get();
-  }
-  return nullptr;
-}
-
-void BuildManager::AddInitCompleted(CallBack<> action) {
-  if (init) {
-    action.Invoke();
-    return;
-  }
-  pending_.push_back(std::move(action));
-}
-
-void BuildManager::OpenBarrier() {
-  init = true;
-  auto pending = std::move(pending_);
-  pending_.clear();
-  for (auto& a : pending) a.Invoke();
+UnitModel* UpgradeManager::GetUnitData(int id) {
+  if (id < 100000) return nullptr;
+  auto& m = units[id];
+  m.id = id;
+  return &m;
 }
 
 }  // namespace driftholm

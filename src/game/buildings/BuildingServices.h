@@ -1,9 +1,14 @@
 #pragma once
-// Stand-ins for the building framework and the production buildings until they land. The
-// registry's barrier opens as soon as it is initialised, since no level models load yet.
+// Stand-ins for the parts of the building framework that have not landed yet, and the one header
+// callers include for the building services.
 #include <map>
+#include <string>
 #include <vector>
 
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/Warehouse.h"
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
@@ -12,48 +17,56 @@
 
 namespace driftholm {
 
-class BuildSceneBase : public engine::Component {
- public:
-  int buildingId = 0;
+// Stand-in building and unit models: the level, model level and construction flags the building
+// scenes read.
+struct BuildingModel {
+  int id = 0;
+  int level = 0;
+  int modelLevel = 1;
+  bool isUnlocking = false;
+  bool isMaking = false;
+  std::vector<int> lstCurrentUnits;
+  BuildingMakeData makeData;
+  bool isUnlock() const { return level > 0; }
+  BuildingMakeData GetBuildingTimeData() const {
+    BuildingMakeData d = makeData;
+    d.id = id;
+    return d;
+  }
+  std::string GetPrepareModelName(int targetLv = -1) const;
 };
 
-// Keeps the wood and metal that the resource API hands it, as its rooms will.
-class Warehouse : public BuildSceneBase {
- public:
-  Warehouse() { buildingId = 12; }
-  void AddRes(ResourcesType resourcesType, const Currency& currency, int index);
-  void UseRes(ResourcesType resourcesType, const Currency& currency);
-  const Currency& Stock(ResourcesType type) { return stock_[type]; }
-
- private:
-  std::map<ResourcesType, Currency> stock_;
-};
-
-class BuildManager : public SingleInstance<BuildManager> {
- public:
-  void Init() override;
-  // Runs at once when the barrier is open, else when it opens.
-  void AddInitCompleted(CallBack<> action);
-  BuildSceneBase* GetBuild(int id);
-  void Register(BuildSceneBase* build);
-  bool init = false;
-
- private:
-  void OpenBarrier();
-  std::vector<engine::Handle<BuildSceneBase>> builds_;
-  std::vector<CallBack<>> pending_;
+struct UnitModel {
+  int id = 0;
+  int level = 0;
+  bool isUnlocking = false;
+  BuildingMakeData makeData;
+  bool isUnlock() const { return level != 0; }
+  BuildingMakeData GetUnlockMakeData() const {
+    BuildingMakeData d = makeData;
+    d.id = id;
+    return d;
+  }
 };
 
 class UpgradeManager : public SingleInstance<UpgradeManager> {
  public:
   void LoadData() { StandInCall("UpgradeManager.LoadData"); }
-  void Init() override { StandInCall("UpgradeManager.Init"); }
-};
-
-class BuildingMakeTime {
- public:
-  static void Init() { StandInCall("BuildingMakeTime.Init"); }
-  static void Clear() { StandInCall("BuildingMakeTime.Clear"); }
+  // No saved levels to restore yet: the building pass ends at once.
+  void Init() override {
+    StandInCall("UpgradeManager.Init");
+    BuildManager::Instance()->InitCompleted();
+  }
+  BuildingModel* GetBuildingData(int id);
+  UnitModel* GetUnitData(int id);
+  bool IsUnlockBuilding(int id) {
+    auto* m = GetBuildingData(id);
+    return m && m->isUnlock();
+  }
+  void MakeCompletedBuilding(int id) { StandInCall("UpgradeManager.MakeCompletedBuilding " + std::to_string(id)); }
+  void MakeUnitCompleted(int id) { StandInCall("UpgradeManager.MakeUnitCompleted " + std::to_string(id)); }
+  std::map<int, BuildingModel> buildings;
+  std::map<int, UnitModel> units;
 };
 
 class RepairCtrl : public SingleInstance<RepairCtrl> {

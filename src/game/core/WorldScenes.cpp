@@ -6,11 +6,35 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
+#include "game/buildings/bedroom/Bedroom.h"
+#include "game/buildings/camp/Camp.h"
+#include "game/buildings/catchfish/CatchFish.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
+#include "game/buildings/discovery/Discovery.h"
+#include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/GameSceneManager.h"
 
 namespace driftholm {
 namespace {
 int g_activeWorld = 0;
+
+template <class T>
+void AddBuildingScene(const char* name) {
+  auto* go = engine::GameObject::Create(name);
+  go->SetTag("Building");
+  go->AddComponent<T>();
+}
+
+// The seven building scenes, each registering with the building registry as it is made.
+void AddBuildingScenes() {
+  AddBuildingScene<Camp>("Camp");
+  AddBuildingScene<CatchMaterial>("CatchMaterial");
+  AddBuildingScene<Warehouse>("Warehouse");
+  AddBuildingScene<CatchFish>("CatchFish");
+  AddBuildingScene<Kitchen>("Kitchen");
+  AddBuildingScene<Bedroom>("Bedroom");
+  AddBuildingScene<Discovery>("Discovery");
+}
 
 void BuildWorld(int world) {
   using engine::GameObject;
@@ -22,9 +46,7 @@ void BuildWorld(int world) {
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
-  auto* warehouse = GameObject::Create("Warehouse");
-  warehouse->SetTag("Building");
-  warehouse->AddComponent<Warehouse>();
+  AddBuildingScenes();
 }
 }  // namespace
 

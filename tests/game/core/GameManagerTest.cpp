@@ -30,7 +30,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       "SDKManager.Create", "GameTimeManager.ClearAllAction", "UpgradeManager.LoadData", "MissionManager.InitMissions",
       "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
       // step 1
-      "BuildingMakeTime.Init", "ShopManager.Init", "NoviceGuidance.Init", "BuildManager.Init", "UpgradeManager.Init",
+      "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init", "SurvivorManager.Init",
       "DirectorManager.InitValue", "ExploreMgr.Init",
       // step 2

@@ -1,0 +1,99 @@
+#pragma once
+// The registry of the building scenes of the current world: finds a scene by building or unit id,
+// holds the init barrier that opens once every building has its saved state, loads the level
+// models one at a time, forwards level changes to the scenes and routes taps on buildings.
+#include <deque>
+#include <map>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "game/core/CallBack.h"
+#include "game/core/SingleInstance.h"
+
+namespace driftholm {
+
+class BuildSceneBase;
+
+// Registers the prefab builders of the buildings' level models.
+void RegisterBuildingModels();
+
+// What a tap hit: the building and the tag within it (minus the building id for the
+// construction tip).
+struct BuildingTag {
+  int buildId = 0;
+  int tagId = 0;
+};
+
+class BuildManager : public SingleInstance<BuildManager> {
+ public:
+  static inline const std::string modelPath = "Assets/zDriftholm/Resource/Build/Scene_";
+
+  struct WaitingLoading {
+    int id = 0;
+    CallBack<int> loadFinish;
+    bool guidance = false;  // the tutorial's load: model level 1, answered with loadFinish(id)
+  };
+
+  std::map<int, engine::Handle<BuildSceneBase>> buildsUnitDict;
+  std::map<int, engine::Handle<BuildSceneBase>> buildsDict;
+  CallBack<> initCompletedAction;
+  std::map<int, engine::Handle<engine::GameObject>> dicBuildingPrefabs;
+  bool init = false;
+  bool isResLoading = false;
+  std::deque<WaitingLoading> waitingLoading;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // Registration and lookup.
+  void AddBuild(BuildSceneBase* buildSceneBase);
+  void AddUnit(BuildSceneBase* buildSceneBase, int unitId, const std::string& unitName);
+  BuildSceneBase* GetBuild(int unitId);
+  bool IsUnlockBuild(int unitId);
+
+  // Init barrier.
+  void Init() override;
+  void InitCompleted();
+  void AddInitCompleted(CallBack<> action);
+
+  // Level changes from the upgrade model.
+  void BuildUpGrade(int buildId, int level);
+  void UnlockUnit(int unitId);
+  void UnitUpGrade(int unitId, int level);
+  void OtherBuildUpgrade(int buildId, int level);
+  void BuildMake(int buildingId);
+  void BuildMakeUnlock(int buildingId);
+  void UnitMakeUnlock(int unitId);
+  void InitBuildingMake(int buildingId);
+  void UpradePanelShowOrHide(bool isShow);
+
+  // Level models.
+  void LoadingBuildingPrefabs(int buildingId, CallBack<int> loadFinish);
+  void GuidanceLoadingBuildingPrefabs(int buildingId, CallBack<> loadFinish);
+  bool IsLoadBuildingPrefab(int buildingId);
+  engine::GameObject* GetBuildingPrefab(int buildingId);
+  std::string GetBuildingModelPath(int buildingId, int modelLevel = -1);
+
+  // Taps.
+  void SceneClickBuilding(const BuildingTag& buildingTag);
+
+  // Locks wait for building or unit levels; judged when the barrier opens and on level changes.
+  void JudgeBuildLock(int UnitId);
+  void JudgeAllBuildLock();
+  void BuildOffsetUpdata(int unitId);
+
+ private:
+  void Request(WaitingLoading request);
+  void OnLoaded(const std::string& key, int buildingId, engine::GameObject* model);
+  void OnLoadFailed(const std::string& key, int buildingId);
+  void Finish(WaitingLoading& request);
+  void ServeQueue();
+  void RunPending();
+
+  std::string loadingKey_;
+  WaitingLoading current_;
+  std::map<int, std::string> waitingKeys_;  // the asset key each waiting model was loaded from
+};
+
+}  // namespace driftholm

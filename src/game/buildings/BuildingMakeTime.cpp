@@ -1,0 +1,213 @@
+#include "game/buildings/BuildingMakeTime.h"
+
+#include <cmath>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "game/core/AdGate.h"
+#include "game/core/CoreServices.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StandIn.h"
+#include "game/core/WorldScenes.h"
+#include "game/panels/BuildPanels.h"
+
+namespace driftholm {
+namespace {
+// Texts of the few keys the timers show, until the language tables are in.
+std::string UiText(const std::string& key) {
+  StandInCall("LanguageManager.GetText");
+  if (key == "BuildUnlock_Skip") return "-* min";
+  if (key == "Button_Finish") return "Finish";
+  return key;
+}
+
+void Toast(const std::string& what) { StandInCall("ToastManager." + what); }
+}  // namespace
+
+std::string MakeTimeText(int seconds) {
+  if (seconds < 0) seconds = 0;
+  return engine::Format("{0:D2}:{1:D2}:{2:D2}", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+// ---------------------------------------------------------------- registry
+
+void BuildingMakeTime::Init() {
+  GameManager::perSecondUpdataAction.Remove(tickToken_);
+  GameTimeManager::OfflineRefreshAction.Remove(offlineToken_);
+  tickToken_ = GameManager::perSecondUpdataAction.Add([] { OnUpdate(1); });
+  offlineToken_ = GameTimeManager::OfflineRefreshAction.Add([](int seconds) { OnUpdateOffline(static_cast<float>(seconds)); });
+}
+
+void BuildingMakeTime::Clear() {
+  GameManager::perSecondUpdataAction.Remove(tickToken_);
+  GameTimeManager::OfflineRefreshAction.Remove(offlineToken_);
+  tickToken_ = offlineToken_ = 0;
+  dicAllMakeTime = {};
+  lstAllMakeTime = {};
+  MakingTimeCallback = {};
+}
+
+std::string BuildingMakeTime::SaveTag(int id) {
+  return engine::Format("{0}_{1}_{2}", MakingSaveTag, id, CurrentWorldId());
+}
+std::string BuildingMakeTime::MakeTimeKey(int id) {
+  return "NowBuildingMakeTime_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+}
+std::string BuildingMakeTime::UseAdsKey(int id) {
+  return "NowBuildingMakeUseAds_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+}
+
+bool BuildingMakeTime::IsMaking(int tagId) { return PlayerPrefsDictionary::GetInt(SaveTag(tagId), 0) == 1; }
+
+void BuildingMakeTime::SetMakingStatus(int tagId, bool isMaking) {
+  PlayerPrefsDictionary::SetInt(SaveTag(tagId), isMaking ? 1 : 0);
+}
+
+std::shared_ptr<BuildingMakeTime> BuildingMakeTime::GetMakeTime(int id) {
+  auto it = dicAllMakeTime.find(id);
+  return it == dicAllMakeTime.end() ? nullptr : it->second;
+}
+
+void BuildingMakeTime::RemoveMakeTimer(int tagId) {
+  auto it = dicAllMakeTime.find(tagId);
+  if (it == dicAllMakeTime.end()) return;
+  SetMakingStatus(tagId, false);
+  std::erase(lstAllMakeTime, it->second);
+  dicAllMakeTime.erase(it);
+}
+
+std::shared_ptr<BuildingMakeTime> BuildingMakeTime::CreateMakeTimer(const BuildingMakeData& makeData,
+                                                                    std::function<void()> endAction) {
+  if (auto running = GetMakeTime(makeData.id)) {
+    engine::Log::Error(engine::Format("一个目标id({0})只能制作一个", makeData.id));
+    return running;
+  }
+  auto timer = std::make_shared<BuildingMakeTime>();
+  dicAllMakeTime[makeData.id] = timer;
+  lstAllMakeTime.push_back(timer);
+  SetMakingStatus(makeData.id, true);
+
+  timer->isComplete = false;
+  timer->makeData = makeData;
+  timer->CompletedAction = std::move(endAction);
+  timer->maxTimeDiamond = makeData.maxTimeDiamond;
+  timer->adMaxNumber = makeData.maxAdNumber;
+  timer->skipTimeForAD = makeData.adSkipTime;
+  timer->makeMaxTime = makeData.makeTime;
+  timer->makeNowTime = PlayerPrefsDictionary::GetInt(MakeTimeKey(makeData.id), 0);
+  timer->makeProgress = timer->makeMaxTime > 0 ? static_cast<float>(timer->makeNowTime) / timer->makeMaxTime : 0.0f;
+  timer->showTime = MakeTimeText(timer->makeMaxTime - timer->makeNowTime);
+  timer->nowAdNumber = std::max(0, timer->adMaxNumber - PlayerPrefsDictionary::GetInt(UseAdsKey(makeData.id), 0));
+  timer->JudgeNowTime();
+  timer->ReloadLanguage();
+  return timer;
+}
+
+void BuildingMakeTime::OnUpdate(float time) {
+  // Timers made during the pass wait for the next one; those finishing during it still count.
+  auto pass = lstAllMakeTime;
+  for (auto& t : pass) t->Update(time);
+}
+
+void BuildingMakeTime::OnUpdateOffline(float time) { OnUpdate(time); }
+
+// ---------------------------------------------------------------- one timer
+
+void BuildingMakeTime::Update(float delay) {
+  if (isComplete) return;
+  makeTimer += delay;
+  if (makeTimer < 1) return;
+  makeNowTime += static_cast<int>(std::nearbyint(makeTimer));  // halves to the even neighbour
+  makeTimer = 0;
+  JudgeNowTime();
+}
+
+void BuildingMakeTime::JudgeNowTime() {
+  if (isComplete) return;
+  PlayerPrefsDictionary::SetInt(MakeTimeKey(id()), makeNowTime);
+  if (makeNowTime < makeMaxTime) {
+    makeProgress = static_cast<float>(makeNowTime) / makeMaxTime;
+    showTime = MakeTimeText(makeMaxTime - makeNowTime);
+  } else {
+    isComplete = true;
+    if (CompletedAction) CompletedAction();
+    PlayerPrefsDictionary::SetInt(MakeTimeKey(id()), 0);
+    PlayerPrefsDictionary::SetInt(UseAdsKey(id()), 0);
+    BuildingMakePanel::HideIfShown();
+  }
+  MakingTimeCallback.Invoke(id());
+  TimeUpdateAction.Invoke();
+  if (isComplete) RemoveMakeTimer(id());
+}
+
+int BuildingMakeTime::GetDiamondNumber() const {
+  // Without seconds per diamond there is no price; the construction panel hides the button.
+  if (maxTimeDiamond <= 0) return -1;
+  int remaining = std::max(0, makeMaxTime - makeNowTime);
+  return static_cast<int>(std::ceil(static_cast<float>(remaining) / static_cast<float>(maxTimeDiamond)));
+}
+
+void BuildingMakeTime::FinishBtnClick() {
+  if (isComplete) return;
+  int price = GetDiamondNumber();
+  if (price < 0) {
+    engine::Log::Error(engine::Format("construction {0} has no diamond price", id()));
+    return;
+  }
+  if (!GameManager::Instance()->UseResource(ResourcesType::Diamond, Currency(price),
+                                            "FinishMakeBuilding" + std::to_string(id()))) {
+    Toast("ShowNoEnoughtToast");
+    return;
+  }
+  makeNowTime = makeMaxTime;
+  JudgeNowTime();
+}
+
+void BuildingMakeTime::FinishFreeBtnOnClick() {
+  if (isComplete) return;
+  makeNowTime = makeMaxTime;
+  JudgeNowTime();
+}
+
+void BuildingMakeTime::AdBtnOnClick() {
+  if (isComplete) return;
+  if (!IsHadAdNumber()) {
+    Toast("Show");
+    engine::Log::Info(UiText("Toast_NotAdCount"));
+    return;
+  }
+  std::weak_ptr<BuildingMakeTime> self = GetMakeTime(id());
+  PlayAd("Make_Building_" + std::to_string(id()), CallBack<>([self] {
+           if (auto t = self.lock()) t->OnAdReward();
+         }));
+}
+
+void BuildingMakeTime::OnAdReward() {
+  if (isComplete) return;
+  --nowAdNumber;
+  PlayerPrefsDictionary::SetInt(UseAdsKey(id()), adMaxNumber - nowAdNumber);
+  makeNowTime += skipTimeForAD;
+  JudgeNowTime();
+  AdsPlayAction.Invoke();
+}
+
+std::string BuildingMakeTime::GetAdCountText() const {
+  return engine::Format("[{0}/{1}]", nowAdNumber, adMaxNumber);
+}
+
+const std::string& BuildingMakeTime::GetSkipAdText() const {
+  return makeNowTime + skipTimeForAD < makeMaxTime ? skipAdNormalTip : skipAdFinialTip;
+}
+
+void BuildingMakeTime::ReloadLanguage() {
+  if (isComplete) return;
+  std::string skip = UiText("BuildUnlock_Skip");
+  if (auto star = skip.find('*'); star != std::string::npos) skip.replace(star, 1, std::to_string(skipTimeForAD / 60));
+  skipAdNormalTip = skip;
+  skipAdFinialTip = UiText("Button_Finish");
+  titleName = UiText(makeData.nameLanguageId);
+  if (makeData.isNameNum) titleName += " " + std::to_string(makeData.id % 100);
+}
+
+}  // namespace driftholm

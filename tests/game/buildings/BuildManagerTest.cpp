@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "game/buildings/BuildingServices.h"
+#include "game/buildings/camp/Camp.h"
+#include "game/buildings/kitchen/Kitchen.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/panels/BuildPanels.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+using driftholm::testing::WorldFixture;
+
+namespace {
+const std::string kCampLv1 = "Assets/zDriftholm/Resource/Build/Scene_1/Camp/Camp_Lv1.prefab";
+
+class BuildManagerTest : public WorldFixture {
+ protected:
+  BuildManager* reg() { return BuildManager::Instance(); }
+  int CountLines(const std::string& text) {
+    int n = 0;
+    for (const auto& l : engine::Log::Lines()) n += l.text == text;
+    return n;
+  }
+  int Bursts() {
+    auto calls = StandInCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "EffectManager.GetLevelUpExp"));
+  }
+  // Loads a building's model and applies a level, as the upgrade model's building pass does.
+  void LoadAndApply(int buildingId, int level) {
+    UpgradeManager::Instance()->GetBuildingData(buildingId)->modelLevel = level;
+    bool loaded = false;
+    reg()->LoadingBuildingPrefabs(buildingId, CallBack<int>([&loaded](int) { loaded = true; }));
+    for (int i = 0; i < 10 && !loaded; ++i) Frames(1);
+    ASSERT_TRUE(loaded);
+    reg()->BuildUpGrade(buildingId, level);
+  }
+};
+}  // namespace
+
+TEST_F(BuildManagerTest, WorldOneHasItsSevenBuildingScenes) {
+  StartWorld();
+  for (int id = 10; id <= 16; ++id) {
+    BuildSceneBase* scene = reg()->GetBuild(id);
+    ASSERT_NE(scene, nullptr) << id;
+    EXPECT_EQ(scene->unitId, id);
+    EXPECT_TRUE(scene->gameObject()->CompareTag("Building"));
+  }
+  EXPECT_NE(dynamic_cast<Camp*>(reg()->GetBuild(10)), nullptr);
+  EXPECT_NE(dynamic_cast<Warehouse*>(reg()->GetBuild(12)), nullptr);
+  EXPECT_TRUE(reg()->init);
+}
+
+TEST_F(BuildManagerTest, RegistersUnitsAndRefusesInvalidIds) {
+  StartWorld();
+  auto* go = engine::GameObject::Create("Extra");
+  auto* scene = go->AddComponent<BuildSceneBase>();  // unit id 0
+  EXPECT_TRUE(engine::Log::Contains("无效id:Extra"));
+  EXPECT_EQ(reg()->GetBuild(0), nullptr);
+  scene->unitId = 10;
+  reg()->AddBuild(scene);  // 10 is taken by the camp
+  EXPECT_NE(reg()->GetBuild(10), scene);
+  reg()->AddUnit(reg()->GetBuild(10), 100101, "unit");
+  EXPECT_EQ(reg()->GetBuild(100101), reg()->GetBuild(10));
+  EXPECT_EQ(reg()->GetBuild(999999), nullptr);
+}
+
+TEST_F(BuildManagerTest, LoadsQueueInArrivalOrder) {
+  StartWorld();
+  std::vector<int> done;
+  auto record = CallBack<int>([&done](int id) { done.push_back(id); });
+  engine::Log::Clear();
+  reg()->LoadingBuildingPrefabs(10, record);
+  reg()->LoadingBuildingPrefabs(11, record);
+  reg()->LoadingBuildingPrefabs(13, record);
+  EXPECT_EQ(CountLines("模型正在加载中，一次只能加载一个，11加载无效"), 1);
+  EXPECT_EQ(CountLines("模型正在加载中，一次只能加载一个，13加载无效"), 1);
+  Frames(6);
+  EXPECT_EQ(done, (std::vector<int>{10, 11, 13}));
+  EXPECT_EQ(CountLines("执行下一个"), 2);
+  for (int id : {10, 11, 13}) EXPECT_TRUE(reg()->IsLoadBuildingPrefab(id));
+  EXPECT_FALSE(reg()->isResLoading);
+}
+
+TEST_F(BuildManagerTest, DuplicateRequestAnswersAtOnceAndModelIsHandedOutOnce) {
+  StartWorld();
+  int answers = 0;
+  reg()->LoadingBuildingPrefabs(10, CallBack<int>([&answers](int) { ++answers; }));
+  Frames(2);
+  reg()->LoadingBuildingPrefabs(10, CallBack<int>([&answers](int) { ++answers; }));
+  EXPECT_EQ(answers, 2);
+  EXPECT_TRUE(engine::Log::Contains("重复调用预加载建筑(10)模型，请检查流程！"));
+  EXPECT_NE(reg()->GetBuildingPrefab(10), nullptr);
+  EXPECT_EQ(reg()->GetBuildingPrefab(10), nullptr);
+  EXPECT_TRUE(engine::Log::Contains("没有找到当前最新的建筑(10)资源，基础流程有问题！"));
+}
+
+TEST_F(BuildManagerTest, TutorialLoadSharesTheQueue) {
+  StartWorld();
+  std::vector<std::string> done;
+  reg()->LoadingBuildingPrefabs(10, CallBack<int>([&done](int) { done.push_back("10"); }));
+  reg()->GuidanceLoadingBuildingPrefabs(14, CallBack<>([&done] { done.push_back("guide 14"); }));
+  reg()->LoadingBuildingPrefabs(11, CallBack<int>([&done](int) { done.push_back("11"); }));
+  Frames(6);
+  EXPECT_EQ(done, (std::vector<std::string>{"10", "guide 14", "11"}));
+  EXPECT_FALSE(reg()->isResLoading);
+  EXPECT_TRUE(reg()->waitingLoading.empty());
+}
+
+TEST_F(BuildManagerTest, FailedModelIsSkippedAndTheQueueGoesOn) {
+  StartWorld();
+  engine::Assets::Current().SetFailure(kCampLv1, "broken");
+  std::vector<int> done;
+  auto record = CallBack<int>([&done](int id) { done.push_back(id); });
+  reg()->LoadingBuildingPrefabs(10, record);
+  reg()->LoadingBuildingPrefabs(11, record);
+  Frames(6);
+  EXPECT_EQ(done, (std::vector<int>{10, 11}));
+  EXPECT_TRUE(engine::Log::Contains("建筑(10)模型加载失败，跳过: " + kCampLv1));
+  EXPECT_FALSE(reg()->IsLoadBuildingPrefab(10));
+  reg()->BuildUpGrade(10, 1);  // no model: the level is kept, the look stays
+  EXPECT_EQ(reg()->GetBuild(10)->level, 1);
+  EXPECT_EQ(reg()->GetBuild(10)->curLevelModel, nullptr);
+  // Once the asset is back, the same building loads again.
+  engine::Assets::Current().ClearTestKnobs();
+  done.clear();
+  reg()->LoadingBuildingPrefabs(10, record);
+  Frames(3);
+  EXPECT_TRUE(reg()->IsLoadBuildingPrefab(10));
+}
+
+TEST_F(BuildManagerTest, BarrierRunsPendingActionsOnce) {
+  StartWorld();
+  reg()->init = false;
+  int ran = 0;
+  reg()->AddInitCompleted(CallBack<>([&ran] { ++ran; }));
+  Frames(2);
+  EXPECT_EQ(ran, 0);
+  reg()->InitCompleted();
+  EXPECT_EQ(ran, 1);
+  Frames(2);
+  reg()->AddInitCompleted(CallBack<>([&ran] { ++ran; }));
+  EXPECT_EQ(ran, 2);
+  Frames(2);
+  EXPECT_EQ(ran, 2);
+}
+
+TEST_F(BuildManagerTest, LevelsUnlockTheSceneByTable) {
+  struct Case {
+    bool barrierOpen;
+    int level;
+    bool unlocks;
+  };
+  const Case cases[] = {{true, 1, true}, {false, 1, true}, {false, 3, true}, {true, 3, false}, {false, 0, false},
+                        {true, 0, false}};
+  StartWorld();
+  for (const auto& c : cases) {
+    auto* go = engine::GameObject::Create("K");
+    auto* scene = go->AddComponent<Kitchen>();
+    reg()->buildsDict[14] = engine::Handle<BuildSceneBase>(scene);
+    reg()->init = c.barrierOpen;
+    reg()->BuildUpGrade(14, c.level);
+    EXPECT_EQ(scene->IsUnlock(), c.unlocks) << "barrier " << c.barrierOpen << " level " << c.level;
+    engine::Destroy(go);
+  }
+  reg()->init = true;
+}
+
+TEST_F(BuildManagerTest, ModelSwapReplacesTheModelAndFindsItsChildren) {
+  StartWorld();
+  BuildSceneBase* camp = reg()->GetBuild(10);
+  camp->transform()->SetPosition({10, 0, 20});
+  LoadAndApply(10, 1);
+  ASSERT_NE(camp->curLevelModel, nullptr);
+  EXPECT_EQ(camp->curLevelModel->name(), "Camp_Lv1");
+  EXPECT_EQ(camp->curLevelModel->transform()->parent(), camp->transform());
+  ASSERT_NE(camp->makeBuildingTip, nullptr);
+  EXPECT_EQ(camp->makeBuildingTip->name(), "MakeUpgrade");
+  ASSERT_NE(camp->taskTipsTag, nullptr);
+  // The arrow stands over the model's marker (x 1 at level 1) and keeps its height.
+  EXPECT_FLOAT_EQ(camp->taskTipsTag->transform()->position().x, 11);
+  EXPECT_FLOAT_EQ(camp->taskTipsTag->transform()->position().z, 20);
+  EXPECT_TRUE(camp->IsUnlock());
+
+  engine::GameObject* first = camp->curLevelModel;
+  engine::Handle<engine::GameObject> firstHandle(first);
+  LoadAndApply(10, 2);
+  EXPECT_EQ(camp->curLevelModel->name(), "Camp_Lv2");
+  EXPECT_EQ(camp->oldLevelModel, nullptr);
+  Frames(1);
+  EXPECT_FALSE(firstHandle);  // the old model is destroyed
+  EXPECT_FLOAT_EQ(camp->taskTipsTag->transform()->position().x, 12);
+}
+
+TEST_F(BuildManagerTest, TimedUnlockHoldsTheUnlockUntilItEnds) {
+  StartWorld();
+  auto* scene = reg()->GetBuild(15);
+  auto* model = UpgradeManager::Instance()->GetBuildingData(15);
+  model->makeData.makeTime = 10;
+  scene->MakeUnlock();
+  EXPECT_TRUE(scene->needMakeUnlock);
+  EXPECT_TRUE(BuildingMakeTime::IsMaking(15));
+  EXPECT_FALSE(scene->Unlock(15));
+  EXPECT_FALSE(scene->IsUnlock());
+  BuildingMakeTime::OnUpdate(10);
+  EXPECT_TRUE(scene->makeUnlockComple);
+  EXPECT_TRUE(scene->Unlock(15));
+  EXPECT_TRUE(scene->IsUnlock());
+}
+
+TEST_F(BuildManagerTest, SavedConstructionResumesAtStartUp) {
+  StartWorld();
+  auto* upgrade = UpgradeManager::Instance();
+  upgrade->GetBuildingData(10)->level = 2;  // unlocked: its upgrade construction resumes
+  upgrade->GetBuildingData(10)->makeData.makeTime = 100;
+  upgrade->GetBuildingData(10)->lstCurrentUnits = {100101};
+  upgrade->GetUnitData(100101)->makeData.makeTime = 50;
+  upgrade->GetBuildingData(14)->makeData.makeTime = 100;  // locked: its unlock resumes
+  PlayerPrefsDictionary::SetInt("build_making_save_10_1", 1);
+  PlayerPrefsDictionary::SetInt("NowBuildingMakeTime_1_10", 40);
+  PlayerPrefsDictionary::SetInt("build_making_save_100101_1", 1);
+  PlayerPrefsDictionary::SetInt("build_making_save_14_1", 1);
+  reg()->InitBuildingMake(10);
+  reg()->InitBuildingMake(14);
+  auto upgradeTimer = BuildingMakeTime::GetMakeTime(10);
+  ASSERT_NE(upgradeTimer, nullptr);
+  EXPECT_EQ(upgradeTimer->makeNowTime, 40);
+  EXPECT_TRUE(upgrade->GetBuildingData(10)->isMaking);
+  EXPECT_NE(BuildingMakeTime::GetMakeTime(100101), nullptr);
+  EXPECT_TRUE(reg()->GetBuild(14)->needMakeUnlock);
+  EXPECT_NE(BuildingMakeTime::GetMakeTime(14), nullptr);
+}
+
+TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
+  StartWorld();
+  auto* upgrade = UpgradeManager::Instance();
+  upgrade->GetBuildingData(10)->level = 1;
+  PlayerPrefsDictionary::SetInt("build_making_save_10_1", 1);
+  PlayerPrefsDictionary::SetInt("build_making_save_15_1", 1);
+  struct Case {
+    BuildingTag tag;
+    std::string panel;  // empty: nothing opens
+    std::vector<int> params;
+  };
+  const std::vector<Case> cases = {
+      {{10, -10}, "BuildingMakePanel", {10}},     // construction tip while its timer runs
+      {{10, 100101}, "UpgradePanel", {10, 100101}},
+      {{11, 0}, "BuildingUnlockPanel", {11}},     // locked, no timer
+      {{15, 0}, "", {}},                          // locked with its unlock timer running
+  };
+  for (const auto& c : cases) {
+    engine::Log::Clear();
+    reg()->SceneClickBuilding(c.tag);
+    Frames(2);
+    auto calls = StandInCalls();
+    std::vector<std::string> shown;
+    for (const auto& s : calls) {
+      if (s.ends_with(".ShowPanel")) shown.push_back(s.substr(0, s.size() - 10));
+    }
+    if (c.panel.empty()) {
+      EXPECT_TRUE(shown.empty()) << c.tag.buildId;
+      continue;
+    }
+    ASSERT_EQ(shown, std::vector<std::string>{c.panel}) << c.tag.buildId;
+    auto* panel = dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel(c.panel));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->shownWith, c.params);
+  }
+  // Without a timer the construction tip opens the upgrade panel.
+  PlayerPrefsDictionary::SetInt("build_making_save_10_1", 0);
+  reg()->SceneClickBuilding({10, -10});
+  Frames(2);
+  EXPECT_EQ(dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel("UpgradePanel"))->shownWith,
+            (std::vector<int>{10, -10}));
+}
