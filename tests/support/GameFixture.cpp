@@ -10,6 +10,7 @@
 #include "game/core/WorldScenes.h"
 #include "game/net/NetPrefs.h"
 #include "game/sdk/SdkServices.h"
+#include "game/ui/UIWindown.h"
 
 namespace driftholm::testing {
 
@@ -25,6 +26,7 @@ void ResetGameStatics() {
   GameManager::isInitComplete = false;
   LoadingManager::isLoadSceneFinish = false;
   SetActiveWorld(0);
+  UIWindown::Init();
   engine::Clock::UseSystem();
   engine::RealTime::UseSystem();
   engine::Random::Seed(12345);
