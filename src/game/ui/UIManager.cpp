@@ -47,12 +47,6 @@ engine::Routine WatchLoad(std::string name, int attempt, std::shared_ptr<bool> a
   if (!*arrived) failed(name, attempt);
 }
 
-GameManager* ExistingGameManager() {
-  if (!GameManager::IsNull()) return GameManager::Instance();
-  auto* rt = engine::Runtime::TryCurrent();
-  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
-}
-
 // The interface sounds (the sound player's open and close clips).
 void PlayUiSound(const char* clip) {
   if (AudioManager::instance) AudioManager::instance->PlaySfx(clip, 0, 1);

@@ -1,6 +1,7 @@
 #include "game/ui/UIWindown.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "engine/Log.h"
@@ -14,12 +15,23 @@
 namespace driftholm {
 namespace {
 
-// The world's game manager if there is one; the stack must never bring one up by asking.
+}  // namespace
+
 GameManager* ExistingGameManager() {
   if (!GameManager::IsNull()) return GameManager::Instance();
   auto* rt = engine::Runtime::TryCurrent();
-  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+  if (!rt) return nullptr;
+  // Outside a world the search would be repeated on every stack operation; once a frame does.
+  // The note lives on the interface, so it goes with its scene.
+  UIWindown* w = UIWindown::uIWindown.get();
+  if (w && w->noWorldFrame == rt->frameCount()) return nullptr;
+  // Found in the scene: let the singleton cache it, so the search is not repeated.
+  if (rt->FindObjectOfType<GameManager>()) return GameManager::Instance();
+  if (w) w->noWorldFrame = rt->frameCount();
+  return nullptr;
 }
+
+namespace {
 
 engine::Routine After(float seconds, std::function<void()> action) {
   co_await engine::WaitForSeconds{seconds};

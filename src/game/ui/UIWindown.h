@@ -6,6 +6,7 @@
 //
 // The state is class-wide: one stack for the game, reset by Init whenever a new UI manager comes
 // up. Records hold their objects weakly; a record whose object has gone is forgotten on sight.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -15,6 +16,11 @@
 #include "game/core/CallBack.h"
 
 namespace driftholm {
+
+class GameManager;
+
+// The world's game manager if the scene has one; the interface never brings one up by asking.
+GameManager* ExistingGameManager();
 
 enum class UIStateTag : int { Nothing = 0, Top = 1, Popup = 2, Panel = 3, Buttom = 4 };
 
@@ -69,6 +75,8 @@ class UIWindown : public engine::Component {
 
   // The layer children, looked up by name when the component is made.
   engine::Handle<engine::GameObject> panel, popup, top, buttom, mask;
+  // The frame in which the scene was last found without a game manager.
+  std::int64_t noWorldFrame = -1;
 
   void Awake() override;
 
