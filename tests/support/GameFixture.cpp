@@ -18,6 +18,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UiText.h"
+#include "game/ui/UIWindown.h"
 
 namespace driftholm::testing {
 
@@ -34,6 +35,7 @@ void ResetGameStatics() {
   GameManager::isInitComplete = false;
   LoadingManager::isLoadSceneFinish = false;
   SetActiveWorld(0);
+  UIWindown::Init();
   engine::Clock::UseSystem();
   engine::RealTime::UseSystem();
   engine::Random::Seed(12345);

@@ -1,5 +1,6 @@
 #include "game/panels/BuildPanels.h"
 
+#include "engine/AssetsPrefabs.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
@@ -24,15 +25,28 @@ void BuildingMakePanel::HideIfShown() {
   }
 }
 
+namespace {
+// A popup root, inactive until the stack shows it.
+template <class T>
+void RegisterPopupPrefab(const char* name) {
+  if (engine::PrefabRegistry::Exists(name)) return;
+  engine::PrefabRegistry::Register(name, [name](engine::Transform* parent) {
+    auto* root = engine::GameObject::Create(name, true);
+    root->transform()->SetParent(parent, false);
+    root->SetActive(false);
+    root->AddComponent<T>();
+    return root;
+  });
+}
+}  // namespace
+
 void RegisterBuildPanels() {
   static bool done = false;
   if (done) return;
   done = true;
-  UIManager::RegisterPanel("UpgradePanel", [](engine::GameObject* go) { return go->AddComponent<UpgradePanel>(); });
-  UIManager::RegisterPanel("BuildingMakePanel",
-                           [](engine::GameObject* go) { return go->AddComponent<BuildingMakePanel>(); });
-  UIManager::RegisterPanel("BuildingUnlockPanel",
-                           [](engine::GameObject* go) { return go->AddComponent<BuildingUnlockPanel>(); });
+  RegisterPopupPrefab<UpgradePanel>("UpgradePanel");
+  RegisterPopupPrefab<BuildingMakePanel>("BuildingMakePanel");
+  RegisterPopupPrefab<BuildingUnlockPanel>("BuildingUnlockPanel");
 }
 
 void ShowBuildPopup(const std::string& name, std::vector<int> paramArray) {

@@ -1,23 +1,16 @@
 #pragma once
-// Stand-ins for the panel framework and the HUD until the UI framework lands: panels are made by
-// name a frame after they are asked for, as an asset load would.
-#include <functional>
+// The panel framework (PanelBase, UIManager, UIWindown) and the thin panels the world start-up
+// needs before their own subsystems land: the HUD, the resource tips and the survivor panel.
 #include <map>
 #include <string>
 
 #include "game/core/CallBack.h"
-#include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
+#include "game/ui/PanelBase.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIWindown.h"
 
 namespace driftholm {
-
-class PanelBase : public engine::Component {
- public:
-  virtual void Init() {}
-  virtual void ShowPanel() {}
-  virtual void HidePanel() {}
-  virtual std::string GetName() { return gameObject()->name(); }
-};
 
 class TasksPanel : public engine::Component {
  public:
@@ -29,26 +22,30 @@ class MainUI : public PanelBase {
  public:
   void Init() override;
   void UpdateUI(const std::string& resourceName);
+  // The HUD's groups around other panels.
+  void AllPanelHide(const std::string& name) { StandInCall("MainUI.AllPanelHide " + name); }
+  void ShowPanelAndUpdateUI(const std::string& name) { StandInCall("MainUI.ShowPanelAndUpdateUI " + name); }
+  void AllPanelShow(bool show) { StandInCall(show ? "MainUI.AllPanelShow true" : "MainUI.AllPanelShow false"); }
+
   TasksPanel* tasksPanel = nullptr;
   std::map<std::string, std::string> texts;
   int refreshes = 0;
 };
 
-class UIManager : public SingleInstance<UIManager> {
+class ResourcesTips : public PanelBase {
  public:
-  using Factory = std::function<PanelBase*(engine::GameObject*)>;
-  static void RegisterPanel(const std::string& name, Factory factory);
-  void CreatePanel(const std::string& name, CallBack<PanelBase*> callback);
-  void ShowButtomUI(PanelBase* panel, CallBack<> show, CallBack<> hide);
-  PanelBase* GetPanel(const std::string& name);
-
- private:
-  std::map<std::string, engine::Handle<PanelBase>> panels_;
+  using PanelBase::ShowPanel;
+  void Init() override { StandInCall("ResourcesTips.Init"); }
 };
 
-class UIWindown {
+class SurvivorPanel : public PanelBase {
  public:
-  static void HideCurUI() { StandInCall("UIWindown.HideCurUI"); }
+  using PanelBase::ShowPanel;
+  void Init() override { StandInCall("SurvivorPanel.Init"); }
 };
+
+// Builders of the assets "MainPanel", "ResourcesTips" and "SurvivorPanel" (a builder already
+// registered under one of these names is kept).
+void RegisterUiPanelPrefabs();
 
 }  // namespace driftholm
