@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Random.h"
+#include "engine/SystemLanguage.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
@@ -28,6 +29,7 @@ void ResetGameStatics() {
   engine::Clock::UseSystem();
   engine::RealTime::UseSystem();
   engine::Random::Seed(12345);
+  engine::DeviceLanguage::Override(std::nullopt);
 }
 
 void WorldFixture::SetUp() {

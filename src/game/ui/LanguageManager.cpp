@@ -67,10 +67,12 @@ std::string FontKey(const std::string& fontName) { return ResFolder::FontPath + 
 // Re-translates every registered text after a change, a batch at a time so that a long list of
 // texts does not stall one frame.
 engine::Routine WaitChange(engine::Handle<LanguageManager> self) {
-  co_await engine::WaitUntil{[self] {
+  // A named awaiter: GCC 12 frees a temporary one twice when the routine is stopped mid-wait.
+  engine::WaitUntil fontReady{[self] {
     LanguageManager* m = self.get();
     return !m || m->FontSettled();
   }};
+  co_await fontReady;
   if (!self) co_return;
   const std::vector<engine::EventToken> tokens = self->ReloadAction.Tokens();
   int count = 0;
