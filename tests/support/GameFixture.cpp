@@ -5,6 +5,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "engine/SystemLanguage.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
@@ -46,6 +47,7 @@ void ResetGameStatics() {
   Icons::ResetStatics();
   UiText::ResetStatics();
   BillboardUI::ResetStatics();
+  engine::DeviceLanguage::Override(std::nullopt);
 }
 
 void WorldFixture::SetUp() {

@@ -17,6 +17,9 @@ class G {
 
   static ResourcesType GetEnumType(std::string_view resType);
   static float GetMarkupValue(int type, float value);
+  // The localised name of Wood, Food and Diamond; any other type gives its value name.
+  // Defined with the localisation (game/ui/LanguageManager.cpp).
+  static std::string GetResourcesLanguage(ResourcesType resources);
 
   // Resource and storage names.
   static constexpr const char* Wood = "Wood";

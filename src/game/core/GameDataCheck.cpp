@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/Settings.h"
+#include "game/ui/LanguageDataCheck.h"
 
 namespace driftholm {
 
@@ -521,6 +522,7 @@ std::vector<DataFileCheck> DataFileChecks() {
                       }});
   }
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});
+  checks.push_back({"GameData/Language_data", [](DataCheckReport& report) { CheckLanguageData(report); }});
   return checks;
 }
 
