@@ -1,0 +1,32 @@
+#pragma once
+// How the window looks at the world: an orthographic view given by the camera's place, turn and
+// half-height in world units. Screen points are engine pixels (origin lower left).
+#include <optional>
+
+#include "engine/Math.h"
+
+namespace driftholm::engine {
+
+struct ViewPoint {
+  Vec2 screen{};
+  float depth = 0;  // along the view direction; larger is farther
+};
+
+class WorldView {
+ public:
+  Vec3 position{};
+  Quat rotation{};
+  float orthographicSize = 10;
+  Vec2 screenSize{750, 1334};
+
+  // Screen pixels per world unit.
+  float PixelsPerUnit() const { return orthographicSize > 1e-6f ? screenSize.y / (2 * orthographicSize) : 1.0f; }
+  ViewPoint Project(Vec3 world) const;
+
+  // Centred on the origin, looking along +z, half-height 10: the view before any camera exists.
+  static WorldView Fixed(Vec2 screenSize);
+  // The scene's camera when there is one, else the fixed view.
+  static WorldView FromScene(Vec2 screenSize);
+};
+
+}  // namespace driftholm::engine
