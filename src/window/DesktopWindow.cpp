@@ -34,8 +34,9 @@ const char* KindName(DrawnThing::Kind k) {
 
 std::string FrameProfile::Line() const {
   char buf[200];
-  std::snprintf(buf, sizeof buf, "profile: %lld frames, draw avg %.3f ms, worst %.3f ms; present avg %.3f ms", frames,
-                averageDrawMs, worstDrawMs, averagePresentMs);
+  std::snprintf(buf, sizeof buf,
+                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms",
+                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs);
   return buf;
 }
 
@@ -48,6 +49,7 @@ struct DesktopWindow::Impl {
   double frameSeconds = 1.0 / 60.0;
   FrameProfile profile;
   double drawTotal = 0, presentTotal = 0;
+  bool measuredFirst = false;
   bool platformInit = false;
   bool vsync = false;  // the renderer waits for the display on present
 
@@ -60,6 +62,11 @@ struct DesktopWindow::Impl {
   }
 
   void Measure(double drawMs, double presentMs) {
+    if (!measuredFirst) {
+      measuredFirst = true;
+      profile.firstDrawMs = drawMs;
+      return;
+    }
     ++profile.frames;
     drawTotal += drawMs;
     presentTotal += presentMs;
@@ -75,8 +82,9 @@ struct DesktopWindow::Impl {
     nlohmann::json j;
     j["logical"] = {options.logicalWidth, options.logicalHeight};
     j["image"] = {ow, oh};
-    j["clear"] = {(SceneDrawer::kSea >> IM_COL32_R_SHIFT) & 0xFF, (SceneDrawer::kSea >> IM_COL32_G_SHIFT) & 0xFF,
-                  (SceneDrawer::kSea >> IM_COL32_B_SHIFT) & 0xFF};
+    ImU32 clear = painter->drawer().clear();
+    j["clear"] = {(clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF, (clear >> IM_COL32_B_SHIFT) & 0xFF};
+    j["camera"] = painter->drawer().view().fromCamera;
     nlohmann::json drawn = nlohmann::json::array();
     for (const DrawnThing& d : painter->drawer().drawn()) {
       drawn.push_back({{"kind", KindName(d.kind)},

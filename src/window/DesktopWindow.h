@@ -30,8 +30,10 @@ struct RunOptions {
   std::function<nlohmann::json()> record;
 };
 
+// Draw times leave out the first frame, which uploads the font atlas (firstDrawMs).
 struct FrameProfile {
   long long frames = 0;
+  double firstDrawMs = 0;
   double averageDrawMs = 0;
   double worstDrawMs = 0;
   double averagePresentMs = 0;

@@ -49,6 +49,8 @@ double FramePainter::Paint(double deltaSeconds) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  // The renderer queues its commands; running them here puts the rasterising in the draw time.
+  SDL_RenderFlush(renderer_);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -97,6 +97,8 @@ Vec2 ExitPoint(Vec2 c, Vec2 d, float w, float h) {
 
 }  // namespace
 
+ImU32 SceneDrawer::clear() const { return ToU32(view_.background, 1); }
+
 ImU32 SceneDrawer::TagColor(std::string_view tag) {
   std::uint32_t h = 2166136261u;
   for (char c : tag) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -142,7 +144,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
 
 void SceneDrawer::CollectWorld(GameObject* o) {
   if (!o || !o->activeInHierarchy()) return;
-  if (!o->rectTransform()) {
+  if (!o->rectTransform() && view_.Sees(o->layer())) {
     Vec3 s = o->transform()->lossyScale();
     float ppu = view_.PixelsPerUnit();
     Vec2 half{std::max(std::fabs(s.x) * ppu / 2, 4.0f), std::max(std::fabs(s.y) * ppu / 2, 4.0f)};
@@ -153,7 +155,7 @@ void SceneDrawer::CollectWorld(GameObject* o) {
 
 void SceneDrawer::Draw(ImDrawList& list, ImFont* font) {
   list.Flags &= ~(ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines);
-  list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, kSea);
+  list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
   DrawWorld(list, font);
   for (const UIDrawItem& item : items_) DrawItem(list, font, item);
 }

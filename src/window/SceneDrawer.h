@@ -39,6 +39,9 @@ class SceneDrawer {
 
   static ImU32 TagColor(std::string_view tag);
   static constexpr ImU32 kSea = IM_COL32(22, 58, 86, 255);
+  // The colour behind the world this frame: the camera's background, or the sea.
+  ImU32 clear() const;
+  const WorldView& view() const { return view_; }
 
  private:
   struct WorldBox {

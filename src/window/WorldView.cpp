@@ -34,6 +34,18 @@ float OrthographicSizeOf(const C& c) {
     return 10.0f;
   }
 }
+template <class C>
+void ReadExtras(const C& c, WorldView& v) {
+  if constexpr (requires { c.cullingMask; }) v.cullingMask = static_cast<std::uint32_t>(c.cullingMask);
+  if constexpr (requires { c.backgroundColor; }) v.background = c.backgroundColor;
+}
+template <class C>
+C* FindCamera(Runtime& rt) {
+  if constexpr (requires { C::main(); }) {
+    if (C* main = C::main()) return main;
+  }
+  return rt.FindObjectOfType<C>();
+}
 }  // namespace
 #endif
 
@@ -42,11 +54,13 @@ WorldView WorldView::FromScene(Vec2 screenSize) {
 #ifdef DRIFTHOLM_HAS_CAMERA
   Runtime* rt = Runtime::TryCurrent();
   if (!rt) return v;
-  if (auto* cam = rt->FindObjectOfType<Camera>()) {
+  if (auto* cam = FindCamera<Camera>(*rt)) {
     v.position = cam->transform()->position();
     v.rotation = cam->transform()->rotation();
     float size = OrthographicSizeOf(*cam);
     if (size > 1e-6f) v.orthographicSize = size;
+    ReadExtras(*cam, v);
+    v.fromCamera = true;
   }
 #endif
   return v;

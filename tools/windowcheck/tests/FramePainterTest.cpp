@@ -178,3 +178,36 @@ TEST_F(FramePainterTest, AWorldSpaceBarWithoutACameraIsSeenThroughTheView) {
 
 }  // namespace
 }  // namespace driftholm::engine
+
+#if __has_include("engine/Camera.h")
+#include "engine/Camera.h"
+
+namespace driftholm::engine {
+namespace {
+
+TEST_F(FramePainterTest, TheSceneCameraGivesTheViewTheBackgroundAndTheLayers) {
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetPosition({10, 0, -10});
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->orthographicSize = 5;
+  cam->backgroundColor = {0, 0, 0, 1};
+  cam->cullingMask = ~Camera::LayerBit(3);
+  auto* hut = GameObject::Create("Hut");
+  hut->SetTag("Building");
+  hut->transform()->SetPosition({10, 2, 0});
+  auto* ghost = GameObject::Create("Ghost");
+  ghost->SetLayer(3);
+  ghost->transform()->SetPosition({10, -3, 0});
+  Paint();
+  // Half-height 5: 133.4 pixels a unit, the camera's x in the middle.
+  Vec3 at = cam->WorldToScreenPoint({10, 2, 0});
+  EXPECT_NEAR(at.x, 375, 0.5);
+  EXPECT_EQ(At(static_cast<int>(at.x) - 40, static_cast<int>(at.y) - 40), FromU32(SceneDrawer::TagColor("Building")));
+  EXPECT_EQ(At(375, static_cast<int>(667 - 3 * 133.4f)), (Rgb{0, 0, 0}));  // on a layer the camera leaves out
+  EXPECT_EQ(At(20, 20), (Rgb{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace driftholm::engine
+#endif
