@@ -35,8 +35,8 @@ const char* KindName(DrawnThing::Kind k) {
 std::string FrameProfile::Line() const {
   char buf[200];
   std::snprintf(buf, sizeof buf,
-                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms",
-                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs);
+                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms; renderer %s",
+                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs, renderer.c_str());
   return buf;
 }
 
@@ -137,7 +137,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->renderer) return fail("no renderer");
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    impl->profile.renderer = info.name ? info.name : "";
+  }
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
     impl->frameSeconds = 1.0 / mode.refresh_rate;

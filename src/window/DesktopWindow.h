@@ -37,6 +37,7 @@ struct FrameProfile {
   double averageDrawMs = 0;
   double worstDrawMs = 0;
   double averagePresentMs = 0;
+  std::string renderer;  // the SDL renderer's name
   std::string Line() const;
 };
 

@@ -29,16 +29,21 @@ class FramePainter {
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
   bool WritePng(const std::filesystem::path& file) const;
 
+  // Of the last Paint: the part spent walking the scene and building the lists (the rest is the renderer's).
+  double lastBuildMs() const { return lastBuildMs_; }
   SceneDrawer& drawer() { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
   Vec2 logical() const { return logical_; }
 
  private:
+  void RenderLists(const ImDrawData& data);
+
   SDL_Renderer* renderer_;
   Vec2 logical_;
   ImGuiContext* context_ = nullptr;
   FontSet fonts_;
   SceneDrawer drawer_;
+  double lastBuildMs_ = 0;
 };
 
 }  // namespace driftholm::engine
