@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <fstream>
 #include <thread>
 
@@ -116,7 +118,21 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     if (why) *why = what + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
     return nullptr;
   };
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool asked = chosen && *chosen;  // an explicit driver choice is taken as it is
+  auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+  if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    // Nobody would see this window.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (why) *why = std::string("only the ") + driver + " video driver is available";
+    return nullptr;
+  }
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   // Portrait at the screen's shape, as large as fits in the usable desktop (never above 1:1).
