@@ -3,18 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "engine/Log.h"
 #include "game/core/GameHost.h"
+#include "window/DesktopWindow.h"
 
 namespace {
 
 struct Args {
   bool headless = false;
   double seconds = 60;
+  bool secondsGiven = false;
+  std::string screenshot;
+  bool profile = false;
   std::string saveDir;
   std::string dataDir;
   std::string server;
@@ -24,14 +29,18 @@ struct Args {
 
 void Usage() {
   std::puts(
-      "usage: driftholm [--headless] [--seconds N] [--save-dir DIR] [--data-dir DIR] [--server URL]\n"
+      "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
+      "                 [--data-dir DIR] [--server URL]\n"
       "  --headless       run the simulation without a window\n"
-      "  --seconds N      game seconds to run headless (default 60)\n"
+      "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
+      "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
+      "  --profile        print the window's average and worst frame draw time at exit\n"
       "  --save-dir DIR   folder of the save database (default: the user's data folder)\n"
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
       "  --server URL     tcp://HOST:PORT or ws://HOST:PORT: connect to a game server\n"
       "                   (a headless run then keeps to real time)\n"
-      "The last line of a headless run is a JSON summary of the game state.");
+      "Without a display the window falls back to a headless run.\n"
+      "The last line of a run is a JSON summary of the game state.");
 }
 
 Args Parse(int argc, char** argv) {
@@ -57,6 +66,11 @@ Args Parse(int argc, char** argv) {
         std::fprintf(stderr, "driftholm: --seconds takes a number of seconds\n");
         a.ok = false;
       }
+      a.secondsGiven = true;
+    } else if (arg == "--screenshot") {
+      value(a.screenshot);
+    } else if (arg == "--profile") {
+      a.profile = true;
     } else if (arg == "--save-dir") {
       value(a.saveDir);
     } else if (arg == "--data-dir") {
@@ -73,13 +87,17 @@ Args Parse(int argc, char** argv) {
   return a;
 }
 
-int RunHeadless(const Args& args) {
+driftholm::GameOptions HostOptions(const Args& args) {
   driftholm::GameOptions options;
   options.saveDir = args.saveDir.empty() ? driftholm::GameHost::DefaultSaveDir() : std::filesystem::path(args.saveDir);
   options.dataDir = args.dataDir;
   options.server = args.server;
+  return options;
+}
+
+int RunHeadless(const Args& args) {
   auto wallStart = std::chrono::steady_clock::now();
-  driftholm::GameHost host(options);
+  driftholm::GameHost host(HostOptions(args));
   const double dt = 1.0 / 60.0;
   // Steps of game time; a paused game (time scale 0) still ends after as many frames.
   const auto frames = static_cast<long long>(args.seconds / dt + 0.5);
@@ -96,6 +114,35 @@ int RunHeadless(const Args& args) {
   return 0;
 }
 
+// The window: frames at the display's rate until it is closed (or --seconds pass); with
+// --screenshot, unpaced 1/60 s frames, the same as a headless run of as many seconds.
+int RunWindow(const Args& args, std::unique_ptr<driftholm::engine::DesktopWindow> window) {
+  auto wallStart = std::chrono::steady_clock::now();
+  driftholm::GameHost host(HostOptions(args));
+  driftholm::engine::RunOptions run;
+  const bool shooting = !args.screenshot.empty();
+  if (shooting) {
+    run.paced = false;
+    run.seconds = args.secondsGiven ? args.seconds : 5;
+    run.screenshot = args.screenshot;
+    run.record = [&host] { return host.Summary(); };
+  } else if (args.secondsGiven) {
+    run.seconds = args.seconds;
+  }
+  // With a server the frames keep to real time, as they do headless.
+  if (!args.server.empty()) run.paced = true;
+  bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },
+                        [&host] { return host.runtime().quitRequested(); });
+  // Closing the window quits as the quit panel does: quit callbacks, then the save is flushed.
+  host.Quit();
+  if (args.profile) std::fprintf(stderr, "%s\n", window->profile().Line().c_str());
+  window.reset();
+  auto summary = host.Summary();
+  summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  std::cout << summary.dump() << std::endl;
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +156,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!args.headless) {
-    std::fprintf(stderr, "driftholm: no window in this build yet; running headless\n");
+    std::string why;
+    driftholm::engine::WindowOptions windowOptions;
+    windowOptions.vsync = args.screenshot.empty();  // a screenshot run draws as fast as it can
+    if (auto window = driftholm::engine::DesktopWindow::Open(windowOptions, &why)) return RunWindow(args, std::move(window));
+    std::fprintf(stderr, "driftholm: no display to open a window on (%s); running headless\n", why.c_str());
+    if (!args.screenshot.empty()) {
+      RunHeadless(args);
+      std::fprintf(stderr, "driftholm: --screenshot needs a display (try xvfb-run); %s is not written\n",
+                   args.screenshot.c_str());
+      return 1;
+    }
   }
   return RunHeadless(args);
 }

@@ -1,0 +1,236 @@
+#include "window/DesktopWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <fstream>
+#include <thread>
+
+#include <SDL.h>
+#include <imgui_impl_sdl.h>
+
+#include "engine/Log.h"
+#include "engine/ui/Input.h"
+#include "window/FramePainter.h"
+#include "window/InputBridge.h"
+
+namespace driftholm::engine {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+const char* KindName(DrawnThing::Kind k) {
+  switch (k) {
+    case DrawnThing::Kind::WorldObject: return "world";
+    case DrawnThing::Kind::Image: return "image";
+    case DrawnThing::Kind::Text: return "text";
+    default: return "graphic";
+  }
+}
+}  // namespace
+
+std::string FrameProfile::Line() const {
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms; renderer %s",
+                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs, renderer.c_str());
+  return buf;
+}
+
+struct DesktopWindow::Impl {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<FramePainter> painter;
+  InputBridge input;
+  double frameSeconds = 1.0 / 60.0;
+  FrameProfile profile;
+  double drawTotal = 0, presentTotal = 0;
+  bool measuredFirst = false;
+  bool platformInit = false;
+  bool vsync = false;  // the renderer waits for the display on present
+
+  ~Impl() {
+    if (platformInit) ImGui_ImplSDL2_Shutdown();
+    painter.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Measure(double drawMs, double presentMs) {
+    if (!measuredFirst) {
+      measuredFirst = true;
+      profile.firstDrawMs = drawMs;
+      return;
+    }
+    ++profile.frames;
+    drawTotal += drawMs;
+    presentTotal += presentMs;
+    profile.worstDrawMs = std::max(profile.worstDrawMs, drawMs);
+    profile.averageDrawMs = drawTotal / static_cast<double>(profile.frames);
+    profile.averagePresentMs = presentTotal / static_cast<double>(profile.frames);
+  }
+
+  bool WriteScreenshot(const RunOptions& run) {
+    if (!painter->WritePng(run.screenshot)) return false;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    nlohmann::json j;
+    j["logical"] = {options.logicalWidth, options.logicalHeight};
+    j["image"] = {ow, oh};
+    ImU32 clear = painter->drawer().clear();
+    j["clear"] = {(clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF, (clear >> IM_COL32_B_SHIFT) & 0xFF};
+    j["camera"] = painter->drawer().view().fromCamera;
+    nlohmann::json drawn = nlohmann::json::array();
+    for (const DrawnThing& d : painter->drawer().drawn()) {
+      drawn.push_back({{"kind", KindName(d.kind)},
+                       {"path", d.path},
+                       {"tag", d.tag},
+                       {"worldSpace", d.worldSpace},
+                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}});
+    }
+    j["drawn"] = std::move(drawn);
+    j["fontHasChinese"] = painter->fonts().hasCjk();
+    if (run.record) j["game"] = run.record();
+    std::filesystem::path side = run.screenshot;
+    side += ".json";
+    std::ofstream out(side);
+    out << j.dump(1) << "\n";
+    if (!out) {
+      Log::Error("could not write " + side.string());
+      return false;
+    }
+    return true;
+  }
+};
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DesktopWindow::~DesktopWindow() = default;
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options, std::string* why) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<DesktopWindow> {
+    if (why) *why = what + (SDL_GetError()[0] ? std::string(": ") + SDL_GetError() : std::string());
+    return nullptr;
+  };
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const bool asked = chosen && *chosen;  // an explicit driver choice is taken as it is
+  auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+  if (!asked && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!asked && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    // Nobody would see this window.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (why) *why = std::string("only the ") + driver + " video driver is available";
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  // Portrait at the screen's shape, as large as fits in the usable desktop (never above 1:1).
+  const float lw = static_cast<float>(options.logicalWidth), lh = static_cast<float>(options.logicalHeight);
+  float scale = 1;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    scale = std::min({1.0f, 0.92f * static_cast<float>(usable.h) / lh, 0.92f * static_cast<float>(usable.w) / lw});
+  }
+  int w = std::max(1, static_cast<int>(std::lround(lw * scale)));
+  int h = std::max(1, static_cast<int>(std::lround(lh * scale)));
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl->window) return fail("no window");
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, flags);
+  if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!impl->renderer) return fail("no renderer");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+    impl->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    impl->profile.renderer = info.name ? info.name : "";
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
+    impl->frameSeconds = 1.0 / mode.refresh_rate;
+  }
+  impl->painter = std::make_unique<FramePainter>(impl->renderer, Vec2{lw, lh});
+  impl->platformInit = ImGui_ImplSDL2_InitForSDLRenderer(impl->window);
+  Input::SetScreenSize(options.logicalWidth, options.logicalHeight);
+  impl->input.SetSizes({static_cast<float>(w), static_cast<float>(h)}, {lw, lh});
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+bool DesktopWindow::closed() const { return impl_->input.closeRequested(); }
+double DesktopWindow::frameSeconds() const { return impl_->frameSeconds; }
+const FrameProfile& DesktopWindow::profile() const { return impl_->profile; }
+
+bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>& step,
+                        const std::function<bool()>& quitRequested) {
+  Impl& m = *impl_;
+  const double dt = run.paced ? m.frameSeconds : 1.0 / 60.0;
+  const long long target = run.seconds >= 0 ? std::llround(run.seconds / dt) : -1;
+  long long stepped = 0;
+  double owed = dt;  // real time not yet stepped; the first frame steps at once
+  auto last = Clock::now();
+  bool ok = true, shot = false;
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) m.input.Handle(e);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    m.input.SetSizes({static_cast<float>(ww), static_cast<float>(wh)}, m.painter->logical());
+    if (m.input.closeRequested() || quitRequested()) break;
+
+    int steps = 1;
+    if (run.paced) {
+      auto now = Clock::now();
+      owed += std::chrono::duration<double>(now - last).count();
+      last = now;
+      // Within a tenth of a frame counts as due, so vsync jitter does not skip frames.
+      steps = static_cast<int>(std::floor(owed / dt + 0.1));
+      if (steps > 4) {  // fell far behind (a stall, a breakpoint): drop the debt
+        steps = 4;
+        owed = 4 * dt;
+      }
+      owed -= steps * dt;
+    }
+    bool quit = false;
+    for (int i = 0; i < steps && (target < 0 || stepped < target); ++i) {
+      step(dt);
+      m.input.AfterFrame();
+      ++stepped;
+      if (quitRequested()) {
+        quit = true;
+        break;
+      }
+    }
+    const bool finalFrame = quit || (target >= 0 && stepped >= target);
+    const bool shoot = finalFrame && !run.screenshot.empty();
+    m.painter->drawer().SetRecording(shoot);
+    double drawMs = m.painter->Paint(dt);
+    if (shoot) {
+      ok = m.WriteScreenshot(run) && ok;
+      shot = true;
+    }
+    auto presentStart = Clock::now();
+    SDL_RenderPresent(m.renderer);
+    m.Measure(drawMs, Ms(Clock::now() - presentStart));
+    if (finalFrame) break;
+    if (run.paced && !m.vsync) std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, dt - owed)));
+  }
+  if (!run.screenshot.empty() && !shot) {
+    Log::Error("the window closed before the screenshot's frame; " + run.screenshot.string() + " is not written");
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace driftholm::engine

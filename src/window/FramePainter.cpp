@@ -1,0 +1,140 @@
+#include "window/FramePainter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <imgui_impl_sdlrenderer.h>
+#include <stb_image_write.h>
+
+#include "engine/Log.h"
+
+namespace driftholm::engine {
+
+FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(renderer), logical_(logical) {
+  IMGUI_CHECKVERSION();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ImGui's own state is kept between runs
+  io.LogFilename = nullptr;
+  fonts_.Load();
+  ImGui_ImplSDLRenderer_Init(renderer_);
+}
+
+FramePainter::~FramePainter() {
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplSDLRenderer_Shutdown();
+  ImGui::DestroyContext(context_);
+}
+
+double FramePainter::Paint(double deltaSeconds) {
+  auto start = std::chrono::steady_clock::now();
+  ImGui::SetCurrentContext(context_);
+  drawer_.Prepare(fonts_, logical_);
+  if (fonts_.needsRebuild()) {
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    fonts_.Rebuild();
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+  }
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = {logical_.x, logical_.y};
+  io.DisplayFramebufferScale = {1, 1};
+  // Everything is given in engine pixels; the renderer scales it to the window.
+  SDL_RenderSetScale(renderer_, ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f,
+                     oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f);
+  io.DeltaTime = deltaSeconds > 0 ? static_cast<float>(deltaSeconds) : 1.0f / 60.0f;
+  ImGui_ImplSDLRenderer_NewFrame();
+  ImGui::NewFrame();
+  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font());
+  ImGui::Render();
+  lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge
+  SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                         (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+  SDL_RenderClear(renderer_);
+  RenderLists(*ImGui::GetDrawData());
+  // The renderer queues its commands; running them here puts the rasterising in the draw time.
+  SDL_RenderFlush(renderer_);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ImGui's lists, with one shortcut: an untextured axis-aligned rectangle (the boxes, panels and
+// masks that cover most of the screen) becomes a plain rectangle fill, which a software renderer
+// does many times faster than the same two textured triangles. Order is kept.
+void FramePainter::RenderLists(const ImDrawData& data) {
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList* list = data.CmdLists[n];
+    const ImDrawVert* vtx = list->VtxBuffer.Data;
+    const ImDrawIdx* idx = list->IdxBuffer.Data;
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      if (cmd.UserCallback) continue;
+      SDL_Rect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
+                    static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.w - cmd.ClipRect.y)};
+      if (clip.w <= 0 || clip.h <= 0) continue;
+      SDL_RenderSetClipRect(renderer_, &clip);
+      auto* texture = static_cast<SDL_Texture*>(cmd.GetTexID());
+      const ImDrawVert* base = vtx + cmd.VtxOffset;
+      const ImDrawIdx* first = idx + cmd.IdxOffset;
+      const unsigned count = cmd.ElemCount;
+      const int vertices = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
+      unsigned run = 0;  // start of the triangles not yet sent
+      auto sendRun = [&](unsigned end) {
+        if (end <= run) return;
+        SDL_RenderGeometryRaw(renderer_, texture, &base->pos.x, sizeof(ImDrawVert),
+                              reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
+                              sizeof(ImDrawVert), vertices, first + run, static_cast<int>(end - run), sizeof(ImDrawIdx));
+      };
+      for (unsigned i = 0; i + 6 <= count; i += 3) {
+        const ImDrawIdx* t = first + i;
+        // ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3).
+        if (t[1] != t[0] + 1 || t[2] != t[0] + 2 || t[3] != t[0] || t[4] != t[0] + 2 || t[5] != t[0] + 3) continue;
+        const ImDrawVert* v = base + t[0];
+        bool flat = v[0].col == v[1].col && v[0].col == v[2].col && v[0].col == v[3].col;
+        bool plain = true;
+        for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
+        bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
+                       v[3].pos.x == v[0].pos.x;
+        if (!flat || !plain || !aligned) continue;
+        sendRun(i);
+        ImU32 c = v[0].col;
+        SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
+                               (c >> IM_COL32_B_SHIFT) & 0xFF, (c >> IM_COL32_A_SHIFT) & 0xFF);
+        SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
+                    std::fabs(v[2].pos.y - v[0].pos.y)};
+        SDL_RenderFillRectF(renderer_, &r);
+        i += 3;  // both triangles
+        run = i + 3;
+      }
+      sendRun(count);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool FramePainter::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+  rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+    Log::Error(std::string("reading the frame failed: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool FramePainter::WritePng(const std::filesystem::path& file) const {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadPixels(rgba, w, h)) return false;
+  if (!stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4)) {
+    Log::Error("could not write " + file.string());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace driftholm::engine

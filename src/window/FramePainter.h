@@ -1,0 +1,49 @@
+#pragma once
+// Paints frames of the running game onto an SDL renderer through Dear ImGui: the window's
+// renderer, or a software renderer on a surface for checks without a display.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "window/Fonts.h"
+#include "window/SceneDrawer.h"
+
+namespace driftholm::engine {
+
+class FramePainter {
+ public:
+  // `logical` is the engine screen (750x1334); the renderer's output is scaled to it.
+  FramePainter(SDL_Renderer* renderer, Vec2 logical);
+  ~FramePainter();
+  FramePainter(const FramePainter&) = delete;
+  FramePainter& operator=(const FramePainter&) = delete;
+
+  // Draws the current runtime's scene and UI into the renderer's back buffer (no present).
+  // Returns the milliseconds it took.
+  double Paint(double deltaSeconds = 1.0 / 60.0);
+  // The back buffer as RGBA rows, top row first.
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+  bool WritePng(const std::filesystem::path& file) const;
+
+  // Of the last Paint: the part spent walking the scene and building the lists (the rest is the renderer's).
+  double lastBuildMs() const { return lastBuildMs_; }
+  SceneDrawer& drawer() { return drawer_; }
+  const FontSet& fonts() const { return fonts_; }
+  Vec2 logical() const { return logical_; }
+
+ private:
+  void RenderLists(const ImDrawData& data);
+
+  SDL_Renderer* renderer_;
+  Vec2 logical_;
+  ImGuiContext* context_ = nullptr;
+  FontSet fonts_;
+  SceneDrawer drawer_;
+  double lastBuildMs_ = 0;
+};
+
+}  // namespace driftholm::engine

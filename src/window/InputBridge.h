@@ -1,0 +1,54 @@
+#pragma once
+// Turns desktop events into the engine's input, as a phone would give it: the left mouse button is
+// one finger, the wheel a two-finger pinch around the pointer, Escape and the left arrow the keys
+// the game reads for "back". Events arrive between frames; AfterFrame() moves on what must wait
+// for the next frame (a release in the same frame as its press, the pinch's spreading).
+#include <SDL.h>
+
+#include "engine/Math.h"
+
+namespace driftholm::engine {
+
+enum class KeyCode;
+
+class InputBridge {
+ public:
+  static constexpr int kMouseFinger = 0;
+  static constexpr int kPinchFingers[2] = {1, 2};
+  static constexpr float kPinchStart = 200;  // pixels between the pinch fingers when it begins
+  static constexpr int kPinchIdleFrames = 8; // frames without a wheel step that end the pinch
+
+  // `windowSize` is the size mouse events are measured in; the engine screen is `screenSize`.
+  void SetSizes(Vec2 windowSize, Vec2 screenSize);
+  // Feeds one event; true when it was input (or a close) the bridge used.
+  bool Handle(const SDL_Event& e);
+  // Call after each runtime frame.
+  void AfterFrame();
+
+  bool closeRequested() const { return close_; }
+  bool fingerDown() const { return down_; }
+  bool pinching() const { return pinch_; }
+  float pinchDistance() const { return distance_; }
+
+  static KeyCode KeyFromSdl(SDL_Keycode key);
+
+ private:
+  Vec2 ToScreen(int x, int y) const;
+  void MovePinch();
+
+  Vec2 window_{750, 1334}, screen_{750, 1334};
+  bool close_ = false;
+  // The finger.
+  bool down_ = false;
+  bool beganThisFrame_ = false;
+  bool endPending_ = false;
+  Vec2 at_{};
+  // The pinch.
+  bool pinch_ = false;
+  Vec2 pinchCentre_{};
+  float distance_ = kPinchStart;
+  float wheel_ = 0;
+  int idle_ = 0;
+};
+
+}  // namespace driftholm::engine

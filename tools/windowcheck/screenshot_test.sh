@@ -1,0 +1,10 @@
+#!/bin/sh
+# screenshot_test.sh DRIFTHOLM WINDOWCHECK OUTDIR: a short run in a window under Xvfb that writes a
+# screenshot, the same run headless, and the check of the picture and of the two game states.
+set -eu
+game=$1 check=$2 out=$3
+rm -rf "$out" && mkdir -p "$out/window-save" "$out/headless-save"
+xvfb-run -a -s "-screen 0 1024x1400x24" \
+  "$game" --screenshot "$out/shot.png" --seconds 3 --profile --save-dir "$out/window-save" >"$out/window.out"
+"$game" --headless --seconds 3 --save-dir "$out/headless-save" >"$out/headless.out"
+exec "$check" "$out/shot.png" --headless "$out/headless.out"
