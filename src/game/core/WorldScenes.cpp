@@ -1,9 +1,11 @@
 #include "game/core/WorldScenes.h"
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CameraManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
@@ -11,6 +13,23 @@
 namespace driftholm {
 namespace {
 int g_activeWorld = 0;
+
+// The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
+void BuildCamera() {
+  using engine::GameObject;
+  auto* root = GameObject::Create("CameraRoot");
+  root->transform()->SetEulerAngles({45, 0, 0});
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetTag(engine::Camera::kMainCameraTag);
+  cam->transform()->SetParent(root->transform(), false);
+  cam->transform()->SetLocalPosition({0, 0, -100});
+  cam->AddComponent<engine::Camera>();
+  auto* manager = cam->AddComponent<CameraManager>();
+  // A drag of one screen width at size 20 moves the view by about its own width; a drift
+  // loses most of its speed in a second.
+  manager->moveSpeed = 22;
+  manager->inertialDecaySpeed = 0.02f;
+}
 
 void BuildWorld(int world) {
   using engine::GameObject;
@@ -22,6 +41,7 @@ void BuildWorld(int world) {
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  BuildCamera();
   auto* warehouse = GameObject::Create("Warehouse");
   warehouse->SetTag("Building");
   warehouse->AddComponent<Warehouse>();
