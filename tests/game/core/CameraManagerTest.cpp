@@ -534,3 +534,18 @@ TEST_F(CameraManagerTest, PlacingSizingAndNearness) {
   EXPECT_TRUE(manager->GetCameraInNearby({1.5f, 2, 3.5f}));
   EXPECT_FALSE(manager->GetCameraInNearby({2, 2, 3}));
 }
+
+TEST_F(CameraManagerTest, AManagerMadeOnDemandGetsItsOwnCameraAndKeepsItsDefaults) {
+  G::dc().gsd.reset();
+  manager = CameraManager::Instance();
+  ASSERT_NE(manager->camera, nullptr);
+  EXPECT_EQ(manager->camera->gameObject(), manager->gameObject());
+  Frame();
+  EXPECT_TRUE(engine::Log::Contains("no world configuration"));
+  EXPECT_FLOAT_EQ(manager->minSize, 5);
+  EXPECT_FLOAT_EQ(manager->maxSize, 30);
+  manager->CameraMove({100, 0});
+  manager->MoveSizeByTime(10, 0.1f);
+  Seconds(0.2);
+  EXPECT_NEAR(Size(), 10, 1e-3f);
+}
