@@ -6,8 +6,10 @@
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
+#include "engine/ui/Input.h"
 #include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CameraManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameSceneManager.h"
@@ -119,9 +121,9 @@ void GameManager::Start() {
                                        OnHudReady(dynamic_cast<MainUI*>(p));
                                      }));
   UIManager::Instance()->CreatePanel("ResourcesTips", CallBack<PanelBase*>([](PanelBase* p) { p->Init(); }));
-  auto gesture = [](engine::Vec2) {};
   delete userInput;
-  userInput = new UserInput(gesture, gesture, gesture, gesture);
+  userInput = new UserInput([this](engine::Vec2 p) { ControlStart(p); }, [this](engine::Vec2 p) { ControlMove(p); },
+                            [this](engine::Vec2 p) { ControlStationary(p); }, [this](engine::Vec2 p) { ControlEnd(p); });
   BuildingMakeTime::Init();
   ShopManager::Instance()->Init();
   NoviceGuidance::Instance()->Init();
@@ -157,7 +159,36 @@ void GameManager::Update() {
   } else {
     isInputEnd = false;
   }
+  // The left arrow is the back key of desktop builds.
+  bool back = (engine::Application::platform() == engine::Platform::Android &&
+               engine::Input::GetKeyDown(engine::KeyCode::Escape)) ||
+              engine::Input::GetKeyDown(engine::KeyCode::LeftArrow);
+  if (back) UIWindown::HideCurUI();
 }
+
+void GameManager::ControlStart(engine::Vec2 pos) {
+  mouseDownPos = pos;
+  mouseLastPos = pos;
+  isInputEnd = isUserInput;
+}
+
+void GameManager::ControlMove(engine::Vec2 pos) {
+  mouseFromDownToNowPos = pos - mouseDownPos;
+  CameraManager::Instance()->CameraMove(pos - mouseLastPos);
+  mouseLastPos = pos;
+}
+
+void GameManager::ControlStationary(engine::Vec2 pos) { ControlMove(pos); }
+
+void GameManager::ControlEnd(engine::Vec2 pos) {
+  CameraManager::Instance()->StartInertialMove();
+  mouseUpPos = pos;
+  if (engine::Vec2::Distance(mouseDownPos, pos) < 20) OnClick(pos);
+  // Touch phases that follow belong to no gesture until the next one begins.
+  if (userInput) userInput->ignoreUI = false;
+}
+
+void GameManager::OnClick(engine::Vec2) { StandInCall("GameManager.OnClick"); }
 
 void GameManager::FixedUpdate() {
   ++fixedUpdataCount;

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Math.h"
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
@@ -46,10 +47,18 @@ class GameManager : public SingleInstance<GameManager> {
   bool isUserInput = true;
   bool isInputEnd = true;
   UserInput* userInput = nullptr;
+  engine::Vec2 mouseDownPos{}, mouseLastPos{}, mouseFromDownToNowPos{}, mouseUpPos{};
   int fixedUpdataCount = 48;
   int fexidScenedCount = 1;
   MainUI* mainUI = nullptr;
   CallBack<> IncomeCallback;
+
+  // The touch reader's gestures: drags steer the camera, a short press taps the world.
+  void ControlStart(engine::Vec2 pos);
+  void ControlMove(engine::Vec2 pos);
+  void ControlStationary(engine::Vec2 pos);
+  void ControlEnd(engine::Vec2 pos);
+  void OnClick(engine::Vec2 pos);
 
   void DelayAction(float time, std::function<void()> action);
   void ReloadLevel();

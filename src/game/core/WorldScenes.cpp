@@ -1,9 +1,11 @@
 #include "game/core/WorldScenes.h"
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CameraManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/buildings/bedroom/Bedroom.h"
@@ -19,21 +21,40 @@ namespace {
 int g_activeWorld = 0;
 
 template <class T>
-void AddBuildingScene(const char* name) {
+void AddBuildingScene(const char* name, engine::Vec3 position) {
   auto* go = engine::GameObject::Create(name);
+  go->transform()->SetPosition(position);
   go->SetTag("Building");
   go->AddComponent<T>();
 }
 
 // The seven building scenes, each registering with the building registry as it is made.
 void AddBuildingScenes() {
-  AddBuildingScene<Camp>("Camp");
-  AddBuildingScene<CatchMaterial>("CatchMaterial");
-  AddBuildingScene<Warehouse>("Warehouse");
-  AddBuildingScene<CatchFish>("CatchFish");
-  AddBuildingScene<Kitchen>("Kitchen");
-  AddBuildingScene<Bedroom>("Bedroom");
-  AddBuildingScene<Discovery>("Discovery");
+  // Their places on world 1's raft: the camp in the middle, the others around it.
+  AddBuildingScene<Camp>("Camp", {0, 0, 0});
+  AddBuildingScene<CatchMaterial>("CatchMaterial", {-6, 0, 6});
+  AddBuildingScene<Warehouse>("Warehouse", {6, 0, 6});
+  AddBuildingScene<CatchFish>("CatchFish", {-6, 0, -6});
+  AddBuildingScene<Kitchen>("Kitchen", {6, 0, -6});
+  AddBuildingScene<Bedroom>("Bedroom", {0, 0, -10});
+  AddBuildingScene<Discovery>("Discovery", {0, 0, 11});
+}
+
+// The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
+void BuildCamera() {
+  using engine::GameObject;
+  auto* root = GameObject::Create("CameraRoot");
+  root->transform()->SetEulerAngles({45, 0, 0});
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetTag(engine::Camera::kMainCameraTag);
+  cam->transform()->SetParent(root->transform(), false);
+  cam->transform()->SetLocalPosition({0, 0, -100});
+  cam->AddComponent<engine::Camera>();
+  auto* manager = cam->AddComponent<CameraManager>();
+  // A drag of one screen width at size 20 moves the view by about its own width; a drift
+  // loses most of its speed in a second.
+  manager->moveSpeed = 22;
+  manager->inertialDecaySpeed = 0.02f;
 }
 
 void BuildWorld(int world) {
@@ -46,6 +67,7 @@ void BuildWorld(int world) {
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  BuildCamera();
   AddBuildingScenes();
 }
 }  // namespace

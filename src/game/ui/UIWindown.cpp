@@ -1,5 +1,7 @@
 #include "game/ui/UIWindown.h"
 
+#include "game/core/CameraManager.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -440,6 +442,10 @@ void UIWindown::UIMask(bool show, float time) {
     if (engine::GameObject* m = w->mask.get()) m->SetActive(show);
   }
   if (GameManager* gm = ExistingGameManager()) gm->isUserInput = !show;
+  // Gestures stay off the world while the mask is up.
+  if (auto* rt = engine::Runtime::TryCurrent()) {
+    if (auto* camera = rt->FindObjectOfType<CameraManager>()) camera->isCanControl = !show;
+  }
 }
 
 bool UIWindown::IsMaskShown() { return g_maskShown; }

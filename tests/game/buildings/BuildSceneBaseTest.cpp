@@ -56,6 +56,7 @@ TEST_F(BuildSceneBaseTest, CollectsActiveChildrenAndSkipsNoScaleSubtrees) {
 TEST_F(BuildSceneBaseTest, LevelUpEffectWaitsForTheBarrierAndBurstsOncePerCell) {
   StartWorld();
   auto* scene = reg()->GetBuild(13);
+  scene->transform()->SetPosition({0, 0, 0});  // the cells below are counted from the origin
   auto* parent = engine::GameObject::Create("P");
   parent->transform()->SetParent(scene->transform(), false);
   auto part = [&](const char* name, engine::Vec3 at, const char* tag = "Untagged") {
