@@ -1,5 +1,8 @@
 #include "window/SceneDrawer.h"
 
+#include "engine/Camera.h"
+#include "engine/Render.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -144,7 +147,10 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
 
 void SceneDrawer::CollectWorld(GameObject* o) {
   if (!o || !o->activeInHierarchy()) return;
-  if (!o->rectTransform() && view_.Sees(o->layer())) {
+  // Things in the world: tagged objects and what renders; managers and empty roots are not drawn.
+  const bool visible = !o->GetComponent<Camera>() &&
+                       (!o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>());
+  if (visible && !o->rectTransform() && view_.Sees(o->layer())) {
     Vec3 s = o->transform()->lossyScale();
     float ppu = view_.PixelsPerUnit();
     Vec2 half{std::max(std::fabs(s.x) * ppu / 2, 4.0f), std::max(std::fabs(s.y) * ppu / 2, 4.0f)};

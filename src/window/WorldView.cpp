@@ -2,10 +2,8 @@
 
 #include "engine/Runtime.h"
 
-#if __has_include("engine/Camera.h")
 #include "engine/Camera.h"
 #define DRIFTHOLM_HAS_CAMERA 1
-#endif
 
 namespace driftholm::engine {
 

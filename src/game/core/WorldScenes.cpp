@@ -30,14 +30,16 @@ void AddBuildingScene(const char* name, engine::Vec3 position) {
 
 // The seven building scenes, each registering with the building registry as it is made.
 void AddBuildingScenes() {
-  // Their places on world 1's raft: the camp in the middle, the others around it.
-  AddBuildingScene<Camp>("Camp", {0, 0, 0});
-  AddBuildingScene<CatchMaterial>("CatchMaterial", {-6, 0, 6});
-  AddBuildingScene<Warehouse>("Warehouse", {6, 0, 6});
-  AddBuildingScene<CatchFish>("CatchFish", {-6, 0, -6});
-  AddBuildingScene<Kitchen>("Kitchen", {6, 0, -6});
-  AddBuildingScene<Bedroom>("Bedroom", {0, 0, -10});
-  AddBuildingScene<Discovery>("Discovery", {0, 0, 11});
+  // Their places on world 1's raft, around the point the camera starts on: the camp in the
+  // middle, the others around it.
+  const engine::Vec3 c{-20, 0, -6.8f};
+  AddBuildingScene<Camp>("Camp", c);
+  AddBuildingScene<CatchMaterial>("CatchMaterial", c + engine::Vec3{-6, 0, 6});
+  AddBuildingScene<Warehouse>("Warehouse", c + engine::Vec3{6, 0, 6});
+  AddBuildingScene<CatchFish>("CatchFish", c + engine::Vec3{-6, 0, -6});
+  AddBuildingScene<Kitchen>("Kitchen", c + engine::Vec3{6, 0, -6});
+  AddBuildingScene<Bedroom>("Bedroom", c + engine::Vec3{0, 0, -12});
+  AddBuildingScene<Discovery>("Discovery", c + engine::Vec3{0, 0, 12});
 }
 
 // The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
