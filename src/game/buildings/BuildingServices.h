@@ -9,6 +9,7 @@
 #include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
+#include "game/buildings/UpgradeManager.h"
 
 namespace driftholm {
 
@@ -42,12 +43,6 @@ class BuildManager : public SingleInstance<BuildManager> {
   void OpenBarrier();
   std::vector<engine::Handle<BuildSceneBase>> builds_;
   std::vector<CallBack<>> pending_;
-};
-
-class UpgradeManager : public SingleInstance<UpgradeManager> {
- public:
-  void LoadData() { StandInCall("UpgradeManager.LoadData"); }
-  void Init() override { StandInCall("UpgradeManager.Init"); }
 };
 
 class BuildingMakeTime {
