@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/GameManager.h"
 
 namespace driftholm {
@@ -43,9 +44,10 @@ std::shared_ptr<Attribute> BuildAttributeMgr::GetAttribute(const std::string& na
 void BuildAttributeMgr::Retry(std::function<void(BuildAttributeMgr&)> call) {
   // Never create a game manager for this: during a scene teardown there is none, and the retry
   // ends with the scene.
-  if (GameManager::IsNull()) return;
+  GameManager* gm = upgrade_outlets::ExistingGameManager();
+  if (!gm) return;
   engine::Handle<BuildAttributeMgr> self(this);
-  GameManager::Instance()->DelayAction(kRetryDelay, [self, call = std::move(call)] {
+  gm->DelayAction(kRetryDelay, [self, call = std::move(call)] {
     if (BuildAttributeMgr* mgr = self.get()) call(*mgr);
   });
 }

@@ -105,8 +105,7 @@ void UpgradeManager::InitData() {
   InitLimitStatus();
   StartCoroutine(BuildingLoader(this), engine::RoutinePolicy::SurviveDeactivation);
   StartCoroutine(MissionReplay(this), engine::RoutinePolicy::SurviveDeactivation);
-  if (!GameManager::IsNull()) {
-    auto* gm = GameManager::Instance();
+  if (auto* gm = out::ExistingGameManager()) {
     for (auto type : {ResourcesType::Wood, ResourcesType::Metal, ResourcesType::Coin, ResourcesType::Gear,
                       ResourcesType::Diamond}) {
       subscriptions_.push_back(gm->AttachResCallback(type, [this] { UpdateResEnough(); }, this));
@@ -122,8 +121,8 @@ void UpgradeManager::Update() {
 }
 
 void UpgradeManager::OnDestroy() {
-  if (GameManager::IsNull()) return;
-  auto* gm = GameManager::Instance();
+  auto* gm = out::ExistingGameManager();
+  if (!gm) return;
   for (const auto& s : subscriptions_) gm->DetachResCallback(s);
   subscriptions_.clear();
 }
@@ -419,7 +418,7 @@ void UpgradeManager::upgradeFinish(int unitId, int startLevel, int n, bool isExe
   UpdateLimitStatus(LimitType::UnitLevel, unitId);
   if (!isExecuteUnlock) out::UnitUpGrade(unitId, newLevel);
   UpdataUICallback.Invoke(true);
-  if (!GameManager::IsNull()) GameManager::Instance()->IncomeCallback.Invoke();
+  if (auto* gm = out::ExistingGameManager()) gm->IncomeCallback.Invoke();
   out::UpdateMission(out::mission::UpgradeUnit, newLevel, unitId);
   out::UpdateMission(out::mission::AnyUpgradeUnit, 1, -999);
   out::UpdateMission(out::mission::BuildingAnyUnit, 1, u->buildingId);
@@ -494,7 +493,7 @@ void UpgradeManager::BuildingNextLevel(int buildingId) {
     step();
   }
   UpdataUICallback.Invoke(true);
-  if (!GameManager::IsNull()) GameManager::Instance()->IncomeCallback.Invoke();
+  if (auto* gm = out::ExistingGameManager()) gm->IncomeCallback.Invoke();
   out::UpdateMission(out::mission::UpgradeBuilding, newLevel, buildingId);
   out::DirectorUpdateAll();
   out::BuildLevelEvent(buildingId, newLevel);

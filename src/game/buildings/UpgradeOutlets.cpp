@@ -3,6 +3,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
+#include "game/core/GameManager.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm::upgrade_outlets {
@@ -14,6 +15,12 @@ std::string Call(const char* what, int a, int b) {
   return std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
 }
 }  // namespace
+
+GameManager* ExistingGameManager() {
+  if (!GameManager::IsNull()) return GameManager::Instance();
+  auto* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 
 void UpdateMission(ConditionType type, int value, int targetId) {
   Note("MissionManager.UpdateMission(" + std::to_string(static_cast<int>(type)) + "," + std::to_string(value) + "," +

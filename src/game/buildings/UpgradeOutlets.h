@@ -10,7 +10,14 @@
 #include "game/core/ResourcesType.h"
 #include "game/progression/ProgressionServices.h"
 
+namespace driftholm {
+class GameManager;
+}
+
 namespace driftholm::upgrade_outlets {
+
+// The scene's game manager when there is one; never creates one (a teardown has none).
+GameManager* ExistingGameManager();
 
 // Mission conditions the upgrade flows report.
 namespace mission {
