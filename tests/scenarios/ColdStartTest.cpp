@@ -36,6 +36,12 @@ TEST(ColdStart, TenMinutesThenRestartKeepsTheWalletAndGrantsWoodOnce) {
   auto second = Play(dir, 5);
   EXPECT_TRUE(second["loadingFinished"].get<bool>());
   EXPECT_EQ(second["wallet"], first["wallet"]);  // the starting wood came once
+  // The free buildings and units of world 1 start at level 1, the rest wait locked.
+  ASSERT_TRUE(first["levels"].is_object());
+  EXPECT_EQ(first["levels"].value("10", -1), 1);
+  EXPECT_EQ(first["levels"].value("100101", -1), 1);
+  EXPECT_EQ(first["levels"].value("13", -1), 0);
+  EXPECT_EQ(second["levels"], first["levels"]);
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/Log.h"
+#include "game/buildings/UpgradeDataCheck.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/Settings.h"
 #include "game/ui/LanguageDataCheck.h"
@@ -519,6 +520,13 @@ std::vector<DataFileCheck> DataFileChecks() {
     checks.push_back({SceneData::PathFor(world), [world](DataCheckReport& report) {
                         SceneData data;
                         if (ReadForCheck(SceneData::PathFor(world), data, report)) CheckSceneData(data, world, report);
+                      }});
+    checks.push_back({"upgrade data of world " + std::to_string(world), [world](DataCheckReport& report) {
+                        SceneData scene;
+                        SceneData::Load(world, scene);
+                        const std::string path = UpgradeDataPath(scene.upgradePathId);
+                        UpgradeData data;
+                        if (ReadForCheck(path, data, report)) CheckUpgradeData(data, path, report);
                       }});
   }
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});

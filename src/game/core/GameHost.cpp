@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -88,6 +89,12 @@ nlohmann::json GameHost::Summary() const {
   nlohmann::json wallet = nlohmann::json::object();
   for (const auto& [name, amount] : G::dc().Holdings(world())) wallet[name] = amount;
   j["wallet"] = std::move(wallet);
+  // Levels only while a world scene runs: outside one there is no upgrade state to ask.
+  if (engine::Runtime::Current().FindObjectOfType<GameManager>()) {
+    j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+  } else {
+    j["levels"] = nlohmann::json::object();
+  }
   return j;
 }
 

@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/core/CoreServices.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/panels/BuildPanels.h"
 #include "support/GameFixture.h"
@@ -73,15 +74,15 @@ TEST_F(BuildManagerTest, LoadsQueueInArrivalOrder) {
   std::vector<int> done;
   auto record = CallBack<int>([&done](int id) { done.push_back(id); });
   engine::Log::Clear();
+  reg()->LoadingBuildingPrefabs(12, record);
   reg()->LoadingBuildingPrefabs(10, record);
   reg()->LoadingBuildingPrefabs(11, record);
-  reg()->LoadingBuildingPrefabs(13, record);
+  EXPECT_EQ(CountLines("模型正在加载中，一次只能加载一个，10加载无效"), 1);
   EXPECT_EQ(CountLines("模型正在加载中，一次只能加载一个，11加载无效"), 1);
-  EXPECT_EQ(CountLines("模型正在加载中，一次只能加载一个，13加载无效"), 1);
   Frames(6);
-  EXPECT_EQ(done, (std::vector<int>{10, 11, 13}));
+  EXPECT_EQ(done, (std::vector<int>{12, 10, 11}));
   EXPECT_EQ(CountLines("执行下一个"), 2);
-  for (int id : {10, 11, 13}) EXPECT_TRUE(reg()->IsLoadBuildingPrefab(id));
+  for (int id : {10, 11, 12}) EXPECT_TRUE(reg()->IsLoadBuildingPrefab(id));
   EXPECT_FALSE(reg()->isResLoading);
 }
 
@@ -121,9 +122,10 @@ TEST_F(BuildManagerTest, FailedModelIsSkippedAndTheQueueGoesOn) {
   EXPECT_EQ(done, (std::vector<int>{10, 11}));
   EXPECT_TRUE(engine::Log::Contains("建筑(10)模型加载失败，跳过: " + kCampLv1));
   EXPECT_FALSE(reg()->IsLoadBuildingPrefab(10));
-  reg()->BuildUpGrade(10, 1);  // no model: the level is kept, the look stays
-  EXPECT_EQ(reg()->GetBuild(10)->level, 1);
-  EXPECT_EQ(reg()->GetBuild(10)->curLevelModel, nullptr);
+  engine::GameObject* shown = reg()->GetBuild(10)->curLevelModel;  // the start-up's model
+  reg()->BuildUpGrade(10, 2);  // no model: the level is kept, the look stays
+  EXPECT_EQ(reg()->GetBuild(10)->level, 2);
+  EXPECT_EQ(reg()->GetBuild(10)->curLevelModel, shown);
   // Once the asset is back, the same building loads again.
   engine::Assets::Current().ClearTestKnobs();
   done.clear();
@@ -199,13 +201,16 @@ TEST_F(BuildManagerTest, TimedUnlockHoldsTheUnlockUntilItEnds) {
   StartWorld();
   auto* scene = reg()->GetBuild(15);
   auto* model = UpgradeManager::Instance()->GetBuildingData(15);
-  model->makeData.makeTime = 10;
+  const int total = model->GetBuildingTimeData().makeTime;  // the unlock record's time
+  ASSERT_EQ(total, 300);
   scene->MakeUnlock();
   EXPECT_TRUE(scene->needMakeUnlock);
   EXPECT_TRUE(BuildingMakeTime::IsMaking(15));
   EXPECT_FALSE(scene->Unlock(15));
+  BuildingMakeTime::OnUpdate(static_cast<float>(total - 1));
+  EXPECT_FALSE(scene->makeUnlockComple);
   EXPECT_FALSE(scene->IsUnlock());
-  BuildingMakeTime::OnUpdate(10);
+  BuildingMakeTime::OnUpdate(1);
   EXPECT_TRUE(scene->makeUnlockComple);
   EXPECT_TRUE(scene->Unlock(15));
   EXPECT_TRUE(scene->IsUnlock());
@@ -214,30 +219,31 @@ TEST_F(BuildManagerTest, TimedUnlockHoldsTheUnlockUntilItEnds) {
 TEST_F(BuildManagerTest, SavedConstructionResumesAtStartUp) {
   StartWorld();
   auto* upgrade = UpgradeManager::Instance();
-  upgrade->GetBuildingData(10)->level = 2;  // unlocked: its upgrade construction resumes
-  upgrade->GetBuildingData(10)->makeData.makeTime = 100;
-  upgrade->GetBuildingData(10)->lstCurrentUnits = {100101};
-  upgrade->GetUnitData(100101)->makeData.makeTime = 50;
-  upgrade->GetBuildingData(14)->makeData.makeTime = 100;  // locked: its unlock resumes
+  // The camp (level 1, a 30 s upgrade) is unlocked: its upgrade construction resumes.
+  upgrade->GetBuildingData(10)->lstCurrentUnits = {100401};  // a unit with a 30 s unlock
   PlayerPrefsDictionary::SetInt("build_making_save_10_1", 1);
-  PlayerPrefsDictionary::SetInt("NowBuildingMakeTime_1_10", 40);
-  PlayerPrefsDictionary::SetInt("build_making_save_100101_1", 1);
-  PlayerPrefsDictionary::SetInt("build_making_save_14_1", 1);
+  PlayerPrefsDictionary::SetInt("NowBuildingMakeTime_1_10", 20);
+  PlayerPrefsDictionary::SetInt("build_making_save_100401_1", 1);
+  PlayerPrefsDictionary::SetInt("build_making_save_14_1", 1);  // the kitchen is locked: its unlock resumes
   reg()->InitBuildingMake(10);
   reg()->InitBuildingMake(14);
   auto upgradeTimer = BuildingMakeTime::GetMakeTime(10);
   ASSERT_NE(upgradeTimer, nullptr);
-  EXPECT_EQ(upgradeTimer->makeNowTime, 40);
+  EXPECT_EQ(upgradeTimer->makeMaxTime, 30);
+  EXPECT_EQ(upgradeTimer->makeNowTime, 20);
   EXPECT_TRUE(upgrade->GetBuildingData(10)->isMaking);
-  EXPECT_NE(BuildingMakeTime::GetMakeTime(100101), nullptr);
+  auto unitTimer = BuildingMakeTime::GetMakeTime(100401);
+  ASSERT_NE(unitTimer, nullptr);
+  EXPECT_EQ(unitTimer->makeMaxTime, 30);
   EXPECT_TRUE(reg()->GetBuild(14)->needMakeUnlock);
-  EXPECT_NE(BuildingMakeTime::GetMakeTime(14), nullptr);
+  auto unlockTimer = BuildingMakeTime::GetMakeTime(14);
+  ASSERT_NE(unlockTimer, nullptr);
+  EXPECT_EQ(unlockTimer->makeMaxTime, 120);
 }
 
 TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
   StartWorld();
-  auto* upgrade = UpgradeManager::Instance();
-  upgrade->GetBuildingData(10)->level = 1;
+  ASSERT_TRUE(UpgradeManager::Instance()->IsUnlockBuilding(10));  // the camp starts at level 1
   PlayerPrefsDictionary::SetInt("build_making_save_10_1", 1);
   PlayerPrefsDictionary::SetInt("build_making_save_15_1", 1);
   struct Case {
@@ -248,7 +254,7 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
   const std::vector<Case> cases = {
       {{10, -10}, "BuildingMakePanel", {10}},     // construction tip while its timer runs
       {{10, 100101}, "UpgradePanel", {10, 100101}},
-      {{11, 0}, "BuildingUnlockPanel", {11}},     // locked, no timer
+      {{13, 0}, "BuildingUnlockPanel", {13}},     // locked, no timer
       {{15, 0}, "", {}},                          // locked with its unlock timer running
   };
   for (const auto& c : cases) {
@@ -275,4 +281,22 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
   Frames(2);
   EXPECT_EQ(dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel("UpgradePanel"))->shownWith,
             (std::vector<int>{10, -10}));
+}
+
+TEST_F(BuildManagerTest, BarrierOpensAfterTheLastSavedBuildingHasLoaded) {
+  rt->LoadSceneAsync("Scene_1");
+  for (int i = 0; i < 20 && !rt->FindObjectOfType<BuildManager>(); ++i) rt->StepFrame(1.0 / 60.0);
+  ASSERT_NE(rt->FindObjectOfType<BuildManager>(), nullptr);
+  ASSERT_FALSE(reg()->init);
+  bool opened = false;
+  reg()->AddInitCompleted(CallBack<>([this, &opened] {
+    opened = true;
+    EXPECT_TRUE(UpgradeManager::Instance()->IsBuildingsLoaded());
+    for (int id : {10, 11, 12}) EXPECT_NE(reg()->GetBuild(id)->curLevelModel, nullptr) << id;  // saved at level 1
+    EXPECT_FALSE(GameTimeManager::Instance()->isInit);  // the game clock waits for the barrier
+  }));
+  for (int i = 0; i < 600 && !LoadingManager::isLoadSceneFinish; ++i) rt->StepFrame(1.0 / 60.0);
+  Frames(2);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(GameTimeManager::Instance()->isInit);
 }

@@ -34,7 +34,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init", "SurvivorManager.Init",
       "DirectorManager.InitValue", "ExploreMgr.Init",
       // step 2
-      "AppMgr.Init", "AudioManager.BothBgm", "RaftCharPathManager.Init", "ChestManager.Init",
+      "AppMgr.Init", "AudioManager.BothBgm", "ChestManager.Init",
       "DailyLoginManager.Init", "DirectorManager.Init",
       // step 3
       "RepairCtrl.IninValue", "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
@@ -45,6 +45,12 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
     EXPECT_GE(at, last) << call << " ran out of order";
     last = at;
   }
+  // The raft paths wait for the building barrier, which opens once the saved buildings have loaded
+  // (a few frames): after step 2 asked for them, and before the game clock starts.
+  const std::size_t paths = IndexOf(calls, "RaftCharPathManager.Init");
+  ASSERT_LT(paths, calls.size()) << "RaftCharPathManager.Init never ran";
+  EXPECT_GT(paths, IndexOf(calls, "AudioManager.BothBgm"));
+  EXPECT_LT(paths, IndexOf(calls, "GameTimeManager.Init"));
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
 }
