@@ -3,7 +3,8 @@
 //
 //   Routine Blink(Handle<Image> img) {
 //     co_await WaitForSeconds{0.5f};
-//     co_await WaitUntil{[img] { return !img || img->ready; }};
+//     WaitUntil ready{[img] { return !img || img->ready; }};  // named: the capture owns a handle
+//     co_await ready;
 //     co_await NextFrame{};
 //   }
 //   component->StartCoroutine(Blink(img));
@@ -12,6 +13,7 @@
 // copied into the frame; a coroutine lambda's captures are not, so prefer free functions.
 #include <coroutine>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace driftholm::engine {
@@ -97,20 +99,50 @@ struct WaitForSecondsRealtime {
   void await_resume() const noexcept {}
 };
 // Checked at once, then once per frame in the routine phase.
-struct WaitUntil {
-  std::function<bool()> predicate;
-  bool await_ready() const { return predicate && predicate(); }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitUntil, 0, predicate); }
-  void await_resume() const noexcept {}
-};
-struct WaitWhile {
-  std::function<bool()> predicate;
-  bool await_ready() const { return !predicate || !predicate(); }
-  void await_suspend(std::coroutine_handle<> h) const {
-    auto p = predicate;
-    detail::RecordWait(h, detail::kWaitUntil, 0, [p] { return !p(); });
+//
+// The awaiter keeps its predicate on the heap behind a plain pointer and hands it to the scheduler
+// when it suspends: our compiler destroys temporaries of a co_await expression twice when the
+// routine dies at that wait, and a trivially destructible awaiter makes that harmless. The
+// lambda itself is such a temporary too, so capture only plain values and pointers in an inline
+// wait, or name the wait (`WaitUntil ready{...}; co_await ready;`) when it captures more.
+class WaitUntil {
+ public:
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  WaitUntil(F&& predicate) : predicate_(new std::function<bool()>(std::forward<F>(predicate))) {}
+  bool await_ready() {
+    if (!predicate_ || !*predicate_ || (*predicate_)()) {
+      Release();
+      return true;
+    }
+    return false;
+  }
+  void await_suspend(std::coroutine_handle<> h) {
+    std::function<bool()> p = std::move(*predicate_);
+    Release();
+    detail::RecordWait(h, detail::kWaitUntil, 0, std::move(p));
   }
   void await_resume() const noexcept {}
+
+ private:
+  void Release() {
+    delete predicate_;
+    predicate_ = nullptr;
+  }
+  std::function<bool()>* predicate_;
+};
+class WaitWhile {
+ public:
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  WaitWhile(F&& predicate)
+      : inner_([p = std::function<bool()>(std::forward<F>(predicate))] { return !p || !p(); }) {}
+  bool await_ready() { return inner_.await_ready(); }
+  void await_suspend(std::coroutine_handle<> h) { inner_.await_suspend(h); }
+  void await_resume() const noexcept {}
+
+ private:
+  WaitUntil inner_;
 };
 // Resumes right after the next physics step's fixed updates.
 struct WaitForFixedUpdate {

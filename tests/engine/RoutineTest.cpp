@@ -155,3 +155,39 @@ TEST_F(RoutineTest, ExceptionStopsOnlyThatRoutine) {
   EXPECT_TRUE(Log::Contains("boom", LogLevel::Error));
   EXPECT_EQ(rt.routineCount(), 0u);
 }
+
+namespace {
+Routine WaitOnCapture(std::string* seen) {
+  std::string big(200, 'x');
+  WaitUntil sameText{[big, seen] { return *seen == big; }};  // named: the capture owns memory
+  co_await sameText;
+  *seen = "done";
+}
+}  // namespace
+
+TEST_F(RoutineTest, RoutineStoppedMidWaitReleasesItsPredicateOnce) {
+  std::string seen;
+  owner->StartCoroutine(WaitOnCapture(&seen));
+  rt.StepFrame(0.016);
+  owner->StopAllCoroutines();
+  rt.StepFrame(0.016);
+  EXPECT_TRUE(seen.empty());
+}
+
+namespace {
+Routine WaitOnPointer(const bool* flag, int* hits) {
+  co_await WaitUntil{[flag] { return *flag; }};
+  ++*hits;
+}
+}  // namespace
+
+TEST_F(RoutineTest, InlineWaitOnAPointerSurvivesItsRoutineBeingStopped) {
+  bool flag = false;
+  int hits = 0;
+  owner->StartCoroutine(WaitOnPointer(&flag, &hits));
+  rt.StepFrame(0.016);
+  owner->StopAllCoroutines();
+  flag = true;
+  rt.StepFrame(0.016);
+  EXPECT_EQ(hits, 0);
+}

@@ -77,13 +77,16 @@ engine::Routine StartupSequence(GameManager* gm) {
   DirectorManager::Instance()->Init();
   PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
   gm->state_ = GameManager::StartupState::FeaturesReady;
-  co_await engine::WaitUntil{[gm] { return gm->mainUI != nullptr; }};
+  // Named waits: this compiler destroys a temporary awaiter twice when the routine dies mid-wait.
+  engine::WaitUntil hudReady{[gm] { return gm->mainUI != nullptr; }};
+  co_await hudReady;
   co_await engine::NextFrame{};
   // Step 3.
   GameManager::isInitComplete = true;
   gm->state_ = GameManager::StartupState::InitComplete;
   RepairCtrl::Instance()->IninValue();
-  co_await engine::WaitUntil{[] { return BuildManager::Instance()->init; }};
+  engine::WaitUntil barrierOpen{[] { return BuildManager::Instance()->init; }};
+  co_await barrierOpen;
   GameTimeManager::Instance()->Init();
   gm->state_ = GameManager::StartupState::ClockRunning;
   co_await engine::NextFrame{};
