@@ -208,8 +208,16 @@ class WsSession final : public Session {
   void SendSplit(const Message& msg) override {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     MessagePackSerializer::SerializeBare(*bytes, msg);
+    WriteSplitWhenIdle(std::move(bytes));
+  }
+
+  // Never interleave with a message being written: wait for the queue to drain, then write.
+  void WriteSplitWhenIdle(std::shared_ptr<std::vector<std::uint8_t>> bytes) {
     asio::post(ws_.get_executor(), [self = Self(), bytes] {
-      if (!self->queue_.empty()) return;  // never interleave with a message being written
+      if (!self->queue_.empty()) {
+        self->WriteSplitWhenIdle(bytes);
+        return;
+      }
       const std::size_t half = bytes->size() / 2;
       beast::error_code ec;
       self->ws_.write_some(false, asio::buffer(bytes->data(), half), ec);
