@@ -12,7 +12,12 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 float Cross2(float ax, float az, float bx, float bz) { return ax * bz - az * bx; }
-float Across(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// Distance across the ground (squared where only comparisons need it).
+float Across2(Vec3 a, Vec3 b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+float Across(Vec3 a, Vec3 b) { return std::sqrt(Across2(a, b)); }
 
 // Twice the signed area of (a, b, c) on the ground, positive when c lies to the right of a->b
 // (the left of a walk is counter-clockwise from its heading, seen from above).
@@ -20,6 +25,16 @@ float Turn(Vec3 a, Vec3 b, Vec3 c) { return (c.x - a.x) * (b.z - a.z) - (b.x - a
 bool Same(Vec3 a, Vec3 b) {
   float dx = a.x - b.x, dz = a.z - b.z;
   return dx * dx + dz * dz < 1e-12f;
+}
+
+// Distances between the middles of a polygon's links, for the path search.
+template <class P>
+void Measure(P& p) {
+  const std::size_t n = p.links.size();
+  p.across.assign(n * n, 0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < n; ++k) p.across[i * n + k] = Vec3::Distance(p.links[i].mid, p.links[k].mid);
+  }
 }
 
 // Closest point of segment a-b to p across the ground (y interpolated).
@@ -112,7 +127,12 @@ int NavArea::AddPolygon(const std::vector<Vec3>& input, int area) {
   }
   polys_.push_back(std::move(poly));
   const int index = static_cast<int>(polys_.size()) - 1;
-  for (int other = 0; other < index; ++other) Join(index, other);
+  for (int other = 0; other < index; ++other) {
+    const std::size_t before = polys_[static_cast<std::size_t>(other)].links.size();
+    Join(index, other);
+    if (polys_[static_cast<std::size_t>(other)].links.size() != before) Measure(polys_[static_cast<std::size_t>(other)]);
+  }
+  Measure(polys_.back());
   return index;
 }
 
@@ -133,7 +153,7 @@ Vec3 NavArea::ClosestPoint(const Poly& poly, Vec3 p) const {
   float bestD = kInf;
   for (std::size_t i = 0; i < n; ++i) {
     Vec3 c = ClosestOnSegment(poly.rim[i], poly.rim[(i + 1) % n], p);
-    float d = Across(c, p);
+    float d = Across2(c, p);
     if (d < bestD) {
       bestD = d;
       best = c;
@@ -171,8 +191,9 @@ void NavArea::Join(int ia, int ib) {
       const Vec3 bLo{xl, HeightAt(b, xl, zl), zl}, bHi{xh, HeightAt(b, xh, zh), zh};
       if (std::fabs(aLo.y - bLo.y) > kStepHeight || std::fabs(aHi.y - bHi.y) > kStepHeight) continue;
       // Seen from inside, an edge's start is on the right and its end on the left.
-      a.links.push_back(Link{ib, aHi, aLo, (aHi + aLo) * 0.5f});
-      b.links.push_back(Link{ia, bLo, bHi, (bHi + bLo) * 0.5f});
+      const int ai = static_cast<int>(a.links.size()), bi = static_cast<int>(b.links.size());
+      a.links.push_back(Link{ib, bi, aHi, aLo, (aHi + aLo) * 0.5f});
+      b.links.push_back(Link{ia, ai, bLo, bHi, (bHi + bLo) * 0.5f});
     }
   }
 }
@@ -198,14 +219,15 @@ std::optional<NavMeshHit> NavArea::Find(Vec3 p, float maxDistance, float maxAcro
     if (!InMask(poly.area, mask)) continue;
     const float bx = std::max({poly.minX - p.x, 0.0f, p.x - poly.maxX});
     const float bz = std::max({poly.minZ - p.z, 0.0f, p.z - poly.maxZ});
-    const float boxAcross = std::sqrt(bx * bx + bz * bz);
-    if (boxAcross > maxAcross || boxAcross > bestD) continue;
+    const float boxAcross2 = bx * bx + bz * bz;
+    if (boxAcross2 > maxAcross * maxAcross || boxAcross2 > bestD * bestD) continue;
     const Vec3 c = ClosestPoint(poly, p);
-    if (Across(c, p) > maxAcross || std::fabs(c.y - p.y) > maxHeight) continue;
+    if (Across2(c, p) > maxAcross * maxAcross || std::fabs(c.y - p.y) > maxHeight) continue;
     const float d = Vec3::Distance(c, p);
     if (best ? d < bestD : d <= bestD) {
       bestD = d;
       best = NavMeshHit{c, d, static_cast<int>(i), poly.area};
+      if (d == 0) break;  // nothing is nearer than the point itself
     }
   }
   return best;
@@ -241,7 +263,7 @@ bool NavArea::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path)
   nodes_.resize(polys_.size());
   auto node = [&](int i) -> Node& {
     Node& nd = nodes_[static_cast<std::size_t>(i)];
-    if (nd.stamp != stamp_) nd = Node{kInf, -1, -1, {}, stamp_, false};
+    if (nd.stamp != stamp_) nd = Node{kInf, -1, -1, -1, {}, stamp_, false};
     return nd;
   };
   auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; };
@@ -251,9 +273,6 @@ bool NavArea::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path)
   root.pos = start;
   open_.push_back({Vec3::Distance(start, end), first});
 
-  int nearest = first;
-  Vec3 nearestPoint = ClosestPoint(polys_[static_cast<std::size_t>(first)], end);
-  float nearestD = Vec3::Distance(nearestPoint, end);
   bool reached = false;
   while (!open_.empty()) {
     std::pop_heap(open_.begin(), open_.end(), later);
@@ -267,23 +286,20 @@ bool NavArea::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path)
       break;
     }
     const Poly& pu = polys_[static_cast<std::size_t>(u)];
-    const Vec3 c = ClosestPoint(pu, end);
-    const float d = Vec3::Distance(c, end);
-    if (d < nearestD) {
-      nearestD = d;
-      nearest = u;
-      nearestPoint = c;
-    }
-    for (std::size_t li = 0; li < pu.links.size(); ++li) {
+    const std::size_t nl = pu.links.size();
+    for (std::size_t li = 0; li < nl; ++li) {
       const Link& link = pu.links[li];
       if (!InMask(polys_[static_cast<std::size_t>(link.to)].area, areaMask)) continue;
       Node& nv = node(link.to);
       if (nv.closed) continue;
-      const float g = nu.g + Vec3::Distance(nu.pos, link.mid);
+      const float step = nu.entry < 0 ? Vec3::Distance(nu.pos, link.mid)
+                                      : pu.across[static_cast<std::size_t>(nu.entry) * nl + li];
+      const float g = nu.g + step;
       if (g >= nv.g) continue;
       nv.g = g;
       nv.parent = u;
       nv.parentLink = static_cast<int>(li);
+      nv.entry = link.back;
       nv.pos = link.mid;
       open_.push_back({g + Vec3::Distance(link.mid, end), link.to});
       std::push_heap(open_.begin(), open_.end(), later);
@@ -293,11 +309,30 @@ bool NavArea::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path)
   if (reached) {
     Funnel(start, end, goal, path);
     path.status = NavMeshPathStatus::PathComplete;
-  } else {
-    // Partial: the end is on the area but out of reach; walk to the nearest reachable point.
-    Funnel(start, nearestPoint, nearest, path);
-    path.status = NavMeshPathStatus::PathPartial;
+    return true;
   }
+  // Partial: the end is on the area but out of reach; walk to the nearest reachable point (every
+  // polygon the search closed is reachable, and it closed all it could reach).
+  int nearest = first;
+  Vec3 nearestPoint = ClosestPoint(polys_[static_cast<std::size_t>(first)], end);
+  float nearestD = Vec3::Distance(nearestPoint, end);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& nd = nodes_[i];
+    if (nd.stamp != stamp_ || !nd.closed) continue;
+    const Poly& poly = polys_[i];
+    const float bx = std::max({poly.minX - end.x, 0.0f, end.x - poly.maxX});
+    const float bz = std::max({poly.minZ - end.z, 0.0f, end.z - poly.maxZ});
+    if (bx * bx + bz * bz > nearestD * nearestD) continue;
+    const Vec3 c = ClosestPoint(poly, end);
+    const float d = Vec3::Distance(c, end);
+    if (d < nearestD) {
+      nearestD = d;
+      nearest = static_cast<int>(i);
+      nearestPoint = c;
+    }
+  }
+  Funnel(start, nearestPoint, nearest, path);
+  path.status = NavMeshPathStatus::PathPartial;
   return true;
 }
 

@@ -76,6 +76,7 @@ class NavArea {
  private:
   struct Link {
     int to;
+    int back;          // index of the reverse link in the neighbour's list
     Vec3 left, right;  // seen from inside this polygon looking out
     Vec3 mid;
   };
@@ -86,11 +87,14 @@ class NavArea {
     float offset;
     int area;
     std::vector<Link> links;
+    // Distances between the middles of the polygon's links, links.size() squared.
+    std::vector<float> across;
   };
   struct Node {
     float g;
     int parent;
-    int parentLink;
+    int parentLink;  // in the parent's list
+    int entry;       // the link back to the parent, in this polygon's list; -1 for the start
     Vec3 pos;
     std::uint32_t stamp;
     bool closed;
