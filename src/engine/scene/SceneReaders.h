@@ -15,6 +15,9 @@
 //
 // A component that keeps its data in a record member can take the record straight from the
 // data: SceneComponents::RegisterRecord<PostMarker>("PostMarker", &PostMarker::data).
+// DH_SCENE_FIELDS also gives RemapSceneFields, for a component's OnCloned: copies of a tree then
+// point at their own objects, as built ones do:
+//   void OnCloned(const CloneMap& map) override { RemapSceneFields(map, *this); }
 // Every component also takes "enabled": false. Readers are registered by the code that owns the
 // component type (the engine registers its own: colliders, navigation, animator, timeline).
 #include <functional>
@@ -41,7 +44,26 @@ template <class T>
 struct IsHandle<Handle<T>> : std::true_type {
   using Target = T;
 };
+template <class T>
+struct IsHandleVector : std::false_type {};
+template <class T>
+struct IsHandleVector<std::vector<Handle<T>>> : std::true_type {};
+
+template <class T>
+void Remap(const CloneMap& map, T& field) {
+  if constexpr (IsHandle<T>::value) {
+    field = map.Remap(field);
+  } else if constexpr (IsHandleVector<T>::value) {
+    for (auto& h : field) h = map.Remap(h);
+  }
+}
 }  // namespace scene_detail
+
+// The handle members listed in DH_SCENE_FIELDS follow a copy of the tree.
+template <class T>
+void RemapSceneFields(const CloneMap& map, T& component) {
+  dh_remap_scene_fields(map, component);
+}
 
 class SceneReadContext {
  public:
@@ -53,7 +75,7 @@ class SceneReadContext {
   void Read(const Json& j, const char* name, T& field) {
     if constexpr (scene_detail::IsHandle<T>::value) {
       ReadHandle(j, name, field);
-    } else if constexpr (IsHandleList<T>::value) {
+    } else if constexpr (scene_detail::IsHandleVector<T>::value) {
       ReadHandleList(j, name, field);
     } else {
       json_detail::ReadMember(j, name, field);
@@ -68,11 +90,6 @@ class SceneReadContext {
 
  private:
   friend class SceneBuilder;
-  template <class T>
-  struct IsHandleList : std::false_type {};
-  template <class T>
-  struct IsHandleList<std::vector<Handle<T>>> : std::true_type {};
-
   template <class T>
   static void Assign(GameObject* g, Handle<T>& field, const SceneReadContext& ctx, const std::string& path) {
     if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
@@ -175,9 +192,14 @@ class SceneComponents {
 }  // namespace driftholm::engine
 
 #define DH_SCENE_DETAIL_READ(field) ctx.Read(j, #field, r.field);
+#define DH_SCENE_DETAIL_REMAP(field) ::driftholm::engine::scene_detail::Remap(map, r.field);
 
+// Use in the namespace of Type.
 #define DH_SCENE_FIELDS(Type, ...)                                                                        \
   inline void dh_read_scene_fields(::driftholm::engine::SceneReadContext& ctx, const nlohmann::json& j, \
                                    Type& r) {                                                           \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_SCENE_DETAIL_READ, __VA_ARGS__))                        \
+  }                                                                                                     \
+  inline void dh_remap_scene_fields(const ::driftholm::engine::CloneMap& map, Type& r) {                \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_SCENE_DETAIL_REMAP, __VA_ARGS__))                       \
   }

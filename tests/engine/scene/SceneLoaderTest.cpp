@@ -38,8 +38,10 @@ struct Queue : Component {
     placesAtAwake = places.size();
     exitAtAwake = static_cast<bool>(exit);
   }
+  void OnCloned(const CloneMap& map) override;
 };
 DH_SCENE_FIELDS(Queue, arraiveDistanceRange, backToFront, expand, directionFront, places, exit, next)
+void Queue::OnCloned(const CloneMap& map) { RemapSceneFields(map, *this); }
 
 struct MarkerData {
   int postId = 0;
@@ -281,4 +283,22 @@ TEST_F(SceneLoaderTest, TheManifestCanNameADataFileAsAPrefab) {
   Log::Clear();
   EXPECT_FALSE(assets.LoadManifest(R"({ "assets": { "x.prefab": { "kind": "prefab", "source": { "file": "y" } } } })"));
   EXPECT_TRUE(Log::Contains("needs a builder name or", LogLevel::Error));
+}
+
+TEST_F(SceneLoaderTest, CopiesOfABuiltTreeKeepTheirOwnReferencesAndBindings) {
+  Write("Prefabs/Seat", R"({ "name": "Seat",
+    "components": [ { "type": "Queue", "places": ["Spot"] },
+                    { "type": "PlayableDirector", "asset": "Timelines/Sit", "bindings": { "Sitter": "Spot" } } ],
+    "children": [ { "name": "Spot", "components": [ { "type": "Animator" } ] } ] })");
+  Write("Timelines/Sit", R"({ "duration": 1, "tracks": [ { "name": "Sitter", "clips": [ { "start": 0, "duration": 1, "clip": "SitFire" } ] } ] })");
+  GameObject* original = SceneLoader::LoadPrefab("Prefabs/Seat");
+  ASSERT_NE(original, nullptr);
+  GameObject* copy = Instantiate(original);
+  Transform* spot = copy->transform()->Find("Spot");
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(copy->GetComponent<Queue>()->places[0].get(), spot);
+  EXPECT_EQ(copy->GetComponent<PlayableDirector>()->GetGenericBinding("Sitter"), spot->gameObject());
+  copy->GetComponent<PlayableDirector>()->Play();
+  EXPECT_TRUE(spot->gameObject()->GetComponent<Animator>()->drivenByTimeline());
+  EXPECT_FALSE(original->transform()->Find("Spot")->gameObject()->GetComponent<Animator>()->drivenByTimeline());
 }
