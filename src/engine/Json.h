@@ -16,12 +16,17 @@
 // their own to_json.
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <list>
+#include <map>
 #include <optional>
 #include <ranges>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <type_traits>
 
@@ -54,10 +59,22 @@ void ReadMember(const Json& j, const char* name, T& field) {
 
 template <class T>
 concept HasOrderedWrite = requires(nlohmann::ordered_json& j, const T& t) { dh_write_ordered(j, t); };
+// Lists and sorted maps are written element by element so records inside them keep their order;
+// any other type (hash maps included, whose order would vary) goes through its own to_json.
 template <class T>
-concept MapLike = requires { typename T::key_type; typename T::mapped_type; };
+struct IsSequence : std::false_type {};
+template <class T, class A>
+struct IsSequence<std::vector<T, A>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsSequence<std::array<T, N>> : std::true_type {};
+template <class T, class A>
+struct IsSequence<std::deque<T, A>> : std::true_type {};
+template <class T, class A>
+struct IsSequence<std::list<T, A>> : std::true_type {};
 template <class T>
-concept StringKeyedMap = MapLike<T> && std::is_convertible_v<const typename T::key_type&, std::string_view>;
+struct IsStringMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsStringMap<std::map<K, V, C, A>> : std::is_convertible<const K&, std::string_view> {};
 
 inline nlohmann::ordered_json FloatToOrdered(float f) {
   if (!std::isfinite(f)) return nullptr;  // as the plain writer does
@@ -85,11 +102,11 @@ nlohmann::ordered_json ToOrdered(const T& v) {
     return OJ(v);
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     return OJ(std::string(std::string_view(v)));
-  } else if constexpr (StringKeyedMap<T>) {
+  } else if constexpr (IsStringMap<T>::value) {
     OJ j = OJ::object();
     for (const auto& [k, item] : v) j[std::string(std::string_view(k))] = ToOrdered(item);
     return j;
-  } else if constexpr (std::ranges::input_range<const T> && !MapLike<T>) {
+  } else if constexpr (IsSequence<T>::value) {
     OJ j = OJ::array();
     using E = std::ranges::range_value_t<const T>;
     for (const auto& item : v) {
