@@ -95,6 +95,9 @@ void BM_FrameWith100Agents(benchmark::State& state) {
     rt.StepFrame(1.0 / 60);
     ++frame;
   }
+  int walking = 0;
+  for (auto* a : agents) walking += a->velocity().Length() > 1.9f ? 1 : 0;
+  state.counters["walking"] = walking;
 }
 BENCHMARK(BM_FrameWith100Agents)->Unit(benchmark::kMicrosecond);
 

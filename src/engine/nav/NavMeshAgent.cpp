@@ -75,9 +75,7 @@ void NavMeshAgent::SetVelocity(Vec3 v) {
 float NavMeshAgent::remainingDistance() const {
   if (pending_) return std::numeric_limits<float>::infinity();
   if (!hasPath_ || corner_ >= path_.corners.size()) return 0;
-  float sum = Vec3::Distance(position_, path_.corners[corner_]);
-  for (std::size_t i = corner_ + 1; i < path_.corners.size(); ++i) sum += Vec3::Distance(path_.corners[i - 1], path_.corners[i]);
-  return sum;
+  return Vec3::Distance(position_, path_.corners[corner_]) + after_[corner_];
 }
 
 Vec3 NavMeshAgent::steeringTarget() const {
@@ -91,12 +89,26 @@ void NavMeshAgent::FinishPath() {
   corner_ = 0;
 }
 
+void NavMeshAgent::TakePath() {
+  // The length left after each corner, so the distance still to go costs one step.
+  const std::size_t n = path_.corners.size();
+  after_.assign(n, 0.0f);
+  for (std::size_t i = n; i-- > 1;) after_[i - 1] = after_[i] + Vec3::Distance(path_.corners[i - 1], path_.corners[i]);
+}
+
 void NavMeshAgent::Turn(Vec3 heading, float dt) {
   if (!updateRotation) return;
   Vec3 flat{heading.x, 0, heading.z};
   if (flat.SqrLength() < 1e-10f) return;
+  // The aim is kept while the heading holds, and nothing is done once it is reached.
+  if (!(flat == heading_)) {
+    heading_ = flat;
+    aim_ = Quat::LookRotation(flat);
+  }
   Transform* t = transform();
-  t->SetRotation(Quat::RotateTowards(t->rotation(), Quat::LookRotation(flat), angularSpeed * dt));
+  const Quat now = t->rotation();
+  if (now == aim_) return;
+  t->SetRotation(Quat::RotateTowards(now, aim_, angularSpeed * dt));
 }
 
 void NavMeshAgent::Step(double dtD) {
@@ -107,8 +119,12 @@ void NavMeshAgent::Step(double dtD) {
     hasPath_ = NavMesh::Current().CalculatePath(position_, destination_, areaMask, path_);
     corner_ = 1;
     if (!hasPath_) path_.corners.clear();
+    TakePath();
   }
   const Vec3 start = position_;
+  // Faces along the segment walked (not the step, whose float error would move the aim).
+  Vec3 heading{};
+  const bool forcedStep = forced_;
   if (forced_) {
     forced_ = false;
     if (dt > 0) {
@@ -121,11 +137,23 @@ void NavMeshAgent::Step(double dtD) {
       }
     }
   } else if (hasPath_ && !isStopped && dt > 0) {
-    float move = std::min(speed * dt, std::max(0.0f, remainingDistance() - stoppingDistance));
+    // Within a hair of a corner counts as on it, so float steps never leave a walk unfinished.
+    constexpr float kReach = 1e-4f;
+    const float remaining = remainingDistance();
+    float move = std::min(speed * dt, std::max(0.0f, remaining - stoppingDistance));
+    if (stoppingDistance <= 0 && remaining <= std::max(move, kReach) + kReach) {
+      // The last step (or a walk of no length) ends on the end.
+      const std::size_t n = path_.corners.size();
+      if (n >= 2) heading = path_.corners[n - 1] - path_.corners[n - 2];
+      position_ = path_.corners.back();
+      corner_ = path_.corners.size();
+      move = 0;
+    }
     while (move > 0 && corner_ < path_.corners.size()) {
       const Vec3 target = path_.corners[corner_];
       const float d = Vec3::Distance(position_, target);
-      if (d <= move) {
+      heading = target - path_.corners[corner_ - 1];
+      if (d <= move + kReach) {
         position_ = target;
         move -= d;
         ++corner_;
@@ -138,7 +166,8 @@ void NavMeshAgent::Step(double dtD) {
   }
   velocity_ = dt > 0 ? (position_ - start) / dt : Vec3{};
   if (updatePosition && !(position_ == start)) transform()->SetPosition(position_);
-  Turn(velocity_, dt);
+  if (forcedStep) heading = velocity_;
+  Turn(heading, dt);
 }
 
 }  // namespace driftholm::engine

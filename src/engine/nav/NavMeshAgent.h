@@ -60,6 +60,7 @@ class NavMeshAgent : public SteppedComponent {
 
  private:
   void TakePosition();
+  void TakePath();
   void Turn(Vec3 heading, float dt);
   void FinishPath();
 
@@ -72,6 +73,9 @@ class NavMeshAgent : public SteppedComponent {
   bool hasPath_ = false;
   NavMeshPath path_;
   std::size_t corner_ = 0;  // index of the corner walked to
+  std::vector<float> after_;  // path length after each corner
+  Vec3 heading_{};
+  Quat aim_{};
 };
 
 }  // namespace driftholm::engine

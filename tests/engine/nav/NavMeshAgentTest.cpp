@@ -140,3 +140,22 @@ TEST_F(NavMeshAgentTest, ASetVelocityMovesItForOneStep) {
   rt.StepFrame(0.25);
   EXPECT_NEAR(a->transform()->position().x, 9, 1e-4f);
 }
+
+TEST_F(NavMeshAgentTest, ADestinationWhereItStandsEndsAtOnce) {
+  // A walk of no length once kept its path for good, and the walker never took a new one.
+  NavMeshAgent* a = MakeAgent({12, 0, 2}, 2);
+  ASSERT_TRUE(a->SetDestination({12, 0, 2}));
+  rt.StepFrame(1.0 / 60);
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->remainingDistance(), 0);
+  // And a walk whose steps do not add up evenly ends on its point too.
+  ASSERT_TRUE(a->SetDestination({7.3f, 0, -2.7f}));
+  int frames = 0;
+  do {
+    rt.StepFrame(1.0 / 60);
+  } while (a->hasPath() && ++frames < 600);
+  EXPECT_LT(frames, 600) << "the walk never ended";
+  EXPECT_LT(Vec3::Distance(a->transform()->position(), {7.3f, 0, -2.7f}), 1e-4f);
+  rt.StepFrame(1.0 / 60);
+  EXPECT_EQ(a->velocity().Length(), 0.0f);
+}
