@@ -1,5 +1,7 @@
 #include "game/net/WebSocketChannel.h"
 
+#include <iterator>
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket/error.hpp>
 
@@ -45,7 +47,12 @@ void WebSocketChannel::Write(const Message& msg) {
 }
 
 void WebSocketChannel::DoSend() {
-  if (sendQueue_.empty() || IsClose()) {
+  if (IsClose()) {
+    sending_ = false;
+    sendQueue_.clear();
+    return;
+  }
+  if (sendQueue_.empty()) {
     sending_ = false;
     return;
   }
@@ -58,16 +65,18 @@ void WebSocketChannel::DoSend() {
   sending_ = true;
   webSocket_->async_write(asio::buffer(sendQueue_.front()),
                           [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
+                            // The message just sent stays at the front until here, however the
+                            // channel ended meanwhile, so this is the one place that lets it go.
+                            self->sendQueue_.pop_front();
+                            self->sending_ = false;
                             if (ec) {
                               if (ec == asio::error::operation_aborted || self->IsClose())
                                 engine::Log::Warning("发送操作被取消。");
                               else
                                 engine::Log::Error("WebSocket 发送失败: " + ec.message());
-                              self->sending_ = false;
                               self->Finish();
                               return;
                             }
-                            self->sendQueue_.pop_front();
                             self->DoSend();
                           });
 }
@@ -79,6 +88,8 @@ void WebSocketChannel::DoRevice() {
   }
   readBuffer_.clear();
   webSocket_->async_read(readBuffer_, [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
+    // A message that arrived after the channel ended is not delivered.
+    if (self->finished_) return;
     if (ec) {
       if (ec == websocket::error::closed || ec == asio::error::operation_aborted || self->IsClose()) {
         // The server's close message, or our own Close: nothing to report.
@@ -113,6 +124,7 @@ void WebSocketChannel::DoRevice() {
 void WebSocketChannel::Close() {
   if (closed_.exchange(true)) return;
   asio::post(webSocket_->get_executor(), [self = shared_from_this()] {
+    if (self->finished_) return;
     if (!self->webSocket_->is_open()) {
       self->Finish();
       return;
@@ -129,9 +141,14 @@ void WebSocketChannel::Close() {
 void WebSocketChannel::Finish() {
   closed_ = true;
   if (finished_.exchange(true)) return;
-  sendQueue_.clear();
   beast::error_code ignored;
   beast::get_lowest_layer(*webSocket_).socket().close(ignored);
+  // A send in flight still owns the front message; its handler drops it.
+  if (sending_) {
+    sendQueue_.erase(std::next(sendQueue_.begin()), sendQueue_.end());
+  } else {
+    sendQueue_.clear();
+  }
   if (onClose_) onClose_();
 }
 
