@@ -18,7 +18,11 @@ NetChannel::NetChannel(asio::ip::tcp::socket socket, OnMessage onMessage, OnClos
       onMessage_(std::move(onMessage)),
       onClose_(std::move(onClose)),
       limits_(limits),
-      readBuf_(2048) {}
+      readBuf_(2048) {
+  // Requests and their answers are small frames; waiting to coalesce them costs a round trip.
+  boost::system::error_code ignored;
+  socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+}
 
 void NetChannel::StartAsync() {
   asio::post(socket_.get_executor(), [self = shared_from_this()] { self->ReadMore(); });

@@ -23,6 +23,9 @@ WebSocketChannel::WebSocketChannel(std::unique_ptr<WsStream> webSocket, std::str
       limits_(limits) {
   webSocket_->binary(true);
   webSocket_->read_message_max(limits_.maxFrameBytes);
+  // Requests and their answers are small messages; waiting to coalesce them costs a round trip.
+  beast::error_code ignored;
+  beast::get_lowest_layer(*webSocket_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
 }
 
 void WebSocketChannel::StartAsync() {
