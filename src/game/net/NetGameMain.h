@@ -1,7 +1,8 @@
 #pragma once
 // The persistent object behind the optional server link: reads the settings, connects, logs in,
 // echoes heartbeats, pumps received messages each frame, uploads the changed keys at login and
-// every 60 s of game time, reconnects with back-off when the link drops. Main thread only.
+// every 60 s of game time, reconnects with back-off when the link drops or a login fails.
+// Main thread only.
 #include <cstddef>
 #include <functional>
 #include <memory>
