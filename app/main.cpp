@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "window/DesktopWindow.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
+#include "game/world/GameAssembly.h"
+#include "game/world/WorldScenes.h"
 #include "game/net/NetPrefs.h"
 #include "game/sdk/SdkServices.h"
 #include "game/ui/BillboardUI.h"
@@ -22,6 +24,15 @@
 #include "game/ui/UIWindown.h"
 
 namespace driftholm::testing {
+
+namespace {
+// Every game test runs in the game as the program puts it together, whichever test runs first.
+class AssembledGame : public ::testing::Environment {
+ public:
+  void SetUp() override { AssembleGame(); }
+};
+[[maybe_unused]] ::testing::Environment* const kAssembled = ::testing::AddGlobalTestEnvironment(new AssembledGame);
+}  // namespace
 
 void ResetGameStatics() {
   PlayerPrefsDictionary::ResetStatics();

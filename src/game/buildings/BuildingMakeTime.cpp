@@ -4,13 +4,13 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "game/buildings/BuildingOutlets.h"
 #include "game/core/AdGate.h"
 #include "game/core/CoreServices.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
-#include "game/core/WorldScenes.h"
-#include "game/panels/BuildPanels.h"
 
 namespace driftholm {
 namespace {
@@ -134,7 +134,7 @@ void BuildingMakeTime::JudgeNowTime() {
     if (CompletedAction) CompletedAction();
     PlayerPrefsDictionary::SetInt(MakeTimeKey(id()), 0);
     PlayerPrefsDictionary::SetInt(UseAdsKey(id()), 0);
-    BuildingMakePanel::HideIfShown();
+    building_outlets::HideBuildingMakePanel();
   }
   MakingTimeCallback.Invoke(id());
   TimeUpdateAction.Invoke();

@@ -1,4 +1,4 @@
-#include "game/ui/LanguageTextData.h"
+#include "game/core/LanguageTextData.h"
 
 #include "game/core/DataManager.h"
 
