@@ -4,6 +4,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "game/buildings/BuildingOutlets.h"
 #include "game/core/AdGate.h"
 #include "game/core/CoreServices.h"
@@ -209,5 +210,11 @@ void BuildingMakeTime::ReloadLanguage() {
   titleName = UiText(makeData.nameLanguageId);
   if (makeData.isNameNum) titleName += " " + std::to_string(makeData.id % 100);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BuildingMakeTime", [] {
+  BuildingMakeTime::Clear();
+});
+}  // namespace
 
 }  // namespace driftholm

@@ -3,10 +3,14 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Scene.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
 namespace {
 int g_activeWorld = 0;
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("CurrentWorld", [] {
+  SetActiveWorld(0);
+});
 }  // namespace
 
 bool WorldExists(int id) { return id > 0 && engine::SceneManager::Exists("Scene_" + std::to_string(id)); }

@@ -1,6 +1,7 @@
 #include "game/core/G.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
 namespace {
@@ -41,5 +42,9 @@ float G::GetMarkupValue(int type, float value) {
     default: return 0;
   }
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("G", &G::ResetForTests);
+}  // namespace
 
 }  // namespace driftholm

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 #include "engine/Tween.h"
 #include "engine/ui/Input.h"
 #include "game/core/CameraManager.h"
@@ -19,6 +20,12 @@
 namespace driftholm {
 
 namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GameManager", [] {
+  GameManager::perSecondUpdataAction.Clear();
+  GameManager::InitFinishAction.Clear();
+  GameManager::isInitComplete = false;
+});
+
 GameOutlets& Out() { return GameOutlets::Get(); }
 
 engine::Routine Delay(float time, std::function<void()> action) {

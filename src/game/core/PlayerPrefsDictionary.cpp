@@ -5,8 +5,15 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("PlayerPrefsDictionary", [] {
+  PlayerPrefsDictionary::ResetStatics();
+});
+}  // namespace
 
 namespace {
 constexpr const char* kInt = "PlayerPrefsInt";

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/net/EnginePrefStore.h"
 
@@ -62,6 +63,7 @@ class SaveMarks final : public ISaveMarks {
 };
 SaveMarks g_saveMarks;
 [[maybe_unused]] const bool kMarksBound = (PlayerPrefsDictionary::SetSaveMarks(&g_saveMarks), true);
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NetPrefs", &NetPrefs::ResetStatics);
 }  // namespace
 
 INetPrefStore* NetPrefs::DefaultStore() {
