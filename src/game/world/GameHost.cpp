@@ -96,6 +96,8 @@ nlohmann::json GameHost::Summary() const {
   } else {
     j["levels"] = nlohmann::json::object();
   }
+  // Every saved key and value: two runs of the same length from fresh saves must agree.
+  j["checksum"] = prefs_->Checksum();
   return j;
 }
 
