@@ -16,12 +16,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/JsonRecord.h"
 #include "engine/Log.h"
 
 namespace driftholm::engine {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace json_detail {
 
@@ -91,17 +89,28 @@ std::optional<OrderedJson> ParseOrderedJson(std::string_view text, std::string_v
 #define DH_JSON_DETAIL_FROM(field) ::driftholm::engine::json_detail::ReadMember(j, #field, r.field);
 #define DH_JSON_DETAIL_TO(field) j[#field] = r.field;
 
-#define DH_JSON_RECORD(Type, ...)                                                      \
-  inline void to_json(nlohmann::json& j, const Type& r) {                              \
-    ::driftholm::engine::json_detail::BeforeWrite(r);                                  \
-    j = nlohmann::json::object();                                                      \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO, __VA_ARGS__))          \
-  }                                                                                    \
-  inline void from_json(const nlohmann::json& j, Type& r) {                            \
-    if (!j.is_object()) {                                                              \
-      ::driftholm::engine::Log::Error("json record " #Type " is not an object");       \
-      return;                                                                          \
-    }                                                                                  \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_FROM, __VA_ARGS__))        \
-    ::driftholm::engine::json_detail::AfterRead(r);                                    \
+#define DH_JSON_DETAIL_WRITER(Type, ...)                                       \
+  void to_json(nlohmann::json& j, const Type& r) {                             \
+    ::driftholm::engine::json_detail::BeforeWrite(r);                          \
+    j = nlohmann::json::object();                                              \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO, __VA_ARGS__))  \
   }
+#define DH_JSON_DETAIL_READER(Type, ...)                                         \
+  void from_json(const nlohmann::json& j, Type& r) {                             \
+    if (!j.is_object()) {                                                        \
+      ::driftholm::engine::Log::Error("json record " #Type " is not an object"); \
+      return;                                                                    \
+    }                                                                            \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_FROM, __VA_ARGS__))  \
+    ::driftholm::engine::json_detail::AfterRead(r);                              \
+  }
+
+// A record read and written in the header that declares it.
+#define DH_JSON_RECORD(Type, ...)                     \
+  inline DH_JSON_DETAIL_WRITER(Type, __VA_ARGS__)     \
+  inline DH_JSON_DETAIL_READER(Type, __VA_ARGS__)
+
+// The source-file half of DH_JSON_RECORD_DECLARE (engine/JsonRecord.h).
+#define DH_JSON_RECORD_DEFINE(Type, ...)       \
+  DH_JSON_DETAIL_WRITER(Type, __VA_ARGS__)     \
+  DH_JSON_DETAIL_READER(Type, __VA_ARGS__)
