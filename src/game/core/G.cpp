@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/StaticState.h"
+#include "game/core/GameOutlets.h"
 
 namespace driftholm {
 namespace {
@@ -30,6 +31,11 @@ ResourcesType G::GetEnumType(std::string_view resType) {
     return ResourcesType::None;
   }
   return *t;
+}
+
+std::string G::GetResourcesLanguage(ResourcesType resources) {
+  if (auto& f = GameOutlets::Get().resourcesLanguage) return f(resources);
+  return std::string(ToName(resources));
 }
 
 float G::GetMarkupValue(int type, float value) {

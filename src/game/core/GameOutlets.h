@@ -20,6 +20,8 @@ struct GameOutlets {
   std::function<void(MainUI& hud, const std::string& resourceName)> showAmount;
   // The back key closes the top popup or the current panel (ui).
   std::function<void()> backKey;
+  // A resource's name in the player's language (ui).
+  std::function<std::string(ResourcesType type)> resourcesLanguage;
 
   // The warehouse's stock follows the wallet (buildings).
   std::function<Warehouse*()> findWarehouse;

@@ -4,6 +4,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/UiServices.h"
 
 namespace driftholm {
@@ -36,6 +37,7 @@ void RegisterUiHooks() {
   auto& out = GameOutlets::Get();
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
+  out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
 }
 
 }  // namespace driftholm
