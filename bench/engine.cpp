@@ -1,6 +1,10 @@
 // The engine's hot paths: update dispatch over many components, and a frame with routines.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 
 using namespace driftholm::engine;
@@ -35,5 +39,34 @@ void BM_FrameWith1000Routines(benchmark::State& state) {
   for (auto _ : state) rt.StepFrame(1.0 / 60);
 }
 BENCHMARK(BM_FrameWith1000Routines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// An event with ten handlers that each carry some state, invoked once.
+void BM_EventInvokeTenHandlers(benchmark::State& state) {
+  Event<int> event;
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) {
+    std::string label(40, static_cast<char>('a' + i));
+    event.Add([&sum, label](int v) { sum += v + static_cast<int>(label.size()); });
+  }
+  for (auto _ : state) event.Invoke(1);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_EventInvokeTenHandlers);
+
+// A debug line built from a few values, with lines below warning not wanted.
+void BM_LogDebugLineBelowLevel(benchmark::State& state) {
+  Log::SetEchoEnabled(false);
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    Log::Debug("burst at " + std::to_string(i) + "," + std::to_string(i * 2));
+  }
+  Log::Clear();
+}
+BENCHMARK(BM_LogDebugLineBelowLevel);
 
 }  // namespace
