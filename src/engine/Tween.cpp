@@ -113,26 +113,17 @@ void Finish(TweenCore* core, bool complete) {
   core->killed = true;
 }
 
-template <class F>
-void ForEachNested(SequenceCore* s, F&& fn) {
-  for (std::size_t i = 0; i < s->items.size(); ++i) {
-    TweenCore* c = s->items[i].tween.get();
-    if (!c || c->killed) continue;
-    fn(c);
-    if (c->IsSequence() && !c->killed) ForEachNested(static_cast<SequenceCore*>(c), fn);
-  }
-}
-
-int KillNested(SequenceCore* s, const Object* target, bool complete) {
+template <class Matches>
+int KillNested(SequenceCore* s, const Matches& matches, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < s->items.size(); ++i) {
     TweenCore* c = s->items[i].tween.get();
     if (!c || c->killed) continue;
-    if (c->Matches(target)) {
+    if (matches(c)) {
       Finish(c, complete);
       ++n;
     } else if (c->IsSequence()) {
-      n += KillNested(static_cast<SequenceCore*>(c), target, complete);
+      n += KillNested(static_cast<SequenceCore*>(c), matches, complete);
     }
   }
   return n;
@@ -149,6 +140,11 @@ TweenManager::~TweenManager() {
   tweens_.clear();
   tweens.clear();
   graveyard_.clear();
+  // Cores someone still holds outlive the manager: they must not reach back into it.
+  for (auto& [anchor, cores] : byTarget_) {
+    for (TweenCore* c : cores) c->manager = nullptr;
+  }
+  byTarget_.clear();
 }
 
 TweenManager& TweenManager::Install(Runtime& runtime) {
@@ -175,7 +171,28 @@ TweenManager* TweenManager::Current() {
   return rt ? &Install(*rt) : nullptr;
 }
 
-void TweenManager::Add(std::shared_ptr<detail::TweenCore> core) { tweens_.push_back(std::move(core)); }
+void TweenManager::Add(std::shared_ptr<detail::TweenCore> core) {
+  core->serial = ++nextSerial_;
+  if (core->bound) {
+    byTarget_[core->anchor.get()].push_back(core.get());
+    core->manager = this;
+  }
+  tweens_.push_back(std::move(core));
+}
+
+void TweenManager::Unindex(TweenCore* core) {
+  core->manager = nullptr;
+  auto it = byTarget_.find(core->anchor.get());
+  if (it == byTarget_.end()) return;
+  std::erase(it->second, core);
+  if (it->second.empty()) byTarget_.erase(it);
+}
+
+const std::vector<TweenCore*>* TweenManager::BoundTo(const Object* target) const {
+  if (!target) return nullptr;
+  auto it = byTarget_.find(target->anchor().get());
+  return it == byTarget_.end() ? nullptr : &it->second;
+}
 
 void TweenManager::Update() {
   const double scaled = runtime_.deltaTime();
@@ -218,17 +235,36 @@ void TweenManager::Compact() {
 
 int TweenManager::Kill(const Object* target, bool complete) {
   if (!target) return 0;
+  // A game object's transform is what the shortcuts bind to.
+  const Object* transform = nullptr;
+  if (auto* go = dynamic_cast<const GameObject*>(target)) transform = go->transform();
+  auto matches = [target, transform](const TweenCore* c) {
+    return c->Matches(target) || (transform && c->Matches(transform));
+  };
+  // The top-level tweens that hold a match (themselves, or inside their sequence), in the order
+  // they were made: the order a pass over every tween would meet them.
+  std::vector<TweenCore*> roots;
+  for (const Object* t : {target, transform}) {
+    const auto* bound = BoundTo(t);
+    if (!bound) continue;
+    for (TweenCore* c : *bound) {
+      TweenCore* top = c;
+      while (top->parent) top = top->parent;
+      if (!top->killed) roots.push_back(top);
+    }
+  }
+  if (roots.empty()) return 0;
+  std::sort(roots.begin(), roots.end(), [](const TweenCore* a, const TweenCore* b) { return a->serial < b->serial; });
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   int n = 0;
   ++depth_;
-  const std::size_t count = tweens_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    TweenCore* c = tweens_[i].get();
-    if (c->killed || c->parent) continue;
-    if (c->Matches(target)) {
+  for (TweenCore* c : roots) {
+    if (c->killed) continue;  // a completion before it ended it
+    if (matches(c)) {
       Finish(c, complete);
       ++n;
     } else if (c->IsSequence()) {
-      n += KillNested(static_cast<SequenceCore*>(c), target, complete);
+      n += KillNested(static_cast<SequenceCore*>(c), matches, complete);
     }
   }
   --depth_;
@@ -250,9 +286,11 @@ int TweenManager::KillAll(bool complete) {
 }
 
 int TweenManager::Pause(const Object* target) {
+  const auto* bound = BoundTo(target);
+  if (!bound) return 0;
   int n = 0;
-  for (auto& c : tweens_) {
-    if (!c->killed && !c->parent && c->Matches(target)) {
+  for (TweenCore* c : *bound) {
+    if (!c->killed && !c->parent) {
       c->paused = true;
       ++n;
     }
@@ -261,9 +299,11 @@ int TweenManager::Pause(const Object* target) {
 }
 
 int TweenManager::Play(const Object* target) {
+  const auto* bound = BoundTo(target);
+  if (!bound) return 0;
   int n = 0;
-  for (auto& c : tweens_) {
-    if (!c->killed && !c->parent && c->Matches(target)) {
+  for (TweenCore* c : *bound) {
+    if (!c->killed && !c->parent) {
       c->paused = false;
       ++n;
     }
@@ -272,17 +312,10 @@ int TweenManager::Play(const Object* target) {
 }
 
 bool TweenManager::IsTweening(const Object* target) const {
-  if (!target) return false;
-  bool found = false;
-  for (const auto& c : tweens_) {
-    if (c->killed || c->parent) continue;
-    if (c->Matches(target) && c->TargetAlive()) return true;
-    if (c->IsSequence()) {
-      ForEachNested(static_cast<SequenceCore*>(c.get()), [&](TweenCore* nested) {
-        if (nested->Matches(target) && nested->TargetAlive()) found = true;
-      });
-      if (found) return true;
-    }
+  const auto* bound = BoundTo(target);
+  if (!bound) return false;
+  for (const TweenCore* c : *bound) {
+    if (!c->killed && !c->ChainKilled() && c->TargetAlive()) return true;
   }
   return false;
 }

@@ -19,12 +19,17 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr int kMaxLoopPasses = 64;
 
 struct TweenCore {
-  virtual ~TweenCore() = default;
+  // A bound tween is listed under its target by the manager until it goes.
+  virtual ~TweenCore() {
+    if (manager) manager->Unindex(this);
+  }
 
   // Binding.
   std::shared_ptr<Anchor> anchor;
   Object* target = nullptr;
   bool bound = false;
+  TweenManager* manager = nullptr;  // set while listed under the target
+  std::uint64_t serial = 0;         // creation order
 
   // Options.
   double delay = 0;
