@@ -1,10 +1,13 @@
 #pragma once
-// Internal: the routine scheduler of the runtime.
+// Internal: the routine scheduler of the runtime. Routines resume in the order they were started;
+// each owner also keeps its own list of them, so stopping or asking about one owner's routines
+// costs what that owner has, not what the world has.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -13,25 +16,36 @@
 namespace driftholm::engine {
 
 namespace detail {
-struct RoutineEntry {
-  RoutineId id = 0;
-  Handle<Component> owner;
-  const Component* ownerRaw = nullptr;
-  RoutinePolicy policy = RoutinePolicy::StopOnDeactivate;
-  std::string tag;
-  Routine routine;
-  std::coroutine_handle<> leaf;
+// The fields every frame's pass reads come first and fill one cache line.
+struct alignas(64) RoutineEntry {
+  bool finished = false;
+  bool killed = false;
+  bool running = false;  // resuming, or inside its predicate: a kill only marks it
+  bool recorded = false;
   int wait = kWaitNone;
-  double waitValue = 0;  // target time for timed waits
   std::int64_t waitFrame = 0;
   std::int64_t waitFixed = 0;
-  std::function<bool()> predicate;
-  bool recorded = false;
-  bool running = false;
-  bool killed = false;
-  bool finished = false;
+  double waitValue = 0;  // target time for timed waits
+  PredicateRef predicate;
+  std::coroutine_handle<> leaf;
+  // Null once the owner is gone; the owner's list links the entries it owns.
+  Component* ownerRaw = nullptr;
+
+  RoutineId id = 0;
+  RoutineEntry* ownerPrev = nullptr;
+  RoutineEntry* ownerNext = nullptr;
+  RoutinePolicy policy = RoutinePolicy::StopOnDeactivate;
+  Handle<Component> owner;
+  std::string tag;
+  Routine routine;
 };
 RoutineEntry* SetCurrentEntry(RoutineEntry* e);
+// Invokes carry "invoke:<name>" as their tag.
+inline constexpr std::string_view kInvokePrefix = "invoke:";
+inline bool IsInvokeTag(std::string_view tag) { return tag.starts_with(kInvokePrefix); }
+inline bool IsInvokeTag(std::string_view tag, std::string_view name) {
+  return tag.size() == kInvokePrefix.size() + name.size() && IsInvokeTag(tag) && tag.ends_with(name);
+}
 }  // namespace detail
 
 class Scheduler {
@@ -46,21 +60,40 @@ class Scheduler {
   RoutineId Start(Component* owner, Routine routine, RoutinePolicy policy, std::string tag, const Clock& clock);
   void Stop(RoutineId id);
   void StopOwner(const Component* owner);
+  // The owner's routines that stop when its object leaves the active hierarchy.
+  void StopOwnerOnDeactivate(const Component* owner);
   void StopTagged(const Component* owner, std::string_view tag);
   bool HasTagged(const Component* owner, std::string_view tag) const;
-  // Kills routines whose owner matches `pred`.
+  // Kills the owner's routines that match `pred`.
+  void StopOwnerWhere(const Component* owner, const std::function<bool(const detail::RoutineEntry&)>& pred);
+  // Kills routines that match `pred`, over every routine.
   void StopWhere(const std::function<bool(const detail::RoutineEntry&)>& pred);
   // Resumes every routine whose wait of `kind` is satisfied.
   void Resume(int kind, const Clock& clock);
   void Clear();
-  std::size_t size() const;
+  std::size_t size() const { return live_; }
+  // The owner's live routines, for tests and counters.
+  std::size_t CountOwned(const Component* owner) const;
+
+  // The owner is going away: its routines forget it (they are stopped before this).
+  static void Detach(Component* owner);
 
  private:
   void Step(detail::RoutineEntry& e, const Clock& clock);
+  bool Poll(detail::RoutineEntry& e);
   void Kill(detail::RoutineEntry& e);
-  void Compact();
+  void Ended(detail::RoutineEntry& e);
+  void Link(detail::RoutineEntry& e);
+  static void Unlink(detail::RoutineEntry& e);
+  template <class Pred>
+  void KillOwned(const Component* owner, Pred&& pred);
+  void Compact(bool force = false);
+  static constexpr std::size_t kSpareEntries = 256;
   std::vector<std::unique_ptr<detail::RoutineEntry>> entries_;
+  std::vector<std::unique_ptr<detail::RoutineEntry>> spare_;
   RoutineId nextId_ = 0;
+  std::size_t live_ = 0;
+  std::size_t ended_ = 0;
   int depth_ = 0;
 };
 
