@@ -6,6 +6,7 @@
 //
 // Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -68,6 +69,13 @@ class PrefStore {
   static PrefStore* Current();
   static void SetCurrent(PrefStore* store);
 
+  // Writers of values that are rebuilt from many changes (a whole wallet as one text) mark
+  // themselves dirty and write once, here: every commit of the current store (the frame's, a
+  // Flush, the one on close) first runs them, in the order added, so what they write lands in
+  // that same transaction.
+  static int AddCommitWriter(std::function<void()> write);
+  static void RemoveCommitWriter(int id);
+
  private:
   using Value = std::variant<int, float, std::string>;
   enum class OpenStatus { Ok, BadFile, Failed };
@@ -80,6 +88,7 @@ class PrefStore {
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
   bool WritePending(std::string& why);
+  void RunCommitWriters();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
