@@ -11,7 +11,6 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
-#include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
 
@@ -33,7 +32,14 @@ struct Mover : Component {
   float speed = 1.5f;
   bool arrived = false;
   int thoughts = 0;
-  Rng rng{7};
+  std::uint32_t seed = 7;  // a few bytes of walk randomness, as a real walker keeps
+
+  float Roll(float lo, float hi) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return lo + (hi - lo) * static_cast<float>(seed & 0xffffff) / static_cast<float>(0xffffff);
+  }
 
   void OnCloned(const CloneMap& map) override {
     body = map.Remap(body);
@@ -61,7 +67,7 @@ struct Mover : Component {
     barWorld = bar->position();
   }
   void PickTarget() {
-    target = {rng.Range(-20.0f, 20.0f), 0, rng.Range(-20.0f, 20.0f)};
+    target = {Roll(-20.0f, 20.0f), 0, Roll(-20.0f, 20.0f)};
     arrived = false;
   }
 };
@@ -109,7 +115,6 @@ struct Crowd {
   Camera* camera = nullptr;
 
   explicit Crowd(int n) {
-    Random::Seed(1);
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag(Camera::kMainCameraTag);
     camera = cam->AddComponent<Camera>();
@@ -122,7 +127,7 @@ struct Crowd {
     GameObject* s = Instantiate(prefab);
     s->transform()->SetLocalPosition({static_cast<float>(i % 40), 0, static_cast<float>(i / 40)});
     auto* m = s->GetComponent<Mover>();
-    m->rng.Seed(static_cast<std::uint32_t>(i + 1));
+    m->seed = static_cast<std::uint32_t>(i + 1) * 2654435761u;
     m->PickTarget();
     survivors.push_back(s);
     return s;
@@ -179,18 +184,36 @@ void BM_CrowdHideShowOne(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdHideShowOne)->Arg(100)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
-// One destroy and one clone, with the frame that releases the destroyed one; the counter is
-// that frame minus the next plain frame, measured in turn so drift cancels.
+// One survivor destroyed and one cloned, timed alone; the frames in between run untimed.
 void BM_CrowdDestroyAndClone(benchmark::State& state) {
+  Crowd crowd(static_cast<int>(state.range(0)));
+  std::size_t next = 0;
+  int made = static_cast<int>(crowd.survivors.size());
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    DestroyImmediate(crowd.survivors[next]);
+    crowd.survivors[next] = crowd.Add(made++);
+    crowd.survivors.pop_back();
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(Seconds(t1 - t0));
+    crowd.rt.StepFrame(kFrame);
+    next = (next + 1) % crowd.survivors.size();
+  }
+}
+BENCHMARK(BM_CrowdDestroyAndClone)->Arg(1600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What the same pair adds to the frame that follows (the frame that releases the destroyed one
+// and starts the copy), against the next plain frame, measured in turn so drift cancels.
+void BM_CrowdFrameAfterDestroyAndClone(benchmark::State& state) {
   Crowd crowd(static_cast<int>(state.range(0)));
   std::size_t next = 0;
   double extra = 0;
   int made = static_cast<int>(crowd.survivors.size());
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
     Destroy(crowd.survivors[next]);
     crowd.survivors[next] = crowd.Add(made++);
     crowd.survivors.pop_back();
+    auto t0 = std::chrono::steady_clock::now();
     crowd.rt.StepFrame(kFrame);
     auto t1 = std::chrono::steady_clock::now();
     crowd.rt.StepFrame(kFrame);
@@ -198,9 +221,9 @@ void BM_CrowdDestroyAndClone(benchmark::State& state) {
     extra += Seconds(t1 - t0) - Seconds(t2 - t1);
     next = (next + 1) % crowd.survivors.size();
   }
-  state.counters["us_destroy_clone"] = extra * 1e6 / static_cast<double>(state.iterations());
+  state.counters["us_extra"] = extra * 1e6 / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CrowdDestroyAndClone)->Arg(1600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrameAfterDestroyAndClone)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 // Stopping one survivor's routines and killing its tweens.
 void BM_CrowdStopOne(benchmark::State& state) {

@@ -60,6 +60,7 @@ BENCHMARK(BM_EventInvokeTenHandlers);
 // A debug line built from a few values, with lines below warning not wanted.
 void BM_LogDebugLineBelowLevel(benchmark::State& state) {
   Log::SetEchoEnabled(false);
+  Log::Clear();
   int i = 0;
   for (auto _ : state) {
     ++i;
@@ -68,5 +69,19 @@ void BM_LogDebugLineBelowLevel(benchmark::State& state) {
   Log::Clear();
 }
 BENCHMARK(BM_LogDebugLineBelowLevel);
+
+// The same line when debug lines are not wanted, handed over as a text to make.
+void BM_LogDebugLineBelowLevelNotBuilt(benchmark::State& state) {
+  Log::Clear();
+  Log::SetLevel(LogLevel::Warning);
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    Log::Debug([i] { return "burst at " + std::to_string(i) + "," + std::to_string(i * 2); });
+  }
+  Log::SetLevel(LogLevel::Debug);
+  if (Log::Count(LogLevel::Debug) != 0) state.SkipWithError("a line below the level was kept");
+}
+BENCHMARK(BM_LogDebugLineBelowLevelNotBuilt);
 
 }  // namespace

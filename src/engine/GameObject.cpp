@@ -229,6 +229,7 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(roots, gameObject());
   index = std::clamp(index, 0, static_cast<int>(roots.size()));
   roots.insert(roots.begin() + index, gameObject());
+  gameObject()->rootHint_ = static_cast<std::size_t>(index);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -414,6 +415,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   rt.RegisterComponent(c);
   if (activeInHierarchy_) rt.OnAwake(c);
+}
+
+// ---------------------------------------------------------------- clone map
+
+Object* CloneMap::Lookup(const Object* from) const {
+  if (!sorted_) {
+    // A later Add of the same original wins, as it did in a map.
+    std::stable_sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto last = std::unique(pairs_.rbegin(), pairs_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    pairs_.erase(pairs_.begin(), last.base());
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from, [](const auto& p, const Object* f) { return p.first < f; });
+  return it != pairs_.end() && it->first == from ? it->second : nullptr;
 }
 
 // ---------------------------------------------------------------- free functions

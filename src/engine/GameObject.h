@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -408,6 +409,8 @@ class GameObject final : public Object {
   bool destroyQueued_ = false;
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
+  std::size_t rootHint_ = 0;  // where it went into its scene's roots, when it is a root
+  std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
   std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -416,27 +419,33 @@ T* Component::GetComponent() const {
   return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }
 
-// Maps originals to their copies during Instantiate.
+// Maps originals to their copies during Instantiate. Filled while the tree is copied, read
+// after: a flat list, sorted on the first look-up.
 class CloneMap {
  public:
   template <class T>
   Handle<T> Remap(const Handle<T>& h) const {
     T* p = h.get();
     if (!p) return {};
-    auto it = map_.find(static_cast<const Object*>(p));
-    if (it == map_.end()) return h;
-    return Handle<T>(dynamic_cast<T*>(it->second));
+    Object* to = Lookup(static_cast<const Object*>(p));
+    if (!to) return h;
+    return Handle<T>(dynamic_cast<T*>(to));
   }
   template <class T>
   T* Remap(T* p) const {
     if (!p) return nullptr;
-    auto it = map_.find(static_cast<const Object*>(p));
-    return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+    Object* to = Lookup(static_cast<const Object*>(p));
+    return to ? dynamic_cast<T*>(to) : p;
   }
-  void Add(const Object* from, Object* to) { map_[from] = to; }
+  void Add(const Object* from, Object* to) {
+    pairs_.emplace_back(from, to);
+    sorted_ = false;
+  }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  Object* Lookup(const Object* from) const;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 // Copies an object tree with its components. The copy keeps the template's name and becomes the

@@ -483,9 +483,7 @@ void PrefStore::RemoveCommitWriter(int id) {
   std::erase_if(CommitWriters(), [id](const CommitWriter& w) { return w.id == id; });
 }
 
-void PrefStore::RunCommitWriters() {
-  // Writers write through PlayerPrefs, so only into the current store.
-  if (g_current != this) return;
+void PrefStore::WriteDeferred() {
   auto& writers = CommitWriters();
   for (std::size_t i = 0; i < writers.size(); ++i) {
     auto write = writers[i].write;  // a writer may remove itself
@@ -494,7 +492,8 @@ void PrefStore::RunCommitWriters() {
 }
 
 bool PrefStore::Commit() {
-  RunCommitWriters();
+  // Writers write through PlayerPrefs, so only into the current store.
+  if (g_current == this) WriteDeferred();
   if (!HasPendingChanges()) return true;
   if (!db_) {
     // No database at all (SQLite could not start): memory is the whole store.

@@ -75,6 +75,8 @@ class PrefStore {
   // that same transaction.
   static int AddCommitWriter(std::function<void()> write);
   static void RemoveCommitWriter(int id);
+  // Runs the writers now, for a caller that copies saved values before committing.
+  static void WriteDeferred();
 
  private:
   using Value = std::variant<int, float, std::string>;
@@ -88,7 +90,6 @@ class PrefStore {
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
   bool WritePending(std::string& why);
-  void RunCommitWriters();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;

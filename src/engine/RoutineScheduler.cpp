@@ -248,13 +248,14 @@ void Scheduler::Resume(int kind, const Clock& clock) {
     if (ready && !e.killed && e.ownerRaw) Step(e, clock);
   }
   --depth_;
-  // Once a frame the ended entries go; elsewhere only when they pile up.
-  Compact(kind < 0);
+  Compact();
 }
 
 void Scheduler::Compact(bool force) {
   if (depth_ > 0 || ended_ == 0) return;
-  if (!force && (ended_ <= 32 || ended_ * 2 <= entries_.size())) return;
+  // Ended entries are swept out once they are an eighth of the list: each sweep is paid for by
+  // the kills before it, and a frame's pass skips few of them.
+  if (!force && (ended_ <= 32 || ended_ * 8 <= entries_.size())) return;
   std::size_t keep = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     std::unique_ptr<RoutineEntry>& e = entries_[i];

@@ -353,7 +353,7 @@ GameObject* Runtime::CreateObject(std::string name, bool ui) {
   GameObject* o = owned.get();
   o->name_ = std::move(name);
   o->activeInHierarchy_ = true;
-  objects_.emplace(o, std::move(owned));
+  AdoptObject(std::move(owned));
   AddRoot(o, active_ ? active_ : persistent_.get());
   if (ui) {
     o->AddComponent<RectTransform>();
@@ -363,13 +363,36 @@ GameObject* Runtime::CreateObject(std::string name, bool ui) {
   return o;
 }
 
+void Runtime::AdoptObject(std::unique_ptr<GameObject> owned) {
+  owned->objectSlot_ = objects_.size();
+  objects_.push_back(std::move(owned));
+}
+
 void Runtime::AddRoot(GameObject* o, Scene* scene) {
   o->scene_ = scene;
+  o->rootHint_ = scene->roots_.size();
   scene->roots_.push_back(o);
 }
 
+// A root is looked for from where it was put: roots removed before it only move it down, so
+// with many roots it is found in a few steps rather than by a walk from the front.
 void Runtime::RemoveRoot(GameObject* o) {
-  if (o->scene_) std::erase(o->scene_->roots_, o);
+  if (!o->scene_) return;
+  auto& roots = o->scene_->roots_;
+  if (roots.empty()) return;
+  const std::size_t from = std::min(o->rootHint_, roots.size() - 1);
+  for (std::size_t i = from + 1; i-- > 0;) {
+    if (roots[i] == o) {
+      roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+  for (std::size_t i = from + 1; i < roots.size(); ++i) {
+    if (roots[i] == o) {
+      roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
 }
 
 void Runtime::MarkPersistent(GameObject* object) {
@@ -598,10 +621,15 @@ void Runtime::ReleaseTree(GameObject* o) {
     }
   }
   o->MarkDestroyed();
-  auto it = objects_.find(o);
-  if (it != objects_.end()) {
-    graveyardObjects_.push_back(std::move(it->second));
-    objects_.erase(it);
+  if (o->objectSlot_ < objects_.size() && objects_[o->objectSlot_].get() == o) {
+    // The last object takes the freed place.
+    const std::size_t slot = o->objectSlot_;
+    graveyardObjects_.push_back(std::move(objects_[slot]));
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->objectSlot_ = slot;
+    }
+    objects_.pop_back();
   }
 }
 
@@ -650,6 +678,49 @@ GameObject* Runtime::FindByNameOrPath(std::string_view nameOrPath) const {
   return searchScene(persistent_.get());
 }
 
+GameObject* Runtime::CopyObject(const GameObject* src, Transform* dstParent, CloneMap& map,
+                                std::vector<GameObject*>& created) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = owned.get();
+  o->name_ = src->name_;
+  o->tag_ = src->tag_;
+  o->layer_ = src->layer_;
+  o->activeSelf_ = src->activeSelf_;
+  o->activeInHierarchy_ = false;
+  AdoptObject(std::move(owned));
+  map.Add(src, o);
+  o->components_.reserve(src->components_.size());
+  for (const auto& c : src->components_) {
+    if (c->destroyed_) continue;
+    if (!c->cloner_) {
+      Log::Error("a component of '" + src->name_ + "' cannot be copied; it is left out of the copy");
+      continue;
+    }
+    std::unique_ptr<Component> nc = c->cloner_(*c);
+    nc->cloner_ = c->cloner_;
+    nc->gameObject_ = o;
+    map.Add(c.get(), nc.get());
+    if (nc->isTransform_) o->transform_ = static_cast<Transform*>(nc.get());
+    RegisterComponent(nc.get());
+    o->components_.push_back(std::move(nc));
+  }
+  if (!o->transform_) {
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = o;
+    o->transform_ = t.get();
+    RegisterComponent(t.get());
+    o->components_.insert(o->components_.begin(), std::move(t));
+  }
+  if (dstParent) {
+    o->transform_->parent_ = dstParent;
+    dstParent->children_.push_back(o->transform_);
+  }
+  created.push_back(o);
+  o->transform_->children_.reserve(src->transform_->children_.size());
+  for (Transform* child : src->transform_->children_) CopyObject(child->gameObject(), o->transform_, map, created);
+  return o;
+}
+
 GameObject* Runtime::CloneTree(const GameObject* original, Transform* parent, bool worldPositionStays) {
   if (!original || original->destroyed_) {
     Log::Error("instantiate of a destroyed or empty object");
@@ -658,77 +729,27 @@ GameObject* Runtime::CloneTree(const GameObject* original, Transform* parent, bo
   CloneMap map;
   std::vector<GameObject*> created;
   // Build the copy inactive so nothing wakes before the whole tree exists.
-  std::function<GameObject*(const GameObject*, Transform*)> copy = [&](const GameObject* src, Transform* dstParent) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject());
-    GameObject* o = owned.get();
-    o->name_ = src->name_;
-    o->tag_ = src->tag_;
-    o->layer_ = src->layer_;
-    o->activeSelf_ = src->activeSelf_;
-    o->activeInHierarchy_ = false;
-    objects_.emplace(o, std::move(owned));
-    map.Add(src, o);
-    for (const auto& c : src->components_) {
-      if (c->destroyed_) continue;
-      if (!c->cloner_) {
-        Log::Error("a component of '" + src->name_ + "' cannot be copied; it is left out of the copy");
-        continue;
-      }
-      std::unique_ptr<Component> nc = c->cloner_(*c);
-      nc->cloner_ = c->cloner_;
-      nc->gameObject_ = o;
-      map.Add(c.get(), nc.get());
-      if (nc->isTransform_) o->transform_ = static_cast<Transform*>(nc.get());
-      RegisterComponent(nc.get());
-      o->components_.push_back(std::move(nc));
-    }
-    if (!o->transform_) {
-      auto t = std::make_unique<Transform>();
-      t->gameObject_ = o;
-      o->transform_ = t.get();
-      RegisterComponent(t.get());
-      o->components_.insert(o->components_.begin(), std::move(t));
-    }
-    if (dstParent) {
-      o->transform_->parent_ = dstParent;
-      dstParent->children_.push_back(o->transform_);
-      o->scene_ = dstParent->gameObject()->scene_;
-    }
-    created.push_back(o);
-    for (Transform* child : src->transform_->children_) copy(child->gameObject(), o->transform_);
-    return o;
-  };
-  GameObject* root = copy(original, nullptr);
+  GameObject* root = CopyObject(original, nullptr, map, created);
   for (GameObject* o : created) {
     for (auto& c : o->components_) c->OnCloned(map);
   }
   Transform* rt = root->transform_;
+  Scene* scene = nullptr;
   if (parent) {
     Vec3 wp = original->transform_->position();
     Quat wr = original->transform_->rotation();
     rt->parent_ = parent;
     parent->children_.push_back(rt);
-    std::vector<Transform*> stack{rt};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject()->scene_ = parent->gameObject()->scene_;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    scene = parent->gameObject()->scene_;
+    for (GameObject* o : created) o->scene_ = scene;
     if (worldPositionStays) {
       rt->SetPosition(wp);
       rt->SetRotation(wr);
     }
   } else {
-    Scene* s = active_ ? active_ : persistent_.get();
-    AddRoot(root, s);
-    std::vector<Transform*> stack{rt};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject()->scene_ = s;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    scene = active_ ? active_ : persistent_.get();
+    AddRoot(root, scene);
+    for (GameObject* o : created) o->scene_ = scene;
   }
   bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
   SetActiveState(root, parentActive);

@@ -171,9 +171,11 @@ class Runtime {
   void DeactivateComponent(Component* c);
   void DestroyTreeCallbacks(GameObject* o);
   void ReleaseTree(GameObject* o);
+  void AdoptObject(std::unique_ptr<GameObject> owned);
   void AddRoot(GameObject* o, Scene* scene);
   void RemoveRoot(GameObject* o);
   void ForgetStart(Component* c);
+  GameObject* CopyObject(const GameObject* src, Transform* dstParent, CloneMap& map, std::vector<GameObject*>& created);
   void MarkDestroyedComponent(Component* c);
 
   static Runtime* current_;
@@ -190,7 +192,7 @@ class Runtime {
   std::vector<Hook> hooks_;
   int nextHookId_ = 0;
 
-  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owned, in no order
   std::vector<Component*> components_;  // creation order; null where destroyed
   std::uint64_t nextSerial_ = 0;
   // Per phase (update, fixed, late): the components that take it now.
