@@ -251,6 +251,16 @@ void BM_CrowdFindObjectOfType(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdFindObjectOfType)->Arg(100)->Arg(1000);
 
+// A manager made after the crowd, looked up by type (how a singleton is first found).
+struct LateManager : Component {};
+
+void BM_CrowdFindLateManager(benchmark::State& state) {
+  Crowd crowd(static_cast<int>(state.range(0)));
+  GameObject::Create("Manager")->AddComponent<LateManager>();
+  for (auto _ : state) benchmark::DoNotOptimize(FindObjectOfType<LateManager>());
+}
+BENCHMARK(BM_CrowdFindLateManager)->Arg(100)->Arg(1000);
+
 // The world position of a survivor's head (two parents up), read again and again.
 void BM_CrowdWorldPositionRead(benchmark::State& state) {
   Crowd crowd(1);

@@ -100,12 +100,12 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   Cloner cloner_ = nullptr;
-  std::size_t updateIndex_ = SIZE_MAX;  // place in the runtime's creation-order list
-  std::uint64_t serial_ = 0;            // creation order, for every ordered list it sits in
-  std::uint32_t startSlot_ = kNoSlot;   // place in the pending-start list
-  // The routines this component owns, in start order (the scheduler links them).
+  std::uint32_t updateIndex_ = kNoSlot;  // place in the runtime's creation-order list
+  std::uint32_t startSlot_ = kNoSlot;    // place in the pending-start list
+  std::uint64_t serial_ = 0;             // creation order, for every ordered list it sits in
+  // The routines this component owns, in start order (the scheduler links them; the first one's
+  // back link is the last one).
   mutable detail::RoutineEntry* routineHead_ = nullptr;
-  mutable detail::RoutineEntry* routineTail_ = nullptr;
   mutable detail::TypeKind* typeKind_ = nullptr;  // set by the runtime's type lists
   bool isTransform_ = false;
   bool enabled_ = true;
@@ -207,14 +207,16 @@ class Transform : public Component {
   void CacheRotation() const;
   void CacheScale() const;
 
+  // The caches come first: what a walk over the tree reads (the local placement, the children,
+  // a rectangle's fields) then stays on as few cache lines as before.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Vec3 worldPosition_{};
-  mutable Quat worldRotation_{};
-  mutable Vec3 worldScale_{1, 1, 1};
   mutable unsigned char dirty_ = kAllDirty;
   bool isRect_ = false;
 };
@@ -409,9 +411,9 @@ class GameObject final : public Object {
   bool destroyQueued_ = false;
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
-  std::size_t rootHint_ = 0;  // where it went into its scene's roots, when it is a root
-  std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
   std::vector<std::unique_ptr<Component>> components_;
+  std::size_t rootHint_ = 0;           // where it went into its scene's roots, when it is a root
+  std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
 };
 
 template <class T>

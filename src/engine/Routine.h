@@ -207,6 +207,15 @@ struct WaitForEndOfFrame {
 
 }  // namespace driftholm::engine
 
+namespace driftholm::engine {
+// The rule at the top of this file, kept: every awaiter here may be destroyed twice.
+static_assert(std::is_trivially_destructible_v<NextFrame> && std::is_trivially_destructible_v<WaitForSeconds> &&
+              std::is_trivially_destructible_v<WaitForSecondsRealtime> &&
+              std::is_trivially_destructible_v<WaitForFixedUpdate> &&
+              std::is_trivially_destructible_v<WaitForEndOfFrame> &&
+              std::is_trivially_destructible_v<detail::PredicateAwaiter<WaitUntil<bool (*)()>>>);
+}  // namespace driftholm::engine
+
 namespace driftholm::engine::detail {
 // Holds a coroutine lambda in this frame for as long as the routine it makes runs: the lambda's
 // captures live in the lambda, not in the routine it returns.

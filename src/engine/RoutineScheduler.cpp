@@ -41,21 +41,30 @@ void Scheduler::Link(RoutineEntry& e) {
   Component* owner = e.owner.get();
   if (!owner) return;
   e.ownerRaw = owner;
-  e.ownerPrev = owner->routineTail_;
   e.ownerNext = nullptr;
-  if (owner->routineTail_) {
-    owner->routineTail_->ownerNext = &e;
-  } else {
+  RoutineEntry* head = owner->routineHead_;
+  if (!head) {
     owner->routineHead_ = &e;
+    e.ownerPrev = &e;
+    return;
   }
-  owner->routineTail_ = &e;
+  RoutineEntry* tail = head->ownerPrev;
+  tail->ownerNext = &e;
+  e.ownerPrev = tail;
+  head->ownerPrev = &e;
 }
 
 void Scheduler::Unlink(RoutineEntry& e) {
   Component* owner = e.ownerRaw;
   if (!owner) return;
-  (e.ownerPrev ? e.ownerPrev->ownerNext : owner->routineHead_) = e.ownerNext;
-  (e.ownerNext ? e.ownerNext->ownerPrev : owner->routineTail_) = e.ownerPrev;
+  RoutineEntry* head = owner->routineHead_;
+  if (&e == head) {
+    owner->routineHead_ = e.ownerNext;
+    if (e.ownerNext) e.ownerNext->ownerPrev = e.ownerPrev;  // the last one
+  } else {
+    e.ownerPrev->ownerNext = e.ownerNext;
+    (e.ownerNext ? e.ownerNext->ownerPrev : head->ownerPrev) = e.ownerPrev;
+  }
   e.ownerRaw = nullptr;
   e.ownerPrev = e.ownerNext = nullptr;
 }
@@ -67,7 +76,7 @@ void Scheduler::Detach(Component* owner) {
     e->ownerPrev = e->ownerNext = nullptr;
     e = next;
   }
-  owner->routineHead_ = owner->routineTail_ = nullptr;
+  owner->routineHead_ = nullptr;
 }
 
 void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
@@ -196,17 +205,6 @@ std::size_t Scheduler::CountOwned(const Component* owner) const {
     for (const RoutineEntry* e = owner->routineHead_; e; e = e->ownerNext) ++n;
   }
   return n;
-}
-
-void Scheduler::StopWhere(const std::function<bool(const RoutineEntry&)>& pred) {
-  ++depth_;
-  // Killing can destroy frames whose locals stop other routines: index, don't iterate.
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    RoutineEntry& e = *entries_[i];
-    if (!e.finished && !e.killed && pred(e)) Kill(e);
-  }
-  --depth_;
-  Compact();
 }
 
 void Scheduler::Resume(int kind, const Clock& clock) {

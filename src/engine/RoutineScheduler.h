@@ -66,8 +66,6 @@ class Scheduler {
   bool HasTagged(const Component* owner, std::string_view tag) const;
   // Kills the owner's routines that match `pred`.
   void StopOwnerWhere(const Component* owner, const std::function<bool(const detail::RoutineEntry&)>& pred);
-  // Kills routines that match `pred`, over every routine.
-  void StopWhere(const std::function<bool(const detail::RoutineEntry&)>& pred);
   // Resumes every routine whose wait of `kind` is satisfied.
   void Resume(int kind, const Clock& clock);
   void Clear();

@@ -413,7 +413,7 @@ void Runtime::MarkPersistent(GameObject* object) {
 }
 
 void Runtime::RegisterComponent(Component* c) {
-  c->updateIndex_ = components_.size();
+  c->updateIndex_ = static_cast<std::uint32_t>(components_.size());
   c->serial_ = nextSerial_++;
   components_.push_back(c);
   types_->Added(c, c->gameObject_->activeInHierarchy_);
@@ -566,7 +566,7 @@ void Runtime::FlushDestroys() {
   graveyardComponents_.clear();
   if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
     std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = static_cast<std::uint32_t>(i);
     deadComponents_ = 0;
   }
 }
