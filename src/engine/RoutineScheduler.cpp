@@ -20,15 +20,16 @@ RoutineId Scheduler::Start(Component* owner, Routine routine, RoutinePolicy poli
     spare_.pop_back();
   }
   entry->id = ++nextId_;
-  entry->owner = Handle<Component>(owner);
   entry->policy = policy;
   entry->tag = std::move(tag);
   entry->leaf = routine.h_;
   entry->routine = std::move(routine);
   RoutineEntry* e = entry.get();
+  e->slot = entries_.size();
   entries_.push_back(std::move(entry));
+  over_.push_back(0);
   ++live_;
-  Link(*e);
+  Link(*e, owner);
   RoutineId id = e->id;
   ++depth_;
   Step(*e, clock);
@@ -37,8 +38,7 @@ RoutineId Scheduler::Start(Component* owner, Routine routine, RoutinePolicy poli
   return id;
 }
 
-void Scheduler::Link(RoutineEntry& e) {
-  Component* owner = e.owner.get();
+void Scheduler::Link(RoutineEntry& e, Component* owner) {
   if (!owner) return;
   e.ownerRaw = owner;
   e.ownerNext = nullptr;
@@ -120,6 +120,7 @@ bool Scheduler::Poll(RoutineEntry& e) {
 
 void Scheduler::Ended(RoutineEntry& e) {
   e.finished = true;
+  over_[e.slot] = 1;
   Unlink(e);
   --live_;
   ++ended_;
@@ -130,6 +131,7 @@ void Scheduler::Ended(RoutineEntry& e) {
 void Scheduler::Kill(RoutineEntry& e) {
   if (e.finished || e.killed) return;
   e.killed = true;
+  over_[e.slot] = 1;
   Unlink(e);
   --live_;
   ++ended_;
@@ -211,6 +213,7 @@ void Scheduler::Resume(int kind, const Clock& clock) {
   ++depth_;
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (over_[i]) continue;  // ended: no need to look at the entry
     RoutineEntry& e = *entries_[i];
     if (e.finished || e.killed || e.running) continue;
     // An owner stops its routines before it goes; one that went without (freed outside the
@@ -257,19 +260,23 @@ void Scheduler::Compact(bool force) {
   std::size_t keep = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     std::unique_ptr<RoutineEntry>& e = entries_[i];
-    if (e->finished || e->killed) {
+    if (over_[i]) {
       // Entries are kept for the next routines a wait loop starts.
       if (spare_.size() < kSpareEntries) {
-        *e = RoutineEntry{};
+        e->Reuse();
         spare_.push_back(std::move(e));
       }
       e.reset();
     } else {
-      if (keep != i) entries_[keep] = std::move(e);
+      if (keep != i) {
+        entries_[keep] = std::move(e);
+        entries_[keep]->slot = keep;
+      }
       ++keep;
     }
   }
   entries_.resize(keep);
+  over_.assign(keep, 0);
   ended_ = 0;
 }
 

@@ -28,16 +28,34 @@ struct alignas(64) RoutineEntry {
   double waitValue = 0;  // target time for timed waits
   PredicateRef predicate;
   std::coroutine_handle<> leaf;
-  // Null once the owner is gone; the owner's list links the entries it owns.
+  // The owner, linked into its list; null once the routine ended or the owner went (an owner
+  // stops its routines before it goes, and one freed without that leaves them detached).
   Component* ownerRaw = nullptr;
 
   RoutineId id = 0;
+  std::size_t slot = 0;  // its place in the scheduler's list
   RoutineEntry* ownerPrev = nullptr;
   RoutineEntry* ownerNext = nullptr;
   RoutinePolicy policy = RoutinePolicy::StopOnDeactivate;
-  Handle<Component> owner;
   std::string tag;
   Routine routine;
+
+  // Back to a fresh entry for the next routine, keeping the tag's storage.
+  void Reuse() {
+    finished = killed = running = recorded = false;
+    wait = kWaitNone;
+    waitFrame = waitFixed = 0;
+    waitValue = 0;
+    predicate = {};
+    leaf = {};
+    ownerRaw = nullptr;
+    id = 0;
+    slot = 0;
+    ownerPrev = ownerNext = nullptr;
+    policy = RoutinePolicy::StopOnDeactivate;
+    tag.clear();
+    routine = Routine{};
+  }
 };
 RoutineEntry* SetCurrentEntry(RoutineEntry* e);
 // Invokes carry "invoke:<name>" as their tag.
@@ -81,7 +99,7 @@ class Scheduler {
   bool Poll(detail::RoutineEntry& e);
   void Kill(detail::RoutineEntry& e);
   void Ended(detail::RoutineEntry& e);
-  void Link(detail::RoutineEntry& e);
+  void Link(detail::RoutineEntry& e, Component* owner);
   static void Unlink(detail::RoutineEntry& e);
   template <class Pred>
   void KillOwned(const Component* owner, Pred&& pred);
@@ -89,6 +107,7 @@ class Scheduler {
   static constexpr std::size_t kSpareEntries = 256;
   std::vector<std::unique_ptr<detail::RoutineEntry>> entries_;
   std::vector<std::unique_ptr<detail::RoutineEntry>> spare_;
+  std::vector<unsigned char> over_;  // by place: 1 once the routine there ended, so passes skip it unread
   RoutineId nextId_ = 0;
   std::size_t live_ = 0;
   std::size_t ended_ = 0;

@@ -43,6 +43,7 @@ const std::vector<TypeSlot>& TypeRegistry::SlotsOf(const Component* c) {
 
 template <class F>
 void TypeRegistry::ForBuilt(const Component* c, F&& fn) {
+  if (built_ == 0) return;  // nobody has asked for a type yet
   for (TypeSlot slot : SlotsOf(c)) {
     if (slot < members_.size() && members_[slot]) fn(*members_[slot]);
   }
@@ -59,6 +60,7 @@ const TypeRegistry::Members& TypeRegistry::Of(TypeSlot slot, const std::vector<C
       if (c->gameObject()->activeInHierarchy()) m->active.push_back(c);
     }
     members_[slot] = std::move(m);
+    ++built_;
   }
   return *members_[slot];
 }

@@ -56,6 +56,7 @@ class TypeRegistry {
   void ForBuilt(const Component* c, F&& fn);
 
   std::vector<std::unique_ptr<Members>> members_;  // by slot; null until asked for
+  std::size_t built_ = 0;                          // how many slots have lists here
   std::unordered_map<const std::type_info*, TypeKind> kinds_;
 };
 
