@@ -167,8 +167,6 @@ void GameManager::ControlEnd(engine::Vec2 pos) {
   if (userInput) userInput->ignoreUI = false;
 }
 
-void GameManager::OnClick(engine::Vec2) { StandInCall("GameManager.OnClick"); }
-
 void GameManager::FixedUpdate() {
   ++fixedUpdataCount;
   if (fixedUpdataCount >= 50) {

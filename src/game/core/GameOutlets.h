@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/Math.h"
+#include "game/core/CameraPosType.h"
 #include "game/core/ConditionType.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
@@ -14,6 +16,10 @@ namespace driftholm {
 
 class MainUI;
 class Warehouse;
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
 
 struct GameOutlets {
   // The HUD shows the wallet's new amount of a resource (ui).
@@ -41,6 +47,40 @@ struct GameOutlets {
   std::function<void()> reloading;
   // Whether the fishing guide is through, so the weather may turn (tutorial); unbound: it is.
   std::function<bool()> fishingGuideDone;
+
+  // ---- taps on the world (the game manager's tap router hands each hit to its owner)
+  // A screen point lies in no area where taps must not reach the world (ui); unbound: valid.
+  std::function<bool(engine::Vec2 screen)> isClickValid;
+  // The debug model-viewing mode ignores taps (debug).
+  std::function<bool()> debugModelMode;
+  std::function<void(engine::GameObject* hit)> tapFlotsam;      // layer 14 (progression)
+  std::function<void(engine::GameObject* hit)> tapBreedPool;    // layer 16 (buildings)
+  std::function<void(engine::GameObject* hit)> tapBuilding;     // layer 10 (buildings)
+  std::function<void(engine::GameObject* hit)> tapBoat;         // tag "Boat" (ui)
+  std::function<void(engine::GameObject* hit)> tapRepairPoint;  // tag "Repairbuilding" (buildings)
+  std::function<void(engine::GameObject* hit)> tapSceneItem;    // tag "SceneRes" (sdk)
+  std::function<void(engine::GameObject* hit)> tapTaskArrow;    // tag "UpgradeArrow" (buildings)
+
+  // ---- the HUD's unlock lists
+  std::function<void(const std::string& element)> unlockMainUI;  // ui
+  std::function<int()> starLevel;                                 // unbound: the wallet's Star
+  std::function<int()> missionFinishCount;                        // progression; unbound: 0
+  std::function<bool(int missionId)> isMissionGotRewards;         // progression; unbound: false
+  std::function<int()> currentMissionCount;                       // progression; unbound: 0
+
+  // ---- framing a building (buildings, panels)
+  // The stored camera point and size of a tag for a purpose; false when the tag is unknown.
+  std::function<bool(int tagId, CameraPosType type, engine::Vec3& point, float& size)> frameTag;
+  std::function<bool(int tagId)> tagFollows;
+  std::function<engine::Transform*(int tagId)> tagFollowTarget;
+  // The offset that keeps a framed building above the upgrade panel; unbound: none.
+  std::function<engine::Vec3(float cameraSize)> upgradePanelOffset;
+  // The upgrade panel opens (false) or closes (true).
+  std::function<void(bool isShow)> upgradePanelShowOrHide;
+
+  // ---- the tutorial; unbound: the guide is finished and no step runs
+  std::function<bool()> guideFinished;
+  std::function<bool()> guideStepRunning;
 
   static GameOutlets& Get();
 };

@@ -1,9 +1,13 @@
 #include "game/ui/UiHooks.h"
 
+#include <any>
+
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/UiServices.h"
 
@@ -19,8 +23,16 @@ void OnHudReady(GameManager* gm, MainUI* hud) {
   gm->mainUI = hud;
   hud->Init();
   if (hud->tasksPanel) hud->tasksPanel->InitTaskPanel();
-  StandInCall("GameManager.InitUnlockLists");
-  gm->AttachAddResCallback(ResourcesType::Star, [] { StandInCall("GameManager.StarLevelUnlockCheck"); }, gm);
+  // The world's unlock lists: applied now, then again on every star gain.
+  gm->MainUIDataInit();
+  gm->StarLvUPUpdateUI();
+  gm->MissionCompleteUpdateUI();
+  gm->AttachAddResCallback(ResourcesType::Star, [gm] { gm->StarLvUPUpdateUI(); }, gm);
+}
+
+MainUI* Hud() {
+  GameManager* gm = ExistingGameManager();
+  return gm ? gm->mainUI : nullptr;
 }
 
 }  // namespace
@@ -38,6 +50,11 @@ void RegisterUiHooks() {
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
+  out.isClickValid = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
+  out.unlockMainUI = [](const std::string& element) {
+    if (MainUI* hud = Hud()) hud->UnlockMainUI(element);
+  };
+  out.tapBoat = [](engine::GameObject*) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{std::any(1)}); };
 }
 
 }  // namespace driftholm

@@ -207,5 +207,6 @@ TEST_F(GameManagerTest, GainBeforeHudIsShownOnceHudExists) {
   gm->AddResource(ResourcesType::Gear, Currency(2), "Test", true);
   Frames(60);
   ASSERT_NE(gm->mainUI, nullptr);
-  EXPECT_EQ(gm->mainUI->texts["Gear"], "2");
+  ASSERT_NE(gm->mainUI->GetTag("GearText"), nullptr);
+  EXPECT_EQ(gm->mainUI->GetTag("GearText")->UIText->text, "2");
 }

@@ -14,6 +14,8 @@
 #include "engine/ui/Input.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
+#include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -228,16 +230,27 @@ class WorldInputTest : public WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     Input::Reset();
+    // Every tap the router takes asks first whether its point may reach the world.
+    savedClickValid_ = GameOutlets::Get().isClickValid;
+    GameOutlets::Get().isClickValid = [this](engine::Vec2) {
+      ++taps_;
+      return false;
+    };
   }
   void TearDown() override {
+    GameOutlets::Get().isClickValid = savedClickValid_;
     Input::Reset();
     WorldFixture::TearDown();
   }
   void Frame() { rt->StepFrame(1.0 / 60); }
-  int Count(const std::string& call) {
-    auto calls = StandInCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-  }
+  int Taps() const { return taps_; }
+  void ClearTaps() { taps_ = 0; }
+
+ private:
+  std::function<bool(engine::Vec2)> savedClickValid_;
+  int taps_ = 0;
+
+ protected:
   engine::Vec3 Root() { return CameraManager::Instance()->cameraRoot->position(); }
 };
 }  // namespace
@@ -271,7 +284,7 @@ TEST_F(WorldInputTest, AFingerDragPansTheWorldAndDrifts) {
   EXPECT_TRUE(manager->inertialMove);
   Frame();
   EXPECT_LT(Root().x, start.x - 5 * step - 1e-3f);
-  EXPECT_EQ(Count("GameManager.OnClick"), 0);
+  EXPECT_EQ(Taps(), 0);
 }
 
 TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
@@ -282,14 +295,14 @@ TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
   };
   const Case cases[] = {{0, 1}, {19, 1}, {20, 0}, {60, 0}};
   for (const Case& c : cases) {
-    engine::Log::Clear();
+    ClearTaps();
     Input::BeginTouch(0, {200, 900});
     Frame();
     Input::MoveTouch(0, {200 + c.moved, 900});
     Frame();
     Input::EndTouch(0, {200 + c.moved, 900});
     Frame();
-    EXPECT_EQ(Count("GameManager.OnClick"), c.taps) << c.moved;
+    EXPECT_EQ(Taps(), c.taps) << c.moved;
   }
 }
 
@@ -328,9 +341,12 @@ TEST_F(WorldInputTest, BackKeyClosesTheTopPanelOnAndroidAndLeftArrowEverywhere) 
     Frame();  // held: only the frame it went down counts
     Input::ReleaseKey(c.key);
     Frame();
-    // With nothing open the back key asks for the quit panel.
+    Frame();
+    // With nothing open the back key opens the quit panel.
     int asked = 0;
-    for (const auto& line : engine::Log::Lines()) asked += line.text.find("没有当前面板的预制体:QuitPanel") != std::string::npos;
+    for (const auto& line : engine::Log::Lines()) asked += line.text.find("展示QuitPanel面板") != std::string::npos;
     EXPECT_EQ(asked, c.closes) << static_cast<int>(c.key);
+    if (UIManager::Instance()->IsShowPanel("QuitPanel")) UIManager::Instance()->HideUI("QuitPanel");
+    Frame();
   }
 }
