@@ -3,6 +3,7 @@
 #include "game/actors/ActorServices.h"
 #include "game/buildings/BuildManager.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -18,6 +19,12 @@ void RegisterActorHooks() {
     BuildManager::Instance()->AddInitCompleted(CallBack<>([] { RaftCharPathManager::Instance()->Init(); }));
   });
   Startup::On(StartupPhase::InitDirectors, "actors", [](GameManager&) { DirectorManager::Instance()->Init(); });
+
+  auto& hud = HudOutlets::Get();
+  hud.unlockSurvivors = [] { SurvivorGameManager::Instance()->IsUnlock = true; };
+  hud.addDirectorCards = [](int directorId, int count, const std::string& channel) {
+    StandInCall("DirectorManager.AddDirectorCards " + std::to_string(directorId) + " " + std::to_string(count) + " " + channel);
+  };
 }
 
 }  // namespace driftholm

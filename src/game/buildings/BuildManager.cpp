@@ -5,6 +5,7 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingOutlets.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
 #include "engine/Assets.h"
 #include "game/core/ResourceMgr.h"
@@ -286,5 +287,17 @@ void BuildManager::SceneClickBuilding(const BuildingTag& buildingTag) {
 void BuildManager::JudgeBuildLock(int) {}
 void BuildManager::JudgeAllBuildLock() {}
 void BuildManager::BuildOffsetUpdata(int) {}
+
+void BuildManager::AddTips(BuildUnlockTips* tips) {
+  if (!tips) return;
+  for (const auto& h : TipsList) {
+    if (h.get() == tips) return;
+  }
+  TipsList.emplace_back(tips);
+}
+
+void BuildManager::RemoveTips(BuildUnlockTips* tips) {
+  std::erase_if(TipsList, [tips](const engine::Handle<BuildUnlockTips>& h) { return !h || h.get() == tips; });
+}
 
 }  // namespace driftholm

@@ -5,24 +5,21 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
+#include "game/buildings/BuildingTag.h"
 #include "game/core/CallBack.h"
 #include "game/core/SingleInstance.h"
 
 namespace driftholm {
 
 class BuildSceneBase;
+class BuildUnlockTips;
 
 // Registers the prefab builders of the buildings' level models.
 void RegisterBuildingModels();
 
-// What a tap hit: the building and the tag within it (minus the building id for the
-// construction tip).
-struct BuildingTag {
-  int buildId = 0;
-  int tagId = 0;
-};
 
 class BuildManager : public SingleInstance<BuildManager> {
  public:
@@ -41,6 +38,8 @@ class BuildManager : public SingleInstance<BuildManager> {
   bool init = false;
   bool isResLoading = false;
   std::deque<WaitingLoading> waitingLoading;
+  // The unlock hints that have started (the tutorial shows them all when it ends).
+  std::vector<engine::Handle<BuildUnlockTips>> TipsList;
 
   void Awake() override;
   void Start() override;
@@ -82,6 +81,8 @@ class BuildManager : public SingleInstance<BuildManager> {
   void JudgeBuildLock(int UnitId);
   void JudgeAllBuildLock();
   void BuildOffsetUpdata(int unitId);
+  void AddTips(BuildUnlockTips* tips);
+  void RemoveTips(BuildUnlockTips* tips);
 
  private:
   void Request(WaitingLoading request);

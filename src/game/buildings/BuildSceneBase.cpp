@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/StandIn.h"
 
@@ -141,6 +143,8 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
   if (oldLevelModel) oldLevelModel->SetActive(false);
   curLevelModel = engine::Instantiate(prefab, transform());
   engine::Transform* model = curLevelModel->transform();
+  // The new model's tags replace the old model's in the camera registry.
+  ShotManager::Instance()->ResetCollider(curLevelModel);
 
   makeBuildingTip = nullptr;
   if (auto* tip = model->Find("MakeUpgrade")) {
@@ -151,6 +155,8 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
     taskTipsTag = engine::GameObject::Create("UpgradeArrow");
     taskTipsTag->transform()->SetParent(transform(), false);
     taskTipsTag->SetTag("UpgradeArrow");
+    taskTipsTag->AddComponent<UpgradeArrowSign>();
+    taskTipsTag->AddComponent<engine::SphereCollider>()->radius = 1.2f;
     engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
     taskTipsTag->SetActive(false);
   }
@@ -204,7 +210,9 @@ engine::Routine BuildSceneBase::WaitBarrierThenTaskTips(bool isShow, int mission
 void BuildSceneBase::ApplyTaskTips(bool isShow, int missionId) {
   if (!taskTipsTag) return;
   taskTipsTag->SetActive(isShow);
-  if (isShow) taskMissionId = missionId;
+  if (!isShow) return;
+  taskMissionId = missionId;
+  if (auto* sign = taskTipsTag->GetComponent<UpgradeArrowSign>()) sign->targetMission = missionId;
 }
 
 void BuildSceneBase::UpgradeHideShowTaskTips(bool isShow) {

@@ -14,6 +14,7 @@
 namespace driftholm {
 
 class BuildingMakeTime;
+class BuildingTag;
 
 enum class LevelUpFxType : int {
   Nothing = 0,
@@ -72,6 +73,9 @@ class BuildSceneBase : public engine::Component {
   virtual void UnitUpGrade(int unitId, int level);
   virtual void OhterBuildUpGrade(int /*buildId*/, int /*level*/) {}
   virtual void ResetUnitValue(int /*unitId*/) {}
+  // Lets a building adjust a camera framing of one of its tags; the base keeps it.
+  virtual void GetCameraPos(int /*id*/, const BuildingTag& /*buildingTag*/, engine::Vec3& /*position*/,
+                            float& /*size*/) {}
   virtual engine::Vec3 GetMaskUnlockPos();
   virtual void ShowGreenTips(int /*id*/) {}
   virtual void UpgradeCameraInfo(int /*id*/) {}

@@ -1,8 +1,14 @@
 #include "game/buildings/BuildingHooks.h"
 
+#include <any>
+
+#include "engine/AssetsPrefabs.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/RepairPanel.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 namespace {
@@ -26,6 +32,8 @@ void RegisterBuildingHooks() {
   Startup::On(StartupPhase::InitComplete, "buildings", [](GameManager&) { RepairCtrl::Instance()->IninValue(); });
   Startup::WaitFor(StartupPhase::StartClock, "buildings", [](GameManager&) { return BuildManager::Instance()->init; });
 
+  if (!engine::PrefabRegistry::Exists("RepairPanel")) engine::PrefabRegistry::Register("RepairPanel", BuildRepairPanel);
+
   auto& out = GameOutlets::Get();
   out.findWarehouse = [] { return FindWarehouse(); };
   out.stockAdded = [](ResourcesType type, const Currency& amount, int warehouseIndex) {
@@ -35,6 +43,32 @@ void RegisterBuildingHooks() {
     if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
   };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
+
+  // Taps on the world that belong to the buildings.
+  out.tapBuilding = [](engine::GameObject* hit) {
+    if (auto* tag = hit->GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
+  };
+  out.tapRepairPoint = [](engine::GameObject* hit) {
+    if (auto* point = hit->GetComponentInParent<RestorePoint>()) {
+      UIManager::Instance()->ShowUI("RepairPanel", PanelArgs{std::any(point)});
+    }
+  };
+  out.tapTaskArrow = [](engine::GameObject* hit) {
+    auto* sign = hit->GetComponentInParent<UpgradeArrowSign>();
+    if (sign && GameOutlets::Get().missionTipGuide) GameOutlets::Get().missionTipGuide(sign->targetMission);
+  };
+  out.tapBreedPool = [](engine::GameObject*) { StandInCall("CatchFish.BreedPoolTapped"); };
+
+  // Framing buildings for the camera.
+  out.frameTag = [](int tagId, CameraPosType type, engine::Vec3& point, float& size) {
+    return ShotManager::Instance()->GetNowLevelPos(tagId, type, point, size);
+  };
+  out.tagFollows = [](int tagId) { return ShotManager::Instance()->IsFollow(tagId); };
+  out.tagFollowTarget = [](int tagId) -> engine::Transform* {
+    engine::GameObject* follow = ShotManager::Instance()->GetCameraFollow(tagId);
+    return follow ? follow->transform() : nullptr;
+  };
+  out.upgradePanelShowOrHide = [](bool isShow) { BuildManager::Instance()->UpradePanelShowOrHide(isShow); };
 }
 
 }  // namespace driftholm

@@ -1,6 +1,7 @@
 #include "game/buildings/UpgradeOutlets.h"
 
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/RepairCtrl.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -81,7 +82,21 @@ void PlayUnlockSound() {
 void CheckSingleConditionStatus(const std::string& condition) {
   Note("CollectionManager.CheckSingleConditionStatus(" + condition + ")");
 }
-void UpdateRepairState() { Note("RepairCtrl.UpdateRepairState(UpgradeValue)"); }
+void UpdateRepairState() { RepairCtrl::Instance()->UpdateRepairState(RepairLimitType::UpgradeValue); }
+
+float GetFoodIncome() {
+  Note("GameManager.GetFoodIncome");
+  return 0;
+}
+
+bool GuideFinished() {
+  const auto& finished = GameOutlets::Get().guideFinished;
+  return !finished || finished();
+}
+
+engine::GameObject* SceneHandTemplate() { return nullptr; }
+
+void ResetGreenFxTags(engine::GameObject*) { Note("UpgradeGreenFxMgr.ResetCollider"); }
 void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
 void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
 

@@ -12,6 +12,9 @@
 
 namespace driftholm {
 class GameManager;
+namespace engine {
+class GameObject;
+}
 }
 
 namespace driftholm::upgrade_outlets {
@@ -59,6 +62,14 @@ void PlayUnlockSound();
 // Other features.
 void CheckSingleConditionStatus(const std::string& condition);
 void UpdateRepairState();
+// The food income per minute of the world (the repair points' UpgradeValue condition).
+float GetFoodIncome();
+// The novice guide is finished (unbound tutorial: it is).
+bool GuideFinished();
+// The pointing hand of the tutorial, when it has one.
+engine::GameObject* SceneHandTemplate();
+// The green upgrade effect manager re-registers the unit effect tags under a new model.
+void ResetGreenFxTags(engine::GameObject* target);
 void UnitLevelEvent(int unitId, int level);
 void BuildLevelEvent(int buildingId, int level);
 

@@ -67,6 +67,8 @@ struct GameOutlets {
   std::function<int()> missionFinishCount;                        // progression; unbound: 0
   std::function<bool(int missionId)> isMissionGotRewards;         // progression; unbound: false
   std::function<int()> currentMissionCount;                       // progression; unbound: 0
+  // Guides the player to a mission (the task arrow's tap; progression).
+  std::function<void(int missionId)> missionTipGuide;
 
   // ---- framing a building (buildings, panels)
   // The stored camera point and size of a tag for a purpose; false when the tag is unknown.

@@ -4,6 +4,7 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/GameSceneManager.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/progression/ProgressionServices.h"
 
 namespace driftholm {
@@ -24,6 +25,27 @@ void RegisterProgressionHooks() {
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     MissionManager::Instance()->UpdateMission(type, amount, targetId);
+  };
+  auto& out = GameOutlets::Get();
+  out.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
+  out.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
+  out.currentMissionCount = [] { return 0; };
+  out.missionTipGuide = [](int id) { MissionManager::Instance()->MissionTipGuide(id); };
+  out.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  out.tapFlotsam = [](engine::GameObject*) { StandInCall("CollectionObject.TriggerEffect"); };
+
+  auto& hud = HudOutlets::Get();
+  hud.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  hud.starMaxExp = [] { return StarLevelManager::Instance()->GetCurMaxExp(); };
+  hud.starProgress = [] { return StarLevelManager::Instance()->GetSceneProgress(); };
+  hud.onStarLevelChanged = [](std::function<void(int)> handler, const engine::Object* owner) {
+    StarLevelManager::Instance()->starAct.Add(std::move(handler), owner);
+  };
+  hud.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
+  hud.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
+  hud.missionTipGuide = [](int id) { MissionManager::Instance()->MissionTipGuide(id); };
+  hud.unlockDrops = [] {
+    if (auto* scene = GameSceneManager::Instance(); scene && scene->dropCtrl) scene->dropCtrl->Unlock();
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
@@ -12,6 +13,11 @@ void RegisterTutorialHooks() {
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
+  out.guideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+  out.guideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
+  auto& hud = HudOutlets::Get();
+  hud.guideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+  hud.guideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
 }
 
 }  // namespace driftholm

@@ -119,7 +119,6 @@ TEST_F(UpgradeFlowTest, UnitUpgradePaysSavesAndTellsTheGameInOrder) {
       "MissionManager.UpdateMission(2,2,130201)",
       "MissionManager.UpdateMission(13,1,-999)",
       "MissionManager.UpdateMission(14,1,13)",
-      "RepairCtrl.UpdateRepairState(UpgradeValue)",
       "SDKLog.UnitLevelEvent(130201,2)",
   };
   EXPECT_EQ(Calls(), expected);

@@ -37,7 +37,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       "AppMgr.Init", "AudioManager.BothBgm", "ChestManager.Init",
       "DailyLoginManager.Init", "DirectorManager.Init",
       // step 3
-      "RepairCtrl.IninValue", "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
+      "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
   std::size_t last = 0;
   for (const auto& call : expected) {
     std::size_t at = IndexOf(calls, call);
@@ -53,6 +53,8 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   EXPECT_LT(paths, IndexOf(calls, "GameTimeManager.Init"));
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
+  // Once initialisation is complete the repair points follow the Star amount.
+  EXPECT_TRUE(RepairCtrl::Instance()->watchingStars());
 }
 
 TEST_F(GameManagerTest, TickFiresOnSecondPhysicsStepThenEveryFifty) {
