@@ -2,7 +2,9 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
+#include "engine/Mesh.h"
 #include "engine/physics/Collider.h"
+#include "game/buildings/Seat.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
@@ -89,6 +91,16 @@ void AddBuildingScenes() {
   AddBuildingScene<Bedroom>(r, "Bedroom", c + engine::Vec3{0, 0, -12}, BuildingType::Bedroom);
   AddBuildingScene<Discovery>(r, "Discovery", c + engine::Vec3{0, 0, 12}, BuildingType::Discovery);
   root->AddComponent<ShotManager>();
+
+  // The raft's hull at the waterline, and the ring of foam built around it.
+  auto* hull = engine::GameObject::Create("RaftHull");
+  hull->transform()->SetPosition(c);
+  hull->AddComponent<engine::MeshFilter>()->mesh = std::make_shared<engine::Mesh>();
+  auto* deck = hull->AddComponent<engine::BoxCollider>();
+  deck->center = {0, -0.25f, 0};
+  deck->size = {26, 1, 32};
+  auto* foam = engine::GameObject::Create("FoamRing")->AddComponent<FoamMeshCreate>();
+  foam->meshObj = engine::Handle<engine::GameObject>(hull);
 }
 
 // The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
