@@ -45,12 +45,13 @@ void ReportSafely(F&& report) {
 }
 
 struct Sound {
-  const char* clip;
+  engine::Handle<engine::AudioClip> AudioManager::*clip;
   float volume;
 };
+// The clip and volume played when a resource comes in.
 const Sound* GainSound(ResourcesType t) {
-  static const Sound wood{"wood", 0.9f}, metal{"metal", 0.7f}, coin{"coin", 1}, food{"bo", 1}, diamond{"diamond", 1},
-      gear{"gear", 1};
+  static const Sound wood{&AudioManager::wood, 0.9f}, metal{&AudioManager::metal, 0.7f}, coin{&AudioManager::coin, 1},
+      food{&AudioManager::bo, 1}, diamond{&AudioManager::diamond, 1}, gear{&AudioManager::gear, 1};
   switch (t) {
     case ResourcesType::Wood: return &wood;
     case ResourcesType::Metal: return &metal;
@@ -252,7 +253,7 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
   UpdateResourceUI(item);
   if (Warehouse* w = GetWarehouse()) w->AddRes(item, currency, wardhouseIndex);
   if (!isScene && !isGmManager && AudioManager::instance) {
-    if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(s->clip, 0, s->volume);
+    if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(AudioManager::instance->*(s->clip), 0, s->volume);
   }
   ReportSafely([&] { SDKLog::AddResourcesEvent(item, currency.GetValueFloat(), channel); });
 }
@@ -263,7 +264,7 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
   // The amount may be the wallet's own entry; keep what was asked for before taking it.
   const Currency paid = currency;
   G::dc().UseItem(name, paid, 0);
-  if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->PlaySfx("Dcost", 0, 1);
+  if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->DCost_UI();
   UpdateUseResCallback(item);
   UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
   UpdateResourceUI(item);
