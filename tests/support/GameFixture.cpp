@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "engine/SystemLanguage.h"
 #include "game/core/CoreServices.h"
+#include "game/core/ParticleTemplate.h"
 #include "game/core/Currency.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -34,7 +35,13 @@ void ResetGameStatics() {
   GameManager::perSecondUpdataAction.Clear();
   GameManager::InitFinishAction.Clear();
   GameManager::isInitComplete = false;
-  LoadingManager::isLoadSceneFinish = false;
+  LoadingManager::ResetStatics();
+  GameTimeManager::ResetStatics();
+  AppMgr::ResetStatics();
+  ParticleTemplate::ResetStatics();
+  AdsManager::ResetStatics();
+  GameManager::curPlayAdCount = 0;
+  SDKLog::DesignEvents().clear();
   SetActiveWorld(0);
   UIWindown::Init();
   engine::Clock::UseSystem();

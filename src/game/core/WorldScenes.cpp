@@ -15,6 +15,7 @@
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/GameSceneManager.h"
+#include "game/world/ServiceLinks.h"
 
 namespace driftholm {
 namespace {
@@ -61,11 +62,7 @@ void BuildCamera() {
 
 void BuildWorld(int world) {
   using engine::GameObject;
-  if (!AudioManager::instance) {
-    auto* audio = GameObject::Create("AudioManager");
-    audio->AddComponent<AudioManager>();
-    engine::DontDestroyOnLoad(audio);
-  }
+  AudioManager::Create();
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
@@ -75,6 +72,7 @@ void BuildWorld(int world) {
 }  // namespace
 
 void RegisterWorldScenes() {
+  LinkServices();
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 
