@@ -8,6 +8,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadingScene.h"
 #include "game/core/SceneData.h"
 #include "game/core/Settings.h"
 #include "game/core/WorldScenes.h"
@@ -26,7 +27,8 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   RegisterWorldScenes();
   StartServerLink();
-  runtime_->LoadSceneAsync(FirstSceneName());
+  // A cold start: the splash and the loading screen, which then load the saved world.
+  runtime_->LoadSceneAsync(kPrepareScene);
 }
 
 void GameHost::StartServerLink() {

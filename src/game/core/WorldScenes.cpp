@@ -16,6 +16,13 @@
 #include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/GameSceneManager.h"
 #include "game/world/ServiceLinks.h"
+#include "game/core/LoadingScene.h"
+#include "game/core/ObjectsShowOrHide.h"
+#include "game/core/PoolManager.h"
+#include "game/progression/OfflinePanel.h"
+#include "game/ui/FlyItem.h"
+#include "game/ui/SceneCanvas.h"
+#include "game/ui/UIEffect.h"
 
 namespace driftholm {
 namespace {
@@ -60,6 +67,36 @@ void BuildCamera() {
   manager->inertialDecaySpeed = 0.02f;
 }
 
+// The scene markers features show and hide by key.
+void BuildMarkers() {
+  using engine::GameObject;
+  auto* group = GameObject::Create("ObjectsShowOrHide");
+  auto* holder = GameObject::Create("Markers");
+  holder->transform()->SetParent(group->transform(), false);
+  for (const char* key : {"ButtonTip_BreedTip", "RemainsTaskGuide"}) {
+    auto* marker = GameObject::Create(key);
+    marker->SetTag("Marker");
+    marker->transform()->SetParent(holder->transform(), false);
+    marker->SetActive(false);
+  }
+  group->AddComponent<ObjectsShowOrHide>();
+}
+
+// The icons of the resources, for reward cells and lists.
+void BuildResourceSprites() {
+  using engine::GameObject;
+  auto* table = GameObject::Create("ResourceTypeSprite");
+  auto* image = GameObject::Create("ResourceIcon", true);
+  image->transform()->SetParent(table->transform(), false);
+  image->AddComponent<engine::Image>()->raycastTarget = false;
+  image->SetActive(false);
+  auto* sprites = table->AddComponent<ResourceTypeSprite>();
+  sprites->imagePrefab = image;
+  for (const auto& entry : AllResourcesTypes()) {
+    if (entry.type != ResourcesType::None) sprites->resourceTypeStruct.push_back({entry.type, "icon_" + std::string(entry.name)});
+  }
+}
+
 void BuildWorld(int world) {
   using engine::GameObject;
   AudioManager::Create();
@@ -67,12 +104,20 @@ void BuildWorld(int world) {
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
   BuildCamera();
+  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  SceneCanvas::Create();
+  UIEffect::Create();
+  BuildMarkers();
+  BuildResourceSprites();
   AddBuildingScenes();
 }
 }  // namespace
 
 void RegisterWorldScenes() {
   LinkServices();
+  RegisterLoadingPrefabs();
+  OfflinePanel::RegisterPrefab();
+  engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 

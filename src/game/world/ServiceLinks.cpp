@@ -14,6 +14,7 @@
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/Toast.h"
+#include "game/ui/UIEffect.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIWindown.h"
 #include "game/core/WorldScenes.h"
@@ -71,6 +72,12 @@ void LinkServices() {
   };
   l.updateRedDot = [](int tag) {
     if (Running()) RedDotMgr::Instance()->UpdateRedDot(static_cast<RedDotTag>(tag));
+  };
+  l.flyResCenter = [](ResourcesType type, int icons) {
+    if (Running()) UIEffect::FlyResCenter(type, icons);
+  };
+  l.showResBurst = [](ResourcesType type) {
+    if (Running()) UIEffect::ShowRes(type);
   };
   l.showMoneyText = [](engine::Vec3, const std::string& money) { StandInCall("SceneCanvas.ShowMoneyText " + money); };
 
