@@ -92,11 +92,18 @@ nlohmann::json GameHost::Summary() const {
   for (const auto& [name, amount] : G::dc().Holdings(world())) wallet[name] = amount;
   j["wallet"] = std::move(wallet);
   // Levels only while a world scene runs: outside one there is no upgrade state to ask.
-  if (engine::Runtime::Current().FindObjectOfType<GameManager>()) {
+  nlohmann::json income = nlohmann::json::object();
+  if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+    income["Wood"] = gm->GetWoodIncome().GetValueNumber();
+    income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {
     j["levels"] = nlohmann::json::object();
   }
+  j["incomePerMinute"] = std::move(income);
+  // Focused play of this save, and the time away credited when this run started.
+  j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
+  j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);
   return j;
 }
 

@@ -94,6 +94,9 @@ void GameTimeManager::Init() {
   if (init) return;
   canUpdateRefresh = true;
   init = true;
+  // A reward left waiting by the world before is kept in its saved seconds; the new world's check
+  // offers it again, so nothing of the last world's wait carries over.
+  isShowOffinePanel = false;
   DailyRefreshAction.Add([this] { UpdateTime(); }, this);
   // The stamp of the time before worlds had their own.
   const std::string old = PlayerPrefsDictionary::GetString(kWorldStampKey);
