@@ -4,6 +4,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameTimeManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -84,7 +85,7 @@ void AppMgr::OneSecond() {
   }
   if (total % 360 == 0) {
     ++unloadPasses;
-    if (engine::Assets* assets = engine::Assets::TryCurrent()) assets->UnloadUnusedAssets();
+    if (engine::Runtime::TryCurrent()) engine::Assets::Current().UnloadUnusedAssets();
   }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
-#include "game/core/GameManager.h"
+#include "game/core/WorldScenes.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
@@ -17,12 +17,7 @@ namespace {
 constexpr const char* kHandOver = "OnBGMEnd";
 constexpr const char* kAmbience = "ambience";
 
-int WorldOfMusic() {
-  auto* rt = engine::Runtime::TryCurrent();
-  if (!rt) return 1;
-  GameManager* gm = GameManager::IsNull() ? rt->FindObjectOfType<GameManager>() : GameManager::Instance();
-  return gm ? gm->WorldId : 1;
-}
+int WorldOfMusic() { return CurrentWorldId(); }
 }  // namespace
 
 std::string AudioManager::ClipKey(const std::string& name) { return "Assets/zDriftholm/Audio/" + name + ".wav"; }
