@@ -23,6 +23,9 @@
 #include "game/ui/FlyItem.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/ui/UIEffect.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Canvas.h"
 
 namespace driftholm {
 namespace {
@@ -67,6 +70,22 @@ void BuildCamera() {
   manager->inertialDecaySpeed = 0.02f;
 }
 
+// The one toast, over every panel.
+void BuildToast() {
+  engine::GameObject* root = UIManager::Instance()->RootCanvas();
+  if (!root) return;
+  auto* layer = engine::GameObject::Create("ToastLayer", true);
+  layer->transform()->SetParent(root->transform(), false);
+  auto* r = layer->rectTransform();
+  r->SetAnchorMin({0, 0});
+  r->SetAnchorMax({1, 1});
+  r->SetSizeDelta({0, 0});
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 200;
+  Toast::Build(layer);
+}
+
 // The scene markers features show and hide by key.
 void BuildMarkers() {
   using engine::GameObject;
@@ -107,6 +126,7 @@ void BuildWorld(int world) {
   GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   SceneCanvas::Create();
   UIEffect::Create();
+  BuildToast();
   BuildMarkers();
   BuildResourceSprites();
   AddBuildingScenes();
