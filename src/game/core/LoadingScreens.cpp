@@ -43,7 +43,6 @@ void LoadingAnimation::Update() {
     m_fRefreshTimer = 0;
     ChangeTip();
   }
-  if (playableDuration > 0) playableTime += static_cast<float>(engine::Runtime::Current().deltaTime());
 }
 
 void LoadingAnimation::ChangeTip() {
@@ -115,7 +114,7 @@ engine::Routine AnimationRoutine(engine::Handle<LoadingAnimation> self, float du
   v = self.get();
   if (!v) co_return;
   // The view's own timeline plays on; the screen is done when it has nearly ended.
-  while (v->playableDuration > 0 && v->playableTime < 0.95f * v->playableDuration) {
+  while (v->playable && v->playable->duration() > 0 && v->playable->time() < 0.95 * v->playable->duration()) {
     co_await engine::NextFrame{};
     v = self.get();
     if (!v) co_return;
@@ -145,6 +144,7 @@ void LoadingCanvas::StartLoading() {
   if (!v) return;
   v->gameObject()->SetActive(true);
   if (auto* bg = v->ImgProgressBg.get()) bg->SetActive(true);
+  if (auto* timeline = v->playable.get()) timeline->Play();
   v->StartAutoLoad(0.8f, AutoLoadSeconds(), nullptr);
 }
 

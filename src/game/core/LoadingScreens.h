@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/anim/PlayableDirector.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -31,9 +32,8 @@ class LoadingAnimation : public engine::Component {
   engine::Handle<engine::Text> txtLoadDec, txtTips;
   engine::Handle<engine::GameObject> ImgProgressBg;
   engine::Handle<engine::GameObject> imgSnowBack, imgSnowFront;
-  // The view's timeline: its length in seconds (0: the view has none) and the time it has played.
-  float playableDuration = 0;
-  float playableTime = 0;
+  // The view's timeline, when it has one.
+  engine::Handle<engine::PlayableDirector> playable;
   bool isPlayFinish = false;
   float m_fAutoProgress = 0.9f;
   float m_fRefreshTimer = 0;

@@ -6,7 +6,6 @@
 #include "engine/Runtime.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CoreLinks.h"
-#include "game/core/StandIn.h"
 #include "game/sdk/AdOverlay.h"
 #include "game/sdk/AdsManager.h"
 #include "platform/SimulatedAdNetwork.h"
@@ -35,7 +34,6 @@ std::unique_ptr<platform::AdNetwork> SDKManager::MakeNetwork(const AdsSettings& 
 void SDKManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   gameObject()->SetName("SDKManager");
-  StandInCall("SDKManager.Create");
   IsInit = true;
   engine::Log::Info("NALO::初始化成功");
   engine::Log::Info("NALO::登录成功");

@@ -27,7 +27,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   auto calls = StandInCalls();
   const std::vector<std::string> expected = {
       // step 0
-      "SDKManager.Create", "UpgradeManager.LoadData", "MissionManager.InitMissions",
+      "UpgradeManager.LoadData", "MissionManager.InitMissions",
       "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
@@ -57,6 +57,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   EXPECT_EQ(AudioManager::instance->srcBgm->clip.get(), AudioManager::instance->bgm1.get());
   EXPECT_TRUE(AudioManager::instance->isAmbienceLooping());
   EXPECT_TRUE(GameTimeManager::Instance()->init);
+  EXPECT_FALSE(SDKManager::IsNull());  // step 0 made the SDK layer
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
 }
