@@ -52,7 +52,7 @@ TEST(AudioDevice, VoicesMixAtTheirVolumesUntilTheyEnd) {
   clip->data.assign(2 * 10, 0.5f);  // ten frames
   const int a = mixer.Start(clip, 1, false, 0);
   const int b = mixer.Start(clip, 0.5f, true, 0.05f);  // five frames in, looping
-  std::vector<float> out(2 * 8);
+  std::vector<float> out(2 * 32);
   mixer.Mix(out.data(), 8);
   EXPECT_FLOAT_EQ(out[0], 0.75f);
   mixer.SetPaused(b, true);
