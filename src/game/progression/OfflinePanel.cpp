@@ -12,7 +12,6 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTimeManager.h"
-#include "game/shop/ShopManager.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -86,7 +85,8 @@ void OfflinePanel::ShowPanel(const PanelArgs& paramArray) {
 
 void OfflinePanel::GetOneReward() {
   if (!isActive) return;
-  GetReward(ShopManager::IsNoAds() ? 2 : 1);
+  // The no-ads product doubles the plain collection.
+  GetReward(Links().isNoAds && Links().isNoAds() ? 2 : 1);
 }
 
 void OfflinePanel::GetReward(int multiple) {
