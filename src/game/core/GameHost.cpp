@@ -18,6 +18,7 @@
 namespace driftholm {
 
 GameHost::GameHost(const GameOptions& options) : options_(options) {
+  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
   engine::PrefStore::SetCurrent(prefs_.get());
@@ -69,7 +70,10 @@ GameHost::~GameHost() {
   prefs_.reset();
 }
 
-void GameHost::Step(double dt) { runtime_->StepFrame(dt); }
+void GameHost::Step(double dt) {
+  if (options_.startTime) engine::Clock::Advance(dt);
+  runtime_->StepFrame(dt);
+}
 
 void GameHost::Quit() {
   if (quit_) return;
