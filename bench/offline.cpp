@@ -7,7 +7,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/ui/UIManager.h"
 

@@ -1,11 +1,13 @@
 #include "platform/Haptics.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm::platform {
 
 namespace {
 int counts[2] = {0, 0};
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Haptics", [] { Haptics::Reset(); });
 }
 
 void Haptics::Play(HapticEffect effect) {

@@ -9,7 +9,6 @@
 #include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/StandIn.h"
-#include "game/tutorial/NoviceGuidance.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {

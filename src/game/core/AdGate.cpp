@@ -4,12 +4,17 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AdGate", [] { GameManager::curPlayAdCount = 0; });
+}  // namespace
 
 namespace {
 constexpr int kAllinOneRedDot = 18;

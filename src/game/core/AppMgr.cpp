@@ -4,12 +4,17 @@
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameTimeManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AppMgr", [] { AppMgr::ResetStatics(); });
+}  // namespace
 
 std::int64_t SystemUtcOffsetSeconds() {
   std::time_t t = std::time(nullptr);

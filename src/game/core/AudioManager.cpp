@@ -8,7 +8,7 @@
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {

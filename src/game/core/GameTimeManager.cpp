@@ -7,15 +7,20 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "engine/Runtime.h"
 #include "game/core/AppMgr.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GameTimeManager", [] { GameTimeManager::ResetStatics(); });
+}  // namespace
 
 namespace {
 using engine::Clock;

@@ -1,6 +1,7 @@
 #include "game/core/LoadingManager.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
@@ -9,6 +10,10 @@
 #include "game/core/ResourceMgr.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("LoadingManager", [] { LoadingManager::ResetStatics(); });
+}  // namespace
 
 std::string LoadingManager::WorldSceneName() {
   const int saved = engine::PlayerPrefs::GetInt("Now_World", 1);

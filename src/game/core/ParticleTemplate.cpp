@@ -1,8 +1,13 @@
 #include "game/core/ParticleTemplate.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ParticleTemplate", [] { ParticleTemplate::ResetStatics(); });
+}  // namespace
 
 std::map<const engine::GameObject*, engine::Handle<ParticleTemplate>>& ParticleTemplate::PrefabToParticleTempDir() {
   static std::map<const engine::GameObject*, engine::Handle<ParticleTemplate>> dir;

@@ -1,9 +1,14 @@
 #include "game/sdk/AdsManager.h"
 
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 #include "game/sdk/SDKManager.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AdsManager", [] { AdsManager::ResetStatics(); });
+}  // namespace
 
 AdsManager* AdsManager::Instance() {
   if (instance) return instance;

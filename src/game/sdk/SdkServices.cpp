@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
-#include "game/core/CoreServices.h"
+#include "engine/StaticState.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
 
 namespace driftholm {
 
@@ -69,5 +69,14 @@ void SDKLog::SDKLogFirstAdLog(const std::string& placement) {
 void SDKLog::FirstLogin() { DesignEvent("FirstLogin"); }
 
 void SDKLog::Login(int day) { DesignEvent("Login:" + std::to_string(day)); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("SDKLog", [] {
+  SDKLog::Events().clear();
+  SDKLog::failReports = false;
+  SDKLog::DesignEvents().clear();
+  AbTest::isInit = true;
+});
+}  // namespace
 
 }  // namespace driftholm

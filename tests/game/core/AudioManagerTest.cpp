@@ -7,7 +7,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "game/core/AudioManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;

@@ -264,9 +264,11 @@ TEST(GameTimeTexts, CountdownsAndSpans) {
   EXPECT_EQ(GameTimeManager::GetTimeWithHours(59.9f), "00:00:59");
   EXPECT_EQ(GameTimeManager::GetTimeWithHours(360000), "100:00:00");
   EXPECT_EQ(GameTimeManager::GetTimeWithHours(-5), "00:00:00");
-  ResetLinks();
+  const CoreLinks game = Links();
+  Links().text = nullptr;  // untranslated: the keys show
   EXPECT_EQ(GameTimeManager::GetTimeWithHours_Language(125), "2Text_Minu5Text_Seconds");
   EXPECT_EQ(GameTimeManager::GetTimeWithHours_Language(3725), "1Text_Hour2Text_Minu5Text_Seconds");
+  Links() = game;
   Clock::SetNow(LocalDateTime(2024, 3, 6, 22, 30, 15));
   EXPECT_EQ(GameTimeManager::GetToNextDayDistanceTime(), 5385);
   EXPECT_EQ(GameTimeManager::GetToNextDayDistanceTimeWithHours(), "01:29:45");

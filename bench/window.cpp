@@ -1,0 +1,148 @@
+// One window frame with the HUD and three panels open, drawn by the software renderer at the
+// full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+#include "window/FramePainter.h"
+
+namespace {
+using namespace driftholm::engine;
+using driftholm::window::FramePainter;
+
+GameObject* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
+  GameObject* o = GameObject::Create(name, true);
+  if (parent) o->transform()->SetParent(parent->transform(), false);
+  o->rectTransform()->SetSizeDelta(size);
+  o->rectTransform()->SetAnchoredPosition(pos);
+  return o;
+}
+Image* Img(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Color c, std::string sprite) {
+  auto* i = Rect(parent, name, pos, size)->AddComponent<Image>();
+  i->color = c;
+  i->sprite = std::move(sprite);
+  return i;
+}
+Text* Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, std::string text, int fontSize) {
+  auto* t = Rect(parent, name, pos, size)->AddComponent<Text>();
+  t->text = std::move(text);
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  return t;
+}
+
+// The HUD: a resource bar, icons with amounts, and a row of buttons with captions (~30 graphics).
+void MakeHud(GameObject* canvas) {
+  GameObject* hud = Rect(canvas, "MainPanel", {0, 0}, {750, 1334});
+  Img(hud, "TopBar", {0, 600}, {750, 130}, {0.1f, 0.2f, 0.3f, 0.9f}, "UI/hud_bar.png");
+  for (int i = 0; i < 6; ++i) {
+    float x = -300 + 120.0f * static_cast<float>(i);
+    Img(hud, "Icon" + std::to_string(i), {x - 30, 620}, {44, 44}, {0.9f, 0.7f, 0.2f, 1}, "UI/icon_res.png");
+    Label(hud, "Amount" + std::to_string(i), {x + 25, 620}, {80, 40}, "12.5K", 24);
+  }
+  for (int i = 0; i < 5; ++i) {
+    float x = -300 + 150.0f * static_cast<float>(i);
+    Img(hud, "Button" + std::to_string(i), {x, -600}, {130, 100}, {0.3f, 0.6f, 0.4f, 1}, "UI/btn_green.png");
+    Label(hud, "Caption" + std::to_string(i), {x, -630}, {130, 40}, i % 2 ? "升级" : "Build", 26);
+  }
+  Label(hud, "Income", {0, 540}, {600, 40}, "每秒 +35 木材 / +12 食物", 28);
+}
+
+// A panel in its own layer: (the first one) the dim mask, a frame, a title, a close button and a clipped list
+// of rows (50 graphics).
+void MakePanel(GameObject* canvas, int n) {
+  GameObject* layer = Rect(canvas, "Panel" + std::to_string(n), {0, 0}, {750, 1334});
+  auto* c = layer->AddComponent<Canvas>();
+  c->overrideSorting = true;
+  c->sortingOrder = 10 + n;
+  if (n == 0) Img(layer, "Mask", {0, 0}, {750, 1334}, {0, 0, 0, 0.5f}, "");  // the panel stack shares one
+  GameObject* frame = Img(layer, "Frame", {static_cast<float>(n) * 20, 0}, {650, 900}, {0.85f, 0.8f, 0.7f, 1}, "UI/panel_bg.png")->gameObject();
+  Label(frame, "Title", {0, 400}, {500, 60}, "仓库 Warehouse " + std::to_string(n), 36);
+  Img(frame, "Close", {290, 410}, {60, 60}, {0.8f, 0.2f, 0.2f, 1}, "UI/btn_close.png");
+  GameObject* view = Img(frame, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
+  view->AddComponent<RectMask2D>();
+  GameObject* content = Rect(view, "Content", {0, 0}, {600, 1200});
+  for (int r = 0; r < 15; ++r) {
+    float y = 520 - 80.0f * static_cast<float>(r);
+    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "UI/row_bg.png");
+    Label(content, "Name" + std::to_string(r), {-120, y}, {300, 50}, "幸存者 Survivor " + std::to_string(r), 26);
+    Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {0.3f, 0.7f, 0.3f, 1}, "")->SetFillAmount(0.6f);
+  }
+}
+
+void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
+  Input::Reset();
+  Runtime rt;
+  {
+    FramePainter painter(renderer, {750, 1334});
+    GameObject* canvas = GameObject::Create("Canvas", true);
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 8; ++i) {
+      auto* o = GameObject::Create("Building" + std::to_string(i));
+      o->SetTag("Building");
+      o->transform()->SetPosition({static_cast<float>(i % 4) * 3 - 4.5f, static_cast<float>(i / 4) * 3, 0});
+    }
+    MakeHud(canvas);
+    for (int n = 0; n < 3; ++n) MakePanel(canvas, n);
+    rt.StepFrame(1.0 / 60);
+    painter.Paint();  // bakes and uploads the glyphs once
+    double worst = 0, build = 0, total = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    std::uint32_t pixel = 0;
+    for (auto _ : state) {
+      double ms = painter.Paint();
+      // Reading a pixel waits for a renderer that works behind the calls (OpenGL) to finish.
+      SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+      worst = std::max(worst, ms);
+      total += ms;
+      build += painter.lastBuildMs();
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["paint_ms"] = total / static_cast<double>(state.iterations());
+    state.counters["build_ms"] = build / static_cast<double>(state.iterations());
+  }
+}
+
+// SDL's own software rasteriser on a surface: no display needed.
+void BM_WindowFrameHudAndThreePanels_Software(benchmark::State& state) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  RunFrames(state, renderer);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_WindowFrameHudAndThreePanels_Software)->Unit(benchmark::kMillisecond);
+
+// The renderer the window takes (OpenGL where there is one, on the CPU under Xvfb), in a hidden
+// window of the full size. Skipped without a display.
+void BM_WindowFrameHudAndThreePanels_Window(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 750, 1334, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    state.SetLabel(info.name ? info.name : "");
+    RunFrames(state, renderer);
+    SDL_DestroyRenderer(renderer);
+  } else {
+    state.SkipWithError("no renderer");
+  }
+  if (window) SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_WindowFrameHudAndThreePanels_Window)->Unit(benchmark::kMillisecond);
+
+}  // namespace

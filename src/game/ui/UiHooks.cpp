@@ -1,0 +1,73 @@
+#include "game/ui/UiHooks.h"
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/core/CoreLinks.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
+#include "game/core/StandIn.h"
+#include "game/core/StartupPhases.h"
+#include "game/ui/LanguageManager.h"
+#include "game/ui/RedDot.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIEffect.h"
+#include "game/ui/UiServices.h"
+
+namespace driftholm {
+namespace {
+
+void OnHudReady(GameManager* gm, MainUI* hud) {
+  if (!hud) {
+    engine::Log::Error("MainPanel is not the HUD");
+    return;
+  }
+  UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
+  gm->mainUI = hud;
+  hud->Init();
+  if (hud->tasksPanel) hud->tasksPanel->InitTaskPanel();
+  StandInCall("GameManager.InitUnlockLists");
+  gm->AttachAddResCallback(ResourcesType::Star, [] { StandInCall("GameManager.StarLevelUnlockCheck"); }, gm);
+}
+
+}  // namespace
+
+void RegisterUiHooks() {
+  Startup::On(StartupPhase::CreateHud, "ui", [](GameManager& gm) {
+    UIManager::Instance()->CreatePanel("MainPanel", CallBack<PanelBase*>([gm = &gm](PanelBase* p) {
+                                         OnHudReady(gm, dynamic_cast<MainUI*>(p));
+                                       }));
+    UIManager::Instance()->CreatePanel("ResourcesTips", CallBack<PanelBase*>([](PanelBase* p) { p->Init(); }));
+  });
+  Startup::WaitFor(StartupPhase::InitComplete, "ui", [](GameManager& gm) { return gm.mainUI != nullptr; });
+
+  auto& out = GameOutlets::Get();
+  out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
+  out.backKey = [] { UIWindown::HideCurUI(); };
+  out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
+
+  auto& links = Links();
+  links.isAnyPanelShown = [] { return UIWindown::HaveUI(); };
+  links.isPanelShown = [](const std::string& name) {
+    return !UIManager::IsNull() && UIManager::Instance()->IsShowPanel(name);
+  };
+  links.showPopUI = [](const std::string& name, const std::vector<std::any>& args) {
+    if (engine::Runtime::TryCurrent()) UIManager::Instance()->ShowPopUI(name, PanelArgs(args.begin(), args.end()));
+  };
+  links.showToast = [](const std::string& text, float seconds) { ToastManager::Show(text, seconds); };
+  links.text = [](const std::string& key) {
+    return engine::Runtime::TryCurrent() ? LanguageManager::Instance()->GetNewLanguage(key) : key;
+  };
+  links.updateRedDot = [](int tag) {
+    if (engine::Runtime::TryCurrent()) RedDotMgr::Instance()->UpdateRedDot(static_cast<RedDotTag>(tag));
+  };
+  links.flyResCenter = [](ResourcesType type, int icons) {
+    if (engine::Runtime::TryCurrent()) UIEffect::FlyResCenter(type, icons);
+  };
+  links.showResBurst = [](ResourcesType type) {
+    if (engine::Runtime::TryCurrent()) UIEffect::ShowRes(type);
+  };
+  // The rising amounts of the world canvas come with its floating texts.
+  links.showMoneyText = [](engine::Vec3, const std::string& money) { StandInCall("SceneCanvas.ShowMoneyText " + money); };
+}
+
+}  // namespace driftholm

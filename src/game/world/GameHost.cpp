@@ -1,0 +1,125 @@
+#include "game/world/GameHost.h"
+
+#include <cstdlib>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/CoreServices.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/core/LoadingScene.h"
+#include "game/core/SceneData.h"
+#include "game/core/Settings.h"
+#include "game/core/CurrentWorld.h"
+#include "game/net/NetGameMain.h"
+#include "game/net/ServerData.h"
+#include "game/world/GameAssembly.h"
+
+namespace driftholm {
+
+GameHost::GameHost(const GameOptions& options) : options_(options) {
+  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
+  prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
+                                    : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
+  engine::PrefStore::SetCurrent(prefs_.get());
+  runtime_ = std::make_unique<engine::Runtime>();
+  if (!options_.dataDir.empty()) engine::Resources::SetDataDir(options_.dataDir);
+  Settings::Load(options_.saveDir);
+  SceneData::SetWorldSource([] { return CurrentWorldId(); });
+  AssembleGame();
+  StartServerLink();
+  // A cold start: the splash and the loading screen, which then load the saved world.
+  runtime_->LoadSceneAsync(kPrepareScene);
+}
+
+void GameHost::StartServerLink() {
+  net::NetHooks hooks;
+  hooks.appVersion = [] { return std::string("0.1.0"); };
+  hooks.getTimeScale = [] {
+    auto* rt = engine::Runtime::TryCurrent();
+    return rt ? static_cast<float>(rt->timeScale()) : 1.0f;
+  };
+  hooks.setTimeScale = [](float s) {
+    if (auto* rt = engine::Runtime::TryCurrent()) rt->SetTimeScale(s);
+  };
+  hooks.reloadWorld = [] {
+    if (auto* rt = engine::Runtime::TryCurrent(); rt && rt->FindObjectOfType<GameManager>()) {
+      GameManager::Instance()->ReloadLevel();
+    }
+  };
+  hooks.showToast = [](const std::string& text, float) { engine::Log::Info("toast: " + text); };
+  auto& link = net::Startup::Initialize(std::move(hooks));
+  std::optional<net::ServerData> server;
+  if (options_.server.empty()) {
+    server = net::ServerData::LoadDefault();
+  } else {
+    server = net::ServerData::FromUrl(options_.server);
+    if (!server) engine::Log::Error("--server takes tcp://HOST:PORT or ws://HOST:PORT; the server stays off");
+  }
+  link.Start(server);
+  netHook_ = runtime_->AddHook(engine::Phase::FrameStart, [this] {
+    if (auto* link = net::NetGameMain::Singleton()) link->Update(static_cast<float>(runtime_->deltaTime()));
+  });
+}
+
+GameHost::~GameHost() {
+  Quit();
+  runtime_.reset();
+  if (prefs_) prefs_->Flush();
+  if (engine::PrefStore::Current() == prefs_.get()) engine::PrefStore::SetCurrent(nullptr);
+  prefs_.reset();
+}
+
+void GameHost::Step(double dt) {
+  if (options_.startTime) engine::Clock::Advance(dt);
+  runtime_->StepFrame(dt);
+}
+
+void GameHost::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  runtime_->Quit();
+  runtime_->RemoveHook(netHook_);
+  if (auto* link = net::NetGameMain::Singleton()) link->Quit();
+  if (prefs_) prefs_->Flush();
+}
+
+int GameHost::world() const { return CurrentWorldId(); }
+
+nlohmann::json GameHost::Summary() const {
+  nlohmann::json j;
+  j["world"] = world();
+  j["gameSeconds"] = runtime_->time();
+  j["frames"] = runtime_->frameCount();
+  j["loadingFinished"] = LoadingManager::isLoadSceneFinish;
+  nlohmann::json wallet = nlohmann::json::object();
+  for (const auto& [name, amount] : G::dc().Holdings(world())) wallet[name] = amount;
+  j["wallet"] = std::move(wallet);
+  // Levels only while a world scene runs: outside one there is no upgrade state to ask.
+  nlohmann::json income = nlohmann::json::object();
+  if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
+    j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+    income["Wood"] = gm->GetWoodIncome().GetValueNumber();
+    income["Food"] = gm->GetFoodIncome().GetValueNumber();
+  } else {
+    j["levels"] = nlohmann::json::object();
+  }
+  j["incomePerMinute"] = std::move(income);
+  // Focused play of this save, and the time away credited when this run started.
+  j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
+  j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);
+  // Every saved key and value: two runs of the same length from fresh saves must agree.
+  j["checksum"] = prefs_->Checksum();
+  return j;
+}
+
+std::filesystem::path GameHost::DefaultSaveDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "driftholm";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "driftholm";
+  }
+  return std::filesystem::temp_directory_path() / "driftholm";
+}
+
+}  // namespace driftholm

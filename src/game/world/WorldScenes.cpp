@@ -1,0 +1,137 @@
+#include "game/world/WorldScenes.h"
+
+#include "engine/Camera.h"
+#include "engine/Runtime.h"
+#include "game/buildings/BuildingServices.h"
+#include "game/buildings/bedroom/Bedroom.h"
+#include "game/buildings/camp/Camp.h"
+#include "game/buildings/catchfish/CatchFish.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
+#include "game/buildings/discovery/Discovery.h"
+#include "game/buildings/kitchen/Kitchen.h"
+#include "game/core/CameraManager.h"
+#include "game/core/CoreServices.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSceneManager.h"
+#include "game/core/LoadingScene.h"
+#include "game/core/ObjectsShowOrHide.h"
+#include "game/core/PoolManager.h"
+#include "game/ui/FlyItem.h"
+#include "game/ui/SceneCanvas.h"
+#include "game/ui/UIEffect.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Canvas.h"
+
+namespace driftholm {
+namespace {
+
+template <class T>
+void AddBuildingScene(const char* name, engine::Vec3 position) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform()->SetPosition(position);
+  go->SetTag("Building");
+  go->AddComponent<T>();
+}
+
+// The seven building scenes, each registering with the building registry as it is made.
+void AddBuildingScenes() {
+  // Their places on world 1's raft, around the point the camera starts on: the camp in the
+  // middle, the others around it.
+  const engine::Vec3 c{-20, 0, -6.8f};
+  AddBuildingScene<Camp>("Camp", c);
+  AddBuildingScene<CatchMaterial>("CatchMaterial", c + engine::Vec3{-6, 0, 6});
+  AddBuildingScene<Warehouse>("Warehouse", c + engine::Vec3{6, 0, 6});
+  AddBuildingScene<CatchFish>("CatchFish", c + engine::Vec3{-6, 0, -6});
+  AddBuildingScene<Kitchen>("Kitchen", c + engine::Vec3{6, 0, -6});
+  AddBuildingScene<Bedroom>("Bedroom", c + engine::Vec3{0, 0, -12});
+  AddBuildingScene<Discovery>("Discovery", c + engine::Vec3{0, 0, 12});
+}
+
+// The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
+void BuildCamera() {
+  using engine::GameObject;
+  auto* root = GameObject::Create("CameraRoot");
+  root->transform()->SetEulerAngles({45, 0, 0});
+  auto* cam = GameObject::Create("Main Camera");
+  cam->SetTag(engine::Camera::kMainCameraTag);
+  cam->transform()->SetParent(root->transform(), false);
+  cam->transform()->SetLocalPosition({0, 0, -100});
+  cam->AddComponent<engine::Camera>();
+  auto* manager = cam->AddComponent<CameraManager>();
+  // A drag of one screen width at size 20 moves the view by about its own width; a drift
+  // loses most of its speed in a second.
+  manager->moveSpeed = 22;
+  manager->inertialDecaySpeed = 0.02f;
+}
+
+// The one toast, over every panel.
+void BuildToast() {
+  engine::GameObject* root = UIManager::Instance()->RootCanvas();
+  if (!root) return;
+  auto* layer = engine::GameObject::Create("ToastLayer", true);
+  layer->transform()->SetParent(root->transform(), false);
+  auto* r = layer->rectTransform();
+  r->SetAnchorMin({0, 0});
+  r->SetAnchorMax({1, 1});
+  r->SetSizeDelta({0, 0});
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 200;
+  Toast::Build(layer);
+}
+
+// The scene markers features show and hide by key.
+void BuildMarkers() {
+  using engine::GameObject;
+  auto* group = GameObject::Create("ObjectsShowOrHide");
+  auto* holder = GameObject::Create("Markers");
+  holder->transform()->SetParent(group->transform(), false);
+  for (const char* key : {"ButtonTip_BreedTip", "RemainsTaskGuide"}) {
+    auto* marker = GameObject::Create(key);
+    marker->SetTag("Marker");
+    marker->transform()->SetParent(holder->transform(), false);
+    marker->SetActive(false);
+  }
+  group->AddComponent<ObjectsShowOrHide>();
+}
+
+// The icons of the resources, for reward cells and lists.
+void BuildResourceSprites() {
+  using engine::GameObject;
+  auto* table = GameObject::Create("ResourceTypeSprite");
+  auto* image = GameObject::Create("ResourceIcon", true);
+  image->transform()->SetParent(table->transform(), false);
+  image->AddComponent<engine::Image>()->raycastTarget = false;
+  image->SetActive(false);
+  auto* sprites = table->AddComponent<ResourceTypeSprite>();
+  sprites->imagePrefab = image;
+  for (const auto& entry : AllResourcesTypes()) {
+    if (entry.type != ResourcesType::None) sprites->resourceTypeStruct.push_back({entry.type, "icon_" + std::string(entry.name)});
+  }
+}
+
+void BuildWorld(int world) {
+  using engine::GameObject;
+  AudioManager::Create();
+  // The game manager first: its creation step loads the data the others read.
+  GameObject::Create("GameMain")->AddComponent<GameManager>(world);
+  GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  BuildCamera();
+  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  SceneCanvas::Create();
+  UIEffect::Create();
+  BuildToast();
+  BuildMarkers();
+  BuildResourceSprites();
+  AddBuildingScenes();
+}
+}  // namespace
+
+void RegisterWorldScenes() {
+  RegisterLoadingPrefabs();
+  engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
+  engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
+}
+
+}  // namespace driftholm
