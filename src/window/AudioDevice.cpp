@@ -7,7 +7,7 @@
 
 #include "engine/Log.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
 
 // ---------------------------------------------------------------- mixing
 
@@ -77,7 +77,7 @@ void VoiceMixer::Mix(float* out, std::size_t frames) {
 
 std::unique_ptr<AudioDevice> AudioDevice::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Debug(std::string("audio: no audio device (") + SDL_GetError() + "); the game plays silent");
+    engine::Log::Debug(std::string("audio: no audio device (") + SDL_GetError() + "); the game plays silent");
     return nullptr;
   }
   SDL_AudioSpec want{}, have{};
@@ -91,7 +91,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
   // No changes allowed: the device converts to our format, so what we mix is what it plays.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (id == 0) {
-    Log::Debug(std::string("audio: the audio device did not open (") + SDL_GetError() + "); the game plays silent");
+    engine::Log::Debug(std::string("audio: the audio device did not open (") + SDL_GetError() + "); the game plays silent");
     device.reset();
     return nullptr;
   }
@@ -145,7 +145,7 @@ int AudioDevice::Start(const std::string& file, float volume, bool loop, float o
     if (!samples) {
       if (std::find(unreadable_.begin(), unreadable_.end(), file) == unreadable_.end()) {
         unreadable_.push_back(file);
-        Log::Debug("audio: " + file + " is not a readable WAV file (" + SDL_GetError() + "); it plays silent");
+        engine::Log::Debug("audio: " + file + " is not a readable WAV file (" + SDL_GetError() + "); it plays silent");
       }
       return 0;
     }
@@ -154,4 +154,4 @@ int AudioDevice::Start(const std::string& file, float volume, bool loop, float o
   return mixer_.Start(it->second, volume, loop, offsetSeconds);
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

@@ -11,7 +11,7 @@
 
 #include "engine/audio/AudioMixer.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
 
 // Voices mixed into interleaved stereo floats; the device's callback runs it.
 class VoiceMixer {
@@ -47,7 +47,7 @@ class VoiceMixer {
   int next_ = 0;
 };
 
-class AudioDevice final : public AudioOutput {
+class AudioDevice final : public engine::AudioOutput {
  public:
   // The default device, or null (with a debug line) when there is none.
   static std::unique_ptr<AudioDevice> Open();
@@ -71,4 +71,4 @@ class AudioDevice final : public AudioOutput {
   std::vector<std::string> unreadable_;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

@@ -9,7 +9,7 @@
 
 #include "window/AudioDevice.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
 namespace {
 
 // A mono 16-bit WAV of `frames` samples of `value`.
@@ -71,4 +71,4 @@ TEST(AudioDevice, VoicesMixAtTheirVolumesUntilTheyEnd) {
 }
 
 }  // namespace
-}  // namespace driftholm::engine
+}  // namespace driftholm::window
