@@ -15,6 +15,7 @@ namespace driftholm {
 
 class BuildingMakeTime;
 class BuildingTag;
+class BuildUnlockTimeText;
 
 enum class LevelUpFxType : int {
   Nothing = 0,
@@ -44,6 +45,7 @@ class BuildSceneBase : public engine::Component {
   bool init = false;
   bool unlock = false;
   std::shared_ptr<BuildingMakeTime> buildUnlockTimer;
+  engine::Handle<BuildUnlockTimeText> buildUnlockTimeText;
   engine::Transform* buildUnlockTimePoint = nullptr;
   engine::GameObject* taskTipsTag = nullptr;
   engine::GameObject* makeBuildingTip = nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/RepairCtrl.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -76,7 +77,7 @@ void ShowNoEnoughtToast(ResourcesType type) {
 }
 
 void PlayUnlockSound() {
-  if (AudioManager::instance) AudioManager::instance->PlaySfx("Unlock", 0, 1);
+  if (AudioManager::instance) AudioManager::instance->Unlock();
 }
 
 void CheckSingleConditionStatus(const std::string& condition) {
@@ -85,12 +86,12 @@ void CheckSingleConditionStatus(const std::string& condition) {
 void UpdateRepairState() { RepairCtrl::Instance()->UpdateRepairState(RepairLimitType::UpgradeValue); }
 
 float GetFoodIncome() {
-  Note("GameManager.GetFoodIncome");
-  return 0;
+  GameManager* gm = ExistingGameManager();
+  return gm ? gm->GetFoodIncome().GetValueFloat() : 0.0f;
 }
 
 bool GuideFinished() {
-  const auto& finished = GameOutlets::Get().guideFinished;
+  const auto& finished = Links().isGuideFinished;
   return !finished || finished();
 }
 

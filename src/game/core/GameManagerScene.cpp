@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/CameraManager.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameSceneData.h"
 #include "game/core/GameManager.h"
@@ -67,8 +68,8 @@ void GameManager::OnClick(engine::Vec2 pos) {
   auto& out = Out();
   if (out.isClickValid && !out.isClickValid(pos)) return;
   if (!isInputEnd || !isUserInput) return;
-  if (out.guideFinished && !out.guideFinished()) return;
-  if (out.guideStepRunning && out.guideStepRunning()) return;
+  if (Links().isGuideFinished && !Links().isGuideFinished()) return;
+  if (Links().isGuideStepRunning && Links().isGuideStepRunning()) return;
   engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
   engine::RaycastHit hit;

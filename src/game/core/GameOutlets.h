@@ -80,10 +80,6 @@ struct GameOutlets {
   // The upgrade panel opens (false) or closes (true).
   std::function<void(bool isShow)> upgradePanelShowOrHide;
 
-  // ---- the tutorial; unbound: the guide is finished and no step runs
-  std::function<bool()> guideFinished;
-  std::function<bool()> guideStepRunning;
-
   static GameOutlets& Get();
 };
 

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialHooks.h"
 
+#include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/HudOutlets.h"
@@ -13,11 +14,13 @@ void RegisterTutorialHooks() {
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
-  out.guideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
-  out.guideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
   auto& hud = HudOutlets::Get();
   hud.guideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
   hud.guideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
+
+  auto& links = Links();
+  links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+  links.isGuideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
 }
 
 }  // namespace driftholm
