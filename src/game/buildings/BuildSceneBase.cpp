@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -187,7 +188,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
 
 void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   if (!BuildManager::Instance()->init) return;
-  StandInCall("UpgradeGreenFxMgr.ShowFx " + std::to_string(unitIdUp));
+  upgrade_outlets::ShowGreenFx(unitIdUp);
 }
 
 int BuildSceneBase::GetUnit(int id) const {

@@ -7,6 +7,7 @@
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/AdGate.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/ui/HudOutlets.h"
@@ -152,7 +153,7 @@ void RepairPanel::ShowPanel(const PanelArgs& paramArray) {
     body->SetActive(true);
   }
   if (engine::Button* plain = repairBtn.get()) {
-    const bool noAds = HudOutlets::Get().isNoAds && HudOutlets::Get().isNoAds();
+    const bool noAds = Links().isNoAds && Links().isNoAds();
     plain->gameObject()->SetActive(!noAds);
   }
 }
@@ -219,7 +220,7 @@ void RepairPanel::Reward(int multiple) {
   for (const auto& cost : repairUsed) gm->UseResource(cost.resourceType, cost.currency, "RepairBuilding");
   for (const auto& reward : repairRewards) {
     const int times = reward.resourceType == ResourcesType::OfflineTime ? 1 : multiple;
-    gm->AddResource(reward.resourceType, Currency(reward.rewardValue) * times, "RepairBuilding");
+    gm->GetReward(reward.resourceType, 5, "RepairBuilding", Currency(reward.rewardValue) * times);
   }
   point->FinishCurEvent();
   UIManager::Instance()->HideUI("RepairPanel");

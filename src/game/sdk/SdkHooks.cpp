@@ -27,8 +27,6 @@ void RegisterSdkHooks() {
   out.tapSceneItem = [](engine::GameObject*) { StandInCall("ItemsBase.OnClick"); };
 
   auto& hud = HudOutlets::Get();
-  hud.designEvent = [](const std::string& id) { StandInCall("SDKLog.DesignEvent " + id); };
-  hud.appVersionCode = [] { return SDKManager::GetAppVersionCode(); };
   hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };
   hud.unlockAdsItem = [](int dataId, const std::string& adsTag) {
     StandInCall("AdsCtrl.UnlockAdsItemByAdsTag " + std::to_string(dataId) + " " + adsTag);

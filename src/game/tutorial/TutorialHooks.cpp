@@ -3,7 +3,6 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
-#include "game/ui/HudOutlets.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
@@ -14,9 +13,6 @@ void RegisterTutorialHooks() {
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
-  auto& hud = HudOutlets::Get();
-  hud.guideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
-  hud.guideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
 
   auto& links = Links();
   links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };

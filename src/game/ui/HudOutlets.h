@@ -40,10 +40,6 @@ struct HudOutlets {
   std::function<bool(int missionId)> isMissionGotRewards;  // unbound: false
   std::function<void(int missionId)> missionTipGuide;
 
-  // ---- the tutorial; unbound: the guide is finished and no step runs
-  std::function<bool()> guideFinished;
-  std::function<bool()> guideStepRunning;
-
   // ---- features the HUD leads to or unlocks
   std::function<void()> inFishingGame;
   std::function<void(MainUI& hud)> adsCtrlInit;
@@ -72,7 +68,6 @@ struct HudOutlets {
   std::function<std::vector<Currency>()> timeMachineRewards;
   // Shows a time machine of the shop (by its place in the list) in the wood offer cell.
   std::function<void(int index, engine::Object* cell)> showTimeMachine;
-  std::function<bool()> isNoAds;  // unbound: the no-ads product is not owned
   // The open shop jumps to a product type's tab.
   std::function<void(int productType)> jumpToProductCard;
 
@@ -85,10 +80,6 @@ struct HudOutlets {
   // ---- the game clock's remaining-time text of a distance in seconds
   std::function<std::string(long long seconds)> timeText;
 
-  // Analytics design events (the exchange dialog's close).
-  std::function<void(const std::string& id)> designEvent;
-  // The application's version code; unbound: 1.
-  std::function<int()> appVersionCode;
 
   static HudOutlets& Get();
 };

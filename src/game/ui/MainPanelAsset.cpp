@@ -106,6 +106,7 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
   Element(AddText(At(exp->transform(), "StarExpText", {0.5f, 0.5f}, {0, 0}, {380, 30}), "0/0", 22)->gameObject(), true);
   GameObject* settings = At(res->transform(), "SetBtn", {1, 1}, {-50, -132}, {70, 60});
   AddButton(settings, "hud_settings", kButtonTint);
+  AddPressPulse(settings);
   KeyLabel(settings, "Label", "SettingsUI_Setting_Text", 16);
 
   // The task list under the resource bar, on the left.

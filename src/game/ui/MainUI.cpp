@@ -6,6 +6,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -15,6 +16,8 @@
 #include "game/ui/RedDot.h"
 #include "game/ui/ResPanel.h"
 #include "game/ui/ResTips.h"
+#include "game/ui/UIAnimation.h"
+#include "game/ui/UIEffect.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -99,6 +102,16 @@ void MainUI::Init() {
     if (MainUITag* g = group.get()) g->MoveToStarPosImmediately();
   }
   WireButtons();
+  // Rewards of these kinds fly to their counters, where those stand now.
+  if (auto* effects = engine::Runtime::Current().FindObjectOfType<UIEffect>()) {
+    const std::pair<const char*, const char*> targets[] = {{"Wood", "WoodText"},     {"Income", "WoodText"},
+                                                           {"Metal", "MetalText"},   {"Diamond", "DiamondText"},
+                                                           {"Coin", "CoinText"},     {"Food", "FoodText"},
+                                                           {"Gear", "GearText"},     {"StarEXP", "StarExpText"}};
+    for (const auto& [key, element] : targets) {
+      if (MainUITag* tag = GetTag(element)) effects->SignUIEndPosition(key, tag->transform()->position());
+    }
+  }
   if (engine::Button* settings = setBtn.get()) {
     engine::Handle<MainUI> self(this);
     settings->onClick.Add(
@@ -112,9 +125,14 @@ void MainUI::Init() {
           });
         },
         this);
-    // The animations live with the settings button's own components and its first child's.
     uIAnimation.clear();
     uIAnimation1.clear();
+    for (UIAnimation* a : settings->gameObject()->GetComponents<UIAnimation>()) uIAnimation.emplace_back(a);
+    if (settings->transform()->childCount() > 0) {
+      for (UIAnimation* a : settings->transform()->GetChild(0)->gameObject()->GetComponents<UIAnimation>()) {
+        uIAnimation1.emplace_back(a);
+      }
+    }
   }
   if (MainUITag* bar = GetTag("StarExp")) StarExp = bar->UIImage;
   if (MainUITag* text = GetTag("StarExpText")) StarExpText = text->UIText;

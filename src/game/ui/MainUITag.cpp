@@ -1,6 +1,7 @@
 #include "game/ui/MainUITag.h"
 
 #include "engine/Log.h"
+#include "game/core/CoreLinks.h"
 #include "game/ui/ExtendImage.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/MainUI.h"
@@ -90,8 +91,7 @@ void MainUITag::AddButtonClickAction(std::function<void()> action) {
 }
 
 void MainUITag::SetMainObjActiveAnim_Panel(bool IsActive) {
-  auto& out = HudOutlets::Get();
-  const bool guideFinished = !out.guideFinished || out.guideFinished();
+  const bool guideFinished = !Links().isGuideFinished || Links().isGuideFinished();
   if (guideFinished) MainObj()->SetActive(true);
   MoveTween.Kill();
   engine::RectTransform* rect = SelfRectTransform ? SelfRectTransform : gameObject()->rectTransform();

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Shadow.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
@@ -118,7 +119,7 @@ void NaloButton::OnEnable() {
 }
 
 bool NaloButton::RefreshPayMarks() {
-  if (HudOutlets::Get().isNoAds && HudOutlets::Get().isNoAds()) {
+  if (Links().isNoAds && Links().isNoAds()) {
     Show(adStatus, false);
     Show(ticketStatus, false);
     Show(freeStatus, true);

@@ -6,7 +6,9 @@
 #include "game/core/GameManager.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/UIEffect.h"
 #include "game/ui/UIManager.h"
+#include "engine/Runtime.h"
 #include "game/ui/UiBuild.h"
 
 namespace driftholm {
@@ -42,8 +44,11 @@ void ResPanel::OnCloned(const engine::CloneMap& map) {
 }
 
 void ResPanel::Awake() {
+  auto* effects = engine::Runtime::Current().FindObjectOfType<UIEffect>();
   for (auto& row : Rlist) {
     RDic[row.type] = row;
+    // Rewards fly to the bar's row while the bar is up.
+    if (effects && row.text) effects->SignUIEndPosition(UIEffectHead + std::string(ToName(row.type)), row.text->transform());
     engine::Button* jump = row.jumpBtn.get();
     if (!jump) continue;
     std::function<void()> action;

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/ui/HudOutlets.h"
@@ -191,7 +192,7 @@ void ResourcesTips::CloseBtnOnClick() {
     const std::string world = "World_" + std::to_string(gm ? gm->WorldId : 1);
     const std::string kind = GetSaveKey.substr(0, GetSaveKey.find('_')) + "Upgrade";
     const std::string id = world + ":UseDiamondWindow:" + kind + ":" + (isExchange ? "useDiamond" : "notUseDiamond");
-    if (HudOutlets::Get().designEvent) HudOutlets::Get().designEvent(id);
+    if (Links().designEvent) Links().designEvent(id);
   }
   Close();
 }

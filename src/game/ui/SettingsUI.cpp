@@ -6,12 +6,14 @@
 #include "engine/Runtime.h"
 #include "engine/SystemLanguage.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Translate.h"
+#include "game/ui/UIAnimation.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBuild.h"
 
@@ -91,6 +93,8 @@ void SettingsUI::ControlAnimation(bool enable) {
 void SettingsUI::InitSet() {
   isSet = true;
   if (engine::Button* close = hidebutton.get()) {
+    uIAnimation.clear();
+    for (UIAnimation* a : close->gameObject()->GetComponents<UIAnimation>()) uIAnimation.emplace_back(a);
     engine::Handle<SettingsUI> self(this);
     close->onClick.Add(
         [self] {
@@ -122,7 +126,7 @@ void SettingsUI::InitSet() {
   ReloadLanguage();
   if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
   if (engine::TextGraphic* t = txtVersion.get()) {
-    t->text = "V" + std::string("0.1.0") + "(" + std::to_string(HudOutlets::Get().appVersionCode ? HudOutlets::Get().appVersionCode() : 1) + ")";
+    t->text = "V" + std::string("0.1.0") + "(" + std::to_string(Links().appVersionCode ? Links().appVersionCode() : 1) + ")";
   }
   if (engine::Button* b = gdpr.get()) b->gameObject()->SetActive(false);
 }
@@ -219,7 +223,7 @@ void SettingsUI::Set(Which which, bool on, bool fromOpposite) {
   Draw(which, fromOpposite);
   if (which == kBgm && AudioManager::instance) AudioManager::instance->BothBgm();
   const std::string id = std::string("Setting:") + kSwitchNames[which] + ":" + (on ? "on" : "off");
-  if (HudOutlets::Get().designEvent) HudOutlets::Get().designEvent(id);
+  if (Links().designEvent) Links().designEvent(id);
 }
 
 void SettingsUI::SwitchAudio() { Set(kAudio, !audioOn, true); }
@@ -385,6 +389,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
   ui->txtVersion = text(settings, "Version", {0.5f, 0}, {0, 40}, {400, 36}, 22);
   auto* closeObj = At(settings->transform(), "Close", {1, 1}, {-36, -36}, {64, 64});
   ui->hidebutton = engine::Handle<engine::Button>(AddButton(closeObj, "button_close", Color(0.85f, 0.3f, 0.3f, 1)));
+  AddPressPulse(closeObj);
 
   auto* languages = At(root->transform(), "LanguagePanel", {0.5f, 0.5f}, {0, 0}, {620, 820});
   AddImage(languages, "panel_frame", frame, true);

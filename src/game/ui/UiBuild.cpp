@@ -5,6 +5,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/LanguageText.h"
+#include "game/ui/UIAnimation.h"
 
 namespace driftholm {
 
@@ -89,6 +90,16 @@ engine::Text* KeyLabel(engine::GameObject* o, const std::string& name, const std
   language->isUseStringId = true;
   language->languageId = key;
   return text;
+}
+
+void AddPressPulse(engine::GameObject* o) {
+  auto* pulse = o->AddComponent<UIAnimation>();
+  pulse->animationType = AnimationType::LocalScale;
+  pulse->animationMoveType = AnimationMoveType::PingPong;
+  pulse->initialV3 = {1, 1, 1};
+  pulse->targetV3 = {0.9f, 0.9f, 0.9f};
+  pulse->animationCurveShow = engine::AnimationCurve::EaseInOut(0, 0, 0.125f, 1);
+  pulse->SetEnabled(false);
 }
 
 Icons* AddResourceIcons(engine::GameObject* o) {

@@ -39,6 +39,9 @@ engine::GameObject* PanelRoot(engine::Transform* parent, const std::string& name
 engine::Text* KeyLabel(engine::GameObject* o, const std::string& name, const std::string& key, int fontSize,
                       engine::Color color = engine::Color::white());
 
+// A press pulse on `o`, switched off until its owner plays it.
+void AddPressPulse(engine::GameObject* o);
+
 // An icon slot with one child image per resource kind (sprite "icon_" + kind name).
 Icons* AddResourceIcons(engine::GameObject* o);
 

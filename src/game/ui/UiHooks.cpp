@@ -12,6 +12,7 @@
 #include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
+#include "game/ui/SceneCanvas.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIEffect.h"
 #include "game/ui/UiServices.h"
@@ -83,7 +84,10 @@ void RegisterUiHooks() {
     if (engine::Runtime::TryCurrent()) UIEffect::ShowRes(type);
   };
   // The rising amounts of the world canvas come with its floating texts.
-  links.showMoneyText = [](engine::Vec3, const std::string& money) { StandInCall("SceneCanvas.ShowMoneyText " + money); };
+  links.showMoneyText = [](engine::Vec3 pos, const std::string& money) {
+    auto* rt = engine::Runtime::TryCurrent();
+    if (auto* canvas = rt ? rt->FindObjectOfType<SceneCanvas>() : nullptr) canvas->ShowMoneyText(pos, money);
+  };
 }
 
 }  // namespace driftholm
