@@ -241,13 +241,20 @@ void MainUI::Later(float seconds, std::function<void()> action) {
 }
 
 void MainUI::SetText(const std::string& name, const std::string& text) {
+  const std::uint64_t serial = ++textSerial_;
   if (!IsInit) {
     engine::Handle<MainUI> self(this);
-    Later(0.5f, [self, name, text] {
-      if (MainUI* hud = self.get()) hud->SetText(name, text);
+    Later(0.5f, [self, name, text, serial] {
+      MainUI* hud = self.get();
+      if (!hud) return;
+      // A text written at once since this one was asked for is newer: the retry would put an
+      // old amount back over it.
+      if (auto it = hud->shownTextSerial_.find(name); it != hud->shownTextSerial_.end() && it->second > serial) return;
+      hud->SetText(name, text);
     });
     return;
   }
+  shownTextSerial_[name] = serial;
   if (MainUITag* tag = GetTag(name)) tag->ChangeText(text);
 }
 

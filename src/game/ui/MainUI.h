@@ -161,6 +161,8 @@ class MainUI : public PanelBase {
   void WireOffer(const std::string& element, int offer, bool keepUnlock);
 
   std::vector<std::string> pendingUnlocks_;
+  std::uint64_t textSerial_ = 0;
+  std::map<std::string, std::uint64_t> shownTextSerial_;
   bool subscribedInitFinish_ = false;
   std::uint64_t initFinishToken_ = 0;
 };

@@ -41,9 +41,12 @@ void ResPanel::OnCloned(const engine::CloneMap& map) {
     row.jumpBtn = map.Remap(row.jumpBtn);
   }
   RDic.clear();
+  indexed_ = false;
 }
 
-void ResPanel::Awake() {
+void ResPanel::Index() {
+  if (indexed_) return;
+  indexed_ = true;
   auto* effects = engine::Runtime::Current().FindObjectOfType<UIEffect>();
   for (auto& row : Rlist) {
     RDic[row.type] = row;
@@ -85,6 +88,7 @@ void ResPanel::ResDrumpToShop(int productType) {
 }
 
 void ResPanel::ShowPanel(const PanelArgs& paramArray) {
+  Index();
   if (engine::GameObject* strip = Parent.get()) strip->SetActive(true);
   if (GameManager* gm = ExistingGameManager()) gm->isShowRes = true;
   if (paramArray.empty()) return;
@@ -156,6 +160,7 @@ void ResPanel::ShowBtnInfo(const std::string& panelName) {
 }
 
 void ResPanel::UpdateUI(ResourcesType type) {
+  Index();
   const int t = static_cast<int>(type);
   if (t < 1 || t > 6) return;
   auto it = RDic.find(type);

@@ -31,7 +31,9 @@ class ResPanel : public PanelBase {
   std::map<ResourcesType, ResPanelData> RDic;
   std::optional<std::string> curPanel, lastPanel;
 
-  void Awake() override;
+  void Awake() override { Index(); }
+  // The rows by type, once: a panel's first showing may come before it is first awake.
+  void Index();
   void OnCloned(const engine::CloneMap& map) override;
   void ShowPanel() override { ShowPanel(PanelArgs{}); }
   // [0] the list of resource types to show, [1] the panel the bar serves, [2] the panel whose
@@ -51,6 +53,7 @@ class ResPanel : public PanelBase {
 
  private:
   void SetAllJumps(bool shown);
+  bool indexed_ = false;
 };
 
 // The builder of the asset "ResPanel".

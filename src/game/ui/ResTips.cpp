@@ -57,9 +57,12 @@ void ResTips::OnCloned(const engine::CloneMap& map) {
   for (auto* h : {&closeBtn, &goBtn, &fishBtn}) *h = map.Remap(*h);
   for (auto* h : {&title, &goShop, &explain}) *h = map.Remap(*h);
   for (auto& h : snow) h = map.Remap(h);
+  setUp_ = false;
 }
 
-void ResTips::Awake() {
+void ResTips::Setup() {
+  if (setUp_) return;
+  setUp_ = true;
   if (engine::GameObject* o = tipsObj.get()) o->SetActive(false);
   if (engine::GameObject* o = maskObj.get()) o->SetActive(false);
   for (engine::Button* b : {goBtn.get(), closeBtn.get()}) {
@@ -92,6 +95,7 @@ void ResTips::CloseSoon() {
 }
 
 void ResTips::ShowPanel(const PanelArgs& paramArray) {
+  Setup();
   const auto* type = paramArray.size() > 0 ? std::any_cast<ResourcesType>(&paramArray[0]) : nullptr;
   const auto* cost = paramArray.size() > 1 ? std::any_cast<Currency>(&paramArray[1]) : nullptr;
   const auto* key = paramArray.size() > 2 ? std::any_cast<std::string>(&paramArray[2]) : nullptr;
@@ -121,6 +125,7 @@ void ResTips::ShowPanel(const PanelArgs& paramArray) {
 }
 
 void ResTips::ShowPanel() {
+  Setup();
   if (engine::GameObject* o = maskObj.get()) o->SetActive(true);
   if (engine::GameObject* o = tipsObj.get()) {
     engine::Tween::Kill(o->transform());

@@ -32,7 +32,9 @@ class ResTips : public PanelBase {
   int tipsOpenLevel = 0;
   bool isHasAdsWood = false;
 
-  void Awake() override;
+  void Awake() override { Setup(); }
+  // The one-time set-up: a panel's first showing may come before it is first awake.
+  void Setup();
   void Update() override;
   void OnCloned(const engine::CloneMap& map) override;
   // [the lacking type, the cost as a Currency, the request key]
@@ -54,6 +56,7 @@ class ResTips : public PanelBase {
   void SetTitle(ResourcesType type);
   void ReloadLanguage();
   engine::GameObject* WoodChild(const char* name) const;
+  bool setUp_ = false;
 };
 
 // The small prompt shown while resources load.

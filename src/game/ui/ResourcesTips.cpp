@@ -32,7 +32,7 @@ void ResourcesTips::OnCloned(const engine::CloneMap& map) {
 
 void ResourcesTips::Awake() {
   // The rows: only the template until a showing asks for more.
-  lstRedeemRes.clear();
+  if (!lstRedeemRes.empty()) return;
   if (engine::TextGraphic* row = txtNeedPrefab.get()) lstRedeemRes.emplace_back(row->gameObject());
 }
 
@@ -43,6 +43,7 @@ void ResourcesTips::OnDestroy() {
 void ResourcesTips::Init() {
   if (isInit) return;
   isInit = true;
+  Awake();
   if (engine::GameObject* o = tipsObj.get()) o->SetActive(false);
   if (engine::GameObject* o = maskObj.get()) o->SetActive(false);
   if (engine::Button* b = usedBtn.get()) b->onClick.Add([this] { UsedBtnOnClick(); }, this);

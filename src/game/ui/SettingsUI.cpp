@@ -404,6 +404,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
   entry->SetActive(false);
   ui->Lang_Btn = engine::Handle<engine::GameObject>(entry);
   languages->SetActive(false);
+  ui->LanguagePanel = engine::Handle<engine::GameObject>(languages);
   ui->panel = engine::Handle<engine::GameObject>(settings);
   return root;
 }
