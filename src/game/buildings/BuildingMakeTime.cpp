@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
+#include "game/core/StringUtility.h"
 #include "game/core/WorldScenes.h"
 #include "game/panels/BuildPanels.h"
 
@@ -49,13 +50,13 @@ void BuildingMakeTime::Clear() {
 }
 
 std::string BuildingMakeTime::SaveTag(int id) {
-  return engine::Format("{0}_{1}_{2}", MakingSaveTag, id, CurrentWorldId());
+  return Str::Format("{0}_{1}_{2}", MakingSaveTag, id, CurrentWorldId());
 }
 std::string BuildingMakeTime::MakeTimeKey(int id) {
-  return "NowBuildingMakeTime_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+  return Str::Format("NowBuildingMakeTime_{0}_{1}", CurrentWorldId(), id);
 }
 std::string BuildingMakeTime::UseAdsKey(int id) {
-  return "NowBuildingMakeUseAds_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+  return Str::Format("NowBuildingMakeUseAds_{0}_{1}", CurrentWorldId(), id);
 }
 
 bool BuildingMakeTime::IsMaking(int tagId) { return PlayerPrefsDictionary::GetInt(SaveTag(tagId), 0) == 1; }

@@ -12,6 +12,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
 #include "game/core/StandIn.h"
+#include "game/core/StringUtility.h"
 #include "game/core/WorldScenes.h"
 
 namespace driftholm {
@@ -135,7 +136,7 @@ int UpgradeManager::World(int world) const { return world == 0 ? CurrentWorldId(
 
 std::string UpgradeManager::SaveTag(int id, const std::string& channel, int world) {
   if (world == 0) world = CurrentWorldId();
-  return channel + "_" + std::to_string(world) + "_" + std::to_string(id);
+  return Str::Format("{0}_{1}_{2}", channel, world, id);
 }
 
 int UpgradeManager::GetBuildingLevel(int buildingId) const {

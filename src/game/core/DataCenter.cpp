@@ -9,6 +9,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StringUtility.h"
 #include "game/core/WorldScenes.h"
 
 namespace driftholm {
@@ -92,7 +93,7 @@ std::string DataCenter::RealityKey(std::string_view itemKey, int targetWorld) {
   for (auto name : kWorldBound) {
     if (name == itemKey) {
       int world = targetWorld == 0 ? CurrentWorld() : targetWorld;
-      return std::string(itemKey) + "_" + std::to_string(world);
+      return Str::Format("{0}_{1}", itemKey, world);
     }
   }
   return std::string(itemKey);

@@ -54,7 +54,7 @@ void PlayUiSound(const char* clip) {
 
 }  // namespace
 
-std::string UIManager::PanelKey(const std::string& name) { return ResFolder::UIPrefabResourcePath + "/" + name + ".prefab"; }
+std::string UIManager::PanelKey(const std::string& name) { return PathUtil::GetUIPath(name); }
 
 MainUI* UIManager::Hud() {
   GameManager* gm = ExistingGameManager();
