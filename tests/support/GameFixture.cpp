@@ -4,7 +4,9 @@
 #include "engine/Random.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
+#include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "engine/SystemLanguage.h"
 #include "game/core/CoreServices.h"
 #include "game/core/Currency.h"
@@ -25,6 +27,8 @@ namespace driftholm::testing {
 
 void ResetGameStatics() {
   PlayerPrefsDictionary::ResetStatics();
+  RaftCharPathManager::StatusRefreshAction.Clear();
+  upgrade_outlets::SetHideUpgradeUIAnimation({});
   NetPrefs::ResetStatics();
   G::ResetForTests();
   Currency::ResetUnit();

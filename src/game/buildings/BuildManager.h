@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "game/core/CallBack.h"
@@ -13,6 +14,9 @@
 namespace driftholm {
 
 class BuildSceneBase;
+class BuildLock;
+class BuildOffset;
+class BuildUnlockTips;
 
 // Registers the prefab builders of the buildings' level models.
 void RegisterBuildingModels();
@@ -41,6 +45,13 @@ class BuildManager : public SingleInstance<BuildManager> {
   bool init = false;
   bool isResLoading = false;
   std::deque<WaitingLoading> waitingLoading;
+  // Locks waiting for a building or unit id.
+  std::map<int, std::vector<engine::Handle<BuildLock>>> BuildLockDic;
+  // The unlock hints that have started (the tutorial shows them all when it ends).
+  std::vector<engine::Handle<BuildUnlockTips>> TipsList;
+  // Offsets waiting for their levels, and the same under each id they wait for.
+  std::vector<engine::Handle<BuildOffset>> buildOffsets;
+  std::map<int, std::vector<engine::Handle<BuildOffset>>> buildOffsetsDict;
 
   void Awake() override;
   void Start() override;
@@ -79,9 +90,15 @@ class BuildManager : public SingleInstance<BuildManager> {
   void SceneClickBuilding(const BuildingTag& buildingTag);
 
   // Locks wait for building or unit levels; judged when the barrier opens and on level changes.
+  void AddBuildLock(BuildLock* lock);
+  void RemoveBuildLock(BuildLock* lock);
   void JudgeBuildLock(int UnitId);
   void JudgeAllBuildLock();
+  void AddBuildOffset(BuildOffset* offset);
+  void RemoveBuildOffset(BuildOffset* offset);
   void BuildOffsetUpdata(int unitId);
+  void AddTips(BuildUnlockTips* tips);
+  void RemoveTips(BuildUnlockTips* tips);
 
  private:
   void Request(WaitingLoading request);

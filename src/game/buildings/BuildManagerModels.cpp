@@ -4,6 +4,7 @@
 #include "engine/AssetsPrefabs.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
+#include "engine/ui/Text.h"
 #include "game/buildings/BuildManager.h"
 
 namespace driftholm {
@@ -33,7 +34,7 @@ engine::GameObject* BuildModel(engine::Transform* parent, const std::string& typ
     part->AddComponent<engine::Renderer>();
   }
   auto* tip = Child(root, "MakeUpgrade", {0, 3, 0});
-  Child(tip, "Text", {0, 0, 0});
+  Child(tip, "Text", {0, 0, 0})->AddComponent<engine::Text>();
   tip->SetActive(false);
   auto* prop = Child(root, "UpgradePropAni", {0, 0, 0});
   prop->SetActive(false);

@@ -7,17 +7,15 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
+#include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/CameraManager.h"
 #include "game/core/StandIn.h"
-#include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
 
-void SpawnLevelUpBurst(engine::Vec3 position) {
-  StandInCall("EffectManager.GetLevelUpExp");
-  engine::Log::Debug("level-up burst at " + std::to_string(position.x) + "," + std::to_string(position.y) + "," +
-                     std::to_string(position.z));
-}
+namespace out = upgrade_outlets;
 
 void BuildSceneBase::Awake() {
   auto* registry = BuildManager::Instance();
@@ -25,6 +23,31 @@ void BuildSceneBase::Awake() {
   for (int unit : units) {
     registry->AddUnit(this, unit, gameObject()->name() + "/" + std::to_string(unit));
   }
+  if (BuildUnlockTips* tips = UnlockTips.get()) tips->Init(unitId);
+}
+
+bool BuildSceneBase::Into(Character* character, CharBehaviorType, WorkType) {
+  out::CharacterEntered(character, unitId);
+  return true;
+}
+
+void BuildSceneBase::CharacterDirectWork(Character* character, int) {
+  if (out::GuideIndex() > 9) out::CharacterDirectWork(character);
+}
+
+void BuildSceneBase::ShowUnlockCamera(CallBack<> finish) {
+  if (!buildUnlockTimePoint) return;
+  CameraManager* camera = CameraManager::Instance();
+  if (!camera) return;
+  const engine::Vec3 point = buildUnlockTimePoint->position();
+  camera->CameraFollow(nullptr, false);
+  camera->MoveToLookatPointByTime({point.x, 0, point.z}, 0.2f, std::move(finish));
+  camera->MoveSizeByTime(20, 0.2f);
+}
+
+std::string BuildSceneBase::MakeBuildingTimeText() const {
+  const engine::TextGraphic* text = txtMakeBuildingTime.get();
+  return text ? text->text : std::string();
 }
 
 void BuildSceneBase::Init() {
@@ -93,14 +116,17 @@ void BuildSceneBase::MakeUpgrade() {
   const int id = unitId;
   auto timer = BuildingMakeTime::CreateMakeTimer(model->GetBuildingTimeData(), [self, id] {
     UpgradeManager::Instance()->MakeCompletedBuilding(id);
-    if (auto* scene = self.get(); scene && scene->makeBuildingTip) scene->txtMakeBuildingTime.clear();
+    if (auto* scene = self.get(); scene && scene->makeBuildingTip) {
+      if (auto* text = scene->txtMakeBuildingTime.get()) text->text.clear();
+    }
   });
   if (timer->isComplete) return;
   std::weak_ptr<BuildingMakeTime> weak = timer;
   timer->TimeUpdateAction.Add([self, weak] {
     auto* scene = self.get();
     auto t = weak.lock();
-    if (scene && t && scene->makeBuildingTip && !t->isComplete) scene->txtMakeBuildingTime = t->showTime;
+    if (!scene || !t || !scene->makeBuildingTip || t->isComplete) return;
+    if (auto* text = scene->txtMakeBuildingTime.get()) text->text = t->showTime;
   });
 }
 
@@ -144,9 +170,13 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
   engine::Transform* model = curLevelModel->transform();
 
   makeBuildingTip = nullptr;
+  txtMakeBuildingTime = {};
   if (auto* tip = model->Find("MakeUpgrade")) {
     makeBuildingTip = tip->gameObject();
-    txtMakeBuildingTime.clear();
+    if (auto* text = makeBuildingTip->GetComponentInChildren<engine::TextGraphic>(true)) {
+      text->text.clear();
+      txtMakeBuildingTime = engine::Handle<engine::TextGraphic>(text);
+    }
   }
   if (!taskTipsTag) {
     taskTipsTag = engine::GameObject::Create("UpgradeArrow");
@@ -155,6 +185,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
     engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
     taskTipsTag->SetActive(false);
   }
+  if (auto* directorPos = model->Find("DirectorPos")) out::ResetDirectorPos(directorPos->gameObject());
   // The arrow keeps its height and stands over the model's marker, or over the building.
   engine::Vec3 at = transform()->position();
   if (auto* marker = model->Find("UpgradeArrow")) at = marker->position();
@@ -248,7 +279,7 @@ void BuildSceneBase::LevelUpFx(engine::GameObject* parent, LevelUpFxType leveUpF
     kept.emplace_back(go);
     engine::Vec3 raised = go->transform()->position() + engine::Vec3{0, 1, 0};
     engine::Vec3 cell = BurstCell(raised);
-    if (cells.insert({cell.x, cell.y, cell.z}).second) SpawnLevelUpBurst(raised);
+    if (cells.insert({cell.x, cell.y, cell.z}).second) out::GetLevelUpExp(raised);
   }
   if (!isLevelUpFx) StartCoroutine(LevelUpScale(std::move(kept), leveUpFxType));
 }

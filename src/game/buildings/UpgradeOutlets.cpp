@@ -1,10 +1,16 @@
 #include "game/buildings/UpgradeOutlets.h"
 
+#include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/StandIn.h"
+#include "game/tutorial/NoviceGuidance.h"
+#include "game/ui/LanguageManager.h"
+#include "game/ui/RedDot.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm::upgrade_outlets {
 
@@ -14,6 +20,12 @@ std::string Call(const char* what, int a) { return std::string(what) + "(" + std
 std::string Call(const char* what, int a, int b) {
   return std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
 }
+HideAnimation& TheHideAnimation() {
+  static HideAnimation animation;
+  return animation;
+}
+// The interface manager when a game runs; made on demand like every manager.
+UIManager* Ui() { return engine::Runtime::TryCurrent() ? UIManager::Instance() : nullptr; }
 }  // namespace
 
 GameManager* ExistingGameManager() {
@@ -33,12 +45,32 @@ int GetStarLevel() {
   return star.MaxInt() ? 0 : star.GetValueInt();
 }
 
-int GetDiretorLevel(int directorId) {
-  Note(Call("DirectorManager.GetDiretorLevel", directorId));
-  return 0;
+int GetDiretorLevel(int directorId) { return DirectorManager::Instance()->GetDiretorLevel(directorId); }
+std::string GetDirectorName(int directorId) { return DirectorManager::Instance()->GetDirectorName(directorId); }
+std::vector<std::string> GetDiretorEffects(int directorId) {
+  return DirectorManager::Instance()->GetDiretorEffects(directorId);
+}
+void DirectorUpdateAll() { DirectorManager::Instance()->UpdateAll(); }
+
+void ResetDirectorPos(engine::GameObject* directorPos) {
+  if (!directorPos) return;
+  if (auto* points = directorPos->GetComponent<DirectorPointParent>()) DirectorManager::Instance()->ResetDirectorPos(points);
 }
 
-void DirectorUpdateAll() { Note("DirectorManager.UpdateAll"); }
+void CharacterEntered(Character* character, int buildingId) {
+  if (!character) return;
+  character->buildId = buildingId;
+  if (!RaftCharPathManager::StatusRefreshAction.empty()) RaftCharPathManager::StatusRefreshAction.Invoke(character);
+}
+
+void CharacterDirectWork(Character* character) {
+  if (character) character->DirectWork();
+}
+
+int GuideIndex() { return NoviceGuidance::Instance()->GuideIndex; }
+
+void GetSmoke(engine::Vec3 position, engine::Vec3 scale) { EffectManager::Instance()->GetSmoke(position, scale); }
+void GetLevelUpExp(engine::Vec3 position) { EffectManager::Instance()->GetLevelUpExp(position); }
 
 void BeginLoading() { BuildManager::Instance()->init = false; }
 
@@ -59,22 +91,53 @@ void UnlockUnit(int unitId) { BuildManager::Instance()->UnlockUnit(unitId); }
 void BuildMake(int buildingId) { BuildManager::Instance()->BuildMake(buildingId); }
 void BuildMakeUnlock(int buildingId) { BuildManager::Instance()->BuildMakeUnlock(buildingId); }
 
-bool IsUpgradePanelShowing() { return false; }
+bool IsUpgradePanelShowing() {
+  UIManager* ui = Ui();
+  return ui && ui->IsShowPanel("UpgradePanel");
+}
+
+void SetHideUpgradeUIAnimation(HideAnimation animation) { TheHideAnimation() = std::move(animation); }
 
 void HideUpgradeUIAnimation(int targetId, std::function<void()> step) {
+  if (const HideAnimation& animation = TheHideAnimation()) {
+    animation(targetId, std::move(step));
+    return;
+  }
   Note(Call("ToolUpgradePanel.HideUpgradeUIAnimation", targetId));
   if (step) step();
 }
 
-void ShowPopUI(const std::string& name, int id) { Note("UIManager.ShowPopUI(" + name + "," + std::to_string(id) + ")"); }
-void PreLoadSpriteAtlas(const std::string& name) { Note("UIManager.PreLoadSpriteAtlas(" + name + ")"); }
-void UpdateRedDot(int tag) { Note(Call("RedDotMgr.UpdateRedDot", tag)); }
-void ShowNoEnoughtToast(ResourcesType type) {
-  Note("ToastManager.ShowNoEnoughtToast(" + std::string(ToName(type)) + ")");
+void ShowPopUI(const std::string& name, const std::vector<int>& params) {
+  UIManager* ui = Ui();
+  if (!ui) return;
+  PanelArgs args;
+  for (int p : params) args.emplace_back(p);
+  ui->ShowPopUI(name, args);
 }
+
+void HidePopUI(const std::string& name) {
+  UIManager* ui = Ui();
+  if (ui && ui->IsShowPanel(name)) ui->HideUI(name);
+}
+
+void PreLoadSpriteAtlas(const std::string& name) {
+  if (UIManager* ui = Ui()) ui->PreLoadSpriteAtlas(name);
+}
+
+void UpdateRedDot(int tag) {
+  if (engine::Runtime::TryCurrent()) RedDotMgr::Instance()->UpdateRedDot(static_cast<RedDotTag>(tag));
+}
+
+void ShowNoEnoughtToast(ResourcesType type) { ToastManager::ShowNoEnoughtToast(type); }
+void ShowToast(const std::string& text, float seconds) { ToastManager::Show(text, seconds); }
 
 void PlayUnlockSound() {
   if (AudioManager::instance) AudioManager::instance->PlaySfx("Unlock", 0, 1);
+}
+
+std::string Text(const std::string& key) {
+  LanguageManager* language = LanguageManager::Instance();
+  return language ? language->GetNewLanguage(key) : key;
 }
 
 void CheckSingleConditionStatus(const std::string& condition) {

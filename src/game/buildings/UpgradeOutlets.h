@@ -1,17 +1,21 @@
 #pragma once
-// Everything the upgrade model asks of its neighbours (building registry, panels, missions, star
-// level, directors, repair points, analytics, sound) goes through these few functions, so each
-// neighbour is bound in one place. Those whose own subsystem has not landed answer as stand-ins
-// ("stand-in: <Type>.<Operation>" at debug level).
+// Everything the building framework asks of its neighbours (building registry, panels, missions,
+// star level, directors, characters, effects, the tutorial, repair points, analytics, sound) goes
+// through these few functions, so each neighbour is bound in one place. Those whose own subsystem
+// has not landed answer as stand-ins ("stand-in: <Type>.<Operation>" at debug level).
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 #include "game/progression/ProgressionServices.h"
 
 namespace driftholm {
 class GameManager;
+class Character;
 }
 
 namespace driftholm::upgrade_outlets {
@@ -31,8 +35,24 @@ void UpdateMission(ConditionType type, int value, int targetId);
 
 // The world's star level (the saved Star amount until the star levels land).
 int GetStarLevel();
+
+// Directors.
 int GetDiretorLevel(int directorId);
+std::string GetDirectorName(int directorId);
+std::vector<std::string> GetDiretorEffects(int directorId);
 void DirectorUpdateAll();
+// The director path points under a level model's "DirectorPos" child.
+void ResetDirectorPos(engine::GameObject* directorPos);
+
+// Characters entering and working in a building.
+void CharacterEntered(Character* character, int buildingId);
+void CharacterDirectWork(Character* character);
+// The novice guide's current step.
+int GuideIndex();
+
+// Effects.
+void GetSmoke(engine::Vec3 position, engine::Vec3 scale);
+void GetLevelUpExp(engine::Vec3 position);
 
 // Building registry.
 void BeginLoading();  // closes the registry's barrier for the start-up loader
@@ -49,12 +69,20 @@ void BuildMakeUnlock(int buildingId);
 
 // Panels and feedback.
 bool IsUpgradePanelShowing();
+// The upgrade panel's hide animation: it moves the camera to the target and runs `step` there.
+// The panel installs it while it lives; without it `step` runs at once.
+using HideAnimation = std::function<void(int targetId, std::function<void()> step)>;
+void SetHideUpgradeUIAnimation(HideAnimation animation);
 void HideUpgradeUIAnimation(int targetId, std::function<void()> step);
-void ShowPopUI(const std::string& name, int id);
+void ShowPopUI(const std::string& name, const std::vector<int>& params);
+void HidePopUI(const std::string& name);
 void PreLoadSpriteAtlas(const std::string& name);
 void UpdateRedDot(int tag);
 void ShowNoEnoughtToast(ResourcesType type);
+void ShowToast(const std::string& text, float seconds);
 void PlayUnlockSound();
+// A text of the current language.
+std::string Text(const std::string& key);
 
 // Other features.
 void CheckSingleConditionStatus(const std::string& condition);

@@ -15,6 +15,7 @@
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/GameSceneManager.h"
+#include "game/panels/BuildPanels.h"
 
 namespace driftholm {
 namespace {
@@ -75,6 +76,7 @@ void BuildWorld(int world) {
 }  // namespace
 
 void RegisterWorldScenes() {
+  RegisterBuildPanels();
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 

@@ -7,12 +7,20 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/WorldScenes.h"
+#include "game/ui/Toast.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using driftholm::testing::WorldFixture;
 
 namespace {
+// The message the toast shows now, empty when none does.
+std::string ToastText() {
+  Toast* toast = ToastManager::curToast();
+  if (!toast || !toast->gameObject()->activeSelf() || !toast->toastText) return "";
+  return toast->toastText->text;
+}
+
 class BuildingMakeTimeTest : public WorldFixture {
  protected:
   static BuildingMakeData Data(int id, int total, int perDiamond = 60, int adSkip = 600, int ads = 3) {
@@ -77,7 +85,7 @@ TEST_F(BuildingMakeTimeTest, FinishForDiamondsPaysOrShowsTheToast) {
   engine::Log::Clear();
   t->FinishBtnClick();  // the wallet holds no diamonds
   EXPECT_FALSE(t->isComplete);
-  EXPECT_TRUE(engine::Log::Contains("stand-in: ToastManager.ShowNoEnoughtToast"));
+  EXPECT_EQ(ToastText(), "Not enough diamonds");
   GameManager::Instance()->AddResource(ResourcesType::Diamond, Currency(10), "test");
   t->FinishBtnClick();
   EXPECT_TRUE(t->isComplete);
@@ -90,7 +98,7 @@ TEST_F(BuildingMakeTimeTest, FinishForDiamondsPaysOrShowsTheToast) {
 TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
   SetActiveWorld(1);
   auto t = BuildingMakeTime::CreateMakeTimer(Data(10, 3000, 60, 600, 2), [] {});
-  EXPECT_EQ(t->GetSkipAdText(), "-10 min");
+  EXPECT_EQ(t->GetSkipAdText(), "Skip 10 min");
   EXPECT_EQ(t->GetAdCountText(), "[2/2]");
   int adsPlayed = 0;
   t->AdsPlayAction.Add([&adsPlayed] { ++adsPlayed; });
@@ -102,7 +110,7 @@ TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
   engine::Log::Clear();
   t->AdBtnOnClick();
   EXPECT_EQ(t->makeNowTime, 1200);
-  EXPECT_TRUE(engine::Log::Contains("stand-in: ToastManager.Show"));
+  EXPECT_EQ(ToastText(), "No videos left today");
   EXPECT_FALSE(engine::Log::Contains("stand-in: GameManager.PlayAd"));
 }
 
