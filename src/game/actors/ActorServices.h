@@ -1,5 +1,6 @@
 #pragma once
 // Stand-ins for the characters, survivors and directors, until that subsystem lands.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,13 @@ class DirectorManager : public SingleInstance<DirectorManager> {
   }
   // The language key of a director's name; without the directors' data, the word "Director".
   std::string GetDirectorName(int /*id*/) const { return "Text_Director"; }
-  // The unit types or attribute names a director improves; none without the directors' data.
-  std::vector<std::string> GetDiretorEffects(int /*id*/) const { return {}; }
+  // The unit types or attribute names a director improves (its data's `effect`).
+  std::vector<std::string> GetDiretorEffects(int id) const {
+    auto it = effects.find(id);
+    return it == effects.end() ? std::vector<std::string>{} : it->second;
+  }
+  // The directors' effect lists, by director id; empty until the directors' data is read.
+  std::map<int, std::vector<std::string>> effects;
   void UpdateAll() { StandInCall("DirectorManager.UpdateAll"); }
   void ResetDirectorPos(DirectorPointParent* pointParent) {
     StandInCall("DirectorManager.ResetDirectorPos(" + std::to_string(pointParent ? pointParent->PathId : -1) + ")");
