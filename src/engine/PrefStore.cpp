@@ -257,6 +257,8 @@ PrefStore::OpenStatus PrefStore::Open(const std::string& target, std::string& wh
     return status(rc);
   }
 
+  KeepUnreadableAside();
+
   if (!Prepare(begin_, "BEGIN IMMEDIATE", why) || !Prepare(commit_, "COMMIT", why) ||
       !Prepare(rollback_, "ROLLBACK", why) ||
       !Prepare(upsert_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", why) ||
@@ -265,6 +267,48 @@ PrefStore::OpenStatus PrefStore::Open(const std::string& target, std::string& wh
   }
   sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
   return OpenStatus::Ok;
+}
+
+// Rows we cannot read (a newer game's type, a bad value) are copied, as they stand, into a side
+// table before a write of the same key could replace them; a row already copied is not copied
+// again. The copies are never read or deleted by the game.
+void PrefStore::KeepUnreadableAside() {
+  if (unreadable_.empty()) return;
+  std::string why;
+  auto exec = [&](const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) why = error ? error : Describe(db_, rc);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+  };
+  bool ok = exec("CREATE TABLE IF NOT EXISTS prefs_unread (key, type, value, kept TEXT)") && exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* copy = nullptr;
+  if (ok) {
+    ok = sqlite3_prepare_v2(db_,
+                            "INSERT INTO prefs_unread (key, type, value, kept) "
+                            "SELECT p.key, p.type, p.value, datetime('now', 'localtime') FROM prefs p "
+                            "WHERE p.key = ?1 AND NOT EXISTS (SELECT 1 FROM prefs_unread u "
+                            "WHERE u.key IS p.key AND u.type IS p.type AND u.value IS p.value)",
+                            -1, &copy, nullptr) == SQLITE_OK;
+    if (!ok) why = Describe(db_, sqlite3_errcode(db_));
+  }
+  int copied = 0;
+  for (auto it = unreadable_.begin(); ok && it != unreadable_.end(); ++it) {
+    sqlite3_bind_text64(copy, 1, it->data(), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+    ok = Run(db_, copy, why);
+    if (ok) copied += sqlite3_changes(db_);
+  }
+  sqlite3_finalize(copy);
+  if (ok) ok = exec("COMMIT");
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    Log::Error("PrefStore: could not keep the unread entries aside: " + why);
+    return;
+  }
+  if (copied > 0) {
+    Log::Error("PrefStore: " + std::to_string(copied) + " unread entries were copied into the table prefs_unread");
+  }
 }
 
 bool PrefStore::Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why) {

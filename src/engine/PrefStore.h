@@ -75,6 +75,7 @@ class PrefStore {
   PrefStore() = default;
   OpenStatus Open(const std::string& target, std::string& why);
   OpenStatus Load(std::string& why);
+  void KeepUnreadableAside();
   void Close();
   bool Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why);
   void Set(std::string_view key, Value value);
@@ -92,7 +93,8 @@ class PrefStore {
   std::filesystem::path path_;
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
-  // Rows we could not read (unknown type, wrong value): left in the file, gone on delete.
+  // Rows we could not read (unknown type, wrong value): left in the file, gone on delete; a copy
+  // of each is kept in the table prefs_unread when the file is opened.
   std::set<std::string, std::less<>> unreadable_;
   bool clearAll_ = false;
   bool unsynced_ = false;

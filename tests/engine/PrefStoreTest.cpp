@@ -58,11 +58,11 @@ void RawSql(const fs::path& db, const char* sql) {
   sqlite3_close(raw);
 }
 
-int RawCount(const fs::path& db, const char* where) {
+int RawCount(const fs::path& db, const char* where, const char* table = "prefs") {
   sqlite3* raw = nullptr;
   EXPECT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
-  const std::string sql = std::string("SELECT count(*) FROM prefs WHERE ") + where;
+  const std::string sql = std::string("SELECT count(*) FROM ") + table + " WHERE " + where;
   EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
   int n = -1;
   if (sqlite3_step(stmt) == SQLITE_ROW) n = sqlite3_column_int(stmt, 0);
@@ -389,6 +389,22 @@ TEST_F(PrefStoreTest, UnreadableEntriesAreSkippedButKeptInTheFile) {
   EXPECT_EQ(RawCount(db_, "key IN ('future', 'huge')"), 2);
   EXPECT_EQ(RawCount(db_, "key = 'wrong'"), 0);
   EXPECT_EQ(PrefStore::OpenFile(db_)->GetInt("good"), 2);
+}
+
+TEST_F(PrefStoreTest, UnreadableEntriesAreKeptAsideBeforeAWriteReplacesThem) {
+  PrefStore::OpenFile(db_)->SetInt("good", 1);
+  RawSql(db_, "INSERT INTO prefs VALUES ('future', 9, x'00ff');");
+  {
+    auto store = PrefStore::OpenFile(db_);
+    store->SetString("future", "written by this game");  // replaces the row it could not read
+  }
+  for (int launch = 0; launch < 3; ++launch) PrefStore::OpenFile(db_).reset();
+  EXPECT_EQ(RawCount(db_, "key = 'future' AND type = 3"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'future'"), 1);
+  // The original row, once, in the side table.
+  EXPECT_EQ(RawCount(db_, "key = 'future'", "prefs_unread"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'future' AND type = 9 AND value = x'00ff'", "prefs_unread"), 1);
+  EXPECT_EQ(PrefStore::OpenFile(db_)->GetString("future"), "written by this game");
 }
 
 // Frame after frame: key "<k>" = k and "counter" = k in one commit, with a flush now and then,

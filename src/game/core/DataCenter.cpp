@@ -34,10 +34,18 @@ std::unique_ptr<T> ReadConfig(const std::string& path) {
   return record;
 }
 
-// A wallet text we cannot read is kept aside under a key of its own, never over an earlier one.
+// A wallet text we cannot read is kept aside under a key of its own, never over an earlier one,
+// and only once: until the wallet is saved again every launch finds the same text.
 void KeepUnreadableWallet(const std::string& text) {
   std::string key = kBackupPrefix;
-  for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) key = std::string(kBackupPrefix) + "_" + std::to_string(n);
+  for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) {
+    if (engine::PlayerPrefs::GetString(key, "") == text) {
+      engine::Log::Error("the saved wallet could not be read; it is already kept under " + key +
+                         " and the wallet starts empty");
+      return;
+    }
+    key = std::string(kBackupPrefix) + "_" + std::to_string(n);
+  }
   engine::PlayerPrefs::SetString(key, text);
   engine::Log::Error("the saved wallet could not be read; it is kept under " + key + " and the wallet starts empty");
 }

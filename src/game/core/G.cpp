@@ -31,6 +31,19 @@ ResourcesType G::GetEnumType(std::string_view resType) {
   return *t;
 }
 
+UIModelType G::GetUIModelType(std::string_view type) {
+  if (type.empty()) {
+    engine::Log::Error("资源类型转换失败 ");
+    return UIModelType::None;
+  }
+  auto t = UIModelTypeFromName(type);
+  if (!t) {
+    engine::Log::Error("资源类型转换失败 " + std::string(type));
+    return UIModelType::None;
+  }
+  return *t;
+}
+
 float G::GetMarkupValue(int type, float value) {
   switch (type) {
     case 10: return value;

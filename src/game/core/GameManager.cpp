@@ -258,6 +258,11 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
 }
 
 bool GameManager::UseResource(ResourcesType item, const Currency& currency, const std::string& channel) {
+  return Spend(item, currency, channel, true);
+}
+
+bool GameManager::Spend(ResourcesType item, const Currency& currency, const std::string& channel,
+                        bool fromWarehouse) {
   const std::string name = std::string(ToName(item));
   if (!G::dc().HasEnoughItems(name, currency, 0)) return false;
   // The amount may be the wallet's own entry; keep what was asked for before taking it.
@@ -268,7 +273,9 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
   UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
   UpdateResourceUI(item);
   if (item == ResourcesType::Diamond) MissionManager::Instance()->UpdateMission(ConditionType::UsedDiamonds, paid, -999);
-  if (Warehouse* w = GetWarehouse()) w->UseRes(item, paid);
+  if (fromWarehouse) {
+    if (Warehouse* w = GetWarehouse()) w->UseRes(item, paid);
+  }
   ReportSafely([&] { SDKLog::DeleteResourcesEvent(item, paid.GetValueFloat(), channel, 0); });
   return true;
 }
@@ -294,7 +301,8 @@ bool GameManager::UnlockResource(ResourcesType item, const Currency& currency, b
   LockResList.erase(it);
   G::dc().AddItem(std::string(ToName(item)), held, 0);
   if (IsUse) {
-    UseResource(item, held, channel);
+    // The rooms gave the amount up when it was locked; spending it takes it from the wallet only.
+    Spend(item, held, channel, false);
   } else {
     UpdateUseResCallback(item);
     UpdateResourceUI(item);

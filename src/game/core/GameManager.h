@@ -107,6 +107,8 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   void LoadGameData();
+  // UseResource, with or without taking the amount out of the warehouse rooms.
+  bool Spend(ResourcesType item, const Currency& currency, const std::string& channel, bool fromWarehouse);
   void OnHudReady(MainUI* hud);
   friend engine::Routine StartupSequence(GameManager* gm);
 

@@ -164,6 +164,26 @@ TEST_F(GameManagerTest, LockAndUnlockEscrow) {
   EXPECT_TRUE(gm->LockResList.empty());
 }
 
+TEST_F(GameManagerTest, AnEscrowSpentTakesWoodOutOfTheWarehouseOnce) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  Warehouse* warehouse = gm->GetWarehouse();
+  ASSERT_NE(warehouse, nullptr);
+  const int start = G::dc().GetItemInt("Wood");
+  const int stocked = warehouse->Stock(ResourcesType::Wood).GetValueInt();
+  gm->AddResource(ResourcesType::Wood, Currency(10), "Test", true);
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Wood, Currency(4)));
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);
+  ASSERT_TRUE(gm->UnlockResource(ResourcesType::Wood, Currency(4), true, "Explore"));
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), start + 6);
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);  // the rooms match the wallet
+  // Given back unspent, it goes back into the rooms as well.
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Wood, Currency(3)));
+  ASSERT_TRUE(gm->UnlockResource(ResourcesType::Wood, Currency(3)));
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), start + 6);
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);
+}
+
 TEST_F(GameManagerTest, CombinedHandlerRunsOnBothUntilDetached) {
   StartWorld();
   auto* gm = GameManager::Instance();
