@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 
 // File layout: one table `prefs(key TEXT PRIMARY KEY, type INTEGER, value)`.
@@ -32,6 +34,9 @@ PrefStore* g_current = nullptr;
 // where a failed commit is simply retried next frame.
 constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr int kFrameBusyTimeoutMs = 10;
+// Seconds between tries of a failing commit: the first pause, doubled up to the longest.
+constexpr double kFirstRetryPause = 0.1;
+constexpr double kLongestRetryPause = 5.0;
 
 bool IsBadFileCode(int rc) {
   const int primary = rc & 0xff;
@@ -382,7 +387,7 @@ void PrefStore::Close() {
 }
 
 PrefStore::~PrefStore() {
-  Commit();
+  CommitNow(true);
   if (g_current == this) g_current = nullptr;
   Close();
 }
@@ -507,7 +512,9 @@ bool PrefStore::WritePending(std::string& why) {
   return false;
 }
 
-bool PrefStore::Commit() {
+bool PrefStore::Commit() { return CommitNow(false); }
+
+bool PrefStore::CommitNow(bool patient) {
   if (!HasPendingChanges()) return true;
   if (!db_) {
     // No database at all (SQLite could not start): memory is the whole store.
@@ -515,19 +522,30 @@ bool PrefStore::Commit() {
     clearAll_ = false;
     return true;
   }
+  // After a failure the frames do not each wait on the lock again: the next try comes after a
+  // pause that doubles with every failure. The changes stay pending meanwhile.
+  const double now = RealTime::Seconds();
+  if (!patient && failing_ && now < retryAt_) return false;
+  ++writeAttempts_;
+  if (patient) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
   std::string why;
-  if (!WritePending(why)) {
-    // Logged once per run of failures; every frame retries.
+  const bool written = WritePending(why);
+  if (patient) sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+  if (!written) {
+    // Logged once per run of failures.
     if (!failing_) {
       Log::Error("PrefStore: cannot write preferences" +
                  (path_.empty() ? std::string() : " to '" + path_.string() + "'") + ": " + why +
                  "; keeping the changes and retrying");
     }
     failing_ = true;
+    retryPause_ = std::clamp(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
+    retryAt_ = now + retryPause_;
     return false;
   }
   if (failing_) Log::Info("PrefStore: preferences written again after earlier failures");
   failing_ = false;
+  retryPause_ = 0;
   dirty_.clear();
   clearAll_ = false;
   unsynced_ = true;
@@ -535,7 +553,8 @@ bool PrefStore::Commit() {
 }
 
 bool PrefStore::Flush() {
-  const bool committed = Commit();
+  // The last write of a run waits for a lock as long as an opening does, whatever the pause.
+  const bool committed = CommitNow(true);
   if (!db_ || !IsPersistent() || !unsynced_) return committed;
   // A checkpoint syncs the journal, copies it into the database file and syncs that.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 
@@ -255,6 +256,7 @@ TEST_F(PrefStoreTest, AFailedCommitKeepsTheChangesForTheNextFrame) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RealTime::Set(100);
   store->SetInt("a", 2);
   store->DeleteAll();
   store->SetInt("b", 3);
@@ -266,8 +268,62 @@ TEST_F(PrefStoreTest, AFailedCommitKeepsTheChangesForTheNextFrame) {
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  RealTime::Advance(0.2);
   EXPECT_TRUE(store->Commit());
   EXPECT_EQ(PrefStore::OpenFile(db_)->Keys(), (std::vector<std::string>{"b"}));
+  RealTime::UseSystem();
+}
+
+TEST_F(PrefStoreTest, ALockedFileIsRetriedAfterGrowingPausesNotEveryFrame) {
+  auto store = PrefStore::OpenFile(db_);
+  store->SetInt("a", 1);
+  ASSERT_TRUE(store->Commit());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RealTime::Set(50);
+  store->SetInt("a", 2);
+  const auto tries = [&] { return store->WriteAttempts(); };
+  const auto first = tries();
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 1);
+  // A frame of 1/60 s after another: no new try until the first pause (0.1 s) has passed.
+  for (int frame = 0; frame < 5; ++frame) {
+    RealTime::Advance(1.0 / 60);
+    EXPECT_FALSE(store->Commit());
+  }
+  EXPECT_EQ(tries(), first + 1);
+  RealTime::Advance(0.05);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 2);
+  // The pause doubles: 0.2 s now.
+  RealTime::Advance(0.15);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 2);
+  RealTime::Advance(0.1);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 3);
+  EXPECT_EQ(store->GetInt("a"), 2);  // the change is kept all along
+  // The lock goes; the quit's flush does not wait for the pause.
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(PrefStore::OpenFile(db_)->GetInt("a"), 2);
+  RealTime::UseSystem();
+}
+
+TEST_F(PrefStoreTest, AFlushThatCannotWriteReportsFailure) {
+  auto store = PrefStore::OpenFile(db_);
+  store->SetInt("a", 1);
+  ASSERT_TRUE(store->Flush());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("a", 2);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(store->HasPendingChanges());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 }
 
 TEST_F(PrefStoreTest, ClosingAStoreCommitsWhatIsPending) {
