@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "game/buildings/BuildingTag.h"
 #include "game/core/CallBack.h"
 #include "game/core/SingleInstance.h"
 
@@ -21,12 +22,6 @@ class BuildUnlockTips;
 // Registers the prefab builders of the buildings' level models.
 void RegisterBuildingModels();
 
-// What a tap hit: the building and the tag within it (minus the building id for the
-// construction tip).
-struct BuildingTag {
-  int buildId = 0;
-  int tagId = 0;
-};
 
 class BuildManager : public SingleInstance<BuildManager> {
  public:

@@ -173,6 +173,11 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
   txtMakeBuildingTime = {};
   if (auto* tip = model->Find("MakeUpgrade")) {
     makeBuildingTip = tip->gameObject();
+    // The construction tip is a tap target of its own.
+    if (auto* tag = makeBuildingTip->GetComponent<BuildingTag>()) {
+      tag->buildId = unitId;
+      tag->tagId = -unitId;
+    }
     if (auto* text = makeBuildingTip->GetComponentInChildren<engine::TextGraphic>(true)) {
       text->text.clear();
       txtMakeBuildingTime = engine::Handle<engine::TextGraphic>(text);

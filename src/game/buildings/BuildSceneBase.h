@@ -17,7 +17,7 @@ namespace driftholm {
 class BuildingMakeTime;
 class BuildUnlockTips;
 class Character;
-struct BuildingTag;
+class BuildingTag;
 enum class CharBehaviorType : int;
 enum class WorkType : int;
 
