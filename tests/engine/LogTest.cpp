@@ -24,3 +24,15 @@ TEST(Log, CapacityDropsOldestLines) {
   EXPECT_EQ(lines.front().text, "b");
   Log::SetCapacity(20000);
 }
+
+TEST(Log, LevelNamesOfTheCommandLine) {
+  using driftholm::engine::LogLevel;
+  using driftholm::engine::ParseLogLevel;
+  EXPECT_EQ(ParseLogLevel("debug"), LogLevel::Debug);
+  EXPECT_EQ(ParseLogLevel("info"), LogLevel::Info);
+  EXPECT_EQ(ParseLogLevel("warn"), LogLevel::Warning);
+  EXPECT_EQ(ParseLogLevel("warning"), LogLevel::Warning);
+  EXPECT_EQ(ParseLogLevel("error"), LogLevel::Error);
+  EXPECT_EQ(ParseLogLevel("Error"), std::nullopt);
+  EXPECT_EQ(ParseLogLevel(""), std::nullopt);
+}

@@ -92,7 +92,7 @@ class ResourceMgr : public SingleInstance<ResourceMgr> {
 
 template <class T>
 void ResourceMgr::LoadAssetsAsync(const std::string& key, CallBack<T*> callBack) {
-  engine::Log::Info(key);
+  engine::Log::Debug(key);
   if (auto held = FindLive(addressablesRes, key)) {
     held->Completed([callBack](const engine::AssetHandle& h) mutable {
       if (!callBack.empty()) callBack.Invoke(h.Result<T>());
