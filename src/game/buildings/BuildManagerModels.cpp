@@ -3,7 +3,7 @@
 // arrow marker "UpgradeArrow", the camera tags "BuildingShot" and the seats).
 #include "engine/AssetsPrefabs.h"
 #include "engine/GameObject.h"
-#include "engine/Physics.h"
+#include "engine/physics/Collider.h"
 #include "engine/Render.h"
 #include "engine/ui/Text.h"
 #include "game/buildings/BuildManager.h"
