@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace driftholm::engine {
 
@@ -94,13 +95,31 @@ std::string Describe(const AssetEntry& e, const std::string& what) {
   return "asset '" + e.key + "' (" + ToString(e.kind) + "): " + what;
 }
 
+// A prefab's source names a registered builder, or ({"data": path}) a scene data file.
+std::string BuilderName(const AssetEntry& e) {
+  if (e.source.is_string()) return "builder '" + e.source.get<std::string>() + "'";
+  return "data '" + e.source.value("data", std::string()) + "'";
+}
+
+// The builder of a prefab entry, or null with `error` set.
+const PrefabBuilder* BuilderOf(const AssetEntry& e, PrefabBuilder& storage, std::string& error) {
+  if (e.source.is_object()) {
+    storage = SceneLoader::PrefabBuilderFor(e.source.value("data", std::string()));
+    return &storage;
+  }
+  const std::string name = e.source.get<std::string>();
+  const PrefabBuilder* builder = PrefabRegistry::Find(name);
+  if (!builder) error = Describe(e, "no prefab builder '" + name + "' is registered");
+  return builder;
+}
+
 GameObject* RunBuilder(const PrefabBuilder& builder, Transform* parent, const AssetEntry& e, std::string& error) {
   try {
     GameObject* root = builder(parent);
-    if (!root) error = Describe(e, "builder '" + e.source.get<std::string>() + "' made nothing");
+    if (!root) error = Describe(e, BuilderName(e) + " made nothing");
     return root;
   } catch (const std::exception& ex) {
-    error = Describe(e, "builder '" + e.source.get<std::string>() + "' failed: " + ex.what());
+    error = Describe(e, BuilderName(e) + " failed: " + ex.what());
   }
   return nullptr;
 }
@@ -116,16 +135,13 @@ Built Build(const AssetEntry& e, Transform* holder) {
   std::string error;
   switch (e.kind) {
     case AssetKind::Prefab: {
-      const std::string builderName = e.source.get<std::string>();
-      const PrefabBuilder* builder = PrefabRegistry::Find(builderName);
-      if (!builder) {
-        out.error = Describe(e, "no prefab builder '" + builderName + "' is registered");
-        return out;
-      }
+      PrefabBuilder storage;
+      const PrefabBuilder* builder = BuilderOf(e, storage, out.error);
+      if (!builder) return out;
       GameObject* root = RunBuilder(*builder, holder, e, out.error);
       if (!root) return out;
       if (root->transform()->parent() != holder) {
-        Log::Warning("prefab builder '" + builderName + "' did not build under its parent; its template is moved");
+        Log::Warning("prefab " + BuilderName(e) + " did not build under its parent; its template is moved");
         root->transform()->SetParent(holder, false);
       }
       out.ref = Handle<Object>(root);
@@ -494,12 +510,9 @@ void Assets::Complete(const OpPtr& op) {
           error = "asset key '" + op->key + "' is not a prefab of the manifest";
           break;
         }
-        const std::string builderName = entry->source.get<std::string>();
-        const PrefabBuilder* builder = PrefabRegistry::Find(builderName);
-        if (!builder) {
-          error = Describe(*entry, "no prefab builder '" + builderName + "' is registered");
-          break;
-        }
+        PrefabBuilder storage;
+        const PrefabBuilder* builder = BuilderOf(*entry, storage, error);
+        if (!builder) break;
         Transform* parent = op->parent.get();
         GameObject* root = RunBuilder(*builder, parent, *entry, error);
         if (!root) break;

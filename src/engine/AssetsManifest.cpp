@@ -83,7 +83,13 @@ bool AssetsManifest::Parse(std::string_view text, std::string_view what) {
         entry.key = key;
         entry.kind = *kind;
         if (auto src = item.find("source"); src != item.end()) entry.source = *src;
-        if (NeedsStringSource(*kind)) {
+        if (*kind == AssetKind::Prefab && entry.source.is_object()) {
+          auto data = entry.source.find("data");
+          if (data == entry.source.end() || !data->is_string() || data->get<std::string>().empty()) {
+            bad("entry '" + key + "' (prefab) needs a builder name or {\"data\": <resource path>}");
+            continue;
+          }
+        } else if (NeedsStringSource(*kind)) {
           if (!entry.source.is_string() || entry.source.get<std::string>().empty()) {
             bad("entry '" + key + "' (" + ToString(*kind) + ") needs a source name");
             continue;

@@ -11,7 +11,8 @@
 //     "labels": { "Vehicles": [ "...Boat.prefab", "...Car.prefab" ] }
 //   }
 //
-// Sources: prefab -> the name of a builder in PrefabRegistry; text and scriptable -> a resource
+// Sources: prefab -> the name of a builder in PrefabRegistry, or { "data": "<resource path>" } for
+// an object tree built from a scene data file (SceneLoader.h); text and scriptable -> a resource
 // path under the data folder; the rest -> a record whose members are all optional:
 //   sprite   { "size": [w, h], "pivot": [x, y], "color": [r, g, b] or [r, g, b, a] }
 //   atlas    { "sprites": { "<sprite name>": <sprite record>, ... } }

@@ -9,10 +9,24 @@
 //
 // A record with `void OnAfterRead()` gets it called after reading; `void OnBeforeWrite() const`
 // before writing.
+//
+// WriteRecord writes a record's members in the order the record declares them (nested records
+// too), and a float in its shortest text that reads back the same float, so a saved record reads
+// like the layout it was written to. Members of types without a record declaration go through
+// their own to_json.
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <list>
+#include <map>
 #include <optional>
+#include <ranges>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <type_traits>
 
@@ -40,6 +54,71 @@ void ReadMember(const Json& j, const char* name, T& field) {
     field = std::move(value);
   } catch (const std::exception& ex) {
     Log::Error(std::string("json member '") + name + "' has the wrong type: " + ex.what());
+  }
+}
+
+template <class T>
+concept HasOrderedWrite = requires(nlohmann::ordered_json& j, const T& t) { dh_write_ordered(j, t); };
+// Lists and sorted maps are written element by element so records inside them keep their order;
+// any other type (hash maps included, whose order would vary) goes through its own to_json.
+template <class T>
+struct IsSequence : std::false_type {};
+template <class T, class A>
+struct IsSequence<std::vector<T, A>> : std::true_type {};
+template <class T, std::size_t N>
+struct IsSequence<std::array<T, N>> : std::true_type {};
+template <class T, class A>
+struct IsSequence<std::deque<T, A>> : std::true_type {};
+template <class T, class A>
+struct IsSequence<std::list<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsStringMap<std::map<K, V, C, A>> : std::is_convertible<const K&, std::string_view> {};
+
+inline nlohmann::ordered_json FloatToOrdered(float f) {
+  if (!std::isfinite(f)) return nullptr;  // as the plain writer does
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  *res.ptr = '\0';
+  // The double nearest the float's shortest text prints as that text.
+  return std::strtod(buf, nullptr);
+}
+
+template <class T>
+nlohmann::ordered_json ToOrdered(const T& v) {
+  using OJ = nlohmann::ordered_json;
+  if constexpr (std::is_same_v<T, OJ>) {
+    return v;
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    return OJ(v);
+  } else if constexpr (HasOrderedWrite<T>) {
+    OJ j;
+    dh_write_ordered(j, v);
+    return j;
+  } else if constexpr (std::is_same_v<T, float>) {
+    return FloatToOrdered(v);
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    return OJ(v);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return OJ(std::string(std::string_view(v)));
+  } else if constexpr (IsStringMap<T>::value) {
+    OJ j = OJ::object();
+    for (const auto& [k, item] : v) j[std::string(std::string_view(k))] = ToOrdered(item);
+    return j;
+  } else if constexpr (IsSequence<T>::value) {
+    OJ j = OJ::array();
+    using E = std::ranges::range_value_t<const T>;
+    for (const auto& item : v) {
+      if constexpr (std::is_same_v<std::remove_cvref_t<decltype(item)>, E>) {
+        j.push_back(ToOrdered(item));
+      } else {
+        j.push_back(ToOrdered(static_cast<E>(item)));  // proxies such as vector<bool>'s
+      }
+    }
+    return j;
+  } else {
+    return OJ(nlohmann::json(v));
   }
 }
 
@@ -76,10 +155,10 @@ bool ParseRecord(std::string_view text, T& out, std::string_view what = "json") 
   }
 }
 
+// Members in declaration order; see the top of this file.
 template <class T>
 std::string WriteRecord(const T& record) {
-  Json j = record;
-  return j.dump();
+  return json_detail::ToOrdered(record).dump();
 }
 
 // Parses any JSON text; nullopt and an error line when broken.
@@ -90,6 +169,7 @@ std::optional<OrderedJson> ParseOrderedJson(std::string_view text, std::string_v
 
 #define DH_JSON_DETAIL_FROM(field) ::driftholm::engine::json_detail::ReadMember(j, #field, r.field);
 #define DH_JSON_DETAIL_TO(field) j[#field] = r.field;
+#define DH_JSON_DETAIL_TO_ORDERED(field) j[#field] = ::driftholm::engine::json_detail::ToOrdered(r.field);
 
 #define DH_JSON_RECORD(Type, ...)                                                      \
   inline void to_json(nlohmann::json& j, const Type& r) {                              \
@@ -97,6 +177,12 @@ std::optional<OrderedJson> ParseOrderedJson(std::string_view text, std::string_v
     j = nlohmann::json::object();                                                      \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO, __VA_ARGS__))          \
   }                                                                                    \
+  inline void dh_write_ordered(nlohmann::ordered_json& j, const Type& r) {             \
+    ::driftholm::engine::json_detail::BeforeWrite(r);                                  \
+    j = nlohmann::ordered_json::object();                                              \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO_ORDERED, __VA_ARGS__))  \
+  }                                                                                    \
+  inline void to_json(nlohmann::ordered_json& j, const Type& r) { dh_write_ordered(j, r); } \
   inline void from_json(const nlohmann::json& j, Type& r) {                            \
     if (!j.is_object()) {                                                              \
       ::driftholm::engine::Log::Error("json record " #Type " is not an object");       \
