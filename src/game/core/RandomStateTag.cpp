@@ -1,6 +1,7 @@
 #include "game/core/RandomStateTag.h"
 
 #include "engine/Log.h"
+#include "engine/anim/Animator.h"
 #include "engine/Random.h"
 
 namespace driftholm {
@@ -16,6 +17,11 @@ int RandomStateTag::Draw() const {
   }
   while (b == NowCount) b = engine::Random::Range(1, idCount + 1);
   return b;
+}
+
+void RandomStateTag::OnStateEnter(engine::Animator& animator) const {
+  const int b = Draw();
+  if (b > 0) animator.SetInteger(stateName, b);
 }
 
 }  // namespace driftholm

@@ -6,6 +6,9 @@
 #include <string_view>
 
 namespace driftholm {
+namespace engine {
+class Animator;
+}
 
 class RandomStateTag {
  public:
@@ -17,12 +20,8 @@ class RandomStateTag {
   // The variant for this entry (1..idCount), or 0 when there is none to draw.
   int Draw() const;
 
-  // Any animator that takes integer parameters by name.
-  template <class AnimatorT>
-  void OnStateEnter(AnimatorT& animator) const {
-    const int b = Draw();
-    if (b > 0) animator.SetInteger(stateName, b);
-  }
+  // Run when the animator enters the state that carries the tag.
+  void OnStateEnter(engine::Animator& animator) const;
 };
 
 }  // namespace driftholm

@@ -271,6 +271,22 @@ engine::Vec3 Utility::ViewToScreen(const engine::Camera& cam, engine::Vec3 viewp
 }
 engine::Vec3 Utility::WorldToView(const engine::Camera& cam, engine::Vec3 world) { return cam.WorldToViewportPoint(world); }
 
+// ---------------------------------------------------------------- animators
+
+float Utility::GetCurAnimationDuration(const engine::Animator& an) { return an.GetCurrentAnimatorStateInfo().length; }
+
+float Utility::GetCurAnimationResidue(const engine::Animator& an) {
+  const engine::AnimatorStateInfo info = an.GetCurrentAnimatorStateInfo();
+  return info.length * (1 - info.normalizedTime);
+}
+
+float Utility::GetAnimatorDuration(const engine::Animator& animator, std::string_view animatorName) {
+  for (const auto& clip : animator.animationClips()) {
+    if (clip.name == animatorName) return clip.length;
+  }
+  return 0;
+}
+
 // ---------------------------------------------------------------- other
 
 void Utility::EnumParseError(std::string_view text) {

@@ -8,6 +8,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/anim/Animator.h"
 #include "engine/Math.h"
 #include "engine/ui/Text.h"
 
@@ -74,24 +75,11 @@ class Utility {
   static engine::Vec3 ViewToScreen(const engine::Camera& cam, engine::Vec3 viewport);
   static engine::Vec3 WorldToView(const engine::Camera& cam, engine::Vec3 world);
 
-  // Animator lengths: the current state's length on layer 0, what is left of it, and the length of
-  // the controller's first clip of a name (0 without one). Any animator with the usual queries.
-  template <class AnimatorT>
-  static float GetCurAnimationDuration(const AnimatorT& an) {
-    return an.GetCurrentAnimatorStateInfo(0).length;
-  }
-  template <class AnimatorT>
-  static float GetCurAnimationResidue(const AnimatorT& an) {
-    const auto info = an.GetCurrentAnimatorStateInfo(0);
-    return info.length * (1 - info.normalizedTime);
-  }
-  template <class AnimatorT>
-  static float GetAnimatorDuration(const AnimatorT& animator, std::string_view animatorName) {
-    for (const auto& clip : animator.animationClips()) {
-      if (clip.name == animatorName) return clip.length;
-    }
-    return 0;
-  }
+  // Animator lengths: the current state's length, what is left of it, and the length of the
+  // controller's first clip of a name (0 without one).
+  static float GetCurAnimationDuration(const engine::Animator& an);
+  static float GetCurAnimationResidue(const engine::Animator& an);
+  static float GetAnimatorDuration(const engine::Animator& animator, std::string_view animatorName);
 
   // An enumeration value by its name; false for an empty text. `parse` is the enumeration's name
   // table; a text that names no value is an error line and false.

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/core/ExpandUtility.h"
@@ -142,30 +143,23 @@ TEST(Utility, EnumByNameRefusesWhatItCannotRead) {
 }
 
 namespace {
-struct StateInfo {
-  float length = 0;
-  float normalizedTime = 0;
-};
-struct Clip {
-  std::string name;
-  float length = 0;
-};
-struct FakeAnimator {
-  StateInfo state;
-  std::vector<Clip> clips;
-  std::map<std::string, int> ints;
-  StateInfo GetCurrentAnimatorStateInfo(int) const { return state; }
-  const std::vector<Clip>& animationClips() const { return clips; }
-  void SetInteger(const std::string& name, int v) { ints[name] = v; }
-};
+constexpr const char* kController = R"({
+  "name": "Test",
+  "clips": [{"name": "Idle", "length": 2, "loop": true}, {"name": "Walk", "length": 1.5}],
+  "defaultState": "Idle",
+  "parameters": [{"name": "RandomTag", "type": "Int"}]
+})";
 }  // namespace
 
 TEST(Utility, AnimatorLengths) {
-  FakeAnimator an{{2.0f, 0.25f}, {{"Walk", 1.5f}, {"Walk", 9}, {"Idle", 3}}, {}};
-  EXPECT_FLOAT_EQ(Utility::GetCurAnimationDuration(an), 2.0f);
-  EXPECT_FLOAT_EQ(Utility::GetCurAnimationResidue(an), 1.5f);
-  EXPECT_FLOAT_EQ(Utility::GetAnimatorDuration(an, "Walk"), 1.5f);
-  EXPECT_FLOAT_EQ(Utility::GetAnimatorDuration(an, "Run"), 0);
+  engine::Runtime rt;
+  auto* an = GameObject::Create("Figure")->AddComponent<engine::Animator>();
+  an->SetController(engine::AnimatorController::Parse(kController));
+  EXPECT_FLOAT_EQ(Utility::GetCurAnimationDuration(*an), 2.0f);
+  for (int i = 0; i < 25; ++i) rt.StepFrame(0.02);  // half a second into the idle clip
+  EXPECT_NEAR(Utility::GetCurAnimationResidue(*an), 1.5f, 0.03f);
+  EXPECT_FLOAT_EQ(Utility::GetAnimatorDuration(*an, "Walk"), 1.5f);
+  EXPECT_FLOAT_EQ(Utility::GetAnimatorDuration(*an, "Run"), 0);
 }
 
 TEST(RandomStateTag, DrawsAVariantAndAvoidsTheCurrentOne) {
@@ -178,9 +172,12 @@ TEST(RandomStateTag, DrawsAVariantAndAvoidsTheCurrentOne) {
   tag.NeedWithOut = true;
   tag.NowCount = 2;
   for (int i = 0; i < 200; ++i) EXPECT_NE(tag.Draw(), 2);
-  FakeAnimator an;
-  tag.OnStateEnter(an);
-  EXPECT_TRUE(an.ints.count("RandomTag"));
+  engine::Runtime rt;
+  auto* an = GameObject::Create("Figure")->AddComponent<engine::Animator>();
+  an->SetController(engine::AnimatorController::Parse(kController));
+  tag.OnStateEnter(*an);
+  EXPECT_NE(an->GetInteger("RandomTag"), 0);
+  EXPECT_NE(an->GetInteger("RandomTag"), 2);
   tag.idCount = 0;
   EXPECT_EQ(tag.Draw(), 0);
   // One variant that must avoid itself would redraw for ever; it keeps the variant instead.
