@@ -1,12 +1,14 @@
 #include "game/net/NetPrefs.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "game/net/EnginePrefStore.h"
+#include "platform/NativeBridge.h"
 
 namespace driftholm::net {
 
@@ -183,8 +185,14 @@ void NetPrefs::UpSaveComplete(const StringList& success) {
 }
 
 bool NetPrefs::IsProtectedKey(const std::string& key) {
-  static const char* const exact[] = {SaveKeys,          LastUpSaveKeys,     "net_nalo_player_id", "net_fist_save",
-                                      "PlayerPrefsInt", "PlayerPrefsFloat", "PlayerPrefsString"};
+  static const char* const exact[] = {SaveKeys,
+                                      LastUpSaveKeys,
+                                      "net_nalo_player_id",
+                                      "net_fist_save",
+                                      "PlayerPrefsInt",
+                                      "PlayerPrefsFloat",
+                                      "PlayerPrefsString",
+                                      platform::DesktopNativeBridge::kDeviceUnidKey};
   for (const char* k : exact)
     if (key == k) return true;
   return key.empty() || key.rfind("abtest_", 0) == 0 || key.rfind("GM_", 0) == 0;
@@ -206,6 +214,13 @@ bool NetPrefs::SetSave(const SaveDataList& saveInfo) {
     const std::string value = item.Value.value_or("");
     if (IsProtectedKey(key)) {
       Log::Error("云存档含有不允许下载的键 " + key);
+      ok = false;
+      continue;
+    }
+    // A key keeps the type it has here: whoever reads it reads that type, and would see its
+    // default (an empty wallet, say) after a download that changed it.
+    if (const std::string local = store_->TypeOf(key); !local.empty() && local != type) {
+      Log::Error("云存档的键 " + key + " 类型为 " + type + "，本地为 " + local);
       ok = false;
       continue;
     }
@@ -253,8 +268,12 @@ bool NetPrefs::ParseFloat(const std::string& text, float& out) {
   if (text.empty()) return false;
   const char* begin = text.data();
   if (*begin == '+') ++begin;
-  const auto res = std::from_chars(begin, text.data() + text.size(), out);
-  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+  float value = 0;
+  const auto res = std::from_chars(begin, text.data() + text.size(), value);
+  // Not a number and the infinities are no saved amount; they would poison every sum they join.
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 bool NetPrefs::ParseInt(const std::string& text, int& out) {
