@@ -1,11 +1,13 @@
 // driftholm: the game. A window where there is a display, else the headless simulation.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "engine/Log.h"
@@ -13,6 +15,9 @@
 #include "window/DesktopWindow.h"
 
 namespace {
+
+// The longest run --seconds takes: about 115 days of game time, 600 million frames.
+constexpr double kMaxSeconds = 1e7;
 
 struct Args {
   bool headless = false;
@@ -23,6 +28,7 @@ struct Args {
   std::string saveDir;
   std::string dataDir;
   std::string server;
+  driftholm::engine::LogLevel logLevel = driftholm::engine::LogLevel::Warning;
   bool help = false;
   bool ok = true;
 };
@@ -30,7 +36,7 @@ struct Args {
 void Usage() {
   std::puts(
       "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
-      "                 [--data-dir DIR] [--server URL]\n"
+      "                 [--data-dir DIR] [--server URL] [--log-level LEVEL]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
@@ -39,6 +45,7 @@ void Usage() {
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
       "  --server URL     tcp://HOST:PORT or ws://HOST:PORT: connect to a game server\n"
       "                   (a headless run then keeps to real time)\n"
+      "  --log-level L    debug, info, warn or error: the lowest level the console shows (default warn)\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
 }
@@ -62,8 +69,8 @@ Args Parse(int argc, char** argv) {
       value(v);
       char* end = nullptr;
       a.seconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(a.seconds >= 0)) {
-        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds\n");
+      if (v.empty() || *end != '\0' || !std::isfinite(a.seconds) || a.seconds < 0 || a.seconds > kMaxSeconds) {
+        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds from 0 to %.0f\n", kMaxSeconds);
         a.ok = false;
       }
       a.secondsGiven = true;
@@ -77,6 +84,15 @@ Args Parse(int argc, char** argv) {
       value(a.dataDir);
     } else if (arg == "--server") {
       value(a.server);
+    } else if (arg == "--log-level") {
+      std::string v;
+      value(v);
+      if (auto level = driftholm::engine::ParseLogLevel(v)) {
+        a.logLevel = *level;
+      } else if (a.ok) {
+        std::fprintf(stderr, "driftholm: --log-level takes debug, info, warn or error\n");
+        a.ok = false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else {
@@ -85,6 +101,24 @@ Args Parse(int argc, char** argv) {
     }
   }
   return a;
+}
+
+// The data folder must exist and hold the game's data; says which folder when it does not.
+bool DataDirUsable(const std::string& dir) {
+  if (dir.empty()) return true;  // the built-in folder
+  std::error_code ec;
+  const std::filesystem::path path(dir);
+  if (!std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s: no such folder\n", dir.c_str());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(path / "GameData" / "global_data.json", ec) ||
+      !std::filesystem::is_regular_file(path / "assets.json", ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s holds no game data (GameData/global_data.json and assets.json)\n",
+                 dir.c_str());
+    return false;
+  }
+  return true;
 }
 
 driftholm::GameOptions HostOptions(const Args& args) {
@@ -96,6 +130,7 @@ driftholm::GameOptions HostOptions(const Args& args) {
 }
 
 int RunHeadless(const Args& args) {
+  if (args.profile) std::fprintf(stderr, "driftholm: --profile measures the window's drawing; a headless run draws nothing\n");
   auto wallStart = std::chrono::steady_clock::now();
   driftholm::GameHost host(HostOptions(args));
   const double dt = 1.0 / 60.0;
@@ -155,6 +190,8 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  driftholm::engine::Log::SetEchoLevel(args.logLevel);
+  if (!DataDirUsable(args.dataDir)) return 2;
   if (!args.headless) {
     std::string why;
     driftholm::engine::WindowOptions windowOptions;
