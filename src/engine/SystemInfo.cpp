@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "engine/StaticState.h"
+
 namespace driftholm::engine {
 namespace {
 std::optional<std::string>& Override() {
@@ -18,5 +20,9 @@ std::string SystemInfo::deviceName() {
 }
 
 void SystemInfo::SetDeviceName(std::optional<std::string> name) { Override() = std::move(name); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("SystemInfo", [] { SystemInfo::SetDeviceName(std::nullopt); });
+}  // namespace
 
 }  // namespace driftholm::engine

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
-#include "game/core/GameDataCheck.h"
+#include "game/world/DataFolderCheck.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -22,6 +22,7 @@ sources=(
   "$root/src/game/net/NetPrefs.cpp"
   "$root/src/game/net/EnginePrefStore.cpp"
   "$root/src/engine/PrefStore.cpp"
+  "$root/src/engine/StaticState.cpp"
 )
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -7,7 +7,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "engine/Assets.h"
 #include "game/core/ResourceMgr.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "game/buildings/BuildLock.h"
 #include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/UpgradeOutlets.h"

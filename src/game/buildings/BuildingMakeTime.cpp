@@ -4,12 +4,14 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "game/core/AdGate.h"
 #include "game/core/CoreServices.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StringUtility.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/G.h"
@@ -223,5 +225,11 @@ void BuildingMakeTime::ReloadLanguage() {
   titleName = UiText(makeData.nameLanguageId);
   if (makeData.isNameNum) titleName += " " + std::to_string(IdBuildUnit::GetUnitNumber(makeData.id));
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BuildingMakeTime", [] {
+  BuildingMakeTime::Clear();
+});
+}  // namespace
 
 }  // namespace driftholm

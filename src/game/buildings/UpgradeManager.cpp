@@ -12,8 +12,8 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
 #include "game/core/StandIn.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/StringUtility.h"
-#include "game/core/WorldScenes.h"
 
 namespace driftholm {
 

@@ -1,12 +1,12 @@
 #include "game/buildings/UpgradeOutlets.h"
 
-#include "game/actors/ActorServices.h"
+#include "engine/StaticState.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
-#include "game/tutorial/NoviceGuidance.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/Toast.h"
@@ -28,6 +28,11 @@ HideAnimation& TheHideAnimation() {
 UIManager* Ui() { return engine::Runtime::TryCurrent() ? UIManager::Instance() : nullptr; }
 }  // namespace
 
+Slots& Bind() {
+  static Slots slots;
+  return slots;
+}
+
 GameManager* ExistingGameManager() {
   if (!GameManager::IsNull()) return GameManager::Instance();
   auto* rt = engine::Runtime::TryCurrent();
@@ -37,7 +42,7 @@ GameManager* ExistingGameManager() {
 void UpdateMission(ConditionType type, int value, int targetId) {
   Note("MissionManager.UpdateMission(" + std::to_string(static_cast<int>(type)) + "," + std::to_string(value) + "," +
        std::to_string(targetId) + ")");
-  MissionManager::Instance()->UpdateMission(type, value, targetId);
+  ReportMissionProgress(type, Currency(value), targetId);
 }
 
 int GetStarLevel() {
@@ -45,32 +50,45 @@ int GetStarLevel() {
   return star.MaxInt() ? 0 : star.GetValueInt();
 }
 
-int GetDiretorLevel(int directorId) { return DirectorManager::Instance()->GetDiretorLevel(directorId); }
-std::string GetDirectorName(int directorId) { return DirectorManager::Instance()->GetDirectorName(directorId); }
-std::vector<std::string> GetDiretorEffects(int directorId) {
-  return DirectorManager::Instance()->GetDiretorEffects(directorId);
+int GetDiretorLevel(int directorId) {
+  auto& f = Bind().directorLevel;
+  return f ? f(directorId) : 0;
 }
-void DirectorUpdateAll() { DirectorManager::Instance()->UpdateAll(); }
+std::string GetDirectorName(int directorId) {
+  auto& f = Bind().directorName;
+  return f ? f(directorId) : std::string();
+}
+std::vector<std::string> GetDiretorEffects(int directorId) {
+  auto& f = Bind().directorEffects;
+  return f ? f(directorId) : std::vector<std::string>{};
+}
+void DirectorUpdateAll() {
+  if (auto& f = Bind().directorUpdateAll) f();
+}
 
 void ResetDirectorPos(engine::GameObject* directorPos) {
-  if (!directorPos) return;
-  if (auto* points = directorPos->GetComponent<DirectorPointParent>()) DirectorManager::Instance()->ResetDirectorPos(points);
+  if (auto& f = Bind().resetDirectorPos; f && directorPos) f(directorPos);
 }
 
 void CharacterEntered(Character* character, int buildingId) {
-  if (!character) return;
-  character->buildId = buildingId;
-  if (!RaftCharPathManager::StatusRefreshAction.empty()) RaftCharPathManager::StatusRefreshAction.Invoke(character);
+  if (auto& f = Bind().characterEntered; f && character) f(character, buildingId);
 }
 
 void CharacterDirectWork(Character* character) {
-  if (character) character->DirectWork();
+  if (auto& f = Bind().characterDirectWork; f && character) f(character);
 }
 
-int GuideIndex() { return NoviceGuidance::Instance()->GuideIndex; }
+int GuideIndex() {
+  auto& f = Bind().guideIndex;
+  return f ? f() : 0;
+}
 
-void GetSmoke(engine::Vec3 position, engine::Vec3 scale) { EffectManager::Instance()->GetSmoke(position, scale); }
-void GetLevelUpExp(engine::Vec3 position) { EffectManager::Instance()->GetLevelUpExp(position); }
+void GetSmoke(engine::Vec3 position, engine::Vec3 scale) {
+  if (auto& f = Bind().smoke) f(position, scale);
+}
+void GetLevelUpExp(engine::Vec3 position) {
+  if (auto& f = Bind().levelUpBurst) f(position);
+}
 
 void BeginLoading() { BuildManager::Instance()->init = false; }
 
@@ -146,5 +164,11 @@ void CheckSingleConditionStatus(const std::string& condition) {
 void UpdateRepairState() { Note("RepairCtrl.UpdateRepairState(UpgradeValue)"); }
 void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
 void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
+
+namespace {
+// The upper subsystems' slots are wiring and stay; the upgrade panel's animation lives with it.
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticState::Register("UpgradeOutlets", [] { TheHideAnimation() = nullptr; });
+}  // namespace
 
 }  // namespace driftholm::upgrade_outlets

@@ -1,8 +1,10 @@
 #pragma once
 // Everything the building framework asks of its neighbours (building registry, panels, missions,
 // star level, directors, characters, effects, the tutorial, repair points, analytics, sound) goes
-// through these few functions, so each neighbour is bound in one place. Those whose own subsystem
-// has not landed answer as stand-ins ("stand-in: <Type>.<Operation>" at debug level).
+// through these few functions, so each neighbour is bound in one place. The subsystems above the
+// buildings (characters and directors, the tutorial) answer through slots they bind when the game
+// is put together; unbound, a call does nothing and answers its default. Those whose own
+// subsystem has not landed answer as stand-ins ("stand-in: <Type>.<Operation>" at debug level).
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@
 #include "engine/Math.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
-#include "game/progression/ProgressionServices.h"
+#include "game/core/ConditionType.h"
 
 namespace driftholm {
 class GameManager;
@@ -22,6 +24,25 @@ namespace driftholm::upgrade_outlets {
 
 // The scene's game manager when there is one; never creates one (a teardown has none).
 GameManager* ExistingGameManager();
+
+// What the subsystems above answer.
+struct Slots {
+  // Directors (characters).
+  std::function<int(int directorId)> directorLevel;
+  std::function<std::string(int directorId)> directorName;
+  std::function<std::vector<std::string>(int directorId)> directorEffects;
+  std::function<void()> directorUpdateAll;
+  std::function<void(engine::GameObject* directorPos)> resetDirectorPos;
+  // Characters in buildings.
+  std::function<void(Character* character, int buildingId)> characterEntered;
+  std::function<void(Character* character)> characterDirectWork;
+  // Effects (characters).
+  std::function<void(engine::Vec3 position, engine::Vec3 scale)> smoke;
+  std::function<void(engine::Vec3 position)> levelUpBurst;
+  // The novice guide's current step (tutorial).
+  std::function<int()> guideIndex;
+};
+Slots& Bind();
 
 // Mission conditions the upgrade flows report.
 namespace mission {

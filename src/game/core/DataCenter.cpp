@@ -9,8 +9,8 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/StringUtility.h"
-#include "game/core/WorldScenes.h"
 
 namespace driftholm {
 namespace {

@@ -1,6 +1,7 @@
 #include "game/core/StringUtility.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
 namespace {
@@ -75,5 +76,9 @@ std::string StringUtility::Format(std::string_view src, std::span<const std::str
   std::vector<engine::FormatArg> args(values.begin(), values.end());
   return FormatArgs(src, args);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("StringUtility", &StringUtility::ResetPool);
+}  // namespace
 
 }  // namespace driftholm

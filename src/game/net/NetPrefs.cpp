@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/core/PlayerPrefsDictionary.h"
 #include "game/net/EnginePrefStore.h"
 #include "platform/NativeBridge.h"
 
@@ -51,6 +53,20 @@ void NetPrefs::ResetStatics() {
   index_.clear();
   upSave.reset();
 }
+
+namespace {
+// The preference wrapper's writes reach the cloud save through these marks from the moment the
+// cloud save is part of the program.
+class SaveMarks final : public ISaveMarks {
+ public:
+  void MarkInt(std::string_view key) override { NetPrefs::SetInt(key); }
+  void MarkFloat(std::string_view key) override { NetPrefs::SetFloat(key); }
+  void MarkString(std::string_view key) override { NetPrefs::SetString(key); }
+};
+SaveMarks g_saveMarks;
+[[maybe_unused]] const bool kMarksBound = (PlayerPrefsDictionary::SetSaveMarks(&g_saveMarks), true);
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NetPrefs", &NetPrefs::ResetStatics);
+}  // namespace
 
 INetPrefStore* NetPrefs::DefaultStore() {
   static EnginePrefStore engineStore;

@@ -1,9 +1,10 @@
 #include "game/ui/UiText.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "game/core/G.h"
+#include "game/core/LanguageTextData.h"
 #include "game/ui/LanguageManager.h"
-#include "game/ui/LanguageTextData.h"
 
 namespace driftholm {
 
@@ -90,5 +91,9 @@ int UiText::Utf16Length(std::string_view utf8) {
   for (char32_t c : ToUtf32(utf8)) n += c >= 0x10000 ? 2 : 1;
   return n;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("UiText", &UiText::ResetStatics);
+}  // namespace
 
 }  // namespace driftholm

@@ -1,0 +1,7 @@
+#pragma once
+namespace driftholm {
+
+// Makes the building popups known to the panel manager.
+void RegisterPanelHooks();
+
+}  // namespace driftholm
