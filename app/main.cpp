@@ -112,10 +112,8 @@ bool DataDirUsable(const std::string& dir) {
     std::fprintf(stderr, "driftholm: --data-dir %s: no such folder\n", dir.c_str());
     return false;
   }
-  if (!std::filesystem::is_regular_file(path / "GameData" / "global_data.json", ec) ||
-      !std::filesystem::is_regular_file(path / "assets.json", ec)) {
-    std::fprintf(stderr, "driftholm: --data-dir %s holds no game data (GameData/global_data.json and assets.json)\n",
-                 dir.c_str());
+  if (!std::filesystem::is_regular_file(path / "GameData" / "global_data.json", ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s holds no game data (no GameData/global_data.json)\n", dir.c_str());
     return false;
   }
   return true;
@@ -141,11 +139,21 @@ int RunHeadless(const Args& args) {
   for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) {
     host.Step(dt);
     if (paced) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((i + 1) * dt));
+    // A start-up that gave up never finishes: playing on would only wait.
+    if (!host.startupFailure().empty()) break;
   }
-  host.Quit();
+  const bool saved = host.Quit();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
+  if (!host.startupFailure().empty()) {
+    std::fprintf(stderr, "driftholm: the game could not start: %s\n", host.startupFailure().c_str());
+    return 1;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "driftholm: the game was not saved\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -169,13 +177,14 @@ int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow
   bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },
                         [&host] { return host.runtime().quitRequested(); });
   // Closing the window quits as the quit panel does: quit callbacks, then the save is flushed.
-  host.Quit();
+  const bool saved = host.Quit();
   if (args.profile) std::fprintf(stderr, "%s\n", window->profile().Line().c_str());
   window.reset();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
-  return ok ? 0 : 1;
+  if (!saved) std::fprintf(stderr, "driftholm: the game was not saved\n");
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -60,6 +63,54 @@ TEST(AppCommandLine, ADataFolderWithoutGameDataIsAnError) {
     EXPECT_NE(run.err.find(dir), std::string::npos) << "the error names the folder: " << run.err;
   }
   std::filesystem::remove_all(empty);
+}
+
+namespace {
+// A copy of the game's data that a test breaks.
+struct DataCopy {
+  std::filesystem::path dir;
+  DataCopy() {
+    dir = std::filesystem::temp_directory_path() / ("driftholm_appdata_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(DRIFTHOLM_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+  }
+  ~DataCopy() { std::filesystem::remove_all(dir); }
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(dir / file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+}  // namespace
+
+TEST(AppCommandLine, AStartUpThatCannotFinishGivesUpWithAnError) {
+  struct Case {
+    const char* name;
+    std::function<void(DataCopy&)> breakIt;
+    const char* named;  // what the error line must name
+  };
+  const Case cases[] = {
+      {"broken manifest", [](DataCopy& d) { d.Write("assets.json", "{ \"assets\": "); }, "assets.json"},
+      {"missing manifest", [](DataCopy& d) { std::filesystem::remove(d.dir / "assets.json"); }, "assets.json"},
+      {"no HUD asset",
+       [](DataCopy& d) {
+         std::string text = d.Read("assets.json");
+         const std::string entry = "\"Assets/zDriftholm/Resource/UI/MainPanel.prefab\"";
+         const auto at = text.find(entry);
+         ASSERT_NE(at, std::string::npos);
+         text.replace(at, entry.size(), "\"Assets/zDriftholm/Resource/UI/NotTheHud.prefab\"");
+         d.Write("assets.json", text);
+       },
+       "MainPanel"},
+  };
+  for (const Case& c : cases) {
+    DataCopy data;
+    c.breakIt(data);
+    const GameRun run = Game("--seconds 60 --data-dir " + data.dir.string());
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_NE(run.err.find("could not start"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
+  }
 }
 
 TEST(AppCommandLine, AQuietConsoleAndTheSummaryLast) {

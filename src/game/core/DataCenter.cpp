@@ -22,15 +22,18 @@ constexpr std::array<std::string_view, 10> kWorldBound = {"Wood",      "Metal", 
                                                            "Star",      "EventCoin", "EventStar",  "EventMoney",
                                                            "activity_sum_money", "VaultIncome"};
 
+// The record at `path`, or its defaults; `read` tells which.
 template <class T>
-std::unique_ptr<T> ReadConfig(const std::string& path) {
+std::unique_ptr<T> ReadConfig(const std::string& path, bool* read = nullptr) {
   auto record = std::make_unique<T>();
+  if (read) *read = false;
   auto text = engine::Resources::LoadText(path);
   if (!text) {
     engine::Log::Error("configuration " + path + " is missing; defaults are used");
     return record;
   }
-  engine::ParseRecord(*text, *record, path);
+  const bool parsed = engine::ParseRecord(*text, *record, path);
+  if (read) *read = parsed;
   return record;
 }
 
@@ -67,7 +70,7 @@ void DataCenter::LoadGlobal() {
 }
 
 void DataCenter::Load() {
-  gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()));
+  gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()), &worldDataLoaded_);
   gsd->Init(false);
   std::string text = PlayerPrefsDictionary::GetString(kDataCenter, "");
   if (!text.empty() && !ReadWallet(text)) KeepUnreadableWallet(text);

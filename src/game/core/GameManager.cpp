@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
@@ -75,17 +76,19 @@ engine::Routine StartupSequence(GameManager* gm) {
                      StartupPhase::InitDailyLogin, StartupPhase::InitDirectors}) {
     Startup::Run(phase, *gm);
   }
-  PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
+  if (G::dc().WorldDataLoaded()) PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
   gm->state_ = GameManager::StartupState::FeaturesReady;
   // Named waits: this compiler destroys a temporary awaiter twice when the routine dies mid-wait.
-  engine::WaitUntil hudReady{[gm] { return Startup::Open(StartupPhase::InitComplete, *gm); }};
+  engine::WaitUntil hudReady{[gm] { return Startup::Failed() || Startup::Open(StartupPhase::InitComplete, *gm); }};
   co_await hudReady;
+  if (Startup::Failed()) co_return;
   co_await engine::NextFrame{};
   GameManager::isInitComplete = true;
   gm->state_ = GameManager::StartupState::InitComplete;
   Startup::Run(StartupPhase::InitComplete, *gm);
-  engine::WaitUntil barrierOpen{[gm] { return Startup::Open(StartupPhase::StartClock, *gm); }};
+  engine::WaitUntil barrierOpen{[gm] { return Startup::Failed() || Startup::Open(StartupPhase::StartClock, *gm); }};
   co_await barrierOpen;
+  if (Startup::Failed()) co_return;
   GameTimeManager::Instance()->Init();
   gm->state_ = GameManager::StartupState::ClockRunning;
   Startup::Run(StartupPhase::StartClock, *gm);
@@ -99,7 +102,12 @@ GameManager::~GameManager() { delete userInput; }
 
 void GameManager::Awake() {
   // Step 0: the creation step.
+  Startup::ClearFailure();
   SetActiveWorld(WorldId);
+  // Without a manifest no asset loads, so nothing the start-up waits for would ever come.
+  if (engine::Assets::Current().manifest().size() == 0) {
+    Startup::Fail("no asset can be loaded: the asset manifest (assets.json) is missing or unreadable");
+  }
   Startup::Run(StartupPhase::CreateSdk, *this);
   LoadGameData();
 }
@@ -212,8 +220,13 @@ bool GameManager::IsFirstInitGame() {
 
 void GameManager::FirstInitGame() {
   if (!IsFirstInitGame()) return;
-  int wood = G::dc().gsd ? G::dc().gsd->baseData.initWood : 0;
-  AddResource(ResourcesType::Wood, Currency(wood), "FirstInitGame");
+  // Without the world's data the starting wood is not known: the grant (and its flag) waits for
+  // a start that reads it.
+  if (!G::dc().WorldDataLoaded()) {
+    engine::Log::Error("the world's data did not load; the starting wood waits for a start that reads it");
+    return;
+  }
+  AddResource(ResourcesType::Wood, Currency(G::dc().gsd->baseData.initWood), "FirstInitGame");
 }
 
 // ---------------------------------------------------------------- resource API

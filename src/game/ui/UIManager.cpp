@@ -211,6 +211,7 @@ void UIManager::OnPanelFailed(const std::string& name, int attempt) {
   panelNameDict.erase(name);
   panelStateDict[name] = PlaneState::Notload;
   if (ResourceMgr* loader = ResourceMgr::Instance()) loader->ReleaseInstantiateAsync(PanelKey(name));
+  panelFailedAction.Invoke(name);
 }
 
 void UIManager::PanelState(const std::string& name, CallBack<> action) {

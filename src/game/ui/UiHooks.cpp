@@ -12,7 +12,7 @@ namespace {
 
 void OnHudReady(GameManager* gm, MainUI* hud) {
   if (!hud) {
-    engine::Log::Error("MainPanel is not the HUD");
+    Startup::Fail("the panel MainPanel is not the HUD");
     return;
   }
   UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
@@ -27,6 +27,14 @@ void OnHudReady(GameManager* gm, MainUI* hud) {
 
 void RegisterUiHooks() {
   Startup::On(StartupPhase::CreateHud, "ui", [](GameManager& gm) {
+    // Without its HUD the world never completes its start-up: give it up, saying so.
+    UIManager::Instance()->panelFailedAction.Add(
+        [](const std::string& name) {
+          if (name == "MainPanel") {
+            Startup::Fail("the HUD panel could not be made from its asset " + UIManager::PanelKey(name));
+          }
+        },
+        &gm);
     UIManager::Instance()->CreatePanel("MainPanel", CallBack<PanelBase*>([gm = &gm](PanelBase* p) {
                                          OnHudReady(gm, dynamic_cast<MainUI*>(p));
                                        }));

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "game/core/PlayerPrefsDictionary.h"
 
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
@@ -105,6 +111,46 @@ TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
   GameManager::Instance()->ReloadLevel();
   Frames(300);
   EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+}
+
+TEST_F(GameManagerTest, NoStartingWoodIsSpentOnAWorldWhoseDataDidNotLoad) {
+  const auto real = engine::Resources::DataDir();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm_nodata_world_" + std::to_string(::getpid()));
+  const auto scene = dir / "GameData" / "SceneData" / "game_scene_1.json";
+  struct Case {
+    const char* name;
+    const char* text;  // null: the file is missing
+  };
+  for (const Case& c : {Case{"missing", nullptr}, Case{"broken", "{\"baseData\": {\"initWood\": "}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(real, dir, std::filesystem::copy_options::recursive);
+    if (c.text) {
+      std::ofstream(scene) << c.text;
+    } else {
+      std::filesystem::remove(scene);
+    }
+    engine::Resources::SetDataDir(dir);
+    engine::PlayerPrefs::DeleteAll();  // a fresh installation
+    G::ResetForTests();
+    LoadingManager::isLoadSceneFinish = false;
+    engine::Log::Clear();
+    StartWorld();
+    EXPECT_EQ(G::dc().GetItemInt("Wood"), 0);
+    EXPECT_FALSE(PlayerPrefsDictionary::HasKey("first_init_world_1")) << "the first-entry flag waits too";
+    EXPECT_TRUE(engine::Log::Contains("the starting wood waits", engine::LogLevel::Error));
+    // With its data back, the next start of the world grants the wood.
+    engine::Resources::SetDataDir(real);
+    GameManager::Instance()->ReloadLevel();
+    Frames(300);
+    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
+    const int initWood = G::dc().gsd->baseData.initWood;
+    ASSERT_GT(initWood, 0);
+    EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+    EXPECT_EQ(PlayerPrefsDictionary::GetInt("first_init_world_1", 1), 0);
+  }
+  engine::Resources::SetDataDir(real);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameManagerTest, IncomeIsCreditedAsWood) {
