@@ -21,7 +21,8 @@ class GameTimeManager : public SingleInstance<GameTimeManager> {
   static void ClearAllAction();
   inline static CallBack<> DailyRefreshAction;
   inline static CallBack<> WeekRefreshAction;
-  inline static CallBack<int> OfflineRefreshAction;
+  // The seconds away, fractions included.
+  inline static CallBack<float> OfflineRefreshAction;
   inline static CallBack<int> AllOfflineRefreshAction;
   bool isInit = false;
 };

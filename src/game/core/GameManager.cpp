@@ -15,6 +15,7 @@
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/ResourceMgr.h"
 #include "game/core/StartupPhases.h"
 #include "game/core/UserInput.h"
 
@@ -205,6 +206,8 @@ void GameManager::ReloadLevel() {
   engine::Tween::KillAll(false);
   auto& rt = engine::Runtime::Current();
   if (auto* scene = rt.activeScene()) rt.LoadSceneAsync(scene->name());
+  // The instances go with the scene; their handles must not outlive it.
+  if (!ResourceMgr::IsNull()) ResourceMgr::Instance()->ClearInstantiateRes();
 }
 
 void GameManager::ClearUpGameData() {

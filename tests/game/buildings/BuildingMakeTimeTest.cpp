@@ -179,4 +179,7 @@ TEST_F(BuildingMakeTimeTest, TickAndOfflineCatchUpReachTimersInTheWorld) {
   int before = t->makeNowTime;
   GameTimeManager::OfflineRefreshAction.Invoke(120);
   EXPECT_EQ(t->makeNowTime, before + 120);
+  // Time away comes with its fraction: 125.5 s is 126 s, a half to the even neighbour.
+  GameTimeManager::OfflineRefreshAction.Invoke(125.5f);
+  EXPECT_EQ(t->makeNowTime, before + 120 + 126);
 }

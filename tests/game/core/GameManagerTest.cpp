@@ -7,6 +7,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/ResourceMgr.h"
 
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
@@ -100,6 +101,17 @@ TEST_F(GameManagerTest, DelayedActionRunsOnceAndDiesWithReload) {
   Frames(300);
   EXPECT_EQ(dropped, 0);
   EXPECT_TRUE(LoadingManager::isLoadSceneFinish);  // the start-up ran again
+}
+
+TEST_F(GameManagerTest, AReloadForgetsTheHandlesOfInstantiatedObjects) {
+  StartWorld();
+  const std::string hud = "Assets/zDriftholm/Resource/UI/MainPanel.prefab";
+  ASSERT_TRUE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));  // the HUD was made from its asset
+  GameManager::Instance()->ReloadLevel();
+  EXPECT_FALSE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));
+  Frames(300);
+  EXPECT_TRUE(LoadingManager::isLoadSceneFinish);
+  EXPECT_TRUE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));  // made again by the new world
 }
 
 TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
