@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/physics/Physics.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
@@ -176,7 +178,34 @@ void GameManager::ControlEnd(engine::Vec2 pos) {
   if (userInput) userInput->ignoreUI = false;
 }
 
-void GameManager::OnClick(engine::Vec2) { StandInCall("GameManager.OnClick"); }
+void GameManager::OnClick(engine::Vec2 pos) {
+  auto& out = Out();
+  if (out.tapAllowedAt && !out.tapAllowedAt(pos)) return;
+  if (!isInputEnd || !isUserInput) return;
+  if (out.guideLetsTapsThrough && !out.guideLetsTapsThrough()) return;
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(camera->ScreenPointToRay(pos), hit, kTapRayLength,
+                                ~engine::Physics::LayerBit(kIgnoreTapsLayer))) {
+    return;
+  }
+  if (out.debugModelMode && out.debugModelMode()) return;
+  engine::GameObject& object = *hit.gameObject();
+  auto tell = [&object](const std::function<void(engine::GameObject&)>& slot) {
+    if (slot) slot(object);
+  };
+  switch (object.layer()) {
+    case kFlotsamLayer: tell(out.tapFlotsam); break;
+    case kBreedingPoolLayer: tell(out.tapBreedingPool); break;
+    case kBuildingsLayer: tell(out.tapBuilding); break;
+    default: break;
+  }
+  if (object.CompareTag("Boat")) tell(out.tapBoat);
+  if (object.CompareTag("Repairbuilding")) tell(out.tapRepairPoint);
+  if (object.CompareTag("SceneRes")) tell(out.tapSceneItem);
+  if (object.CompareTag("UpgradeArrow")) tell(out.tapUpgradeArrow);
+}
 
 void GameManager::FixedUpdate() {
   ++fixedUpdataCount;

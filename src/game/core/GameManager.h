@@ -61,6 +61,12 @@ class GameManager : public SingleInstance<GameManager> {
   void ControlStationary(engine::Vec2 pos);
   void ControlEnd(engine::Vec2 pos);
   void OnClick(engine::Vec2 pos);
+  // The layers and tags taps are routed by.
+  static constexpr int kIgnoreTapsLayer = 2;
+  static constexpr int kFlotsamLayer = 14;
+  static constexpr int kBreedingPoolLayer = 16;
+  static constexpr int kBuildingsLayer = 10;
+  static constexpr float kTapRayLength = 500;
 
   void DelayAction(float time, std::function<void()> action);
   void ReloadLevel();

@@ -13,6 +13,10 @@ void RegisterTutorialHooks() {
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
+  out.guideLetsTapsThrough = [] {
+    NoviceGuidance* guide = NoviceGuidance::Instance();
+    return guide->isFinishGuide && !guide->isNoviceGuideing;
+  };
 
   upgrade_outlets::Bind().guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
 }

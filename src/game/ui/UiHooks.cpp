@@ -4,6 +4,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/UiServices.h"
 
@@ -46,6 +47,8 @@ void RegisterUiHooks() {
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
+  out.tapAllowedAt = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
+  out.tapBoat = [](engine::GameObject&) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{1}); };
 }
 
 }  // namespace driftholm

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
@@ -13,17 +14,22 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
-#include "game/panels/BuildPanels.h"
 
 namespace driftholm {
 namespace {
 
+// A building's object takes the taps on its place of the raft, locked or not.
 template <class T>
 void AddBuildingScene(const char* name, engine::Vec3 position) {
   auto* go = engine::GameObject::Create(name);
   go->transform()->SetPosition(position);
   go->SetTag("Building");
-  go->AddComponent<T>();
+  go->SetLayer(kBuildingLayer);
+  T* scene = go->AddComponent<T>();
+  go->AddComponent<BuildingTag>(scene->unitId, scene->unitId);
+  auto* area = go->AddComponent<engine::BoxCollider>();
+  area->center = {0, 1, 0};
+  area->size = {4, 2, 4};
 }
 
 // The seven building scenes, each registering with the building registry as it is made.
@@ -73,7 +79,6 @@ void BuildWorld(int world) {
 }  // namespace
 
 void RegisterWorldScenes() {
-  RegisterBuildPanels();
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 
