@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  // Lines below the level are not even made: the console is all that reads them here.
+  driftholm::engine::Log::SetLevel(args.logLevel);
   driftholm::engine::Log::SetEchoLevel(args.logLevel);
   if (!DataDirUsable(args.dataDir)) return 2;
   if (!args.headless) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Log.h"
 
 using namespace driftholm::engine;
@@ -35,4 +37,27 @@ TEST(Log, LevelNamesOfTheCommandLine) {
   EXPECT_EQ(ParseLogLevel("error"), LogLevel::Error);
   EXPECT_EQ(ParseLogLevel("Error"), std::nullopt);
   EXPECT_EQ(ParseLogLevel(""), std::nullopt);
+}
+
+TEST(Log, LinesBelowTheLevelAreNeitherKeptNorBuilt) {
+  Log::Clear();
+  Log::SetLevel(LogLevel::Info);
+  int built = 0;
+  auto text = [&built] {
+    ++built;
+    return std::string("built ") + std::to_string(built);
+  };
+  Log::Debug(text);
+  Log::Debug("plain debug");
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(Log::Count(LogLevel::Debug), 0u);
+  Log::Info(text);
+  Log::Error(text);
+  EXPECT_EQ(built, 2);
+  EXPECT_TRUE(Log::Contains("built 1", LogLevel::Info));
+  EXPECT_TRUE(Log::Contains("built 2", LogLevel::Error));
+  Log::SetLevel(LogLevel::Debug);
+  Log::Debug(text);
+  EXPECT_EQ(built, 3);
+  EXPECT_EQ(Log::Count(LogLevel::Debug), 3u);
 }
