@@ -40,7 +40,7 @@ void RegisterBuildingHooks() {
     if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
   };
   out.tapBreedingPool = [](engine::GameObject&) { StandInCall("CatchFishAquacultureArea.isReady"); };
-  out.tapRepairPoint = [](engine::GameObject&) { StandInCall("UIManager.ShowUI(RepairPanel)"); };
+  out.tapRepairPoint = [](engine::GameObject&) { StandInCall("RepairPanel.ShowPanel"); };
 }
 
 }  // namespace driftholm
