@@ -20,6 +20,7 @@ class Character;
 class BuildingTag;
 enum class CharBehaviorType : int;
 enum class WorkType : int;
+class BuildUnlockTimeText;
 
 enum class LevelUpFxType : int {
   Nothing = 0,
@@ -49,6 +50,7 @@ class BuildSceneBase : public engine::Component {
   bool init = false;
   bool unlock = false;
   std::shared_ptr<BuildingMakeTime> buildUnlockTimer;
+  engine::Handle<BuildUnlockTimeText> buildUnlockTimeText;
   engine::Transform* buildUnlockTimePoint = nullptr;
   engine::GameObject* taskTipsTag = nullptr;
   engine::GameObject* makeBuildingTip = nullptr;

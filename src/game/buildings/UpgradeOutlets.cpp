@@ -150,7 +150,7 @@ void ShowNoEnoughtToast(ResourcesType type) { ToastManager::ShowNoEnoughtToast(t
 void ShowToast(const std::string& text, float seconds) { ToastManager::Show(text, seconds); }
 
 void PlayUnlockSound() {
-  if (AudioManager::instance) AudioManager::instance->PlaySfx("Unlock", 0, 1);
+  if (AudioManager::instance) AudioManager::instance->Unlock();
 }
 
 std::string Text(const std::string& key) {

@@ -1,6 +1,7 @@
 #include "game/debug/DebugHooks.h"
 
 #include "game/core/GameOutlets.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/StartupPhases.h"
 #include "game/debug/GM.h"
 
@@ -9,6 +10,10 @@ namespace driftholm {
 void RegisterDebugHooks() {
   Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
   GameOutlets::Get().debugModelMode = [] { return GM::modelMode; };
+
+  auto& links = Links();
+  links.gmDay = [] { return GM::GmDay; };
+  links.isShowIncome = [] { return GM::isShowIncome; };
 }
 
 }  // namespace driftholm

@@ -1,6 +1,7 @@
 #include "game/tutorial/TutorialHooks.h"
 
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/tutorial/NoviceGuidance.h"
@@ -19,6 +20,10 @@ void RegisterTutorialHooks() {
   };
 
   upgrade_outlets::Bind().guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
+
+  auto& links = Links();
+  links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+  links.isGuideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
 }
 
 }  // namespace driftholm
