@@ -11,6 +11,8 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/CameraManager.h"
+#include "game/core/GameSceneManager.h"
+#include "game/ui/UIAnimation.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -303,17 +305,27 @@ void BuildSceneBase::LevelUpFx(engine::GameObject* parent, LevelUpFxType leveUpF
 engine::Routine BuildSceneBase::LevelUpScale(std::vector<engine::Handle<engine::GameObject>> parts,
                                              LevelUpFxType type) {
   isLevelUpFx = true;
+  // The scene's level-up curve (a copy: the routine outlives no frame of it).
+  const UIAnimation* animation = nullptr;
+  if (GameSceneManager* scene = GameSceneManager::IsNull() ? nullptr : GameSceneManager::Instance()) {
+    if (scene->buildUpgreateObj) animation = scene->buildUpgreateObj->GetComponent<UIAnimation>();
+  }
+  if (!animation) {
+    // The bursts have shown; without the scene's curve the parts keep their size.
+    engine::Log::Error("the scene has no level-up curve (GameSceneManager.buildUpgreateObj)");
+    isLevelUpFx = false;
+    co_return;
+  }
+  const engine::AnimationCurve curve = animation->animationCurveShow;
   co_await engine::NextFrame{};
   std::vector<engine::Vec3> scales;
   for (auto& h : parts) scales.push_back(h ? h->transform()->localScale() : engine::Vec3{1, 1, 1});
   const int bits = static_cast<int>(type);
   float remaining = fxTime;
   const float ratio = fxTime > 0 ? 1.0f / fxTime : 0.0f;
-  // A swell and settle, until the scene's curve asset drives it.
-  auto curve = [](float t) { return 1.0f + 0.25f * std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f)); };
   while (remaining > 0) {
     remaining -= static_cast<float>(engine::Runtime::Current().deltaTime());
-    float v = curve(1 - remaining * ratio);
+    float v = curve.Evaluate(1 - remaining * ratio);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       engine::GameObject* go = parts[i].get();
       if (!go) break;  // a part gone ends this frame's pass
@@ -321,9 +333,6 @@ engine::Routine BuildSceneBase::LevelUpScale(std::vector<engine::Handle<engine::
       go->transform()->SetLocalScale({bits & 1 ? v * s.x : s.x, bits & 2 ? v * s.y : s.y, bits & 4 ? v * s.z : s.z});
     }
     co_await engine::NextFrame{};
-  }
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (auto* go = parts[i].get()) go->transform()->SetLocalScale(scales[i]);
   }
   isLevelUpFx = false;
   co_await engine::WaitForSeconds{1};

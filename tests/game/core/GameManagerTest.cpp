@@ -172,6 +172,23 @@ TEST_F(GameManagerTest, NoStartingWoodIsSpentOnAWorldWhoseDataDidNotLoad) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(GameManagerTest, TheSceneLevelRowFollowsTheStarLevel) {
+  StartWorld();
+  GameSceneData& world = *G::dc().gsd;
+  world.sceneLevelRelationConfigs.resize(3);
+  for (int i = 0; i < 3; ++i) world.sceneLevelRelationConfigs[static_cast<std::size_t>(i)].sceneLevel = 5 * i;
+  struct Case {
+    int stars, row;
+  };
+  for (const Case& c : {Case{0, 0}, Case{7, 5}, Case{10, 10}, Case{99, 10}}) {
+    G::dc().GetItems("Star").Clean();
+    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(c.stars), "test");
+    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), c.stars);
+    ASSERT_NE(world.GetSceneLevelRelation(), nullptr);
+    EXPECT_EQ(world.GetSceneLevelRelation()->sceneLevel, c.row) << c.stars;
+  }
+}
+
 TEST_F(GameManagerTest, IncomeIsCreditedAsWood) {
   StartWorld();
   auto* gm = GameManager::Instance();
