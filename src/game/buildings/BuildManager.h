@@ -15,6 +15,8 @@
 namespace driftholm {
 
 class BuildSceneBase;
+class BuildLock;
+class BuildOffset;
 class BuildUnlockTips;
 
 // Registers the prefab builders of the buildings' level models.
@@ -38,8 +40,13 @@ class BuildManager : public SingleInstance<BuildManager> {
   bool init = false;
   bool isResLoading = false;
   std::deque<WaitingLoading> waitingLoading;
+  // Locks waiting for a building or unit id.
+  std::map<int, std::vector<engine::Handle<BuildLock>>> BuildLockDic;
   // The unlock hints that have started (the tutorial shows them all when it ends).
   std::vector<engine::Handle<BuildUnlockTips>> TipsList;
+  // Offsets waiting for their levels, and the same under each id they wait for.
+  std::vector<engine::Handle<BuildOffset>> buildOffsets;
+  std::map<int, std::vector<engine::Handle<BuildOffset>>> buildOffsetsDict;
 
   void Awake() override;
   void Start() override;
@@ -78,8 +85,12 @@ class BuildManager : public SingleInstance<BuildManager> {
   void SceneClickBuilding(const BuildingTag& buildingTag);
 
   // Locks wait for building or unit levels; judged when the barrier opens and on level changes.
+  void AddBuildLock(BuildLock* lock);
+  void RemoveBuildLock(BuildLock* lock);
   void JudgeBuildLock(int UnitId);
   void JudgeAllBuildLock();
+  void AddBuildOffset(BuildOffset* offset);
+  void RemoveBuildOffset(BuildOffset* offset);
   void BuildOffsetUpdata(int unitId);
   void AddTips(BuildUnlockTips* tips);
   void RemoveTips(BuildUnlockTips* tips);

@@ -55,21 +55,17 @@ void RegisterBuildingHooks() {
     if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
   };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
-
-  // Taps on the world that belong to the buildings.
-  out.tapBuilding = [](engine::GameObject* hit) {
-    if (auto* tag = hit->GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
+  // A tap on a building reaches the registry through the tag on the object hit or above it; a tap
+  // on a repair point's marker opens its repair panel.
+  out.tapBuilding = [](engine::GameObject& hit) {
+    if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
   };
-  out.tapRepairPoint = [](engine::GameObject* hit) {
-    if (auto* point = hit->GetComponentInParent<RestorePoint>()) {
+  out.tapBreedingPool = [](engine::GameObject&) { StandInCall("CatchFishAquacultureArea.isReady"); };
+  out.tapRepairPoint = [](engine::GameObject& hit) {
+    if (auto* point = hit.GetComponentInParent<RestorePoint>()) {
       UIManager::Instance()->ShowUI("RepairPanel", PanelArgs{std::any(point)});
     }
   };
-  out.tapTaskArrow = [](engine::GameObject* hit) {
-    auto* sign = hit->GetComponentInParent<UpgradeArrowSign>();
-    if (sign && GameOutlets::Get().missionTipGuide) GameOutlets::Get().missionTipGuide(sign->targetMission);
-  };
-  out.tapBreedPool = [](engine::GameObject*) { StandInCall("CatchFish.BreedPoolTapped"); };
 
   // Framing buildings for the camera.
   out.frameTag = [](int tagId, CameraPosType type, engine::Vec3& point, float& size) {

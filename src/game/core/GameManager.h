@@ -72,14 +72,14 @@ class GameManager : public SingleInstance<GameManager> {
   void ControlEnd(engine::Vec2 pos);
   void OnClick(engine::Vec2 pos);
   void OnClick(float x, float y) { OnClick(engine::Vec2{x, y}); }
-
-  // ---- taps on the world, the HUD's unlock lists, view services
-  // Ray casts from the main camera reach this far.
-  static constexpr float kTapRayLength = 500;
+  // The layers and tags taps are routed by.
+  static constexpr int kIgnoreTapsLayer = 2;
   static constexpr int kFlotsamLayer = 14;
-  static constexpr int kBreedPoolLayer = 16;
-  static constexpr int kBuildingLayer = 10;
+  static constexpr int kBreedingPoolLayer = 16;
+  static constexpr int kBuildingsLayer = 10;
+  static constexpr float kTapRayLength = 500;
 
+  // ---- the HUD's unlock lists and view services
   std::vector<std::string> MainUI_MissionList;
   std::vector<std::string> MainUI_StarLvList;
   // The resource bar is up (the shop reads it to choose its own rows).
@@ -172,6 +172,8 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   void LoadGameData();
+  // UseResource, with or without taking the amount out of the warehouse rooms.
+  bool Spend(ResourcesType item, const Currency& currency, const std::string& channel, bool fromWarehouse);
   friend engine::Routine StartupSequence(GameManager* gm);
 
   StartupState state_ = StartupState::Created;

@@ -1,16 +1,13 @@
-// The game manager's part in the world under the finger: taps routed to what they hit, the HUD's
-// unlock lists by mission and star level, and the small view services panels ask for.
+// The game manager's HUD unlock lists by mission and star level, and the small view services
+// panels ask for.
 #include <algorithm>
 #include <charconv>
 #include <optional>
 
-#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "engine/physics/Physics.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/CameraManager.h"
-#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameSceneData.h"
 #include "game/core/GameManager.h"
@@ -61,49 +58,6 @@ void RemoveNoted(std::vector<std::string>& list, const std::vector<std::string>&
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- taps
-
-void GameManager::OnClick(engine::Vec2 pos) {
-  auto& out = Out();
-  if (out.isClickValid && !out.isClickValid(pos)) return;
-  if (!isInputEnd || !isUserInput) return;
-  if (Links().isGuideFinished && !Links().isGuideFinished()) return;
-  if (Links().isGuideStepRunning && Links().isGuideStepRunning()) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  engine::RaycastHit hit;
-  const std::uint32_t mask = ~engine::Physics::LayerBit(engine::Physics::kIgnoreRaycastLayer);
-  if (!engine::Physics::Raycast(camera->ScreenPointToRay(pos), hit, kTapRayLength, mask)) return;
-  if (out.debugModelMode && out.debugModelMode()) return;
-  // A handler may take the object away; the tag is read from what was hit.
-  engine::GameObject* object = hit.gameObject();
-  engine::Handle<engine::GameObject> target(object);
-  const std::string tag = object->tag();
-  switch (object->layer()) {
-    case kFlotsamLayer:
-      if (out.tapFlotsam) out.tapFlotsam(object);
-      break;
-    case kBreedPoolLayer:
-      if (out.tapBreedPool) out.tapBreedPool(object);
-      break;
-    case kBuildingLayer:
-      if (out.tapBuilding) out.tapBuilding(object);
-      break;
-    default: break;
-  }
-  object = target.get();
-  if (!object) return;
-  if (tag == "Boat") {
-    if (out.tapBoat) out.tapBoat(object);
-  } else if (tag == "Repairbuilding") {
-    if (out.tapRepairPoint) out.tapRepairPoint(object);
-  } else if (tag == "SceneRes") {
-    if (out.tapSceneItem) out.tapSceneItem(object);
-  } else if (tag == "UpgradeArrow") {
-    if (out.tapTaskArrow) out.tapTaskArrow(object);
-  }
-}
 
 // ---------------------------------------------------------------- the HUD's unlock lists
 

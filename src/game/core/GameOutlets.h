@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "game/core/CameraPosType.h"
 #include "game/core/ConditionType.h"
@@ -48,18 +49,22 @@ struct GameOutlets {
   // Whether the fishing guide is through, so the weather may turn (tutorial); unbound: it is.
   std::function<bool()> fishingGuideDone;
 
-  // ---- taps on the world (the game manager's tap router hands each hit to its owner)
-  // A screen point lies in no area where taps must not reach the world (ui); unbound: valid.
-  std::function<bool(engine::Vec2 screen)> isClickValid;
-  // The debug model-viewing mode ignores taps (debug).
+  // Taps on the world. Whether a tap may reach it: outside the interface's no-tap areas (ui), the
+  // guide through and no guide step running (tutorial), not in the debug model mode (debug);
+  // unbound, nothing stops it.
+  std::function<bool(engine::Vec2 screen)> tapAllowedAt;
+  std::function<bool()> guideLetsTapsThrough;
   std::function<bool()> debugModelMode;
-  std::function<void(engine::GameObject* hit)> tapFlotsam;      // layer 14 (progression)
-  std::function<void(engine::GameObject* hit)> tapBreedPool;    // layer 16 (buildings)
-  std::function<void(engine::GameObject* hit)> tapBuilding;     // layer 10 (buildings)
-  std::function<void(engine::GameObject* hit)> tapBoat;         // tag "Boat" (ui)
-  std::function<void(engine::GameObject* hit)> tapRepairPoint;  // tag "Repairbuilding" (buildings)
-  std::function<void(engine::GameObject* hit)> tapSceneItem;    // tag "SceneRes" (sdk)
-  std::function<void(engine::GameObject* hit)> tapTaskArrow;    // tag "UpgradeArrow" (buildings)
+  // What the tap hit, by its layer: flotsam (progression), the breeding pool, a building, then by
+  // its tag: a repair point (buildings), the boat (ui), a scene item (sdk), a task arrow
+  // (progression).
+  std::function<void(engine::GameObject& hit)> tapFlotsam;
+  std::function<void(engine::GameObject& hit)> tapBreedingPool;
+  std::function<void(engine::GameObject& hit)> tapBuilding;
+  std::function<void(engine::GameObject& hit)> tapRepairPoint;
+  std::function<void(engine::GameObject& hit)> tapBoat;
+  std::function<void(engine::GameObject& hit)> tapSceneItem;
+  std::function<void(engine::GameObject& hit)> tapUpgradeArrow;
 
   // ---- the HUD's unlock lists
   std::function<void(const std::string& element)> unlockMainUI;  // ui
@@ -67,8 +72,6 @@ struct GameOutlets {
   std::function<int()> missionFinishCount;                        // progression; unbound: 0
   std::function<bool(int missionId)> isMissionGotRewards;         // progression; unbound: false
   std::function<int()> currentMissionCount;                       // progression; unbound: 0
-  // Guides the player to a mission (the task arrow's tap; progression).
-  std::function<void(int missionId)> missionTipGuide;
 
   // ---- framing a building (buildings, panels)
   // The stored camera point and size of a tag for a purpose; false when the tag is unknown.

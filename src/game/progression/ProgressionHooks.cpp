@@ -2,6 +2,7 @@
 
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/CoreLinks.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/GameSceneManager.h"
@@ -34,9 +35,12 @@ void RegisterProgressionHooks() {
   out.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
   out.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
   out.currentMissionCount = [] { return 0; };
-  out.missionTipGuide = [](int id) { MissionManager::Instance()->MissionTipGuide(id); };
   out.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
-  out.tapFlotsam = [](engine::GameObject*) { StandInCall("CollectionObject.TriggerEffect"); };
+  out.tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
+  // The task arrow leads to its mission.
+  out.tapUpgradeArrow = [](engine::GameObject& hit) {
+    if (auto* sign = hit.GetComponentInParent<UpgradeArrowSign>()) MissionManager::Instance()->MissionTipGuide(sign->targetMission);
+  };
 
   auto& hud = HudOutlets::Get();
   hud.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };

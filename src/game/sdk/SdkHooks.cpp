@@ -18,13 +18,13 @@ void RegisterSdkHooks() {
   Startup::On(StartupPhase::LoadAdData, "sdk", [](GameManager&) { AdsData::Instance()->InitData(); });
 
   auto& out = GameOutlets::Get();
+  out.tapSceneItem = [](engine::GameObject&) { StandInCall("ItemsBase.OnClick"); };
   out.reportGain = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::AddResourcesEvent(type, amount, channel);
   };
   out.reportUse = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
   };
-  out.tapSceneItem = [](engine::GameObject*) { StandInCall("ItemsBase.OnClick"); };
 
   auto& hud = HudOutlets::Get();
   hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };

@@ -22,7 +22,7 @@ namespace {
 
 void OnHudReady(GameManager* gm, MainUI* hud) {
   if (!hud) {
-    engine::Log::Error("MainPanel is not the HUD");
+    Startup::Fail("the panel MainPanel is not the HUD");
     return;
   }
   UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
@@ -45,6 +45,14 @@ MainUI* Hud() {
 
 void RegisterUiHooks() {
   Startup::On(StartupPhase::CreateHud, "ui", [](GameManager& gm) {
+    // Without its HUD the world never completes its start-up: give it up, saying so.
+    UIManager::Instance()->panelFailedAction.Add(
+        [](const std::string& name) {
+          if (name == "MainPanel") {
+            Startup::Fail("the HUD panel could not be made from its asset " + UIManager::PanelKey(name));
+          }
+        },
+        &gm);
     UIManager::Instance()->CreatePanel("MainPanel", CallBack<PanelBase*>([gm = &gm](PanelBase* p) {
                                          OnHudReady(gm, dynamic_cast<MainUI*>(p));
                                        }));
@@ -56,11 +64,11 @@ void RegisterUiHooks() {
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
-  out.isClickValid = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
+  out.tapAllowedAt = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
+  out.tapBoat = [](engine::GameObject&) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{1}); };
   out.unlockMainUI = [](const std::string& element) {
     if (MainUI* hud = Hud()) hud->UnlockMainUI(element);
   };
-  out.tapBoat = [](engine::GameObject*) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{std::any(1)}); };
 
   auto& links = Links();
   links.isAnyPanelShown = [] { return UIWindown::HaveUI(); };

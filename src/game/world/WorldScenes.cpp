@@ -16,6 +16,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
+#include "game/ui/UIAnimation.h"
 #include "game/core/LoadingScene.h"
 #include "game/core/ObjectsShowOrHide.h"
 #include "game/core/PoolManager.h"
@@ -180,7 +181,15 @@ void BuildWorld(int world) {
   AudioManager::Create();
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
-  GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  auto* sceneManager = GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  // The curve the buildings swell and settle by when they gain a level: held here, never played.
+  auto* levelUp = GameObject::Create("BuildUpgreateObj");
+  levelUp->transform()->SetParent(sceneManager->transform(), false);
+  levelUp->SetActive(false);
+  auto* curve = levelUp->AddComponent<UIAnimation>();
+  curve->enable = false;
+  curve->animationCurveShow = engine::AnimationCurve({{0, 1}, {0.35f, 1.18f}, {0.7f, 0.96f}, {1, 1}});
+  sceneManager->buildUpgreateObj = levelUp;
   BuildCamera();
   GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   SceneCanvas::Create();

@@ -230,27 +230,16 @@ class WorldInputTest : public WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     Input::Reset();
-    // Every tap the router takes asks first whether its point may reach the world.
-    savedClickValid_ = GameOutlets::Get().isClickValid;
-    GameOutlets::Get().isClickValid = [this](engine::Vec2) {
-      ++taps_;
-      return false;
-    };
   }
   void TearDown() override {
-    GameOutlets::Get().isClickValid = savedClickValid_;
     Input::Reset();
     WorldFixture::TearDown();
   }
   void Frame() { rt->StepFrame(1.0 / 60); }
-  int Taps() const { return taps_; }
-  void ClearTaps() { taps_ = 0; }
-
- private:
-  std::function<bool(engine::Vec2)> savedClickValid_;
-  int taps_ = 0;
-
- protected:
+  int Count(const std::string& call) {
+    auto calls = StandInCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
   engine::Vec3 Root() { return CameraManager::Instance()->cameraRoot->position(); }
 };
 }  // namespace
@@ -269,6 +258,13 @@ TEST_F(WorldInputTest, TheWorldSceneHasTheMainCameraAtItsStart) {
 
 TEST_F(WorldInputTest, AFingerDragPansTheWorldAndDrifts) {
   StartWorld();
+  auto& allowed = GameOutlets::Get().tapAllowedAt;
+  const auto bound = allowed;
+  int taps = 0;
+  allowed = [&taps](engine::Vec2) {
+    ++taps;
+    return false;
+  };
   engine::Vec3 start = Root();
   Input::BeginTouch(0, {300, 700});
   Frame();
@@ -284,7 +280,8 @@ TEST_F(WorldInputTest, AFingerDragPansTheWorldAndDrifts) {
   EXPECT_TRUE(manager->inertialMove);
   Frame();
   EXPECT_LT(Root().x, start.x - 5 * step - 1e-3f);
-  EXPECT_EQ(Taps(), 0);
+  EXPECT_EQ(taps, 0);  // a drag is no tap
+  allowed = bound;
 }
 
 TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
@@ -294,16 +291,25 @@ TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
     int taps;
   };
   const Case cases[] = {{0, 1}, {19, 1}, {20, 0}, {60, 0}};
+  // The tap router asks first whether the point may reach the world: count those questions.
+  auto& allowed = GameOutlets::Get().tapAllowedAt;
+  const auto bound = allowed;
+  int taps = 0;
+  allowed = [&taps](engine::Vec2) {
+    ++taps;
+    return false;  // and no further: what it would hit does not matter here
+  };
   for (const Case& c : cases) {
-    ClearTaps();
+    taps = 0;
     Input::BeginTouch(0, {200, 900});
     Frame();
     Input::MoveTouch(0, {200 + c.moved, 900});
     Frame();
     Input::EndTouch(0, {200 + c.moved, 900});
     Frame();
-    EXPECT_EQ(Taps(), c.taps) << c.moved;
+    EXPECT_EQ(taps, c.taps) << c.moved;
   }
+  allowed = bound;
 }
 
 TEST_F(WorldInputTest, WorldInputOffReadsNoGesture) {
