@@ -1,46 +1,31 @@
 #pragma once
-// Stand-ins for the characters, survivors and directors, until that subsystem lands.
+// The one header callers include for the characters' services, and the stand-ins for the parts
+// of the subsystem that have not landed yet: the survivor arrival and the directors.
+#include "game/actors/CharacterManager.h"
+#include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorManager.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
 
-class SurvivorManager : public SingleInstance<SurvivorManager> {
- public:
-  void Init() override { StandInCall("SurvivorManager.Init"); }
-};
-
 class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
  public:
   void Init() override {
-    if (init_) return;
-    init_ = true;
+    if (init) return;
+    init = true;
     StandInCall("SurvivorGameManager.Init");
   }
+  void UpdateSurvivorCount() { StandInCall("SurvivorGameManager.UpdateSurvivorCount"); }
   bool IsUnlock = false;
-
- private:
-  bool init_ = false;
+  // The arrival manager has started; the router's start-up waits for it.
+  bool init = false;
 };
 
 class DirectorManager : public SingleInstance<DirectorManager> {
  public:
   void InitValue() { StandInCall("DirectorManager.InitValue"); }
   void Init() override { StandInCall("DirectorManager.Init"); }
-};
-
-class RaftCharPathManager : public SingleInstance<RaftCharPathManager> {
- public:
-  // The router starts once; a second call does nothing.
-  void Init() override {
-    if (started_) return;
-    started_ = true;
-    StandInCall("RaftCharPathManager.Init");
-  }
-  bool started() const { return started_; }
-
- private:
-  bool started_ = false;
 };
 
 }  // namespace driftholm

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
+#include "game/buildings/BuildingCharacters.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/StandIn.h"
 #include "game/tutorial/NoviceGuidance.h"
@@ -56,6 +57,17 @@ void BuildSceneBase::Unlock() {
   unlock = true;
   if (level_0_lock) level_0_lock->SetActive(false);
   if (level_0_unlock) level_0_unlock->SetActive(true);
+}
+
+// ---------------------------------------------------------------- characters
+
+bool BuildSceneBase::Into(Character* character, CharBehaviorType, WorkType) {
+  if (character) building_characters::Entered(character, unitId);
+  return true;
+}
+
+void BuildSceneBase::CharacterDirectWork(Character* character, int) {
+  if (character && NoviceGuidance::Instance()->GuideIndex > 9) building_characters::DirectWork(character);
 }
 
 // ---------------------------------------------------------------- construction

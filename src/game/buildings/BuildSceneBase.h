@@ -14,6 +14,9 @@
 namespace driftholm {
 
 class BuildingMakeTime;
+class Character;
+enum class CharBehaviorType : int;
+enum class WorkType : int;
 
 enum class LevelUpFxType : int {
   Nothing = 0,
@@ -75,6 +78,12 @@ class BuildSceneBase : public engine::Component {
   virtual engine::Vec3 GetMaskUnlockPos();
   virtual void ShowGreenTips(int /*id*/) {}
   virtual void UpgradeCameraInfo(int /*id*/) {}
+  // A character enters the building: it is now in this building, and whoever follows the
+  // characters hears of it. False when the building cannot take it.
+  virtual bool Into(Character* character, CharBehaviorType charStateType, WorkType workType);
+  virtual void CharacterStopWork(Character* /*character*/) {}
+  // Sends the character on to work at once once the guide is past its first steps.
+  virtual void CharacterDirectWork(Character* character, int postId);
   virtual void CreateGreenMode(int /*Id*/) {}
 
   bool IsUnlock() const { return unlock; }

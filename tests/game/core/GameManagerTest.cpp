@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -31,7 +32,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
-      "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init", "SurvivorManager.Init",
+      "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init",
       "DirectorManager.InitValue", "ExploreMgr.Init",
       // step 2
       "AppMgr.Init", "AudioManager.BothBgm", "ChestManager.Init",
@@ -45,12 +46,10 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
     EXPECT_GE(at, last) << call << " ran out of order";
     last = at;
   }
-  // The raft paths wait for the building barrier, which opens once the saved buildings have loaded
-  // (a few frames): after step 2 asked for them, and before the game clock starts.
-  const std::size_t paths = IndexOf(calls, "RaftCharPathManager.Init");
-  ASSERT_LT(paths, calls.size()) << "RaftCharPathManager.Init never ran";
-  EXPECT_GT(paths, IndexOf(calls, "AudioManager.BothBgm"));
-  EXPECT_LT(paths, IndexOf(calls, "GameTimeManager.Init"));
+  // The survivors' roster starts in step 1; the work-post router waits for the building barrier,
+  // which opens once the saved buildings have loaded, and then places the saved survivors.
+  EXPECT_TRUE(SurvivorManager::Instance()->initialized());
+  EXPECT_TRUE(RaftCharPathManager::Instance()->init);
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
 }

@@ -1,0 +1,18 @@
+#include "game/buildings/BuildingCharacters.h"
+
+namespace driftholm::building_characters {
+
+Slots& Bind() {
+  static Slots slots;
+  return slots;
+}
+
+void Entered(Character* character, int buildingId) {
+  if (auto& f = Bind().entered) f(character, buildingId);
+}
+
+void DirectWork(Character* character) {
+  if (auto& f = Bind().directWork) f(character);
+}
+
+}  // namespace driftholm::building_characters
