@@ -4,6 +4,9 @@
 #include "engine/Random.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Sprite.h"
+#include "game/actors/ActorOutlets.h"
+#include "game/actors/CharacterCanvas.h"
+#include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "engine/SystemLanguage.h"
 #include "game/core/CoreServices.h"
@@ -48,6 +51,9 @@ void ResetGameStatics() {
   UiText::ResetStatics();
   BillboardUI::ResetStatics();
   engine::DeviceLanguage::Override(std::nullopt);
+  RaftCharPathManager::StatusRefreshAction.Clear();
+  actor_outlets::Reset();
+  CharacterCanvas::Bind(nullptr);
 }
 
 void WorldFixture::SetUp() {

@@ -12,6 +12,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/BuildingCharacters.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
@@ -25,7 +26,16 @@ engine::Routine SendToWorkAfter(float seconds, engine::Handle<Character> who) {
 }
 }  // namespace
 
-void CharacterManager::Awake() { LoadTemplates(); }
+void CharacterManager::Awake() {
+  // The base building's part in taking a character in: where it now is, and who hears of it.
+  auto& slots = building_characters::Bind();
+  slots.entered = [](Character* c, int buildingId) {
+    c->buildId = buildingId;
+    RaftCharPathManager::StatusRefreshAction.Invoke(c);
+  };
+  slots.directWork = [](Character* c) { c->DirectWork(); };
+  LoadTemplates();
+}
 
 engine::Transform* CharacterManager::TemplateHolder() {
   if (!holder_) {
