@@ -4,7 +4,6 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Runtime.h"
-#include "engine/scene/SceneReaders.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/core/G.h"
@@ -25,8 +24,6 @@ engine::Routine WaitForWalkThenJump(engine::Handle<Character> me) {
   if (auto* c = me.get()) c->actor->MoveTransferToEnd();
 }
 }  // namespace
-
-DH_SCENE_FIELDS(Character, cartRotatePos)
 
 Character::Character(const Character& o) : CharacterBase(o), cartRotatePos(o.cartRotatePos) {}
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/SceneReaders.h"
 #include "game/actors/CharacterBase.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/core/Currency.h"
@@ -109,5 +110,7 @@ class Character : public CharacterBase {
   void BarAnimation();
   int pendingBarHides_ = 0;
 };
+
+DH_SCENE_FIELDS(Character, cartRotatePos)
 
 }  // namespace driftholm

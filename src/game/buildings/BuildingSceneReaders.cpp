@@ -1,0 +1,11 @@
+#include "game/buildings/Seat.h"
+#include "game/buildings/Warehouse.h"
+
+namespace driftholm {
+
+void RegisterBuildingSceneReaders() {
+  engine::SceneComponents::Register<Seat>("Seat");
+  engine::SceneComponents::Register<Warehouse>("Warehouse");
+}
+
+}  // namespace driftholm
