@@ -4,6 +4,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/Render.h"
 #include "engine/scene/SceneReaders.h"
 
 namespace driftholm::engine {
@@ -14,6 +15,7 @@ DH_SCENE_FIELDS(NavMeshAgent, speed, angularSpeed, stoppingDistance, areaMask, u
 DH_JSON_RECORD(NavMeshSurface::Polygon, points, area)
 DH_SCENE_FIELDS(NavMeshSurface, polygons, id)
 DH_SCENE_FIELDS(Animator, speed, applyRootMotion)
+DH_SCENE_FIELDS(Renderer, visible)
 
 namespace {
 struct DirectorData {
@@ -29,6 +31,7 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<SphereCollider>("SphereCollider");
   SceneComponents::Register<NavMeshAgent>("NavMeshAgent");
   SceneComponents::Register<NavMeshSurface>("NavMeshSurface");
+  SceneComponents::Register<Renderer>("Renderer");
 
   // "controller": the resource path of an animator controller file.
   SceneComponents::Register("Animator", [](GameObject& o, const Json& j, SceneReadContext& ctx) -> Component* {

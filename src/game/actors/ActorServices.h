@@ -1,6 +1,7 @@
 #pragma once
 // The one header callers include for the characters' services, and the stand-ins for the parts
-// of the subsystem that have not landed yet: the survivor arrival and the directors.
+// of the subsystem that have not landed yet: the survivor arrival (all but the starting
+// survivors) and the directors.
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
@@ -17,6 +18,9 @@ class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
     StandInCall("SurvivorGameManager.Init");
   }
   void UpdateSurvivorCount() { StandInCall("SurvivorGameManager.UpdateSurvivorCount"); }
+  // Creates the world's starting survivors; with `IsGM` they go to work at once, otherwise they
+  // are left for the router (or the guide) to place.
+  void SpawnSurvivors(bool IsGM);
   bool IsUnlock = false;
   // The arrival manager has started; the router's start-up waits for it.
   bool init = false;

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -92,6 +93,7 @@ nlohmann::json GameHost::Summary() const {
   // Levels only while a world scene runs: outside one there is no upgrade state to ask.
   if (engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+    j["survivors"] = RaftCharPathManager::Instance()->Summary();
   } else {
     j["levels"] = nlohmann::json::object();
   }
