@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/Log.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "window/DesktopWindow.h"
 
 namespace {
@@ -116,10 +116,10 @@ int RunHeadless(const Args& args) {
 
 // The window: frames at the display's rate until it is closed (or --seconds pass); with
 // --screenshot, unpaced 1/60 s frames, the same as a headless run of as many seconds.
-int RunWindow(const Args& args, std::unique_ptr<driftholm::engine::DesktopWindow> window) {
+int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow> window) {
   auto wallStart = std::chrono::steady_clock::now();
   driftholm::GameHost host(HostOptions(args));
-  driftholm::engine::RunOptions run;
+  driftholm::window::RunOptions run;
   const bool shooting = !args.screenshot.empty();
   if (shooting) {
     run.paced = false;
@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
   }
   if (!args.headless) {
     std::string why;
-    driftholm::engine::WindowOptions windowOptions;
+    driftholm::window::WindowOptions windowOptions;
     windowOptions.vsync = args.screenshot.empty();  // a screenshot run draws as fast as it can
-    if (auto window = driftholm::engine::DesktopWindow::Open(windowOptions, &why)) return RunWindow(args, std::move(window));
+    if (auto window = driftholm::window::DesktopWindow::Open(windowOptions, &why)) return RunWindow(args, std::move(window));
     std::fprintf(stderr, "driftholm: no display to open a window on (%s); running headless\n", why.c_str());
     if (!args.screenshot.empty()) {
       RunHeadless(args);

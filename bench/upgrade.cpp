@@ -5,7 +5,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 
 using namespace driftholm;
 

@@ -5,7 +5,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/core/G.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 using namespace driftholm;
 

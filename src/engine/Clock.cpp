@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm::engine {
 namespace {
@@ -318,5 +319,12 @@ bool RealTime::IsSet() {
   std::lock_guard lock(s.mutex);
   return s.set.has_value();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Clock", [] {
+  Clock::UseSystem();
+  RealTime::UseSystem();
+});
+}  // namespace
 
 }  // namespace driftholm::engine

@@ -30,12 +30,10 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/JsonRecord.h"
 #include "engine/Log.h"
 
 namespace driftholm::engine {
-
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace json_detail {
 
@@ -171,23 +169,34 @@ std::optional<OrderedJson> ParseOrderedJson(std::string_view text, std::string_v
 #define DH_JSON_DETAIL_TO(field) j[#field] = r.field;
 #define DH_JSON_DETAIL_TO_ORDERED(field) j[#field] = ::driftholm::engine::json_detail::ToOrdered(r.field);
 
-#define DH_JSON_RECORD(Type, ...)                                                      \
-  inline void to_json(nlohmann::json& j, const Type& r) {                              \
+#define DH_JSON_DETAIL_WRITER(Spec, Type, ...)                                         \
+  Spec void to_json(nlohmann::json& j, const Type& r) {                                \
     ::driftholm::engine::json_detail::BeforeWrite(r);                                  \
     j = nlohmann::json::object();                                                      \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO, __VA_ARGS__))          \
   }                                                                                    \
-  inline void dh_write_ordered(nlohmann::ordered_json& j, const Type& r) {             \
+  Spec void dh_write_ordered(nlohmann::ordered_json& j, const Type& r) {               \
     ::driftholm::engine::json_detail::BeforeWrite(r);                                  \
     j = nlohmann::ordered_json::object();                                              \
     NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_TO_ORDERED, __VA_ARGS__))  \
   }                                                                                    \
-  inline void to_json(nlohmann::ordered_json& j, const Type& r) { dh_write_ordered(j, r); } \
-  inline void from_json(const nlohmann::json& j, Type& r) {                            \
-    if (!j.is_object()) {                                                              \
-      ::driftholm::engine::Log::Error("json record " #Type " is not an object");       \
-      return;                                                                          \
-    }                                                                                  \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_FROM, __VA_ARGS__))        \
-    ::driftholm::engine::json_detail::AfterRead(r);                                    \
+  Spec void to_json(nlohmann::ordered_json& j, const Type& r) { dh_write_ordered(j, r); }
+#define DH_JSON_DETAIL_READER(Type, ...)                                         \
+  void from_json(const nlohmann::json& j, Type& r) {                             \
+    if (!j.is_object()) {                                                        \
+      ::driftholm::engine::Log::Error("json record " #Type " is not an object"); \
+      return;                                                                    \
+    }                                                                            \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DH_JSON_DETAIL_FROM, __VA_ARGS__))  \
+    ::driftholm::engine::json_detail::AfterRead(r);                              \
   }
+
+// A record read and written in the header that declares it.
+#define DH_JSON_RECORD(Type, ...)                     \
+  DH_JSON_DETAIL_WRITER(inline, Type, __VA_ARGS__)    \
+  inline DH_JSON_DETAIL_READER(Type, __VA_ARGS__)
+
+// The source-file half of DH_JSON_RECORD_DECLARE (engine/JsonRecord.h).
+#define DH_JSON_RECORD_DEFINE(Type, ...)       \
+  DH_JSON_DETAIL_WRITER(, Type, __VA_ARGS__)   \
+  DH_JSON_DETAIL_READER(Type, __VA_ARGS__)

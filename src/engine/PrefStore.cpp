@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -420,6 +421,42 @@ std::vector<std::string> PrefStore::Keys() const {
   keys.reserve(values_.size());
   for (const auto& [key, value] : values_) keys.push_back(key);
   return keys;
+}
+
+std::string PrefStore::Checksum() const {
+  // 64-bit FNV-1a over each key in order with its type and value, every field led by its length
+  // so no two stores hash the same text. Floats go by their bits.
+  std::uint64_t h = 14695981039346656037ull;
+  auto bytes = [&h](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      h ^= p[i];
+      h *= 1099511628211ull;
+    }
+  };
+  auto field = [&bytes](const void* data, std::size_t n) {
+    const std::uint64_t length = n;
+    bytes(&length, sizeof length);
+    bytes(data, n);
+  };
+  for (const auto& [key, value] : values_) {
+    field(key.data(), key.size());
+    const auto type = static_cast<unsigned char>(value.index());
+    bytes(&type, 1);
+    if (const int* i = std::get_if<int>(&value)) {
+      const std::int64_t v = *i;
+      field(&v, sizeof v);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      const std::uint32_t bits = std::bit_cast<std::uint32_t>(*f);
+      field(&bits, sizeof bits);
+    } else {
+      const auto& text = std::get<std::string>(value);
+      field(text.data(), text.size());
+    }
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
 }
 
 // ---- writing --------------------------------------------------------------------------------

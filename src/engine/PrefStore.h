@@ -52,6 +52,8 @@ class PrefStore {
   void DeleteAll();
   // All keys, sorted.
   std::vector<std::string> Keys() const;
+  // A hash of every key with its type and value, as 16 hex digits: equal stores, equal checksums.
+  std::string Checksum() const;
 
   // Writes every pending change in one transaction. On failure (disk full, file locked by another
   // process) the changes stay pending for the next call and false is returned.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/StaticState.h"
+
 namespace driftholm::engine {
 
 int Rng::Range(int a, int b) {
@@ -32,5 +34,11 @@ Rng& Random::Shared() {
   static Rng rng{std::random_device{}()};
   return rng;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Random", [] {
+  Random::Seed(Random::kResetSeed);
+});
+}  // namespace
 
 }  // namespace driftholm::engine

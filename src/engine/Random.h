@@ -26,9 +26,11 @@ class Rng {
   std::mt19937 gen_;
 };
 
-// The game's shared stream. Main thread only. Seeded from the device at start; tests seed it.
+// The game's shared stream. Main thread only. Seeded from the device at start; tests seed it, and
+// a reset of the static state (StaticState.h) starts it again from kResetSeed.
 class Random {
  public:
+  static constexpr std::uint32_t kResetSeed = 12345;
   static void Seed(std::uint32_t seed) { Shared().Seed(seed); }
   static int Range(int a, int b) { return Shared().Range(a, b); }
   static float Range(float a, float b) { return Shared().Range(a, b); }

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "engine/StaticState.h"
+
 namespace driftholm::engine {
 namespace {
 
@@ -47,5 +49,11 @@ SystemLanguage DeviceLanguage::systemLanguage() {
 }
 
 void DeviceLanguage::Override(std::optional<SystemLanguage> language) { OverrideSlot() = language; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("DeviceLanguage", [] {
+  DeviceLanguage::Override(std::nullopt);
+});
+}  // namespace
 
 }  // namespace driftholm::engine

@@ -17,7 +17,10 @@
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -233,4 +236,4 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
   return ok;
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

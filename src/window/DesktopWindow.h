@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace driftholm::engine {
+namespace driftholm::window {
 
 struct WindowOptions {
   std::string title = "Driftholm";
@@ -65,4 +65,4 @@ class DesktopWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

@@ -7,7 +7,10 @@
 
 #include "engine/Log.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 namespace {
 
@@ -138,4 +141,4 @@ void FontSet::Rebuild() {
   Bake();
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

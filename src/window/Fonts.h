@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-namespace driftholm::engine {
+namespace driftholm::window {
 
 struct FontFile {
   std::string path;
@@ -47,4 +47,4 @@ class FontSet {
   ImVector<ImWchar> ranges_;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

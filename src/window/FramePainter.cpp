@@ -9,7 +9,10 @@
 
 #include "engine/Log.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(renderer), logical_(logical) {
   IMGUI_CHECKVERSION();
@@ -137,4 +140,4 @@ bool FramePainter::WritePng(const std::filesystem::path& file) const {
   return true;
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

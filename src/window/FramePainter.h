@@ -12,12 +12,12 @@
 #include "window/Fonts.h"
 #include "window/SceneDrawer.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
 
 class FramePainter {
  public:
   // `logical` is the engine screen (750x1334); the renderer's output is scaled to it.
-  FramePainter(SDL_Renderer* renderer, Vec2 logical);
+  FramePainter(SDL_Renderer* renderer, engine::Vec2 logical);
   ~FramePainter();
   FramePainter(const FramePainter&) = delete;
   FramePainter& operator=(const FramePainter&) = delete;
@@ -33,17 +33,17 @@ class FramePainter {
   double lastBuildMs() const { return lastBuildMs_; }
   SceneDrawer& drawer() { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
-  Vec2 logical() const { return logical_; }
+  engine::Vec2 logical() const { return logical_; }
 
  private:
   void RenderLists(const ImDrawData& data);
 
   SDL_Renderer* renderer_;
-  Vec2 logical_;
+  engine::Vec2 logical_;
   ImGuiContext* context_ = nullptr;
   FontSet fonts_;
   SceneDrawer drawer_;
   double lastBuildMs_ = 0;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

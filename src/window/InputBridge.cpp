@@ -6,7 +6,10 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Input.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 void InputBridge::SetSizes(Vec2 windowSize, Vec2 screenSize) {
   if (windowSize.x > 0 && windowSize.y > 0) window_ = windowSize;
@@ -139,4 +142,4 @@ void InputBridge::AfterFrame() {
   }
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

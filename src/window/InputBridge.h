@@ -8,8 +8,10 @@
 #include "engine/Math.h"
 
 namespace driftholm::engine {
-
 enum class KeyCode;
+}  // namespace driftholm::engine
+
+namespace driftholm::window {
 
 class InputBridge {
  public:
@@ -19,7 +21,7 @@ class InputBridge {
   static constexpr int kPinchIdleFrames = 8; // frames without a wheel step that end the pinch
 
   // `windowSize` is the size mouse events are measured in; the engine screen is `screenSize`.
-  void SetSizes(Vec2 windowSize, Vec2 screenSize);
+  void SetSizes(engine::Vec2 windowSize, engine::Vec2 screenSize);
   // Feeds one event; true when it was input (or a close) the bridge used.
   bool Handle(const SDL_Event& e);
   // Call after each runtime frame.
@@ -30,25 +32,25 @@ class InputBridge {
   bool pinching() const { return pinch_; }
   float pinchDistance() const { return distance_; }
 
-  static KeyCode KeyFromSdl(SDL_Keycode key);
+  static engine::KeyCode KeyFromSdl(SDL_Keycode key);
 
  private:
-  Vec2 ToScreen(int x, int y) const;
+  engine::Vec2 ToScreen(int x, int y) const;
   void MovePinch();
 
-  Vec2 window_{750, 1334}, screen_{750, 1334};
+  engine::Vec2 window_{750, 1334}, screen_{750, 1334};
   bool close_ = false;
   // The finger.
   bool down_ = false;
   bool beganThisFrame_ = false;
   bool endPending_ = false;
-  Vec2 at_{};
+  engine::Vec2 at_{};
   // The pinch.
   bool pinch_ = false;
-  Vec2 pinchCentre_{};
+  engine::Vec2 pinchCentre_{};
   float distance_ = kPinchStart;
   float wheel_ = 0;
   int idle_ = 0;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

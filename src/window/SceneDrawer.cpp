@@ -11,7 +11,10 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 namespace {
 
@@ -360,4 +363,4 @@ void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   }
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

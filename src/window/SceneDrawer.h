@@ -11,11 +11,13 @@
 #include "window/WorldView.h"
 
 namespace driftholm::engine {
-
 class GameObject;
 class Text;
 class RichText;
 class Image;
+}  // namespace driftholm::engine
+
+namespace driftholm::window {
 
 // What was drawn, for a screenshot's record and for tests. Bounds in engine pixels (origin lower left).
 struct DrawnThing {
@@ -23,14 +25,14 @@ struct DrawnThing {
   Kind kind = Kind::Other;
   std::string path;  // slash path from the root object
   std::string tag;
-  Rect bounds{};
+  engine::Rect bounds{};
   bool worldSpace = false;
 };
 
 class SceneDrawer {
  public:
   // Reads the texts of the frame first, so glyphs the atlas lacks can be baked before drawing.
-  void Prepare(FontSet& fonts, Vec2 screenSize);
+  void Prepare(FontSet& fonts, engine::Vec2 screenSize);
   // Draws what Prepare found, clearing with the sea colour first.
   void Draw(ImDrawList& list, ImFont* font);
 
@@ -45,25 +47,27 @@ class SceneDrawer {
 
  private:
   struct WorldBox {
-    GameObject* object;
+    engine::GameObject* object;
     ViewPoint at;
-    Vec2 halfSize;
+    engine::Vec2 halfSize;
   };
 
-  void CollectWorld(GameObject* o);
+  void CollectWorld(engine::GameObject* o);
   void DrawWorld(ImDrawList& list, ImFont* font);
-  void DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& item);
-  void DrawImage(ImDrawList& list, ImFont* font, const Image& image, const Vec2 q[4], float alpha);
-  void DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& item, const Vec2 q[4], float alpha);
-  ImVec2 ToImGui(Vec2 p) const { return {p.x, screen_.y - p.y}; }
-  void Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace);
+  void DrawItem(ImDrawList& list, ImFont* font, const engine::UIDrawItem& item);
+  void DrawImage(ImDrawList& list, ImFont* font, const engine::Image& image, const engine::Vec2 q[4],
+                 float alpha);
+  void DrawText(ImDrawList& list, ImFont* font, const engine::UIDrawItem& item, const engine::Vec2 q[4],
+                float alpha);
+  ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
+  void Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
 
-  Vec2 screen_{750, 1334};
+  engine::Vec2 screen_{750, 1334};
   WorldView view_;
-  std::vector<UIDrawItem> items_;
+  std::vector<engine::UIDrawItem> items_;
   std::vector<WorldBox> boxes_;
   std::vector<DrawnThing> drawn_;
   bool record_ = false;
 };
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

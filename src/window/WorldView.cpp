@@ -5,7 +5,10 @@
 #include "engine/Camera.h"
 #define DRIFTHOLM_HAS_CAMERA 1
 
-namespace driftholm::engine {
+namespace driftholm::window {
+
+// The window draws and feeds the engine's own objects.
+using namespace engine;
 
 ViewPoint WorldView::Project(Vec3 world) const {
   Vec3 local = rotation.Inverse() * (world - position);
@@ -64,4 +67,4 @@ WorldView WorldView::FromScene(Vec2 screenSize) {
   return v;
 }
 
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -492,3 +494,40 @@ TEST_F(PrefStoreTest, PlayerPrefsGoesThroughTheCurrentStore) {
 }
 
 }  // namespace
+
+TEST(PrefStoreChecksum, EqualStoresAgreeWhateverTheOrderOfWritesAndAnyDifferenceShows) {
+  auto a = PrefStore::InMemory(), b = PrefStore::InMemory();
+  a->SetInt("level", 3);
+  a->SetString("name", "raft");
+  a->SetFloat("speed", 1.5f);
+  b->SetFloat("speed", 1.5f);
+  b->SetString("dropped", "x");
+  b->SetString("name", "raft");
+  b->SetInt("level", 2);
+  b->SetInt("level", 3);
+  b->DeleteKey("dropped");
+  const std::string sum = a->Checksum();
+  EXPECT_EQ(sum.size(), 16u);
+  EXPECT_EQ(b->Checksum(), sum);
+  EXPECT_NE(PrefStore::InMemory()->Checksum(), sum);
+
+  const std::function<void(PrefStore&)> changes[] = {
+      [](PrefStore& s) { s.SetInt("level", 4); },        // a value
+      [](PrefStore& s) { s.SetFloat("level", 3.0f); },   // a type
+      [](PrefStore& s) { s.SetFloat("speed", std::nextafter(1.5f, 2.0f)); },  // a float's last bit
+      [](PrefStore& s) { s.SetString("name", std::string("raft\0", 5)); },  // a byte past the text
+      [](PrefStore& s) { s.DeleteKey("name"); },         // a key gone
+      [](PrefStore& s) {                                  // the same bytes split between key and value
+        s.DeleteKey("name");
+        s.SetString("nam", "eraft");
+      },
+  };
+  for (const auto& change : changes) {
+    auto c = PrefStore::InMemory();
+    c->SetInt("level", 3);
+    c->SetString("name", "raft");
+    c->SetFloat("speed", 1.5f);
+    change(*c);
+    EXPECT_NE(c->Checksum(), sum);
+  }
+}

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/PrefStore.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;

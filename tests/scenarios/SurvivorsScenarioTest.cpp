@@ -11,7 +11,7 @@
 #include "game/actors/PostStandIn.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"
 

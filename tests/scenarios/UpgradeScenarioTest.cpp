@@ -6,7 +6,7 @@
 
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 #include "game/core/GameManager.h"
 #include "support/GameFixture.h"
 

@@ -1,60 +1,22 @@
 #include "support/GameFixture.h"
 
-#include "engine/Clock.h"
-#include "engine/Random.h"
-#include "engine/ui/Input.h"
-#include "engine/ui/Sprite.h"
-#include "game/actors/ActorOutlets.h"
-#include "game/actors/CharacterCanvas.h"
-#include "game/actors/RaftCharPathManager.h"
-#include "game/buildings/BuildingMakeTime.h"
-#include "engine/SystemLanguage.h"
+#include "engine/StaticState.h"
 #include "game/core/CoreServices.h"
-#include "game/core/Currency.h"
-#include "game/core/G.h"
-#include "game/core/GameManager.h"
-#include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
-#include "game/net/NetPrefs.h"
-#include "game/sdk/SdkServices.h"
-#include "game/ui/BillboardUI.h"
-#include "game/ui/ClickValidator.h"
-#include "game/ui/Icons.h"
-#include "game/ui/Toast.h"
-#include "game/ui/UiText.h"
-#include "game/ui/UIWindown.h"
+#include "game/world/GameAssembly.h"
+#include "game/world/WorldScenes.h"
 
 namespace driftholm::testing {
 
-void ResetGameStatics() {
-  PlayerPrefsDictionary::ResetStatics();
-  NetPrefs::ResetStatics();
-  G::ResetForTests();
-  Currency::ResetUnit();
-  SDKLog::Events().clear();
-  SDKLog::failReports = false;
-  BuildingMakeTime::Clear();
-  GameManager::perSecondUpdataAction.Clear();
-  GameManager::InitFinishAction.Clear();
-  GameManager::isInitComplete = false;
-  LoadingManager::isLoadSceneFinish = false;
-  SetActiveWorld(0);
-  UIWindown::Init();
-  engine::Clock::UseSystem();
-  engine::RealTime::UseSystem();
-  engine::Random::Seed(12345);
-  engine::Input::Reset();
-  engine::Sprites::Clear();
-  ToastManager::ResetStatics();
-  ClickValidator::Clear();
-  Icons::ResetStatics();
-  UiText::ResetStatics();
-  BillboardUI::ResetStatics();
-  engine::DeviceLanguage::Override(std::nullopt);
-  RaftCharPathManager::StatusRefreshAction.Clear();
-  actor_outlets::Reset();
-  CharacterCanvas::Bind(nullptr);
-}
+namespace {
+// Every game test runs in the game as the program puts it together, whichever test runs first.
+class AssembledGame : public ::testing::Environment {
+ public:
+  void SetUp() override { AssembleGame(); }
+};
+[[maybe_unused]] ::testing::Environment* const kAssembled = ::testing::AddGlobalTestEnvironment(new AssembledGame);
+}  // namespace
+
+void ResetGameStatics() { engine::StaticState::ResetAll(); }
 
 void WorldFixture::SetUp() {
   engine::PrefStore::SetCurrent(store.get());

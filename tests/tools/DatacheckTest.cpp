@@ -10,7 +10,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "game/core/GameDataCheck.h"
+#include "game/world/DataFolderCheck.h"
 
 using namespace driftholm;
 using engine::Json;

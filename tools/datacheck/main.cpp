@@ -4,9 +4,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
-#include "engine/Resources.h"
-#include "game/core/GameDataCheck.h"
-#include "game/world/LayoutCheck.h"
+#include "game/world/DataFolderCheck.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,13 +14,7 @@ int main(int argc, char** argv) {
   // The checker prints its own lines; the log's echo would repeat them.
   driftholm::engine::Log::SetEchoEnabled(false);
   const std::filesystem::path dir = argv[1];
-  auto report = driftholm::CheckDataFolder(dir);
-  // The world's layout and the survivors are checked over the same folder.
-  const auto before = driftholm::engine::Resources::DataDir();
-  driftholm::engine::Resources::SetDataDir(dir);
-  driftholm::CheckWorldLayout(1, report);
-  driftholm::CheckSurvivorConfig(1, report);
-  driftholm::engine::Resources::SetDataDir(before);
+  const auto report = driftholm::CheckDataFolder(dir);
   for (const auto& line : report.lines()) std::printf("%s\n", line.c_str());
   if (!report.ok()) {
     std::printf("datacheck: %zu problem(s) in %s\n", report.lines().size(), dir.string().c_str());

@@ -1,6 +1,8 @@
 // libFuzzer target over everything that reads bytes from the game server: TCP frames in both
-// directions, the default-form envelope (with LZ4) and the WebSocket form. The first input byte
-// picks the reader. Only SerializationError may come out; anything else is a finding.
+// directions, the default-form envelope (with LZ4), the WebSocket form, and a downloaded save
+// applied to a local one. The first input byte picks the reader. Only SerializationError may come
+// out, and a download may only ever be applied whole and type for type; anything else is a finding.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,14 @@
 #include "engine/Log.h"
 #include "game/net/FrameCodec.h"
 #include "game/net/MessagePackSerializer.h"
+#include "game/net/NetPrefs.h"
 #include "game/net/PolymorphicRegister.h"
 
 using namespace driftholm::net;
 
 namespace {
+
+enum Mode : std::uint8_t { ServerFrames, ClientFrames, Envelope, Bare, Download, ModeCount };
 
 void WriteSeed(const std::string& dir, const std::string& name, std::uint8_t mode, const std::vector<std::uint8_t>& body) {
   std::ofstream out(dir + "/" + name, std::ios::binary);
@@ -46,10 +51,68 @@ void WriteSeeds(const std::string& dir) {
     MessagePackSerializer::Serialize(plain, m);
     MessagePackSerializer::SerializeBare(bare, *m);
     const std::string id = std::to_string(n++);
-    WriteSeed(dir, "server" + id, 0, server);
-    WriteSeed(dir, "client" + id, 1, client);
-    WriteSeed(dir, "envelope" + id, 2, plain);
-    WriteSeed(dir, "bare" + id, 3, bare);
+    WriteSeed(dir, "server" + id, ServerFrames, server);
+    WriteSeed(dir, "client" + id, ClientFrames, client);
+    WriteSeed(dir, "envelope" + id, Envelope, plain);
+    WriteSeed(dir, "bare" + id, Bare, bare);
+  }
+  // Downloads against the local save below: fit ones, and each way one can be unfit.
+  const std::vector<std::vector<SaveData>> downloads = {
+      {{"data_center", "string", "{\"1\":{\"Wood\":\"120\"}}"}, {"Unit_1_100101", "int", "4"}, {"speed", "float", "2.5"}},
+      {{"fresh_key", "int", "7"}, {"fresh_float", "float", "-1e-3"}, {"fresh_text", "string", ""}},
+      {{"data_center", "int", "5"}},
+      {{"speed", "float", "nan"}, {"Unit_1_100101", "int", "+12"}},
+      {{"speed", "float", "inf"}},
+      {{"Unit_1_100101", "int", "99999999999"}},
+      {{"net_save_keys", "string", "{}"}, {"abtest_skip_guidance", "int", "1"}, {"GM_TICKET", "int", "1"}},
+      {{"x", "double", "1"}, {std::nullopt, "int", "1"}, {"y", std::nullopt, std::nullopt}},
+  };
+  for (const auto& items : downloads) {
+    GameLoadResponse response;
+    response.SaveMap = items;
+    std::vector<std::uint8_t> bare;
+    MessagePackSerializer::SerializeBare(bare, response);
+    WriteSeed(dir, "download" + std::to_string(n++), Download, bare);
+  }
+  GameLoadResponse none;
+  std::vector<std::uint8_t> bare;
+  MessagePackSerializer::SerializeBare(bare, none);
+  WriteSeed(dir, "download-none", Download, bare);
+}
+
+// The local save a download meets: one key of each type, plus protected ones.
+MemoryPrefStore LocalSave() {
+  MemoryPrefStore store;
+  store.SetString("data_center", "{\"1\":{\"Wood\":\"100\"}}");
+  store.SetInt("Unit_1_100101", 3);
+  store.SetFloat("speed", 1.25f);
+  store.SetString(NetPrefs::SaveKeys, R"({"Keys":["speed"],"Type":["float"]})");
+  store.SetString("net_nalo_player_id", "player-1");
+  store.SetInt("abtest_skip_guidance", 0);
+  return store;
+}
+
+// Applies a decoded download and checks what the apply path promises.
+void CheckDownload(const GameLoadResponse& response) {
+  static const MemoryPrefStore before = LocalSave();
+  MemoryPrefStore store = before;
+  NetPrefs::SetStore(&store);
+  const bool applied = NetPrefs::SetSave(response.SaveMap);
+  NetPrefs::SetStore(nullptr);
+  if (!applied) {
+    // Refused: not one key written, nothing committed.
+    if (store.values != before.values || store.saves != 0) std::abort();
+    return;
+  }
+  if (store.saves != (response.SaveMap ? 1 : 0)) std::abort();
+  for (const auto& [key, value] : before.values) {
+    auto it = store.values.find(key);
+    // No key lost, none changed its type, protected ones untouched.
+    if (it == store.values.end() || it->second.index() != value.index()) std::abort();
+    if (NetPrefs::IsProtectedKey(key) && it->second != value) std::abort();
+  }
+  for (const auto& [key, value] : store.values) {
+    if (const float* f = std::get_if<float>(&value); f && !std::isfinite(*f)) std::abort();
   }
 }
 
@@ -76,24 +139,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static const NetLimits limits = SmallLimits();
-  const std::uint8_t mode = data[0] % 4;
+  const std::uint8_t mode = data[0] % ModeCount;
   std::span<const std::uint8_t> bytes(data + 1, size - 1);
   try {
     switch (mode) {
-      case 0:
-      case 1:
+      case ServerFrames:
+      case ClientFrames:
         for (;;) {
           FrameCodec::Parsed parsed;
-          const bool whole = mode == 0 ? FrameCodec::TryParseServerFrame(bytes, limits, parsed)
-                                       : FrameCodec::TryParseClientFrame(bytes, limits, parsed);
+          const bool whole = mode == ServerFrames ? FrameCodec::TryParseServerFrame(bytes, limits, parsed)
+                                                  : FrameCodec::TryParseClientFrame(bytes, limits, parsed);
           if (!whole) break;
           bytes = bytes.subspan(parsed.frameSize);
         }
         break;
-      case 2: {
+      case Envelope: {
         auto msg = MessagePackSerializer::Deserialize(bytes, limits);
         // What decodes must encode again.
         if (msg) (void)MessagePackSerializer::Serialize(msg.get());
+        break;
+      }
+      case Download: {
+        auto msg = MessagePackSerializer::DeserializeBare(bytes, limits);
+        if (auto* response = dynamic_cast<GameLoadResponse*>(msg.get())) CheckDownload(*response);
         break;
       }
       default: {

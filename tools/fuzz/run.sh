@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the network fuzz target with clang (libFuzzer, address and undefined-behaviour
-# sanitizers), writes a seed corpus of valid frames into a temporary folder and fuzzes for a
-# bounded time. Usage: tools/fuzz/run.sh [seconds]   (default 30). Exits non-zero on a finding.
+# sanitizers), writes a seed corpus of valid frames and of downloads (fit and unfit) into a
+# temporary folder and fuzzes for a bounded time. Usage: tools/fuzz/run.sh [seconds]   (default 30). Exits non-zero on a finding.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 seconds="${1:-30}"
@@ -19,11 +19,15 @@ sources=(
   "$root/src/game/net/MessagePackSerializer.cpp"
   "$root/src/game/net/FrameCodec.cpp"
   "$root/src/game/net/SpanExtension.cpp"
+  "$root/src/game/net/NetPrefs.cpp"
+  "$root/src/game/net/EnginePrefStore.cpp"
+  "$root/src/engine/PrefStore.cpp"
+  "$root/src/engine/StaticState.cpp"
 )
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -DMSGPACK_NO_BOOST -I"$root/src" $(pkg-config --cflags liblz4) \
-  "${sources[@]}" $(pkg-config --libs liblz4) -o "$work/net_fuzz"
+  -DMSGPACK_NO_BOOST -I"$root/src" $(pkg-config --cflags liblz4 sqlite3) \
+  "${sources[@]}" $(pkg-config --libs liblz4 sqlite3) -o "$work/net_fuzz"
 
 mkdir -p "$work/corpus"
 DRIFTHOLM_FUZZ_SEEDS="$work/corpus" "$work/net_fuzz"

@@ -1,7 +1,9 @@
 #include "TestServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -36,22 +38,120 @@ std::string ReceivedMessage::ToJson() const {
   return j.dump();
 }
 
-// One client connection, TCP or WebSocket.
+// One client connection, TCP or WebSocket. Everything but the public entry points runs on the
+// server thread; the entry points post there.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  explicit Session(TestServer& server) : server_(server) {}
+  Session(TestServer& server, const asio::any_io_executor& executor) : server_(server), idle_(executor) {}
   virtual ~Session() = default;
   virtual void Start() = 0;
   virtual void Send(const Message& msg) = 0;
-  virtual void SendRaw(std::vector<std::uint8_t> bytes) = 0;
-  virtual void Drop() = 0;
   virtual void SendSplit(const Message& msg) = 0;
   virtual void SendBadHeaderId() = 0;
   virtual void SendOversized() = 0;
+  void SendRaw(std::vector<std::uint8_t> bytes) { Queue({std::move(bytes), false}); }
+  // Closes the connection now; what is queued is dropped.
+  void Drop() {
+    asio::post(idle_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
+  }
+  // Closes the connection once everything queued before this call is out.
+  void DropWhenSent() {
+    asio::post(idle_.get_executor(), [self = shared_from_this()] {
+      self->dropWhenSent_ = true;
+      if (!self->writing_) self->WriteNext();
+    });
+  }
   std::string playerId;  // server thread only
 
  protected:
+  struct Outgoing {
+    std::vector<std::uint8_t> bytes;
+    bool split = false;  // WebSocket: one message in two frames
+  };
+  using WriteDone = std::function<void(const boost::system::error_code&)>;
+  virtual void WriteOne(const Outgoing& item, WriteDone done) = 0;
+  virtual void CloseSocket() = 0;
+
+  void Queue(Outgoing item) {
+    asio::post(idle_.get_executor(), [self = shared_from_this(), item = std::move(item)]() mutable {
+      if (self->closed_) return;
+      const std::size_t cap = self->server_.Options().maxSendQueueBytes;
+      if (self->queuedBytes_ + item.bytes.size() > cap) {
+        std::fprintf(stderr, "testserver: a client is not reading (over %zu bytes waiting); dropping it\n", cap);
+        self->server_.CountDropped();
+        self->CloseNow();
+        return;
+      }
+      self->queuedBytes_ += item.bytes.size();
+      self->queue_.push_back(std::move(item));
+      if (!self->writing_) self->WriteNext();
+    });
+  }
+
+  // The connection can carry messages (WebSocket: after the handshake).
+  void MarkReady() {
+    ready_ = true;
+    WriteNext();
+  }
+  void SetReady(bool ready) { ready_ = ready; }
+
+  // Something arrived: the idle clock starts again.
+  void Touch() {
+    const int ms = server_.Options().idleTimeoutMs;
+    if (ms <= 0 || closed_) return;
+    idle_.expires_after(std::chrono::milliseconds(ms));
+    idle_.async_wait([weak = weak_from_this()](const boost::system::error_code& ec) {
+      auto self = weak.lock();
+      if (ec || !self || self->closed_) return;
+      std::fprintf(stderr, "testserver: a client was idle for %d ms; dropping it\n", self->server_.Options().idleTimeoutMs);
+      self->server_.CountDropped();
+      self->CloseNow();
+    });
+  }
+
+  void CloseNow() {
+    if (closed_) return;
+    closed_ = true;
+    idle_.cancel();
+    CloseSocket();
+    // A write in flight still owns the front item; its handler lets it go.
+    if (writing_) {
+      queue_.erase(std::next(queue_.begin()), queue_.end());
+    } else {
+      queue_.clear();
+    }
+  }
+
+  bool Closed() const { return closed_; }
   TestServer& server_;
+
+ private:
+  void WriteNext() {
+    if (writing_ || closed_ || !ready_) return;
+    if (queue_.empty()) {
+      if (dropWhenSent_) CloseNow();
+      return;
+    }
+    writing_ = true;
+    WriteOne(queue_.front(), [self = shared_from_this()](const boost::system::error_code& ec) {
+      self->queuedBytes_ -= self->queue_.front().bytes.size();
+      self->queue_.pop_front();
+      self->writing_ = false;
+      if (ec) {
+        self->CloseNow();
+        return;
+      }
+      self->WriteNext();
+    });
+  }
+
+  asio::steady_timer idle_;
+  std::deque<Outgoing> queue_;
+  std::size_t queuedBytes_ = 0;
+  bool writing_ = false;
+  bool closed_ = false;
+  bool ready_ = true;
+  bool dropWhenSent_ = false;
 };
 
 namespace {
@@ -59,21 +159,17 @@ namespace {
 class TcpSession final : public Session {
  public:
   TcpSession(TestServer& server, tcp::socket socket, NetLimits limits)
-      : Session(server), socket_(std::move(socket)), timer_(socket_.get_executor()), limits_(limits) {}
+      : Session(server, socket.get_executor()), socket_(std::move(socket)), timer_(socket_.get_executor()), limits_(limits) {}
 
-  void Start() override { Read(); }
+  void Start() override {
+    Touch();
+    Read();
+  }
 
   void Send(const Message& msg) override {
     std::vector<std::uint8_t> frame;
     FrameCodec::AppendServerFrame(frame, msg);
     SendRaw(std::move(frame));
-  }
-
-  void SendRaw(std::vector<std::uint8_t> bytes) override {
-    asio::post(socket_.get_executor(), [self = Self(), bytes = std::move(bytes)]() mutable {
-      self->queue_.push_back(std::move(bytes));
-      if (self->queue_.size() == 1) self->WriteNext();
-    });
   }
 
   void SendSplit(const Message& msg) override {
@@ -107,29 +203,28 @@ class TcpSession final : public Session {
     SendRaw(std::move(frame));
   }
 
-  void Drop() override {
-    asio::post(socket_.get_executor(), [self = Self()] {
-      boost::system::error_code ignored;
-      self->socket_.shutdown(tcp::socket::shutdown_both, ignored);
-      self->socket_.close(ignored);
-    });
-  }
-
  private:
   std::shared_ptr<TcpSession> Self() { return std::static_pointer_cast<TcpSession>(shared_from_this()); }
 
-  void WriteNext() {
-    asio::async_write(socket_, asio::buffer(queue_.front()),
-                      [self = Self()](const boost::system::error_code& ec, std::size_t) {
-                        if (ec) return;
-                        self->queue_.pop_front();
-                        if (!self->queue_.empty()) self->WriteNext();
-                      });
+  void WriteOne(const Outgoing& item, WriteDone done) override {
+    asio::async_write(socket_, asio::buffer(item.bytes),
+                      [done = std::move(done)](const boost::system::error_code& ec, std::size_t) { done(ec); });
+  }
+
+  void CloseSocket() override {
+    boost::system::error_code ignored;
+    timer_.cancel();
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
   }
 
   void Read() {
     socket_.async_read_some(asio::buffer(buf_), [self = Self()](const boost::system::error_code& ec, std::size_t n) {
-      if (ec) return;
+      if (ec || self->Closed()) {
+        self->CloseNow();
+        return;
+      }
+      self->Touch();
       self->pending_.insert(self->pending_.end(), self->buf_, self->buf_ + n);
       std::size_t used = 0;
       try {
@@ -147,7 +242,7 @@ class TcpSession final : public Session {
         }
       } catch (const std::exception& e) {
         std::fprintf(stderr, "testserver: bad frame: %s\n", e.what());
-        self->Drop();
+        self->CloseNow();
         return;
       }
       self->pending_.erase(self->pending_.begin(), self->pending_.begin() + static_cast<std::ptrdiff_t>(used));
@@ -160,33 +255,46 @@ class TcpSession final : public Session {
   NetLimits limits_;
   std::uint8_t buf_[2048];
   std::vector<std::uint8_t> pending_;
-  std::deque<std::vector<std::uint8_t>> queue_;
   std::int32_t counter_ = 0;
 };
 
 class WsSession final : public Session {
  public:
   WsSession(TestServer& server, tcp::socket socket, NetLimits limits)
-      : Session(server), ws_(std::move(socket)), limits_(limits) {}
+      : Session(server, socket.get_executor()), ws_(std::move(socket)), limits_(limits) {
+    SetReady(false);
+  }
 
   void Start() override {
+    Touch();
     http::async_read(ws_.next_layer(), buffer_, request_, [self = Self()](const beast::error_code& ec, std::size_t) {
-      if (ec) return;
+      if (ec || self->Closed()) {
+        self->CloseNow();
+        return;
+      }
+      self->Touch();
       if (self->request_.target() != "/ws" || !websocket::is_upgrade(self->request_)) {
         auto res =
             std::make_shared<http::response<http::string_body>>(http::status::not_found, self->request_.version());
         res->body() = "not found";
         res->prepare_payload();
-        http::async_write(self->ws_.next_layer(), *res, [self, res](const beast::error_code&, std::size_t) {
-          beast::error_code ignored;
-          self->ws_.next_layer().socket().close(ignored);
-        });
+        http::async_write(self->ws_.next_layer(), *res,
+                          [self, res](const beast::error_code&, std::size_t) { self->CloseNow(); });
         return;
       }
       self->ws_.binary(true);
       self->ws_.read_message_max(self->limits_.maxFrameBytes);
       self->ws_.async_accept(self->request_, [self](const beast::error_code& ec2) {
-        if (!ec2) self->Read();
+        if (ec2 || self->Closed()) {
+          self->CloseNow();
+          return;
+        }
+        if (self->server_.HangUpAtOnce()) {
+          self->CloseNow();
+          return;
+        }
+        self->MarkReady();
+        self->Read();
       });
     });
   }
@@ -197,61 +305,53 @@ class WsSession final : public Session {
     SendRaw(std::move(bytes));
   }
 
-  void SendRaw(std::vector<std::uint8_t> bytes) override {
-    asio::post(ws_.get_executor(), [self = Self(), bytes = std::move(bytes)]() mutable {
-      self->queue_.push_back(std::move(bytes));
-      if (self->queue_.size() == 1) self->WriteNext();
-    });
-  }
-
   // A WebSocket message always reaches the client whole; send it as two frames anyway.
   void SendSplit(const Message& msg) override {
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    MessagePackSerializer::SerializeBare(*bytes, msg);
-    WriteSplitWhenIdle(std::move(bytes));
-  }
-
-  // Never interleave with a message being written: wait for the queue to drain, then write.
-  void WriteSplitWhenIdle(std::shared_ptr<std::vector<std::uint8_t>> bytes) {
-    asio::post(ws_.get_executor(), [self = Self(), bytes] {
-      if (!self->queue_.empty()) {
-        self->WriteSplitWhenIdle(bytes);
-        return;
-      }
-      const std::size_t half = bytes->size() / 2;
-      beast::error_code ec;
-      self->ws_.write_some(false, asio::buffer(bytes->data(), half), ec);
-      if (!ec) self->ws_.write_some(true, asio::buffer(bytes->data() + half, bytes->size() - half), ec);
-    });
+    std::vector<std::uint8_t> bytes;
+    MessagePackSerializer::SerializeBare(bytes, msg);
+    Queue({std::move(bytes), true});
   }
 
   void SendBadHeaderId() override { SendRaw({0x92, 0xD2, 0x7F, 0x00, 0x00, 0x01, 0x80}); }
 
   void SendOversized() override { SendRaw(std::vector<std::uint8_t>(limits_.maxFrameBytes + 16, 0xC0)); }
 
-  void Drop() override {
-    asio::post(ws_.get_executor(), [self = Self()] {
-      beast::error_code ignored;
-      self->ws_.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
-      self->ws_.next_layer().socket().close(ignored);
-    });
-  }
-
  private:
   std::shared_ptr<WsSession> Self() { return std::static_pointer_cast<WsSession>(shared_from_this()); }
 
-  void WriteNext() {
-    ws_.async_write(asio::buffer(queue_.front()), [self = Self()](const beast::error_code& ec, std::size_t) {
-      if (ec) return;
-      self->queue_.pop_front();
-      if (!self->queue_.empty()) self->WriteNext();
-    });
+  void WriteOne(const Outgoing& item, WriteDone done) override {
+    if (!item.split) {
+      ws_.async_write(asio::buffer(item.bytes),
+                      [done = std::move(done)](const beast::error_code& ec, std::size_t) { done(ec); });
+      return;
+    }
+    const std::size_t half = item.bytes.size() / 2;
+    const std::uint8_t* data = item.bytes.data();
+    const std::size_t size = item.bytes.size();
+    ws_.async_write_some(false, asio::buffer(data, half),
+                         [self = Self(), data, half, size, done = std::move(done)](const beast::error_code& ec,
+                                                                                   std::size_t) mutable {
+                           if (ec) return done(ec);
+                           self->ws_.async_write_some(
+                               true, asio::buffer(data + half, size - half),
+                               [done = std::move(done)](const beast::error_code& ec2, std::size_t) { done(ec2); });
+                         });
+  }
+
+  void CloseSocket() override {
+    beast::error_code ignored;
+    ws_.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
+    ws_.next_layer().socket().close(ignored);
   }
 
   void Read() {
     buffer_.clear();
     ws_.async_read(buffer_, [self = Self()](const beast::error_code& ec, std::size_t) {
-      if (ec) return;
+      if (ec || self->Closed()) {
+        self->CloseNow();
+        return;
+      }
+      self->Touch();
       const auto data = self->buffer_.cdata();
       std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data.data()), data.size());
       try {
@@ -263,7 +363,7 @@ class WsSession final : public Session {
         self->server_.Handle(*self, std::move(msg), std::move(info));
       } catch (const std::exception& e) {
         std::fprintf(stderr, "testserver: bad message: %s\n", e.what());
-        self->Drop();
+        self->CloseNow();
         return;
       }
       self->Read();
@@ -274,7 +374,6 @@ class WsSession final : public Session {
   NetLimits limits_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
-  std::deque<std::vector<std::uint8_t>> queue_;
 };
 
 }  // namespace
@@ -289,8 +388,8 @@ void TestServer::Start() {
   wsAcceptor_.emplace(io_, tcp::endpoint(loopback, static_cast<unsigned short>(options_.wsPort)));
   tcpPort_ = tcpAcceptor_->local_endpoint().port();
   wsPort_ = wsAcceptor_->local_endpoint().port();
-  AcceptTcp();
-  AcceptWs();
+  Accept(*tcpAcceptor_, tcpRetry_, false);
+  Accept(*wsAcceptor_, wsRetry_, true);
   if (options_.heartbeatMs > 0) {
     heartbeatTimer_ = std::make_unique<asio::steady_timer>(io_);
     HeartbeatTick();
@@ -305,35 +404,49 @@ void TestServer::Stop() {
     boost::system::error_code ignored;
     if (tcpAcceptor_) tcpAcceptor_->close(ignored);
     if (wsAcceptor_) wsAcceptor_->close(ignored);
+    tcpRetry_.cancel();
+    wsRetry_.cancel();
     if (heartbeatTimer_) heartbeatTimer_->cancel();
     io_.stop();
   });
   thread_.join();
 }
 
-void TestServer::AcceptTcp() {
-  tcpAcceptor_->async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
-    if (ec) return;
-    auto session = std::make_shared<TcpSession>(*this, std::move(socket), options_.limits);
-    {
-      std::lock_guard lock(mutex_);
-      sessions_.push_back(session);
+void TestServer::Accept(Acceptor& acceptor, asio::steady_timer& retry, bool webSocket) {
+  acceptor.async_accept([this, &acceptor, &retry, webSocket](const boost::system::error_code& ec, tcp::socket socket) {
+    if (!acceptor.is_open()) return;  // stopped
+    if (ec) {
+      // Out of file descriptors, or a connection that died in the backlog: the listener
+      // stays, and tries again shortly.
+      ++acceptErrors_;
+      std::fprintf(stderr, "testserver: accept failed: %s; retrying in %d ms\n", ec.message().c_str(),
+                   options_.acceptRetryMs);
+      retry.expires_after(std::chrono::milliseconds(options_.acceptRetryMs));
+      retry.async_wait([this, &acceptor, &retry, webSocket](const boost::system::error_code& ec2) {
+        if (!ec2 && acceptor.is_open()) Accept(acceptor, retry, webSocket);
+      });
+      return;
     }
-    session->Start();
-    AcceptTcp();
-  });
-}
-
-void TestServer::AcceptWs() {
-  wsAcceptor_->async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
-    if (ec) return;
-    auto session = std::make_shared<WsSession>(*this, std::move(socket), options_.limits);
-    {
-      std::lock_guard lock(mutex_);
-      sessions_.push_back(session);
+    ++accepted_;
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    if (hangUp_ && !webSocket) {
+      socket.close(ignored);
+    } else {
+      std::shared_ptr<Session> session;
+      if (webSocket) {
+        session = std::make_shared<WsSession>(*this, std::move(socket), options_.limits);
+      } else {
+        session = std::make_shared<TcpSession>(*this, std::move(socket), options_.limits);
+      }
+      {
+        std::lock_guard lock(mutex_);
+        std::erase_if(sessions_, [](const std::weak_ptr<Session>& w) { return w.expired(); });
+        sessions_.push_back(session);
+      }
+      session->Start();
     }
-    session->Start();
-    AcceptWs();
+    Accept(acceptor, retry, webSocket);
   });
 }
 
@@ -363,7 +476,7 @@ void TestServer::SetOnReceived(std::function<void(const ReceivedMessage&)> callb
 
 std::vector<ReceivedMessage> TestServer::Received() const {
   std::lock_guard lock(mutex_);
-  return received_;
+  return {received_.begin(), received_.end()};
 }
 
 void TestServer::Handle(Session& session, std::unique_ptr<Message> msg, ReceivedMessage info) {
@@ -371,17 +484,35 @@ void TestServer::Handle(Session& session, std::unique_ptr<Message> msg, Received
   info.serial = msg->UniId;
   if (auto* save = dynamic_cast<GameSaveRequest*>(msg.get()); save && save->SaveItems)
     for (const auto& item : *save->SaveItems) info.keys.push_back(item.Key.value_or(""));
+  if (auto* login = dynamic_cast<LoginRequest*>(msg.get())) info.device = login->Device.value_or("");
   std::function<void(const ReceivedMessage&)> report;
+  std::function<Reply(const ReceivedMessage&)> rule;
+  std::optional<LoginResponse> loginAnswer;
   int ackLimit = -1;
   int loginCode = 0;
   {
     std::lock_guard lock(mutex_);
     received_.push_back(info);
+    while (received_.size() > std::max<std::size_t>(options_.maxReceivedLog, 1)) received_.pop_front();
     report = onReceived_;
+    rule = replyRule_;
+    loginAnswer = loginAnswer_;
     ackLimit = ackLimit_;
     loginCode = loginCode_;
   }
   if (report) report(info);
+  const Reply reply = rule ? rule(info) : Reply::Answer;
+  if (reply == Reply::Silent) return;
+  if (reply == Reply::Drop) {
+    session.Drop();
+    return;
+  }
+  if (reply == Reply::AcknowledgeOnly) {
+    ErrorCodeResponse ack;
+    ack.UniId = msg->UniId;
+    session.Send(ack);
+    return;
+  }
 
   // Every request gets its answer plus an ErrorCodeResponse for its serial.
   ErrorCodeResponse answer;
@@ -390,7 +521,16 @@ void TestServer::Handle(Session& session, std::unique_ptr<Message> msg, Received
     LoginResponse resp;
     resp.UniId = msg->UniId;
     resp.Code = loginCode;
-    if (loginCode == 0) {
+    if (loginAnswer) {
+      resp = *loginAnswer;
+      resp.UniId = msg->UniId;
+      loginCode = resp.Code;
+      if (resp.Code == 0 && resp.UserInfo && resp.UserInfo->PlayerId) {
+        std::lock_guard lock(mutex_);
+        saves_[*resp.UserInfo->PlayerId];
+        session.playerId = *resp.UserInfo->PlayerId;
+      }
+    } else if (loginCode == 0) {
       std::lock_guard lock(mutex_);
       std::string id = login->PlayerId.value_or("default");
       const bool fresh = id.empty() || id == "default";
@@ -437,6 +577,7 @@ void TestServer::Handle(Session& session, std::unique_ptr<Message> msg, Received
     answer.Desc = "unexpected message";
   }
   session.Send(answer);
+  if (reply == Reply::AnswerThenDrop) session.DropWhenSent();
 }
 
 void TestServer::SendHeartbeat(std::int64_t tick) {
@@ -471,6 +612,18 @@ void TestServer::SetAckLimit(int keys) {
 void TestServer::SetLoginCode(int code) {
   std::lock_guard lock(mutex_);
   loginCode_ = code;
+}
+
+void TestServer::SetLoginAnswer(std::optional<LoginResponse> answer) {
+  std::lock_guard lock(mutex_);
+  loginAnswer_ = std::move(answer);
+}
+
+void TestServer::SetHangUpAtOnce(bool on) { hangUp_ = on; }
+
+void TestServer::SetReplyRule(std::function<Reply(const ReceivedMessage&)> rule) {
+  std::lock_guard lock(mutex_);
+  replyRule_ = std::move(rule);
 }
 
 void TestServer::SetPlayerSave(const std::string& playerId, std::vector<SaveData> items) {

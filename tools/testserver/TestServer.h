@@ -1,8 +1,12 @@
 #pragma once
 // A game server for development and tests: listens on loopback over TCP and WebSocket, answers
 // login, heartbeat echoes, uploads and downloads, keeps each player's saved keys in memory, and
-// reports every message it receives. Test hooks break the link on purpose.
+// reports every message it receives. Test hooks break the link on purpose or make the server
+// misbehave; whatever its clients do, the server keeps serving the others.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +30,15 @@ struct ServerOptions {
   int wsPort = 0;
   int heartbeatMs = 0;  // 0: heartbeats only on request
   net::NetLimits limits;
+  // A session that has sent nothing for this long is closed; 0 never.
+  int idleTimeoutMs = 5 * 60 * 1000;
+  // Bytes waiting to go out to one client; a client that reads slower than this is dropped.
+  std::size_t maxSendQueueBytes = 4u << 20;
+  // Received messages kept for Received(); the oldest go first.
+  std::size_t maxReceivedLog = 10000;
+  // After a failed accept (out of file descriptors, say) the listener waits this long, then
+  // accepts again.
+  int acceptRetryMs = 100;
 };
 
 struct ReceivedMessage {
@@ -35,7 +48,17 @@ struct ReceivedMessage {
   std::string channel;  // "tcp" or "ws"
   bool checkOk = true;  // TCP check value as expected
   std::vector<std::string> keys;  // uploads: the keys sent
+  std::string device;             // logins: the device id sent (never printed)
   std::string ToJson() const;
+};
+
+// What the server does with one received message.
+enum class Reply {
+  Answer,          // as the protocol says
+  Silent,          // nothing at all
+  AcknowledgeOnly, // only the ErrorCodeResponse (success) for its serial, not the answer itself
+  AnswerThenDrop,  // answer, then close the connection once the answer is out
+  Drop,            // close the connection without answering
 };
 
 class Session;
@@ -52,8 +75,14 @@ class TestServer {
 
   // Called on the server thread for every message received.
   void SetOnReceived(std::function<void(const ReceivedMessage&)> callback);
+  // The most recent received messages, oldest first, at most `maxReceivedLog` of them.
   std::vector<ReceivedMessage> Received() const;
   std::size_t SessionCount() const;
+  // Connections accepted so far, on both ports (including those hung up at once).
+  std::size_t AcceptedCount() const { return accepted_.load(); }
+  std::size_t AcceptErrorCount() const { return acceptErrors_.load(); }
+  // Sessions closed for being idle or for not reading what we send.
+  std::size_t DroppedCount() const { return dropped_.load(); }
 
   // Test hooks; each acts on every open connection.
   void SendHeartbeat(std::int64_t tick);
@@ -63,31 +92,50 @@ class TestServer {
   void SendOversizedLength();               // a length far over any sane cap
   void SetAckLimit(int keys);               // acknowledge only the first N keys of an upload; -1 all
   void SetLoginCode(int code);              // LoginResponse code and ErrorCodeResponse code
+  // Answer logins with this response instead (its UniId is filled in; the ErrorCodeResponse
+  // carries its Code); none goes back to the normal answer.
+  void SetLoginAnswer(std::optional<net::LoginResponse> answer);
+  // New connections are closed at once: TCP right after the accept, WebSocket right after the
+  // handshake.
+  void SetHangUpAtOnce(bool on);
+  // Decides per received message; none answers everything.
+  void SetReplyRule(std::function<Reply(const ReceivedMessage&)> rule);
   void SetPlayerSave(const std::string& playerId, std::vector<net::SaveData> items);
   std::map<std::string, net::SaveData> PlayerSave(const std::string& playerId) const;
 
   // Server thread: what a session asks of the server.
   void Handle(Session& session, std::unique_ptr<net::Message> msg, ReceivedMessage info);
+  const ServerOptions& Options() const { return options_; }
+  bool HangUpAtOnce() const { return hangUp_.load(); }
+  void CountDropped() { ++dropped_; }
 
  private:
-  void AcceptTcp();
-  void AcceptWs();
+  using Acceptor = boost::asio::ip::tcp::acceptor;
+  void Accept(Acceptor& acceptor, boost::asio::steady_timer& retry, bool webSocket);
   void HeartbeatTick();
   std::vector<std::shared_ptr<Session>> LiveSessions() const;
 
   ServerOptions options_;
   boost::asio::io_context io_;
-  std::optional<boost::asio::ip::tcp::acceptor> tcpAcceptor_;
-  std::optional<boost::asio::ip::tcp::acceptor> wsAcceptor_;
+  std::optional<Acceptor> tcpAcceptor_;
+  std::optional<Acceptor> wsAcceptor_;
+  boost::asio::steady_timer tcpRetry_{io_};
+  boost::asio::steady_timer wsRetry_{io_};
   std::unique_ptr<boost::asio::steady_timer> heartbeatTimer_;
   std::thread thread_;
   int tcpPort_ = 0;
   int wsPort_ = 0;
+  std::atomic<std::size_t> accepted_{0};
+  std::atomic<std::size_t> acceptErrors_{0};
+  std::atomic<std::size_t> dropped_{0};
+  std::atomic<bool> hangUp_{false};
 
   mutable std::mutex mutex_;
   std::vector<std::weak_ptr<Session>> sessions_;
-  std::vector<ReceivedMessage> received_;
+  std::deque<ReceivedMessage> received_;
   std::function<void(const ReceivedMessage&)> onReceived_;
+  std::function<Reply(const ReceivedMessage&)> replyRule_;
+  std::optional<net::LoginResponse> loginAnswer_;
   std::map<std::string, std::map<std::string, net::SaveData>> saves_;
   int ackLimit_ = -1;
   int loginCode_ = 0;

@@ -1,8 +1,10 @@
 // testserver: a loopback game server for development and tests. See --help.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "TestServer.h"
@@ -11,6 +13,8 @@ namespace {
 
 const char* kHelp =
     "usage: testserver [--port P] [--ws-port Q] [--heartbeat-ms N] [--ack-limit K] [--login-code C]\n"
+    "                  [--idle-ms MS] [--max-send-queue BYTES] [--max-log N] [--hang-up] [--silent]\n"
+    "                  [--drop-after-login]\n"
     "\n"
     "Listens on 127.0.0.1: TCP frames on P, WebSocket at ws://127.0.0.1:Q/ws.\n"
     "P = 0 (the default) picks a free port; Q defaults to P + 1, or a free port when P is 0.\n"
@@ -21,6 +25,12 @@ const char* kHelp =
     "  --heartbeat-ms N  send a HearBeat to every connection every N ms (default off)\n"
     "  --ack-limit K     acknowledge only the first K keys of each upload (default all)\n"
     "  --login-code C    answer logins with code C (default 0, success)\n"
+    "  --idle-ms MS      close a connection that has sent nothing for MS ms (default 300000; 0 never)\n"
+    "  --max-send-queue BYTES  drop a client with more than BYTES waiting to be sent (default 4194304)\n"
+    "  --max-log N       keep the last N received messages in memory (default 10000)\n"
+    "  --hang-up         close every new connection at once (WebSocket: after the handshake)\n"
+    "  --silent          answer nothing\n"
+    "  --drop-after-login  close the connection after answering each login\n"
     "\n"
     "Control commands on standard input, one per line, acting on every open connection:\n"
     "  heartbeat [TICK]  send a HearBeat\n"
@@ -30,6 +40,7 @@ const char* kHelp =
     "  drop              close every connection\n"
     "  ack K             acknowledge only K keys from now on (-1: all)\n"
     "  login-code C      answer later logins with code C\n"
+    "  hang-up 0|1       close new connections at once, or not\n"
     "  quit              stop the server\n";
 
 int IntArg(int& i, int argc, char** argv) {
@@ -48,6 +59,9 @@ int main(int argc, char** argv) {
   bool wsGiven = false;
   int ackLimit = -1;
   int loginCode = 0;
+  bool hangUp = false;
+  std::optional<Reply> ruleReply;
+  bool onlyLogins = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -64,6 +78,20 @@ int main(int argc, char** argv) {
       ackLimit = IntArg(i, argc, argv);
     } else if (arg == "--login-code") {
       loginCode = IntArg(i, argc, argv);
+    } else if (arg == "--idle-ms") {
+      options.idleTimeoutMs = IntArg(i, argc, argv);
+    } else if (arg == "--max-send-queue") {
+      options.maxSendQueueBytes = static_cast<std::size_t>(std::max(1, IntArg(i, argc, argv)));
+    } else if (arg == "--max-log") {
+      options.maxReceivedLog = static_cast<std::size_t>(std::max(1, IntArg(i, argc, argv)));
+    } else if (arg == "--hang-up") {
+      hangUp = true;
+    } else if (arg == "--silent") {
+      ruleReply = Reply::Silent;
+      onlyLogins = false;
+    } else if (arg == "--drop-after-login") {
+      ruleReply = Reply::AnswerThenDrop;
+      onlyLogins = true;
     } else {
       std::fprintf(stderr, "unknown argument %s\n%s", arg.c_str(), kHelp);
       return 2;
@@ -80,6 +108,12 @@ int main(int argc, char** argv) {
   }
   server.SetAckLimit(ackLimit);
   server.SetLoginCode(loginCode);
+  server.SetHangUpAtOnce(hangUp);
+  if (ruleReply) {
+    server.SetReplyRule([reply = *ruleReply, onlyLogins](const ReceivedMessage& m) {
+      return !onlyLogins || m.type == "LoginRequest" ? reply : Reply::Answer;
+    });
+  }
   static std::mutex out;
   {
     std::lock_guard lock(out);
@@ -105,6 +139,7 @@ int main(int argc, char** argv) {
     else if (cmd == "drop") server.DropConnections();
     else if (cmd == "ack") server.SetAckLimit(static_cast<int>(value));
     else if (cmd == "login-code") server.SetLoginCode(static_cast<int>(value));
+    else if (cmd == "hang-up") server.SetHangUpAtOnce(value != 0);
     else if (cmd == "quit") break;
     else if (!cmd.empty()) std::fprintf(stderr, "unknown command: %s\n", cmd.c_str());
   }

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     auto h = nlohmann::json::parse(last, nullptr, false);
     if (h.is_discarded()) return Fail("no JSON summary in " + headless);
     const auto& g = rec["game"];
-    for (const char* key : {"world", "frames", "wallet"}) {
+    for (const char* key : {"world", "frames", "wallet", "checksum"}) {
       if (g[key] != h[key]) return Fail(std::string("the window's ") + key + " " + g[key].dump() + " differs from the headless " + h[key].dump());
     }
   }

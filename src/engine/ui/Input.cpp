@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 
 namespace driftholm::engine {
 
@@ -227,5 +228,9 @@ void Input::Reset() { S() = State{}; }
 
 int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Input", &Input::Reset);
+}  // namespace
 
 }  // namespace driftholm::engine

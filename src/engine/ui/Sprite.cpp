@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm::engine {
 
@@ -36,5 +37,9 @@ const SpriteInfo* Sprites::Find(std::string_view key) {
 }
 
 void Sprites::Clear() { Table().clear(); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Sprites", &Sprites::Clear);
+}  // namespace
 
 }  // namespace driftholm::engine

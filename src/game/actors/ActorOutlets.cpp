@@ -1,8 +1,15 @@
 #include "game/actors/ActorOutlets.h"
 
+#include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 
+#include "engine/StaticState.h"
+
 namespace driftholm::actor_outlets {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ActorOutlets", &Reset);
+}  // namespace
 
 Slots& Bind() {
   static Slots slots;
@@ -25,9 +32,10 @@ void ReportHasSurvivor(int count) {
   auto& s = Bind();
   if (s.reportHasSurvivor) {
     s.reportHasSurvivor(count);
-  } else {
-    StandInCall("MissionManager.UpdateMission(HasSurvivor, " + std::to_string(count) + ", -999)");
+    return;
   }
+  // The missions' entry point of the game core, with the condition HasSurvivor (5) for any target.
+  ReportMissionProgress(static_cast<ConditionType>(5), Currency(count), -999);
 }
 
 void CheckCollectionCondition(const std::string& condition) {

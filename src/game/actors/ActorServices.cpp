@@ -1,7 +1,7 @@
 #include "game/actors/ActorServices.h"
 
 #include "game/core/G.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
 

@@ -34,6 +34,7 @@ void CharacterManager::Awake() {
     RaftCharPathManager::StatusRefreshAction.Invoke(c);
   };
   slots.directWork = [](Character* c) { c->DirectWork(); };
+  slots.guideIndex = [] { return actor_outlets::GuideIndex(); };
   LoadTemplates();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
@@ -19,9 +20,13 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("RaftCharPathManager", [] { RaftCharPathManager::StatusRefreshAction.Clear(); });
+}  // namespace
 
 namespace {
 int BuildingOf(int id) {

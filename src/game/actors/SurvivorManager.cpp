@@ -11,7 +11,7 @@
 #include "game/actors/ActorOutlets.h"
 #include "game/core/DataManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm {
@@ -290,7 +290,7 @@ int SurvivorManager::GenerateUniqueRandom() {
     return -1;
   }
   for (;;) {
-    const int id = engine::Random::Range(1, _maxRange);
+    const int id = idRng_.Range(1, _maxRange);
     if (usedUniqueIds_.insert(id).second) return id;
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Random.h"
 #include "game/actors/SurvivorData.h"
 #include "game/core/SingleInstance.h"
 
@@ -91,6 +92,9 @@ class SurvivorManager : public SingleInstance<SurvivorManager> {
   int world_ = 1;
   bool init_ = false;
   std::set<int> usedUniqueIds_;
+  // Unique ids come from a stream of their own, so a new game's roster is the same on every run
+  // of it (and its saved state with it).
+  engine::Rng idRng_{20240601u};
 };
 
 }  // namespace driftholm

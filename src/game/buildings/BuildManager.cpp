@@ -3,12 +3,12 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingOutlets.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/BuildingServices.h"
 #include "engine/Assets.h"
 #include "game/core/ResourceMgr.h"
-#include "game/core/WorldScenes.h"
-#include "game/panels/BuildPanels.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
 namespace {
@@ -269,15 +269,15 @@ void BuildManager::SceneClickBuilding(const BuildingTag& buildingTag) {
   const int buildId = buildingTag.buildId;
   if (UpgradeManager::Instance()->IsUnlockBuilding(buildId)) {
     if (buildingTag.tagId == -buildId && BuildingMakeTime::IsMaking(buildId)) {
-      ShowBuildPopup("BuildingMakePanel", {buildId});
+      building_outlets::ShowBuildPopup("BuildingMakePanel", {buildId});
     } else {
-      ShowBuildPopup("UpgradePanel", {buildId, buildingTag.tagId});
+      building_outlets::ShowBuildPopup("UpgradePanel", {buildId, buildingTag.tagId});
     }
     return;
   }
   // A locked building under its unlock timer answers through its own label.
   if (BuildingMakeTime::IsMaking(buildId)) return;
-  ShowBuildPopup("BuildingUnlockPanel", {buildId});
+  building_outlets::ShowBuildPopup("BuildingUnlockPanel", {buildId});
 }
 
 // ---------------------------------------------------------------- locks

@@ -10,7 +10,6 @@
 #include "game/buildings/BuildingCharacters.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/StandIn.h"
-#include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
 
@@ -67,7 +66,7 @@ bool BuildSceneBase::Into(Character* character, CharBehaviorType, WorkType) {
 }
 
 void BuildSceneBase::CharacterDirectWork(Character* character, int) {
-  if (character && NoviceGuidance::Instance()->GuideIndex > 9) building_characters::DirectWork(character);
+  if (character && building_characters::GuideIndex() > 9) building_characters::DirectWork(character);
 }
 
 // ---------------------------------------------------------------- construction

@@ -15,4 +15,9 @@ void DirectWork(Character* character) {
   if (auto& f = Bind().directWork) f(character);
 }
 
+int GuideIndex() {
+  auto& f = Bind().guideIndex;
+  return f ? f() : 27;
+}
+
 }  // namespace driftholm::building_characters

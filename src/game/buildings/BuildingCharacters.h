@@ -13,10 +13,13 @@ namespace driftholm::building_characters {
 void Entered(Character* character, int buildingId);
 // The character is put at the end of the walk it is given, at once.
 void DirectWork(Character* character);
+// The first world's tutorial step; unbound, the guide counts as finished.
+int GuideIndex();
 
 struct Slots {
   std::function<void(Character*, int)> entered;
   std::function<void(Character*)> directWork;
+  std::function<int()> guideIndex;
 };
 Slots& Bind();
 

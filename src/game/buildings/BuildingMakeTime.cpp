@@ -4,13 +4,14 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/buildings/BuildingOutlets.h"
 #include "game/core/AdGate.h"
 #include "game/core/CoreServices.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
-#include "game/core/WorldScenes.h"
-#include "game/panels/BuildPanels.h"
 
 namespace driftholm {
 namespace {
@@ -134,7 +135,7 @@ void BuildingMakeTime::JudgeNowTime() {
     if (CompletedAction) CompletedAction();
     PlayerPrefsDictionary::SetInt(MakeTimeKey(id()), 0);
     PlayerPrefsDictionary::SetInt(UseAdsKey(id()), 0);
-    BuildingMakePanel::HideIfShown();
+    building_outlets::HideBuildingMakePanel();
   }
   MakingTimeCallback.Invoke(id());
   TimeUpdateAction.Invoke();
@@ -209,5 +210,11 @@ void BuildingMakeTime::ReloadLanguage() {
   titleName = UiText(makeData.nameLanguageId);
   if (makeData.isNameNum) titleName += " " + std::to_string(makeData.id % 100);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BuildingMakeTime", [] {
+  BuildingMakeTime::Clear();
+});
+}  // namespace
 
 }  // namespace driftholm

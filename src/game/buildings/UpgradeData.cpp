@@ -4,9 +4,27 @@
 #include <utility>
 
 #include "engine/Format.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(UnitTypeConfig, id, icon, nameLanguageId, desLanguageId, lockIcon, lockNameLanguageId,
+                      lockDesLanguageId)
+DH_JSON_RECORD_DEFINE(UnitConfig, id, dataId, limitId, needNameNumber, showNeedPre, showNeedId, showNeedValue,
+                      unlockData, unlockTime, adSkipTime, maxAdNumber, muchTimeOneDiamond)
+DH_JSON_RECORD_DEFINE(BuildLevelConfig, level, limitStar, makeNeedTime, adSkipTime, maxAdNumber, muchTimeOneDiamond,
+                      cost, upgradeNeed)
+DH_JSON_RECORD_DEFINE(BuildingConfig, id, nameLanguageId, icon, allUnitId, upgradeData)
+DH_JSON_RECORD_DEFINE(UnitLevelConfig, level, value, cost, unit, sceneExp)
+DH_JSON_RECORD_DEFINE(UnitUpgradeData, dataId, upgradeType, costType, chargeData)
+DH_JSON_RECORD_DEFINE(LimitData, level, UpgradeLimit, UpgradeLimitId, UpgradeLimitValue)
+DH_JSON_RECORD_DEFINE(UpgradeLimitConfig, id, limitData)
+DH_JSON_RECORD_DEFINE(BuildingUnlockTimeData, buildingId, unlockNeedTime, unlockNeedStar, unlockCost, icon,
+                      introduceTextId, adSkipTime, maxAdNumber, muchTimeOneDiamond, sceneNoTime)
+DH_JSON_RECORD_DEFINE(UpgradeData, unitTypeData, unitData, buildingData, unitUpgradeData, unitUpgradeLimit,
+                      buildingUnlockTimeDatas)
 
 namespace {
 constexpr std::array<std::pair<DataType, std::string_view>, 10> kDataTypeNames{{

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "game/buildings/Ids.h"
 #include "game/core/Currency.h"
 #include "game/core/ResData.h"
@@ -47,8 +47,7 @@ struct UnitTypeConfig {
   std::string lockDesLanguageId;
   std::vector<int> lstUnits;  // built
 };
-DH_JSON_RECORD(UnitTypeConfig, id, icon, nameLanguageId, desLanguageId, lockIcon, lockNameLanguageId,
-               lockDesLanguageId)
+DH_JSON_RECORD_DECLARE(UnitTypeConfig)
 
 struct UnitConfig {
   int id = 0;
@@ -69,8 +68,7 @@ struct UnitConfig {
  private:
   mutable UnitType cacheUnitType = UnitType::None;
 };
-DH_JSON_RECORD(UnitConfig, id, dataId, limitId, needNameNumber, showNeedPre, showNeedId, showNeedValue, unlockData,
-               unlockTime, adSkipTime, maxAdNumber, muchTimeOneDiamond)
+DH_JSON_RECORD_DECLARE(UnitConfig)
 
 // One building level: what it takes to go from this level to the next.
 struct BuildLevelConfig {
@@ -89,8 +87,7 @@ struct BuildLevelConfig {
   bool Needs(int unitId) const { return dicNeedUnits.count(unitId) != 0; }
   int NeedLevel(int unitId) const;
 };
-DH_JSON_RECORD(BuildLevelConfig, level, limitStar, makeNeedTime, adSkipTime, maxAdNumber, muchTimeOneDiamond, cost,
-               upgradeNeed)
+DH_JSON_RECORD_DECLARE(BuildLevelConfig)
 
 struct BuildingConfig {
   int id = 0;
@@ -104,7 +101,7 @@ struct BuildingConfig {
   BuildLevelConfig* GetLevelConfig(int level) const;
   BuildLevelConfig* GetMaxLevelConfig() const;
 };
-DH_JSON_RECORD(BuildingConfig, id, nameLanguageId, icon, allUnitId, upgradeData)
+DH_JSON_RECORD_DECLARE(BuildingConfig)
 
 // One unit level: the unit at this level and the price of the next.
 struct UnitLevelConfig {
@@ -118,7 +115,7 @@ struct UnitLevelConfig {
   void Init(const std::string& costType);
   Currency GetCost() const;
 };
-DH_JSON_RECORD(UnitLevelConfig, level, value, cost, unit, sceneExp)
+DH_JSON_RECORD_DECLARE(UnitLevelConfig)
 
 struct UnitUpgradeData {
   int dataId = 0;
@@ -131,7 +128,7 @@ struct UnitUpgradeData {
   UnitLevelConfig* GetLevelData(int level) const;
   int GetMaxLevel() const { return chargeData.empty() ? 0 : chargeData.back().level; }
 };
-DH_JSON_RECORD(UnitUpgradeData, dataId, upgradeType, costType, chargeData)
+DH_JSON_RECORD_DECLARE(UnitUpgradeData)
 
 struct LimitData {
   int level = 0;
@@ -144,13 +141,13 @@ struct LimitData {
  private:
   mutable LimitType cacheType = LimitType::None;
 };
-DH_JSON_RECORD(LimitData, level, UpgradeLimit, UpgradeLimitId, UpgradeLimitValue)
+DH_JSON_RECORD_DECLARE(LimitData)
 
 struct UpgradeLimitConfig {
   int id = 0;
   std::vector<LimitData> limitData;
 };
-DH_JSON_RECORD(UpgradeLimitConfig, id, limitData)
+DH_JSON_RECORD_DECLARE(UpgradeLimitConfig)
 
 struct BuildingUnlockTimeData {
   int buildingId = 0;
@@ -164,8 +161,7 @@ struct BuildingUnlockTimeData {
   int muchTimeOneDiamond = 0;
   std::vector<int> sceneNoTime;
 };
-DH_JSON_RECORD(BuildingUnlockTimeData, buildingId, unlockNeedTime, unlockNeedStar, unlockCost, icon, introduceTextId,
-               adSkipTime, maxAdNumber, muchTimeOneDiamond, sceneNoTime)
+DH_JSON_RECORD_DECLARE(BuildingUnlockTimeData)
 
 struct UpgradeData {
   std::vector<UnitTypeConfig> unitTypeData;
@@ -193,7 +189,6 @@ struct UpgradeData {
   BuildingConfig* GetBuildingConfig(int buildingId) const;
   BuildingUnlockTimeData* GetBuildingUnlockData(int buildingId) const;
 };
-DH_JSON_RECORD(UpgradeData, unitTypeData, unitData, buildingData, unitUpgradeData, unitUpgradeLimit,
-               buildingUnlockTimeDatas)
+DH_JSON_RECORD_DECLARE(UpgradeData)
 
 }  // namespace driftholm

@@ -12,7 +12,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
 #include "game/core/StandIn.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
 

@@ -4,6 +4,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm::upgrade_outlets {
@@ -25,7 +26,7 @@ GameManager* ExistingGameManager() {
 void UpdateMission(ConditionType type, int value, int targetId) {
   Note("MissionManager.UpdateMission(" + std::to_string(static_cast<int>(type)) + "," + std::to_string(value) + "," +
        std::to_string(targetId) + ")");
-  MissionManager::Instance()->UpdateMission(type, value, targetId);
+  ReportMissionProgress(type, Currency(value), targetId);
 }
 
 int GetStarLevel() {

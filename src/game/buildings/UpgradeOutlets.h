@@ -1,14 +1,14 @@
 #pragma once
 // Everything the upgrade model asks of its neighbours (building registry, panels, missions, star
 // level, directors, repair points, analytics, sound) goes through these few functions, so each
-// neighbour is bound in one place. Those whose own subsystem has not landed answer as stand-ins
+// neighbour is bound in one place. Missions hear through core's progress entry point. Those whose own subsystem has not landed answer as stand-ins
 // ("stand-in: <Type>.<Operation>" at debug level).
 #include <functional>
 #include <string>
 
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
-#include "game/progression/ProgressionServices.h"
+#include "game/core/ConditionType.h"
 
 namespace driftholm {
 class GameManager;

@@ -9,6 +9,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
 namespace {
@@ -639,5 +640,9 @@ bool TryReadCurrency(const nlohmann::json& j, Currency& currency) {
 }
 
 void from_json(const nlohmann::json& j, Currency& currency) { TryReadCurrency(j, currency); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Currency", &Currency::ResetUnit);
+}  // namespace
 
 }  // namespace driftholm

@@ -9,7 +9,7 @@
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
 namespace {

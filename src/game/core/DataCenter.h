@@ -11,7 +11,7 @@
 #include "game/core/Currency.h"
 #include "game/core/GameData.h"
 #include "game/core/GameSceneData.h"
-#include "game/ui/LanguageTextData.h"
+#include "game/core/LanguageTextData.h"
 
 namespace driftholm {
 

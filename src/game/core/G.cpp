@@ -1,6 +1,8 @@
 #include "game/core/G.h"
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/core/GameOutlets.h"
 
 namespace driftholm {
 namespace {
@@ -31,6 +33,11 @@ ResourcesType G::GetEnumType(std::string_view resType) {
   return *t;
 }
 
+std::string G::GetResourcesLanguage(ResourcesType resources) {
+  if (auto& f = GameOutlets::Get().resourcesLanguage) return f(resources);
+  return std::string(ToName(resources));
+}
+
 float G::GetMarkupValue(int type, float value) {
   switch (type) {
     case 10: return value;
@@ -41,5 +48,9 @@ float G::GetMarkupValue(int type, float value) {
     default: return 0;
   }
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("G", &G::ResetForTests);
+}  // namespace
 
 }  // namespace driftholm

@@ -17,8 +17,8 @@ class G {
 
   static ResourcesType GetEnumType(std::string_view resType);
   static float GetMarkupValue(int type, float value);
-  // The localised name of Wood, Food and Diamond; any other type gives its value name.
-  // Defined with the localisation (game/ui/LanguageManager.cpp).
+  // The localised name of Wood, Food and Diamond; any other type gives its value name. The
+  // localisation answers it (GameOutlets::resourcesLanguage); without it, the value name.
   static std::string GetResourcesLanguage(ResourcesType resources);
 
   // Resource and storage names.

@@ -1,10 +1,39 @@
 #include "game/core/GameData.h"
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "game/core/GameDataJson.h"
 #include "game/core/ResData.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(DailyReward, name, reward, diamondsReplace)
+DH_JSON_RECORD_DEFINE(DailyLoginWeekData, id, dailyReward)
+DH_JSON_RECORD_DEFINE(DailyLoginData, dailyLoginWeekData)
+DH_JSON_RECORD_DEFINE(DirectorSceneSetting, sceneId, directorIds)
+DH_JSON_RECORD_DEFINE(ChestJsonData, id, name, rareCardCount, epicCardCount, RewardIdList)
+DH_JSON_RECORD_DEFINE(ChestRewardData, id, chestItemType, CountNumber)
+DH_JSON_RECORD_DEFINE(BuildData, id, name)
+DH_JSON_RECORD_DEFINE(GlobalBaseData, characterSpeed, carSpeed, offlineBaseMaxSec, offlineMinSec,
+                      offlineTripeDiamonds, offlineCoefficient, offlineFoodCoefficient, offlineOneEatSec,
+                      FristCoachId, FristEpicCoachId, dailyProductRefreshDiamonds, legendaryRefreshDiamonds,
+                      hungerBase, staminaBase, fishResShowLevel, warehouseShowLevel, fishCartShowLevel,
+                      fishBreedCreateTime, GuidanceSurvivorsId1, GuidanceSurvivorsId2, GuidanceChooceSurvivorId,
+                      FristManagerIdList, GuidanceChooseManager, resourceNotEnoughTipsLevel,
+                      resourceNotEnoughTipsGearTime, resourceNotEnoughTipsWoodTime, TaskGuideTime, bgmcd,
+                      ButtonTipDelayTime_CollectionItem, GuidanceExploreTime, GuidanceSkipBtnShowTime)
+DH_JSON_RECORD_DEFINE(LoadingConfig, RefreshTime, LoadingTips, MinLoadtime, LoadingWorld_1NameText,
+                      LoadingWorld_2NameText, LoadingWorld_3NameText)
+DH_JSON_RECORD_DEFINE(EmojiConfig, time, angry)
+DH_JSON_RECORD_DEFINE(DiamondsValue, coin, rareCard, epicCard, metal)
+DH_JSON_RECORD_DEFINE(LevelRelationAdsConfig, StartLevel, OneSumDiamonds, OneSumCoins, OneSumWood, OneSumFood,
+                      customer, ComeToXCar)
+DH_JSON_RECORD_DEFINE(AdsConfig, masterSwitch, retryAdSeq, retryAdPeriod, noNextLevelAdsDays, nextLevelSafeDuration,
+                      doubleAdsGuideTime, doubleAdsGuideInterval)
+DH_JSON_RECORD_DEFINE(GameData, currency, globalBase, loadingConfig, emojiConfig, dailyLoginData, buildDatas,
+                      DirectorSceneSettings, chestData, chestRewardDatas, diamondsValue, levelRelationAdsConfigs,
+                      adsConfig)
 
 void ChestRewardData::OnAfterRead() {
   itemType = chestItemType.empty() ? ResourcesType::None : ParseResourcesTypeName(chestItemType);

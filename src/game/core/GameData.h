@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "engine/Random.h"
 #include "game/core/Currency.h"
 #include "game/core/GameDataRows.h"
@@ -19,7 +19,7 @@ struct BuildData {
   std::string id;
   std::string name;  // a language key
 };
-DH_JSON_RECORD(BuildData, id, name)
+DH_JSON_RECORD_DECLARE(BuildData)
 
 struct GlobalBaseData {
   float characterSpeed = 2;
@@ -54,13 +54,7 @@ struct GlobalBaseData {
   float GuidanceExploreTime = 1560;
   float GuidanceSkipBtnShowTime = 3;
 };
-DH_JSON_RECORD(GlobalBaseData, characterSpeed, carSpeed, offlineBaseMaxSec, offlineMinSec, offlineTripeDiamonds,
-               offlineCoefficient, offlineFoodCoefficient, offlineOneEatSec, FristCoachId, FristEpicCoachId,
-               dailyProductRefreshDiamonds, legendaryRefreshDiamonds, hungerBase, staminaBase, fishResShowLevel,
-               warehouseShowLevel, fishCartShowLevel, fishBreedCreateTime, GuidanceSurvivorsId1, GuidanceSurvivorsId2,
-               GuidanceChooceSurvivorId, FristManagerIdList, GuidanceChooseManager, resourceNotEnoughTipsLevel,
-               resourceNotEnoughTipsGearTime, resourceNotEnoughTipsWoodTime, TaskGuideTime, bgmcd,
-               ButtonTipDelayTime_CollectionItem, GuidanceExploreTime, GuidanceSkipBtnShowTime)
+DH_JSON_RECORD_DECLARE(GlobalBaseData)
 
 struct LoadingConfig {
   float RefreshTime = 0;  // seconds between loading tips
@@ -70,14 +64,13 @@ struct LoadingConfig {
   std::string LoadingWorld_2NameText;
   std::string LoadingWorld_3NameText;
 };
-DH_JSON_RECORD(LoadingConfig, RefreshTime, LoadingTips, MinLoadtime, LoadingWorld_1NameText, LoadingWorld_2NameText,
-               LoadingWorld_3NameText)
+DH_JSON_RECORD_DECLARE(LoadingConfig)
 
 struct EmojiConfig {
   float time = 0;
   std::vector<std::string> angry;
 };
-DH_JSON_RECORD(EmojiConfig, time, angry)
+DH_JSON_RECORD_DECLARE(EmojiConfig)
 
 // Diamond price of one unit of each.
 struct DiamondsValue {
@@ -86,7 +79,7 @@ struct DiamondsValue {
   int epicCard = 40;
   int metal = 2;
 };
-DH_JSON_RECORD(DiamondsValue, coin, rareCard, epicCard, metal)
+DH_JSON_RECORD_DECLARE(DiamondsValue)
 
 // Rewarded-ad amounts from a star level on.
 struct LevelRelationAdsConfig {
@@ -104,8 +97,7 @@ struct LevelRelationAdsConfig {
   // The food income times one entry of OneSumFood drawn the same way.
   Currency AdsFoodResult(const Currency& foodIncome, engine::Rng& rng = engine::Random::Shared()) const;
 };
-DH_JSON_RECORD(LevelRelationAdsConfig, StartLevel, OneSumDiamonds, OneSumCoins, OneSumWood, OneSumFood, customer,
-               ComeToXCar)
+DH_JSON_RECORD_DECLARE(LevelRelationAdsConfig)
 
 struct AdsConfig {
   int masterSwitch = 0;
@@ -116,8 +108,7 @@ struct AdsConfig {
   float doubleAdsGuideTime = 0;
   float doubleAdsGuideInterval = 0;
 };
-DH_JSON_RECORD(AdsConfig, masterSwitch, retryAdSeq, retryAdPeriod, noNextLevelAdsDays, nextLevelSafeDuration,
-               doubleAdsGuideTime, doubleAdsGuideInterval)
+DH_JSON_RECORD_DECLARE(AdsConfig)
 
 class GameData {
  public:
@@ -165,7 +156,6 @@ class GameData {
  private:
   bool init = false;
 };
-DH_JSON_RECORD(GameData, currency, globalBase, loadingConfig, emojiConfig, dailyLoginData, buildDatas,
-               DirectorSceneSettings, chestData, chestRewardDatas, diamondsValue, levelRelationAdsConfigs, adsConfig)
+DH_JSON_RECORD_DECLARE(GameData)
 
 }  // namespace driftholm

@@ -8,10 +8,8 @@
 #include <set>
 
 #include "engine/Log.h"
-#include "game/buildings/UpgradeDataCheck.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/Settings.h"
-#include "game/ui/LanguageDataCheck.h"
 
 namespace driftholm {
 
@@ -476,76 +474,6 @@ void CheckSettingsFile(DataCheckReport& report) {
     if (dev->value("gmallfuc", false) != false) report.Problem(path, "developer.gmallfuc must be off in the shipped settings");
     if (!dev->value("deviceName", std::string()).empty()) report.Problem(path, "developer.deviceName must be empty in the shipped settings");
   }
-}
-
-namespace {
-
-// World ids with a configuration file under GameData/SceneData, ascending.
-std::vector<int> WorldsInFolder() {
-  std::vector<int> worlds;
-  std::error_code ec;
-  const auto dir = engine::Resources::DataDir() / "GameData" / "SceneData";
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string file = entry.path().filename().string();
-    std::string_view name = file;
-    constexpr std::string_view prefix = "game_scene_", suffix = ".json";
-    if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
-    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    int world = 0;
-    if (IsDigits(name) && IsWholeNumber(name) && (world = std::stoi(std::string(name))) > 0) worlds.push_back(world);
-  }
-  std::sort(worlds.begin(), worlds.end());
-  if (worlds.empty() || worlds.front() != 1) worlds.insert(worlds.begin(), 1);  // world 1 is required
-  return worlds;
-}
-
-}  // namespace
-
-std::vector<DataFileCheck> DataFileChecks() {
-  // The global table comes first: the world checks need its suffix labels.
-  auto units = std::make_shared<std::vector<std::string>>();
-  std::vector<DataFileCheck> checks;
-  checks.push_back({std::string(GameData::kPath), [units](DataCheckReport& report) {
-                      GameData data;
-                      if (ReadForCheck(GameData::kPath, data, report)) CheckGlobalData(data, report);
-                      *units = data.currency.empty() ? Currency::unit() : data.currency;
-                    }});
-  for (int world : WorldsInFolder()) {
-    checks.push_back({GameSceneData::PathFor(world), [units, world](DataCheckReport& report) {
-                        GameSceneData data;
-                        if (ReadForCheck(GameSceneData::PathFor(world), data, report)) {
-                          CheckGameSceneData(data, world, units->empty() ? Currency::unit() : *units, report);
-                        }
-                      }});
-    checks.push_back({SceneData::PathFor(world), [world](DataCheckReport& report) {
-                        SceneData data;
-                        if (ReadForCheck(SceneData::PathFor(world), data, report)) CheckSceneData(data, world, report);
-                      }});
-    checks.push_back({"upgrade data of world " + std::to_string(world), [world](DataCheckReport& report) {
-                        SceneData scene;
-                        SceneData::Load(world, scene);
-                        const std::string path = UpgradeDataPath(scene.upgradePathId);
-                        UpgradeData data;
-                        if (ReadForCheck(path, data, report)) CheckUpgradeData(data, path, report);
-                      }});
-  }
-  checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});
-  checks.push_back({"GameData/Language_data", [](DataCheckReport& report) { CheckLanguageData(report); }});
-  return checks;
-}
-
-DataCheckReport CheckDataFolder(const std::filesystem::path& dataDir) {
-  const auto previous = engine::Resources::DataDir();
-  engine::Resources::SetDataDir(dataDir);
-  DataCheckReport report;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dataDir, ec)) {
-    report.Problem(dataDir.string(), "is not a folder");
-  } else {
-    for (const auto& check : DataFileChecks()) check.run(report);
-  }
-  engine::Resources::SetDataDir(previous);
-  return report;
 }
 
 }  // namespace driftholm

@@ -1,8 +1,8 @@
 #pragma once
 // Checks of the data files against what the game relies on when it reads them: tables that are
 // indexed at random or divided by, ascending rows, ids that refer to existing rows, names that
-// must parse. The data checker tool runs every check over a data folder; each data file has one
-// check function, listed in DataFileChecks().
+// must parse. Each data file has one check function; the data checker's list of them is
+// DataFileChecks() (game/world/DataFolderCheck.h).
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -73,13 +73,5 @@ struct DataFileCheck {
   std::string name;  // the file, as a resource path
   std::function<void(DataCheckReport&)> run;
 };
-
-// Every check to run over the data folder in force: the global configuration, each world found
-// under GameData/SceneData (world 1 must exist), each world's data asset and the settings.
-// A new data file adds its check here.
-std::vector<DataFileCheck> DataFileChecks();
-
-// Runs DataFileChecks() over `dataDir` (the data folder in force is restored afterwards).
-DataCheckReport CheckDataFolder(const std::filesystem::path& dataDir);
 
 }  // namespace driftholm

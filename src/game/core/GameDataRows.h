@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "game/core/ResourcesType.h"
 
 namespace driftholm {
@@ -14,24 +14,24 @@ struct DailyReward {
   int reward = 0;    // the amount; for Income the minutes of wood income
   int diamondsReplace = 0;
 };
-DH_JSON_RECORD(DailyReward, name, reward, diamondsReplace)
+DH_JSON_RECORD_DECLARE(DailyReward)
 
 struct DailyLoginWeekData {
   int id = 0;
   std::vector<DailyReward> dailyReward;  // seven per week
 };
-DH_JSON_RECORD(DailyLoginWeekData, id, dailyReward)
+DH_JSON_RECORD_DECLARE(DailyLoginWeekData)
 
 struct DailyLoginData {
   std::vector<DailyLoginWeekData> dailyLoginWeekData;
 };
-DH_JSON_RECORD(DailyLoginData, dailyLoginWeekData)
+DH_JSON_RECORD_DECLARE(DailyLoginData)
 
 struct DirectorSceneSetting {
   int sceneId = 0;  // a world id, or -1 for directors of every world
   std::vector<int> directorIds;
 };
-DH_JSON_RECORD(DirectorSceneSetting, sceneId, directorIds)
+DH_JSON_RECORD_DECLARE(DirectorSceneSetting)
 
 struct ChestJsonData {
   int id = 0;
@@ -40,7 +40,7 @@ struct ChestJsonData {
   int epicCardCount = 0;
   std::vector<int> RewardIdList;
 };
-DH_JSON_RECORD(ChestJsonData, id, name, rareCardCount, epicCardCount, RewardIdList)
+DH_JSON_RECORD_DECLARE(ChestJsonData)
 
 struct ChestRewardData {
   ResourcesType itemType = ResourcesType::None;  // parsed from chestItemType
@@ -50,6 +50,6 @@ struct ChestRewardData {
 
   void OnAfterRead();
 };
-DH_JSON_RECORD(ChestRewardData, id, chestItemType, CountNumber)
+DH_JSON_RECORD_DECLARE(ChestRewardData)
 
 }  // namespace driftholm

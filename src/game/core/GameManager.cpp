@@ -5,28 +5,29 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 #include "engine/Tween.h"
 #include "engine/ui/Input.h"
-#include "game/actors/ActorServices.h"
-#include "game/buildings/BuildingServices.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CoreServices.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
-#include "game/core/GameSceneManager.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StartupPhases.h"
 #include "game/core/UserInput.h"
-#include "game/core/WorldScenes.h"
-#include "game/debug/GM.h"
-#include "game/minigame/fishing/FishingGameManager.h"
-#include "game/progression/ProgressionServices.h"
-#include "game/sdk/SdkServices.h"
-#include "game/shop/ShopManager.h"
-#include "game/tutorial/NoviceGuidance.h"
-#include "game/ui/UiServices.h"
 
 namespace driftholm {
 
 namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GameManager", [] {
+  GameManager::perSecondUpdataAction.Clear();
+  GameManager::InitFinishAction.Clear();
+  GameManager::isInitComplete = false;
+});
+
+GameOutlets& Out() { return GameOutlets::Get(); }
+
 engine::Routine Delay(float time, std::function<void()> action) {
   co_await engine::WaitForSeconds{time};
   action();
@@ -64,35 +65,34 @@ const Sound* GainSound(ResourcesType t) {
 }  // namespace
 
 engine::Routine StartupSequence(GameManager* gm) {
-  // Step 2, one frame after the start.
+  // One frame after the start.
   co_await engine::NextFrame{};
   AppMgr::Instance()->Init();
   if (AudioManager::instance) AudioManager::instance->BothBgm();
   gm->FirstInitGame();
   if (!GameManager::InitFinishAction.empty()) GameManager::InitFinishAction.Invoke();
-  if (auto* scene = GameSceneManager::Instance(); scene && scene->dropCtrl) scene->dropCtrl->InitItemDrop();
-  BuildManager::Instance()->AddInitCompleted(CallBack<>([] { RaftCharPathManager::Instance()->Init(); }));
-  ChestManager::Instance()->Init();
-  DailyLoginManager::Init();
-  DirectorManager::Instance()->Init();
+  for (auto phase : {StartupPhase::PlaceDrops, StartupPhase::HookWorkPosts, StartupPhase::InitChests,
+                     StartupPhase::InitDailyLogin, StartupPhase::InitDirectors}) {
+    Startup::Run(phase, *gm);
+  }
   PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
   gm->state_ = GameManager::StartupState::FeaturesReady;
   // Named waits: this compiler destroys a temporary awaiter twice when the routine dies mid-wait.
-  engine::WaitUntil hudReady{[gm] { return gm->mainUI != nullptr; }};
+  engine::WaitUntil hudReady{[gm] { return Startup::Open(StartupPhase::InitComplete, *gm); }};
   co_await hudReady;
   co_await engine::NextFrame{};
-  // Step 3.
   GameManager::isInitComplete = true;
   gm->state_ = GameManager::StartupState::InitComplete;
-  RepairCtrl::Instance()->IninValue();
-  engine::WaitUntil barrierOpen{[] { return BuildManager::Instance()->init; }};
+  Startup::Run(StartupPhase::InitComplete, *gm);
+  engine::WaitUntil barrierOpen{[gm] { return Startup::Open(StartupPhase::StartClock, *gm); }};
   co_await barrierOpen;
   GameTimeManager::Instance()->Init();
   gm->state_ = GameManager::StartupState::ClockRunning;
+  Startup::Run(StartupPhase::StartClock, *gm);
   co_await engine::NextFrame{};
   LoadingManager::isLoadSceneFinish = true;
   gm->state_ = GameManager::StartupState::LoadingFinished;
-  GM::AllGuidanceAndUIAgain();
+  Startup::Run(StartupPhase::LoadingFinished, *gm);
 }
 
 GameManager::~GameManager() { delete userInput; }
@@ -100,7 +100,7 @@ GameManager::~GameManager() { delete userInput; }
 void GameManager::Awake() {
   // Step 0: the creation step.
   SetActiveWorld(WorldId);
-  if (SDKManager::IsNull()) SDKManager::Instance();
+  Startup::Run(StartupPhase::CreateSdk, *this);
   LoadGameData();
 }
 
@@ -109,51 +109,27 @@ void GameManager::LoadGameData() {
   InitFinishAction.Clear();
   GameTimeManager::ClearAllAction();
   G::dc().Load();
-  UpgradeManager::Instance()->LoadData();
-  MissionManager::Instance()->InitMissions(WorldId);
-  MunicipalManager::Instance()->Init();
-  AdsData::Instance()->InitData();
-  FishingGameManager::Instance()->Init();
+  for (auto phase : {StartupPhase::LoadUpgradeData, StartupPhase::LoadMissions, StartupPhase::LoadMunicipal,
+                     StartupPhase::LoadAdData, StartupPhase::LoadFishingData}) {
+    Startup::Run(phase, *this);
+  }
 }
 
 void GameManager::Start() {
   // Step 1: before the first frame.
   isInitComplete = false;
   state_ = StartupState::Started;
-  UIManager::Instance()->CreatePanel("MainPanel", CallBack<PanelBase*>([this](PanelBase* p) {
-                                       OnHudReady(dynamic_cast<MainUI*>(p));
-                                     }));
-  UIManager::Instance()->CreatePanel("ResourcesTips", CallBack<PanelBase*>([](PanelBase* p) { p->Init(); }));
+  Startup::Run(StartupPhase::CreateHud, *this);
   delete userInput;
   userInput = new UserInput([this](engine::Vec2 p) { ControlStart(p); }, [this](engine::Vec2 p) { ControlMove(p); },
                             [this](engine::Vec2 p) { ControlStationary(p); }, [this](engine::Vec2 p) { ControlEnd(p); });
-  BuildingMakeTime::Init();
-  ShopManager::Instance()->Init();
-  NoviceGuidance::Instance()->Init();
-  BuildManager::Instance()->Init();
-  UpgradeManager::Instance()->Init();
-  StarLevelManager::Instance()->Init();
-  CustomConditionManager::Instance()->Init();
-  CollectionManager::Instance()->Init();
-  SurvivorManager::Instance()->Init();
-  UIManager::Instance()->CreatePanel("SurvivorPanel",
-                                     CallBack<PanelBase*>([](PanelBase*) { SurvivorGameManager::Instance()->Init(); }));
-  DirectorManager::Instance()->InitValue();
-  ExploreMgr::Instance()->Init();
-  StartCoroutine(StartupSequence(this));
-}
-
-void GameManager::OnHudReady(MainUI* hud) {
-  if (!hud) {
-    engine::Log::Error("MainPanel is not the HUD");
-    return;
+  for (auto phase : {StartupPhase::InitConstructionTimers, StartupPhase::InitShop, StartupPhase::InitTutorial,
+                     StartupPhase::InitBuildings, StartupPhase::InitUpgrades, StartupPhase::InitStarLevel,
+                     StartupPhase::InitConditions, StartupPhase::InitCollection, StartupPhase::InitSurvivors,
+                     StartupPhase::InitDirectorValues, StartupPhase::InitExploration}) {
+    Startup::Run(phase, *this);
   }
-  UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
-  mainUI = hud;
-  hud->Init();
-  if (hud->tasksPanel) hud->tasksPanel->InitTaskPanel();
-  StandInCall("GameManager.InitUnlockLists");
-  AttachAddResCallback(ResourcesType::Star, [] { StandInCall("GameManager.StarLevelUnlockCheck"); }, this);
+  StartCoroutine(StartupSequence(this));
 }
 
 void GameManager::Update() {
@@ -166,7 +142,7 @@ void GameManager::Update() {
   bool back = (engine::Application::platform() == engine::Platform::Android &&
                engine::Input::GetKeyDown(engine::KeyCode::Escape)) ||
               engine::Input::GetKeyDown(engine::KeyCode::LeftArrow);
-  if (back) UIWindown::HideCurUI();
+  if (back && Out().backKey) Out().backKey();
 }
 
 void GameManager::ControlStart(engine::Vec2 pos) {
@@ -207,7 +183,7 @@ void GameManager::FixedUpdate() {
 }
 
 void GameManager::OnDestroy() {
-  BuildingMakeTime::Clear();
+  if (Out().worldClosing) Out().worldClosing();
   SetActiveWorld(0);
 }
 
@@ -217,7 +193,7 @@ void GameManager::DelayAction(float time, std::function<void()> action) {
 
 void GameManager::ReloadLevel() {
   LoadingManager::isLoadSceneFinish = false;
-  NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce();
+  if (Out().reloading) Out().reloading();
   engine::Tween::KillAll(false);
   auto& rt = engine::Runtime::Current();
   if (auto* scene = rt.activeScene()) rt.LoadSceneAsync(scene->name());
@@ -250,11 +226,11 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
   UpdateAddResCallback(item);
   UpdateAddResCallback_CountEvent(item, currency.GetValueFloat());
   UpdateResourceUI(item);
-  if (Warehouse* w = GetWarehouse()) w->AddRes(item, currency, wardhouseIndex);
+  if (Out().stockAdded) Out().stockAdded(item, currency, wardhouseIndex);
   if (!isScene && !isGmManager && AudioManager::instance) {
     if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(s->clip, 0, s->volume);
   }
-  ReportSafely([&] { SDKLog::AddResourcesEvent(item, currency.GetValueFloat(), channel); });
+  if (Out().reportGain) ReportSafely([&] { Out().reportGain(item, currency.GetValueFloat(), channel); });
 }
 
 bool GameManager::UseResource(ResourcesType item, const Currency& currency, const std::string& channel) {
@@ -267,9 +243,9 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
   UpdateUseResCallback(item);
   UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
   UpdateResourceUI(item);
-  if (item == ResourcesType::Diamond) MissionManager::Instance()->UpdateMission(ConditionType::UsedDiamonds, paid, -999);
-  if (Warehouse* w = GetWarehouse()) w->UseRes(item, paid);
-  ReportSafely([&] { SDKLog::DeleteResourcesEvent(item, paid.GetValueFloat(), channel, 0); });
+  if (item == ResourcesType::Diamond) ReportMissionProgress(ConditionType::UsedDiamonds, paid, -999);
+  if (Out().stockUsed) Out().stockUsed(item, paid);
+  if (Out().reportUse) ReportSafely([&] { Out().reportUse(item, paid.GetValueFloat(), channel); });
   return true;
 }
 
@@ -279,7 +255,7 @@ bool GameManager::LockResource(ResourcesType item, const Currency& currency) {
   if (!G::dc().UseItem(name, held, 0)) return false;
   UpdateUseResCallback(item);
   UpdateResourceUI(item);
-  if (Warehouse* w = GetWarehouse()) w->UseRes(item, held);
+  if (Out().stockUsed) Out().stockUsed(item, held);
   LockResList.emplace_back(item, held);
   return true;
 }
@@ -298,7 +274,7 @@ bool GameManager::UnlockResource(ResourcesType item, const Currency& currency, b
   } else {
     UpdateUseResCallback(item);
     UpdateResourceUI(item);
-    if (Warehouse* w = GetWarehouse()) w->AddRes(item, held, -1);
+    if (Out().stockAdded) Out().stockAdded(item, held, -1);
   }
   return true;
 }
@@ -371,14 +347,9 @@ void GameManager::UpdateResourceUI(ResourcesType item) {
     DelayAction(0.5f, [this, item] { UpdateResourceUI(item); });
     return;
   }
-  mainUI->UpdateUI(std::string(ToName(item)));
+  if (Out().showAmount) Out().showAmount(*mainUI, std::string(ToName(item)));
 }
 
-Warehouse* GameManager::GetWarehouse() {
-  if (Warehouse* w = warehouse_.get()) return w;
-  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
-  if (w) warehouse_ = engine::Handle<Warehouse>(w);
-  return w;
-}
+Warehouse* GameManager::GetWarehouse() { return Out().findWarehouse ? Out().findWarehouse() : nullptr; }
 
 }  // namespace driftholm

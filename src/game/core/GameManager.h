@@ -1,6 +1,8 @@
 #pragma once
 // The game manager of a world scene: brings the world up in its fixed order over several frames,
-// owns the one-second tick, delayed actions, the back key, reloading, and the resource API.
+// owns the one-second tick, delayed actions, the back key, reloading, and the resource API. The
+// managers of the other subsystems are reached through the start-up phases (StartupPhases.h) and
+// the outlets (GameOutlets.h) they bind.
 #include <functional>
 #include <list>
 #include <map>
@@ -107,10 +109,8 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   void LoadGameData();
-  void OnHudReady(MainUI* hud);
   friend engine::Routine StartupSequence(GameManager* gm);
 
-  engine::Handle<Warehouse> warehouse_;
   StartupState state_ = StartupState::Created;
 };
 

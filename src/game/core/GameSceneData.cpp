@@ -3,10 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "game/core/GameDataJson.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(ADSMessage, AdsID, AdsType, FirstResurrectionTime, ResurrectionTime, noAdsResurrectionTime,
+                      ResurrectionTimeAdd, EffectiveTime, ReadingTime, CollisionList, openAds, maxCount,
+                      ResurrectionTimeShortCd, rewardRatio)
+DH_JSON_RECORD_DEFINE(SurvivorWorkSpendData, postName, hungerValue, staminaValue)
+DH_JSON_RECORD_DEFINE(RepairPointData, id, name, buildingId, des, repairEventsId)
+DH_JSON_RECORD_DEFINE(RepairTable, repairPoints)
+DH_JSON_RECORD_DEFINE(ResourcesReward, resourceTypeStr, rewardValue)
+DH_JSON_RECORD_DEFINE(RepairEvent, id, limitType, limitValue, repairUsed, repairRewards)
+DH_JSON_RECORD_DEFINE(RepairEventTable, repairEvents)
+DH_JSON_RECORD_DEFINE(GuideTallData, IsRight, OrvoIndex, L_Id)
+DH_JSON_RECORD_DEFINE(GuideTall, id, TallData)
+DH_JSON_RECORD_DEFINE(SceneBaseData, initWood, KitchenUseFood, campIdleHungerTime, CatchMaterial_SortingTime,
+                      CatchFish_TransportTime, KitchenEatTime, KitchenTransportTime, CatchFish_TransportTakeValue,
+                      catchMetalNumber, catchMetalCount, survivorsId, fridgeFishCount, fishBreedWorkTime,
+                      fishBreedOneceTakeValue, snowBreatheTime, initRandomDoing, initSort, initCooker, initFishing,
+                      initCatchMaterial, initFishTransport, initMaterialTransport, initSurvivorToSleep,
+                      initSurvivorToEat, initSurvivorToEatQueue, initSurvivorToIdle, GuidanceTallTime)
+DH_JSON_RECORD_DEFINE(StarLevelData, Level, LvUpExp, resDatas, FunctionDatas)
+DH_JSON_RECORD_DEFINE(OneIncomeParm, catchFishC, catchFishB, catchFishT, fishTransportTime, catchMaterialC,
+                      catchMaterialB, catchMaterialT, materialSortingTime)
+DH_JSON_RECORD_DEFINE(SceneLevelRelationConfig, sceneLevel, offlineMaxWood, offlineMaxFood, ItemDropRatio,
+                      ItemRewardRatio)
+DH_JSON_RECORD_DEFINE(ADSRatioMsg, DoubleDiamonds, DoubleUpperTimeLimit, DoubleGetDiamondsUnlockTime, sceneMoneyMax,
+                      sceneCoinMax, sceneDiamondMax, UpgradeAdsDelay, UpgradeAdsRatio, UpgradeNoAdsDelay,
+                      maxUpgradeAdCostMutiply, CookSpeedAdd)
+DH_JSON_RECORD_DEFINE(PropMsg, itemIntervalTime, sceneAliveMaxCount)
+DH_JSON_RECORD_DEFINE(CatchFloatingObjData, level, createTime, urgentCreateTime, urgentCreateCount)
+DH_JSON_RECORD_DEFINE(GameSceneData, buildDatas, cameraBoundary, baseData, starLevels, oneIncomeParm,
+                      sceneLevelRelationConfigs, adsmessage, adsratiomsg, propmsg, survivorWorkSpendDatas,
+                      survivorIdleSupplementDatas, repairTable, repairEventTable, mainUIShowMissionDatas,
+                      mainUIShowStarDatas, catchFloatingObjData, guideTalls)
 
 void ResourcesReward::OnAfterRead() {
   if (!resourceTypeStr.empty()) resourceType = ParseResourcesTypeName(resourceTypeStr);

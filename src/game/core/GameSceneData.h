@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "engine/Math.h"
 #include "game/core/Currency.h"
 #include "game/core/GameData.h"
@@ -57,12 +57,7 @@ struct SceneBaseData {
   int initSurvivorToIdle = 0;
   float GuidanceTallTime = 8;
 };
-DH_JSON_RECORD(SceneBaseData, initWood, KitchenUseFood, campIdleHungerTime, CatchMaterial_SortingTime,
-               CatchFish_TransportTime, KitchenEatTime, KitchenTransportTime, CatchFish_TransportTakeValue,
-               catchMetalNumber, catchMetalCount, survivorsId, fridgeFishCount, fishBreedWorkTime,
-               fishBreedOneceTakeValue, snowBreatheTime, initRandomDoing, initSort, initCooker, initFishing,
-               initCatchMaterial, initFishTransport, initMaterialTransport, initSurvivorToSleep, initSurvivorToEat,
-               initSurvivorToEatQueue, initSurvivorToIdle, GuidanceTallTime)
+DH_JSON_RECORD_DECLARE(SceneBaseData)
 
 struct StarLevelData {
   int Level = 0;
@@ -70,7 +65,7 @@ struct StarLevelData {
   std::vector<ResData> resDatas;
   std::vector<std::string> FunctionDatas;
 };
-DH_JSON_RECORD(StarLevelData, Level, LvUpExp, resDatas, FunctionDatas)
+DH_JSON_RECORD_DECLARE(StarLevelData)
 
 // One income calculation: both halves and the income, the smaller of the two.
 struct IncomeFigures {
@@ -98,8 +93,7 @@ struct OneIncomeParm {
   // half to even) against transport catchFishB * sum / (fishTransportTime + catchFishT) * 60.
   IncomeFigures FoodIncome(float P, float fishingValue, float Q, float sum) const;
 };
-DH_JSON_RECORD(OneIncomeParm, catchFishC, catchFishB, catchFishT, fishTransportTime, catchMaterialC, catchMaterialB,
-               catchMaterialT, materialSortingTime)
+DH_JSON_RECORD_DECLARE(OneIncomeParm)
 
 struct SceneLevelRelationConfig {
   int sceneLevel = 0;
@@ -108,7 +102,7 @@ struct SceneLevelRelationConfig {
   float ItemDropRatio = 0.5f;
   std::vector<float> ItemRewardRatio;
 };
-DH_JSON_RECORD(SceneLevelRelationConfig, sceneLevel, offlineMaxWood, offlineMaxFood, ItemDropRatio, ItemRewardRatio)
+DH_JSON_RECORD_DECLARE(SceneLevelRelationConfig)
 
 struct ADSRatioMsg {
   int DoubleDiamonds = 0;
@@ -123,15 +117,13 @@ struct ADSRatioMsg {
   float maxUpgradeAdCostMutiply = 0;
   float CookSpeedAdd = 0;
 };
-DH_JSON_RECORD(ADSRatioMsg, DoubleDiamonds, DoubleUpperTimeLimit, DoubleGetDiamondsUnlockTime, sceneMoneyMax,
-               sceneCoinMax, sceneDiamondMax, UpgradeAdsDelay, UpgradeAdsRatio, UpgradeNoAdsDelay,
-               maxUpgradeAdCostMutiply, CookSpeedAdd)
+DH_JSON_RECORD_DECLARE(ADSRatioMsg)
 
 struct PropMsg {
   float itemIntervalTime = 0;
   int sceneAliveMaxCount = 0;
 };
-DH_JSON_RECORD(PropMsg, itemIntervalTime, sceneAliveMaxCount)
+DH_JSON_RECORD_DECLARE(PropMsg)
 
 struct CatchFloatingObjData {
   int level = 0;
@@ -139,7 +131,7 @@ struct CatchFloatingObjData {
   std::vector<int> urgentCreateTime;
   std::vector<int> urgentCreateCount;
 };
-DH_JSON_RECORD(CatchFloatingObjData, level, createTime, urgentCreateTime, urgentCreateCount)
+DH_JSON_RECORD_DECLARE(CatchFloatingObjData)
 
 class GameSceneData {
  public:
@@ -185,9 +177,6 @@ class GameSceneData {
  private:
   bool init = false;
 };
-DH_JSON_RECORD(GameSceneData, buildDatas, cameraBoundary, baseData, starLevels, oneIncomeParm,
-               sceneLevelRelationConfigs, adsmessage, adsratiomsg, propmsg, survivorWorkSpendDatas,
-               survivorIdleSupplementDatas, repairTable, repairEventTable, mainUIShowMissionDatas, mainUIShowStarDatas,
-               catchFloatingObjData, guideTalls)
+DH_JSON_RECORD_DECLARE(GameSceneData)
 
 }  // namespace driftholm

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "game/core/ResData.h"
 #include "game/core/ResourcesType.h"
 
@@ -26,16 +26,14 @@ struct ADSMessage {
   int ResurrectionTimeShortCd = 0;
   float rewardRatio = 1;
 };
-DH_JSON_RECORD(ADSMessage, AdsID, AdsType, FirstResurrectionTime, ResurrectionTime, noAdsResurrectionTime,
-               ResurrectionTimeAdd, EffectiveTime, ReadingTime, CollisionList, openAds, maxCount,
-               ResurrectionTimeShortCd, rewardRatio)
+DH_JSON_RECORD_DECLARE(ADSMessage)
 
 struct SurvivorWorkSpendData {
   std::string postName;  // a StaminaSpendMeterType name
   float hungerValue = -1;
   float staminaValue = -1;
 };
-DH_JSON_RECORD(SurvivorWorkSpendData, postName, hungerValue, staminaValue)
+DH_JSON_RECORD_DECLARE(SurvivorWorkSpendData)
 
 struct RepairPointData {
   int id = 0;
@@ -44,12 +42,12 @@ struct RepairPointData {
   std::string des;
   std::vector<int> repairEventsId;
 };
-DH_JSON_RECORD(RepairPointData, id, name, buildingId, des, repairEventsId)
+DH_JSON_RECORD_DECLARE(RepairPointData)
 
 struct RepairTable {
   std::vector<RepairPointData> repairPoints;
 };
-DH_JSON_RECORD(RepairTable, repairPoints)
+DH_JSON_RECORD_DECLARE(RepairTable)
 
 struct ResourcesReward {
   ResourcesType resourceType = ResourcesType::None;  // parsed from resourceTypeStr
@@ -58,7 +56,7 @@ struct ResourcesReward {
 
   void OnAfterRead();
 };
-DH_JSON_RECORD(ResourcesReward, resourceTypeStr, rewardValue)
+DH_JSON_RECORD_DECLARE(ResourcesReward)
 
 struct RepairEvent {
   int id = 0;
@@ -67,24 +65,24 @@ struct RepairEvent {
   std::vector<ResourcesUsed> repairUsed;
   std::vector<ResourcesReward> repairRewards;
 };
-DH_JSON_RECORD(RepairEvent, id, limitType, limitValue, repairUsed, repairRewards)
+DH_JSON_RECORD_DECLARE(RepairEvent)
 
 struct RepairEventTable {
   std::vector<RepairEvent> repairEvents;
 };
-DH_JSON_RECORD(RepairEventTable, repairEvents)
+DH_JSON_RECORD_DECLARE(RepairEventTable)
 
 struct GuideTallData {
   int IsRight = 0;  // 1: the second speaker, on the right
   int OrvoIndex = 1;
   std::string L_Id;
 };
-DH_JSON_RECORD(GuideTallData, IsRight, OrvoIndex, L_Id)
+DH_JSON_RECORD_DECLARE(GuideTallData)
 
 struct GuideTall {
   int id = 0;
   std::vector<GuideTallData> TallData;
 };
-DH_JSON_RECORD(GuideTall, id, TallData)
+DH_JSON_RECORD_DECLARE(GuideTall)
 
 }  // namespace driftholm

@@ -5,7 +5,7 @@
 #include "engine/Tween.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
-#include "game/tutorial/NoviceGuidance.h"
+#include "game/core/GameOutlets.h"
 
 namespace driftholm {
 namespace {
@@ -47,7 +47,8 @@ void GameSceneManager::Update() {
   curSnowBreatheTime += static_cast<float>(engine::Runtime::Current().deltaTime());
   if (curSnowBreatheTime > snowBreatheTime) {
     curSnowBreatheTime = -6;
-    if (NoviceGuidance::Instance()->isFishingGuide) {
+    auto& guideDone = GameOutlets::Get().fishingGuideDone;
+    if (!guideDone || guideDone()) {
       ++spellsStarted;
       StartCoroutine(SnowSpell(this));
     }

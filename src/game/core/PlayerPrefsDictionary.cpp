@@ -5,9 +5,15 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
-#include "game/net/NetPrefs.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("PlayerPrefsDictionary", [] {
+  PlayerPrefsDictionary::ResetStatics();
+});
+}  // namespace
 
 namespace {
 constexpr const char* kInt = "PlayerPrefsInt";
@@ -56,7 +62,7 @@ void PlayerPrefsDictionary::WriteMirror(const char* storeKey, const nlohmann::or
 
 void PlayerPrefsDictionary::SetInt(std::string_view key, int value) {
   engine::PlayerPrefs::SetInt(key, value);
-  NetPrefs::SetInt(key);
+  if (marks_) marks_->MarkInt(key);
   if (!instance_) {
     Instance();
     engine::Log::Info("PlayerPrefsDictionary Instance为NULL PlayerPrefsDictionary");
@@ -69,7 +75,7 @@ void PlayerPrefsDictionary::SetInt(std::string_view key, int value) {
 
 void PlayerPrefsDictionary::SetFloat(std::string_view key, float value) {
   engine::PlayerPrefs::SetFloat(key, value);
-  NetPrefs::SetFloat(key);
+  if (marks_) marks_->MarkFloat(key);
   auto& self = Instance();
   self.str_float[std::string(key)] = FloatText(value);
   if (!delay) WriteMirror(kFloat, self.str_float);
@@ -78,7 +84,7 @@ void PlayerPrefsDictionary::SetFloat(std::string_view key, float value) {
 
 void PlayerPrefsDictionary::SetString(std::string_view key, std::string_view value) {
   engine::PlayerPrefs::SetString(key, value);
-  NetPrefs::SetString(key);
+  if (marks_) marks_->MarkString(key);
   auto& self = Instance();
   self.str_str[std::string(key)] = std::string(value);
   if (!delay) WriteMirror(kString, self.str_str);

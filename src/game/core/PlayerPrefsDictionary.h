@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/SaveMarks.h"
+
 namespace driftholm {
 
 class PlayerPrefsDictionary {
@@ -31,6 +33,10 @@ class PlayerPrefsDictionary {
   nlohmann::ordered_json str_float = nlohmann::ordered_json::object();
   nlohmann::ordered_json str_str = nlohmann::ordered_json::object();
 
+  // The cloud save's marks (not owned; null: writes are not marked). Kept across ResetStatics.
+  static void SetSaveMarks(ISaveMarks* marks) { marks_ = marks; }
+  static ISaveMarks* SaveMarks() { return marks_; }
+
   static bool needSave;
   static bool delay;
   // Developer builds may write saved texts to the log; a normal build never does.
@@ -39,6 +45,7 @@ class PlayerPrefsDictionary {
 
  private:
   static PlayerPrefsDictionary* instance_;
+  inline static ISaveMarks* marks_ = nullptr;
   static void WriteMirror(const char* storeKey, const nlohmann::ordered_json& mirror);
 };
 

@@ -2,9 +2,14 @@
 
 #include <charconv>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(ResData, type, value, valueUnit, unit, cardId)
+DH_JSON_RECORD_DEFINE(ResourcesUsed, resourceTypeStr, useValue, currency, cardId)
 
 ResourcesType ParseResourcesTypeName(const std::string& name) {
   if (auto type = ResourcesTypeFromName(name)) return *type;

@@ -3,7 +3,7 @@
 // a unit, or a "value/unit" text) and `ResourcesUsed` (a cost: type name and a decimal digit text).
 #include <string>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 
@@ -48,7 +48,7 @@ struct ResData {
   mutable Currency currency;
 };
 
-DH_JSON_RECORD(ResData, type, value, valueUnit, unit, cardId)
+DH_JSON_RECORD_DECLARE(ResData)
 
 struct ResourcesUsed {
   ResourcesType resourceType = ResourcesType::None;  // not in the JSON text
@@ -67,6 +67,6 @@ struct ResourcesUsed {
   void OnBeforeWrite() const;
 };
 
-DH_JSON_RECORD(ResourcesUsed, resourceTypeStr, useValue, currency, cardId)
+DH_JSON_RECORD_DECLARE(ResourcesUsed)
 
 }  // namespace driftholm

@@ -3,11 +3,18 @@
 #include <memory>
 #include <optional>
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/core/GameDataJson.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(ButtonStyleColor, buttonSprite, buttonColors)
+DH_JSON_RECORD_DEFINE(SceneData, worldId, upgradePathId, isShopNoAds, isShopAllinone, isShopSalesmanager,
+                      isShopStarter, isShopDiamond, isShopTicket, isAdsUpgradeUnit, isCollectionActive,
+                      buttonStyleColor)
 
 void to_json(engine::Json& j, const ButtonColor& r) {
   j = engine::Json{{"key", r.key},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Gradient.h"
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 #include "engine/Math.h"
 
 namespace driftholm {
@@ -32,7 +32,7 @@ struct ButtonStyleColor : ButtonStyle {
   // The first style of that key; null with an error line when there is none.
   const ButtonColor* GetButtonColor(std::string_view key) const;
 };
-DH_JSON_RECORD(ButtonStyleColor, buttonSprite, buttonColors)
+DH_JSON_RECORD_DECLARE(ButtonStyleColor)
 
 struct SceneData {
   static constexpr std::string_view kPathPrefix = "ScriptableObject/SceneData_";
@@ -63,7 +63,6 @@ struct SceneData {
   // Reads one world's asset without caching; false (and the defaults) when it is missing.
   static bool Load(int worldId, SceneData& out);
 };
-DH_JSON_RECORD(SceneData, worldId, upgradePathId, isShopNoAds, isShopAllinone, isShopSalesmanager, isShopStarter,
-               isShopDiamond, isShopTicket, isAdsUpgradeUnit, isCollectionActive, buttonStyleColor)
+DH_JSON_RECORD_DECLARE(SceneData)
 
 }  // namespace driftholm

@@ -1,5 +1,6 @@
 #include "game/debug/GM.h"
 
+#include "engine/StaticState.h"
 #include "game/core/Settings.h"
 
 namespace driftholm {
@@ -9,5 +10,13 @@ void GM::AllGuidanceAndUIAgain() {
   if (!Settings::Get().developer.gmallfuc) return;
   StandInCall("GM.DeveloperUnlocks");
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GM", [] {
+  GM::modelMode = false;
+  GM::isShowIncome = false;
+  GM::GmDay = 0;
+});
+}  // namespace
 
 }  // namespace driftholm

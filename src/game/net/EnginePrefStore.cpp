@@ -12,6 +12,17 @@ float EnginePrefStore::GetFloat(const std::string& key, float def) const { retur
 std::string EnginePrefStore::GetString(const std::string& key, const std::string& def) const {
   return PlayerPrefs::GetString(key, def);
 }
+std::string EnginePrefStore::TypeOf(const std::string& key) const {
+  const engine::PrefStore* store = engine::PrefStore::Current();
+  if (store == nullptr) return "";
+  switch (store->TypeOf(key)) {
+    case engine::PrefType::Int: return "int";
+    case engine::PrefType::Float: return "float";
+    case engine::PrefType::String: return "string";
+    case engine::PrefType::None: break;
+  }
+  return "";
+}
 void EnginePrefStore::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
 void EnginePrefStore::SetFloat(const std::string& key, float value) { PlayerPrefs::SetFloat(key, value); }
 void EnginePrefStore::SetString(const std::string& key, const std::string& value) {

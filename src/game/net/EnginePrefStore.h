@@ -10,6 +10,7 @@ class EnginePrefStore : public INetPrefStore {
   int GetInt(const std::string& key, int def) const override;
   float GetFloat(const std::string& key, float def) const override;
   std::string GetString(const std::string& key, const std::string& def) const override;
+  std::string TypeOf(const std::string& key) const override;
   void SetInt(const std::string& key, int value) override;
   void SetFloat(const std::string& key, float value) override;
   void SetString(const std::string& key, const std::string& value) override;

@@ -65,33 +65,41 @@ void GameClient::Connect(const std::string& host, int port, ConnectDone done, in
   const auto [family, h] = NetUtils::GetIPv6Address(host, port);
   auto attempt = std::make_shared<Attempt>(io_);
   const std::uint64_t gen = generation_.load();
-  auto finish = [this, attempt, done, gen](bool ok, std::string error) {
-    // Network thread; the first of connect, failure and time-out wins.
+  const NetLimits limits = limits_;
+  auto finish = [this, attempt, done, gen, limits](bool ok, std::string error) {
+    // Network thread; the first of connect, failure and time-out wins, and only the winner
+    // touches the socket: it becomes the channel here, before the main thread hears of it.
     if (attempt->finished) return;
     attempt->finished = true;
     attempt->timer.cancel();
-    PostToMain([this, attempt, done, gen, ok, error] {
+    std::shared_ptr<NetChannel> channel;
+    if (ok) {
+      channel = std::make_shared<NetChannel>(
+          std::move(attempt->socket),
+          [this, gen](std::unique_ptr<Message> msg) { return Enqueue(gen, std::move(msg), false); },
+          [this, gen] { Enqueue(gen, std::make_shared<NetDisConnectMessage>(), true); }, limits);
+    } else {
+      boost::system::error_code ignored;
+      attempt->socket.close(ignored);
+    }
+    PostToMain([this, channel, done, gen, error] {
       connecting_ = false;
-      if (!ok || gen != generation_.load()) {
+      if (!channel || gen != generation_.load()) {
         if (!error.empty()) engine::Log::Error(error);
-        boost::system::error_code ignored;
-        attempt->socket.close(ignored);
+        if (channel) channel->Close();
         if (done) done(false);
         return;
       }
       engine::Log::Info("connected success....");
-      const std::uint64_t channelGen = generation_.load();
-      channel_ = std::make_shared<NetChannel>(
-          std::move(attempt->socket),
-          [this, channelGen](std::unique_ptr<Message> msg) { return Enqueue(channelGen, std::move(msg), false); },
-          [this, channelGen] { Enqueue(channelGen, std::make_shared<NetDisConnectMessage>(), true); }, limits_);
+      channel_ = channel;
       channel_->StartAsync();
       if (done) done(true);
     });
   };
   attempt->timer.expires_after(std::chrono::milliseconds(timeOut));
   attempt->timer.async_wait([attempt, finish, timeOut](const boost::system::error_code& ec) {
-    if (ec) return;
+    // A connect that completed first has already taken the socket.
+    if (ec || attempt->finished) return;
     attempt->resolver.cancel();
     boost::system::error_code ignored;
     attempt->socket.close(ignored);
@@ -123,32 +131,39 @@ void GameClient::ConnectWebSocket(const std::string& host, int port, ConnectDone
   auto attempt = std::make_shared<Attempt>(io_);
   attempt->ws = std::make_unique<WsStream>(io_);
   const std::uint64_t gen = generation_.load();
-  auto finish = [this, attempt, done, gen, url](bool ok, std::string error) {
+  const NetLimits limits = limits_;
+  auto finish = [this, attempt, done, gen, url, limits](bool ok, std::string error) {
+    // As for TCP: the winner alone touches the stream, and an open one becomes the channel here.
     if (attempt->finished) return;
     attempt->finished = true;
     attempt->timer.cancel();
-    PostToMain([this, attempt, done, gen, ok, error, url] {
+    std::shared_ptr<WebSocketChannel> channel;
+    if (ok && attempt->ws->is_open()) {
+      channel = std::make_shared<WebSocketChannel>(
+          std::move(attempt->ws), url,
+          [this, gen](std::unique_ptr<Message> msg) { return Enqueue(gen, std::move(msg), false); },
+          [this, gen] { Enqueue(gen, std::make_shared<NetDisConnectMessage>(), true); }, limits);
+    } else {
+      beast::error_code ignored;
+      beast::get_lowest_layer(*attempt->ws).socket().close(ignored);
+    }
+    PostToMain([this, channel, done, gen, error] {
       connecting_ = false;
-      if (!ok || gen != generation_.load() || !attempt->ws->is_open()) {
-        engine::Log::Error(error.empty() ? "连接服务器失败..." : error);
-        beast::error_code ignored;
-        beast::get_lowest_layer(*attempt->ws).socket().close(ignored);
+      if (!channel || gen != generation_.load()) {
+        if (!channel) engine::Log::Error(error.empty() ? "连接服务器失败..." : error);
+        if (channel) channel->Close();
         if (done) done(false);
         return;
       }
       engine::Log::Info("WebSocket 连接成功");
-      const std::uint64_t channelGen = generation_.load();
-      webSocketChannel_ = std::make_shared<WebSocketChannel>(
-          std::move(attempt->ws), url,
-          [this, channelGen](std::unique_ptr<Message> msg) { return Enqueue(channelGen, std::move(msg), false); },
-          [this, channelGen] { Enqueue(channelGen, std::make_shared<NetDisConnectMessage>(), true); }, limits_);
+      webSocketChannel_ = channel;
       webSocketChannel_->StartAsync();
       if (done) done(true);
     });
   };
   attempt->timer.expires_after(std::chrono::milliseconds(timeOut));
   attempt->timer.async_wait([attempt, finish, timeOut](const boost::system::error_code& ec) {
-    if (ec) return;
+    if (ec || attempt->finished) return;
     attempt->resolver.cancel();
     beast::error_code ignored;
     beast::get_lowest_layer(*attempt->ws).socket().close(ignored);

@@ -46,9 +46,19 @@ void NaloService::OnDisconnectServer(const Event&) {
 void NaloService::OnResLogin(const Event& evt) {
   auto* msg = GetCurMsg<LoginResponse>(evt);
   if (!msg || !main_) return;
-  // Only a success code with a usable player id counts as a login.
-  if (msg->Code != 0 || !msg->UserInfo || !msg->UserInfo->PlayerId || msg->UserInfo->PlayerId->empty()) {
-    Log::Error("登录失败: code " + std::to_string(msg->Code));
+  // Only a success code with a usable player id counts as a login; the log says what was
+  // missing or wrong, never the id itself.
+  std::string problem;
+  if (msg->Code != 0) {
+    problem = "code " + std::to_string(msg->Code);
+  } else if (!msg->UserInfo) {
+    problem = "登录回复没有用户信息 (UserInfo)";
+  } else {
+    problem = NetGameMain::PlayerIdProblem(msg->UserInfo->PlayerId);
+  }
+  if (!problem.empty()) {
+    Log::Error("登录失败: " + problem);
+    main_->LoginFailed();
     return;
   }
   Log::Info(":登录成功!");

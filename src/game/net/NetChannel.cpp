@@ -1,5 +1,7 @@
 #include "game/net/NetChannel.h"
 
+#include <iterator>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -16,7 +18,11 @@ NetChannel::NetChannel(asio::ip::tcp::socket socket, OnMessage onMessage, OnClos
       onMessage_(std::move(onMessage)),
       onClose_(std::move(onClose)),
       limits_(limits),
-      readBuf_(2048) {}
+      readBuf_(2048) {
+  // Requests and their answers are small frames; waiting to coalesce them costs a round trip.
+  boost::system::error_code ignored;
+  socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+}
 
 void NetChannel::StartAsync() {
   asio::post(socket_.get_executor(), [self = shared_from_this()] { self->ReadMore(); });
@@ -37,19 +43,27 @@ void NetChannel::Write(const Message& msg) {
 }
 
 void NetChannel::WriteNext() {
-  if (writeQueue_.empty() || IsClose()) {
+  if (IsClose()) {
+    writing_ = false;
+    writeQueue_.clear();
+    return;
+  }
+  if (writeQueue_.empty()) {
     writing_ = false;
     return;
   }
   writing_ = true;
   asio::async_write(socket_, asio::buffer(writeQueue_.front()),
                     [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
+                      // The frame just written stays at the front until here, however the channel
+                      // ended meanwhile, so this is the one place that lets it go.
+                      self->writeQueue_.pop_front();
+                      self->writing_ = false;
                       if (ec) {
                         if (!self->IsClose()) engine::Log::Error("发送消息失败: " + ec.message());
                         self->Finish();
                         return;
                       }
-                      self->writeQueue_.pop_front();
                       self->WriteNext();
                     });
 }
@@ -61,6 +75,8 @@ void NetChannel::ReadMore() {
   }
   socket_.async_read_some(
       asio::buffer(readBuf_), [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+        // Bytes that arrived after the channel ended (a failed write, say) are not delivered.
+        if (self->finished_) return;
         if (ec || n == 0) {
           // The peer went away, or we closed: either way the channel is over.
           if (!self->IsClose() && ec != asio::error::operation_aborted)
@@ -108,7 +124,12 @@ void NetChannel::Finish() {
   if (finished_.exchange(true)) return;
   boost::system::error_code ignored;
   socket_.close(ignored);
-  writeQueue_.clear();
+  // A write in flight still owns the front frame; its handler drops it.
+  if (writing_) {
+    writeQueue_.erase(std::next(writeQueue_.begin()), writeQueue_.end());
+  } else {
+    writeQueue_.clear();
+  }
   if (onClose_) onClose_();
 }
 

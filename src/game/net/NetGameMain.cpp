@@ -7,6 +7,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/net/NetPrefs.h"
 #include "game/net/PolymorphicRegister.h"
+#include "platform/NativeBridge.h"
 
 namespace driftholm::net {
 
@@ -17,7 +18,22 @@ NetGameMain::NetGameMain(GameClient& client, NaloService& service, INetPrefStore
   singleton_ = this;
   service_.SetMain(this);
   const std::string stored = store_.GetString(playerIdSave, "");
-  if (!stored.empty()) playerId = stored;
+  if (!stored.empty()) {
+    if (const std::string problem = PlayerIdProblem(stored); problem.empty()) {
+      playerId = stored;
+    } else {
+      Log::Error("保存的玩家 id 无法使用 (" + problem + ")，以 default 登录");
+    }
+  }
+}
+
+std::string NetGameMain::PlayerIdProblem(const std::optional<std::string>& id) {
+  if (!id) return "用户信息没有玩家 id (UserInfo.PlayerId)";
+  if (id->empty()) return "玩家 id 为空 (UserInfo.PlayerId)";
+  if (id->size() > kMaxPlayerIdBytes)
+    return "玩家 id 长 " + std::to_string(id->size()) + " 字节，超过 " + std::to_string(kMaxPlayerIdBytes) + " 字节";
+  if (id->find('\0') != std::string::npos) return "玩家 id 含有 NUL 字节";
+  return {};
 }
 
 NetGameMain::~NetGameMain() {
@@ -73,6 +89,14 @@ void NetGameMain::Start(const std::optional<ServerData>& settings) {
   client_.SetLimits(settings->limits);
   serverOn_ = true;
   service_.RegisterEventListener();
+  Reconnect();
+}
+
+void NetGameMain::Reconnect() {
+  isServerLogin = false;
+  loginPending_ = false;
+  // Whatever is left of the last link goes first; its late messages are not dispatched.
+  client_.Close();
   ConnectServer([this](bool ok) {
     if (!ok) {
       ScheduleReconnect();
@@ -96,19 +120,40 @@ void NetGameMain::Login(MsgWaiter::Result done) {
   LoginRequest request;
   request.Sdk = "1";
   request.PlayerId = playerId;
-  request.Device = hooks_.deviceId ? hooks_.deviceId() : std::string();
+  request.Device = DeviceId();
   request.IsNewSave = store_.GetInt(firstSaveTag, 0) == 0;
   request.Platform = hooks_.platform;
-  service_.SendMsg(request, std::move(done));
+  const int attempt = ++loginAttempt_;
+  loginPending_ = true;
+  loginDeadline_ = client_.RealTime() + MsgWaiter::kTimeOutSeconds;
+  service_.SendMsg(request, [this, attempt, done = std::move(done)](bool accepted) {
+    // Refused, or no answer in time (the waiter has logged which).
+    if (!accepted && attempt == loginAttempt_) LoginFailed();
+    if (done) done(accepted);
+  });
+}
+
+std::string NetGameMain::DeviceId() const {
+  return hooks_.deviceId ? hooks_.deviceId() : platform::NativeBridge::Current().GetDeviceUnid();
+}
+
+void NetGameMain::LoginFailed() {
+  if (!loginPending_) return;
+  loginPending_ = false;
+  Log::Info("登录未完成，稍后重试");
+  if (serverOn_) ScheduleReconnect();
 }
 
 void NetGameMain::LoginComplete(const UserInfo& info) {
+  loginPending_ = false;
+  // A late answer to an attempt already given up on still logs us in on this link.
+  reconnectAt_.reset();
   userInfo = info;
   store_.SetString(playerIdSave, info.PlayerId.value_or(""));
   store_.SetInt(firstSaveTag, 1);
   playerId = info.PlayerId.value_or(playerId);
   Log::Info("登录成功");
-  reconnectDelay_ = firstReconnectDelay_;
+  loggedInAt_ = client_.RealTime();
   SaveUpload();
 }
 
@@ -159,9 +204,11 @@ void NetGameMain::LoadSaveDataAsync(std::function<void(bool)> done) {
   }
   downloadPending_ = true;
   downloadDone_ = std::move(done);
-  ReqLoadSave([this](bool accepted) {
-    // A refused or unanswered request never brings a save; release whoever waits.
-    if (!accepted) FinishDownload(false);
+  const int attempt = ++downloadAttempt_;
+  ReqLoadSave([this, attempt](bool accepted) {
+    // A refused or unanswered request never brings a save; release whoever waits, unless this
+    // is the late time-out of a download that has ended already.
+    if (!accepted && attempt == downloadAttempt_) FinishDownload(false);
   });
 }
 
@@ -201,8 +248,17 @@ void NetGameMain::SaveComplete(const StringList& success) { NetPrefs::UpSaveComp
 
 void NetGameMain::OnDisconnected() {
   isServerLogin = false;
+  loginPending_ = false;
+  if (loggedInAt_ && client_.RealTime() - *loggedInAt_ >= kStableLinkSeconds) reconnectDelay_ = firstReconnectDelay_;
+  loggedInAt_.reset();
+  // No answer can come over a link that is gone: release the paused game now.
+  if (downloadPending_) {
+    Log::Warning("下载云存档时与服务器断开");
+    FinishDownload(false);
+  }
   client_.Close();
-  if (serverOn_) ScheduleReconnect();
+  // A retry already waiting (a failed login) covers this loss too.
+  if (serverOn_ && !reconnectAt_) ScheduleReconnect();
 }
 
 void NetGameMain::ScheduleReconnect() {
@@ -214,15 +270,14 @@ void NetGameMain::ScheduleReconnect() {
 void NetGameMain::Update(float scaledDeltaTime, float maxTime) {
   client_.Update(service_.Events(), maxTime);
   service_.Waiter().Tick();
+  // An answered login whose LoginResponse never came is as failed as an unanswered one.
+  if (loginPending_ && client_.RealTime() >= loginDeadline_) {
+    Log::Error("登录没有收到回复 (LoginResponse)");
+    LoginFailed();
+  }
   if (reconnectAt_ && client_.RealTime() >= *reconnectAt_ && !client_.IsConnecting()) {
     reconnectAt_.reset();
-    ConnectServer([this](bool ok) {
-      if (!ok) {
-        ScheduleReconnect();
-        return;
-      }
-      Login();
-    });
+    Reconnect();
   }
   // The upload clock runs on game time: it stands still while the game is paused.
   if (uploadCycle_ && scaledDeltaTime > 0) {
@@ -238,6 +293,8 @@ void NetGameMain::Quit() {
   Log::Info("NetGameMain 退出");
   serverOn_ = false;
   reconnectAt_.reset();
+  loginPending_ = false;
+  FinishDownload(false);
   client_.Close();
   service_.Waiter().DisposeAll();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The persistent object behind the optional server link: reads the settings, connects, logs in,
 // echoes heartbeats, pumps received messages each frame, uploads the changed keys at login and
-// every 60 s of game time, reconnects with back-off when the link drops. Main thread only.
+// every 60 s of game time, reconnects with back-off when the link drops or a login fails.
+// Main thread only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,7 +21,7 @@ namespace driftholm::net {
 // What the link needs from the rest of the game; every member may stay empty.
 struct NetHooks {
   std::function<std::string()> appVersion;  // AppMgr.GetAppVersion
-  std::function<std::string()> deviceId;    // the platform's unique device id
+  std::function<std::string()> deviceId;    // empty: the platform's unique device id
   std::string platform = "desktop";         // "android" / "ios" on phones
   std::function<float()> getTimeScale;
   std::function<void(float)> setTimeScale;
@@ -33,6 +35,14 @@ class NetGameMain {
   static constexpr const char* firstSaveTag = "net_fist_save";
   static constexpr double kUploadPeriod = 60.0;     // game seconds
   static constexpr double kMaxReconnectDelay = 60.0;  // real seconds
+  // Only a link that stayed up this long (real seconds) starts the back-off again from the
+  // first delay, so a server that drops us after each login is not hammered.
+  static constexpr double kStableLinkSeconds = 60.0;
+  static constexpr std::size_t kMaxPlayerIdBytes = 256;
+
+  // Why a player id from the server (or the save) cannot be used; empty when it can. Never
+  // quotes the id.
+  static std::string PlayerIdProblem(const std::optional<std::string>& id);
 
   NetGameMain(GameClient& client, NaloService& service, INetPrefStore& store, NetHooks hooks = {});
   ~NetGameMain();
@@ -47,6 +57,9 @@ class NetGameMain {
   void ConnectServer(std::function<void(bool)> done);
   void Login(MsgWaiter::Result done = {});
   void LoginComplete(const UserInfo& info);
+  // The login in flight was refused or went unanswered: try again after the back-off, as after
+  // a lost link. Later calls for the same attempt do nothing.
+  void LoginFailed();
   void SaveUpload();
   void ReqSaveSetAsync();
   void ReqSaveData(MsgWaiter::Result done = {});
@@ -72,12 +85,17 @@ class NetGameMain {
     maxReconnectDelay_ = max;
   }
   bool IsUploadCycleRunning() const { return uploadCycle_; }
+  // The delay the next reconnect will wait.
   double ReconnectDelay() const { return reconnectDelay_; }
+  bool IsLoginPending() const { return loginPending_; }
+  bool IsReconnectScheduled() const { return reconnectAt_.has_value(); }
 
  private:
   void UploadCheck();
   void ScheduleReconnect();
+  void Reconnect();
   void FinishDownload(bool applied);
+  std::string DeviceId() const;
 
   static inline NetGameMain* singleton_ = nullptr;
   GameClient& client_;
@@ -92,8 +110,13 @@ class NetGameMain {
   double maxReconnectDelay_ = kMaxReconnectDelay;
   double reconnectDelay_ = 1;
   std::optional<double> reconnectAt_;
+  std::optional<double> loggedInAt_;  // real time of the login on the current link
+  bool loginPending_ = false;
+  double loginDeadline_ = 0;
+  int loginAttempt_ = 0;
   std::function<void(bool)> downloadDone_;
   bool downloadPending_ = false;
+  int downloadAttempt_ = 0;
 };
 
 // Start-up hook: registers the protocol and creates the network object, once, over the engine's

@@ -14,6 +14,14 @@ class INetPrefStore {
   virtual int GetInt(const std::string& key, int def) const = 0;
   virtual float GetFloat(const std::string& key, float def) const = 0;
   virtual std::string GetString(const std::string& key, const std::string& def) const = 0;
+  // "int", "float" or "string" for a key the store holds, "" for one it does not. Stores that
+  // know their types say so; this default tells them apart by reading with two defaults.
+  virtual std::string TypeOf(const std::string& key) const {
+    if (!HasKey(key)) return "";
+    if (GetInt(key, 0) == GetInt(key, 1)) return "int";
+    if (GetString(key, "a") == GetString(key, "b")) return "string";
+    return "float";
+  }
   // Raw writes: never marked for cloud save.
   virtual void SetInt(const std::string& key, int value) = 0;
   virtual void SetFloat(const std::string& key, float value) = 0;
@@ -31,6 +39,12 @@ class MemoryPrefStore : public INetPrefStore {
   float GetFloat(const std::string& key, float def) const override { return Get<float>(key, def); }
   std::string GetString(const std::string& key, const std::string& def) const override {
     return Get<std::string>(key, def);
+  }
+  std::string TypeOf(const std::string& key) const override {
+    auto it = values.find(key);
+    if (it == values.end()) return "";
+    static const char* const names[] = {"int", "float", "string"};
+    return names[it->second.index()];
   }
   void SetInt(const std::string& key, int value) override { values[key] = value; }
   void SetFloat(const std::string& key, float value) override { values[key] = value; }

@@ -1,12 +1,16 @@
 #include "game/net/NetPrefs.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/core/PlayerPrefsDictionary.h"
 #include "game/net/EnginePrefStore.h"
+#include "platform/NativeBridge.h"
 
 namespace driftholm::net {
 
@@ -49,6 +53,20 @@ void NetPrefs::ResetStatics() {
   index_.clear();
   upSave.reset();
 }
+
+namespace {
+// The preference wrapper's writes reach the cloud save through these marks from the moment the
+// cloud save is part of the program.
+class SaveMarks final : public ISaveMarks {
+ public:
+  void MarkInt(std::string_view key) override { NetPrefs::SetInt(key); }
+  void MarkFloat(std::string_view key) override { NetPrefs::SetFloat(key); }
+  void MarkString(std::string_view key) override { NetPrefs::SetString(key); }
+};
+SaveMarks g_saveMarks;
+[[maybe_unused]] const bool kMarksBound = (PlayerPrefsDictionary::SetSaveMarks(&g_saveMarks), true);
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NetPrefs", &NetPrefs::ResetStatics);
+}  // namespace
 
 INetPrefStore* NetPrefs::DefaultStore() {
   static EnginePrefStore engineStore;
@@ -183,8 +201,14 @@ void NetPrefs::UpSaveComplete(const StringList& success) {
 }
 
 bool NetPrefs::IsProtectedKey(const std::string& key) {
-  static const char* const exact[] = {SaveKeys,          LastUpSaveKeys,     "net_nalo_player_id", "net_fist_save",
-                                      "PlayerPrefsInt", "PlayerPrefsFloat", "PlayerPrefsString"};
+  static const char* const exact[] = {SaveKeys,
+                                      LastUpSaveKeys,
+                                      "net_nalo_player_id",
+                                      "net_fist_save",
+                                      "PlayerPrefsInt",
+                                      "PlayerPrefsFloat",
+                                      "PlayerPrefsString",
+                                      platform::DesktopNativeBridge::kDeviceUnidKey};
   for (const char* k : exact)
     if (key == k) return true;
   return key.empty() || key.rfind("abtest_", 0) == 0 || key.rfind("GM_", 0) == 0;
@@ -206,6 +230,13 @@ bool NetPrefs::SetSave(const SaveDataList& saveInfo) {
     const std::string value = item.Value.value_or("");
     if (IsProtectedKey(key)) {
       Log::Error("云存档含有不允许下载的键 " + key);
+      ok = false;
+      continue;
+    }
+    // A key keeps the type it has here: whoever reads it reads that type, and would see its
+    // default (an empty wallet, say) after a download that changed it.
+    if (const std::string local = store_->TypeOf(key); !local.empty() && local != type) {
+      Log::Error("云存档的键 " + key + " 类型为 " + type + "，本地为 " + local);
       ok = false;
       continue;
     }
@@ -253,8 +284,12 @@ bool NetPrefs::ParseFloat(const std::string& text, float& out) {
   if (text.empty()) return false;
   const char* begin = text.data();
   if (*begin == '+') ++begin;
-  const auto res = std::from_chars(begin, text.data() + text.size(), out);
-  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+  float value = 0;
+  const auto res = std::from_chars(begin, text.data() + text.size(), value);
+  // Not a number and the infinities are no saved amount; they would poison every sum they join.
+  if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 bool NetPrefs::ParseInt(const std::string& text, int& out) {

@@ -33,7 +33,7 @@ class NetPrefs {
   static void SetStore(INetPrefStore* store);
   static INetPrefStore* Store() { return store_; }
 
-  // Called by the preference wrapper right after each write to the store.
+  // Called through the preference wrapper's save marks right after each write to the store.
   static void SetInt(std::string_view key) { SetSaveRecords(std::string(key), "int"); }
   static void SetFloat(std::string_view key) { SetSaveRecords(std::string(key), "float"); }
   static void SetString(std::string_view key) { SetSaveRecords(std::string(key), "string"); }
@@ -82,6 +82,6 @@ class NetPrefs {
 }  // namespace driftholm::net
 
 namespace driftholm {
-// The preference wrapper marks its writes through this name.
+// The game's code names the cloud save's records by this name.
 using net::NetPrefs;
 }  // namespace driftholm

@@ -1,5 +1,7 @@
 #include "game/net/WebSocketChannel.h"
 
+#include <iterator>
+
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket/error.hpp>
 
@@ -21,6 +23,9 @@ WebSocketChannel::WebSocketChannel(std::unique_ptr<WsStream> webSocket, std::str
       limits_(limits) {
   webSocket_->binary(true);
   webSocket_->read_message_max(limits_.maxFrameBytes);
+  // Requests and their answers are small messages; waiting to coalesce them costs a round trip.
+  beast::error_code ignored;
+  beast::get_lowest_layer(*webSocket_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
 }
 
 void WebSocketChannel::StartAsync() {
@@ -45,7 +50,12 @@ void WebSocketChannel::Write(const Message& msg) {
 }
 
 void WebSocketChannel::DoSend() {
-  if (sendQueue_.empty() || IsClose()) {
+  if (IsClose()) {
+    sending_ = false;
+    sendQueue_.clear();
+    return;
+  }
+  if (sendQueue_.empty()) {
     sending_ = false;
     return;
   }
@@ -58,16 +68,18 @@ void WebSocketChannel::DoSend() {
   sending_ = true;
   webSocket_->async_write(asio::buffer(sendQueue_.front()),
                           [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
+                            // The message just sent stays at the front until here, however the
+                            // channel ended meanwhile, so this is the one place that lets it go.
+                            self->sendQueue_.pop_front();
+                            self->sending_ = false;
                             if (ec) {
                               if (ec == asio::error::operation_aborted || self->IsClose())
                                 engine::Log::Warning("发送操作被取消。");
                               else
                                 engine::Log::Error("WebSocket 发送失败: " + ec.message());
-                              self->sending_ = false;
                               self->Finish();
                               return;
                             }
-                            self->sendQueue_.pop_front();
                             self->DoSend();
                           });
 }
@@ -79,6 +91,8 @@ void WebSocketChannel::DoRevice() {
   }
   readBuffer_.clear();
   webSocket_->async_read(readBuffer_, [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
+    // A message that arrived after the channel ended is not delivered.
+    if (self->finished_) return;
     if (ec) {
       if (ec == websocket::error::closed || ec == asio::error::operation_aborted || self->IsClose()) {
         // The server's close message, or our own Close: nothing to report.
@@ -113,6 +127,7 @@ void WebSocketChannel::DoRevice() {
 void WebSocketChannel::Close() {
   if (closed_.exchange(true)) return;
   asio::post(webSocket_->get_executor(), [self = shared_from_this()] {
+    if (self->finished_) return;
     if (!self->webSocket_->is_open()) {
       self->Finish();
       return;
@@ -129,9 +144,14 @@ void WebSocketChannel::Close() {
 void WebSocketChannel::Finish() {
   closed_ = true;
   if (finished_.exchange(true)) return;
-  sendQueue_.clear();
   beast::error_code ignored;
   beast::get_lowest_layer(*webSocket_).socket().close(ignored);
+  // A send in flight still owns the front message; its handler drops it.
+  if (sending_) {
+    sendQueue_.erase(std::next(sendQueue_.begin()), sendQueue_.end());
+  } else {
+    sendQueue_.clear();
+  }
   if (onClose_) onClose_();
 }
 

@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ConditionType.h"
 #include "game/core/Currency.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
-
-enum class ConditionType { None = 0, UsedDiamonds = 1 };
 
 struct MissionProgress {
   ConditionType type;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/StaticState.h"
+
 namespace driftholm {
 
 std::vector<AnalyticsResourceEvent>& SDKLog::Events() {
@@ -20,5 +22,13 @@ void SDKLog::DeleteResourcesEvent(ResourcesType currency, float amount, const st
   Events().push_back({false, currency, amount, itemId});
   StandInCall("SDKLog.DeleteResourcesEvent " + std::string(ToName(currency)) + " " + itemId);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("SDKLog", [] {
+  SDKLog::Events().clear();
+  SDKLog::failReports = false;
+  AbTest::isInit = true;
+});
+}  // namespace
 
 }  // namespace driftholm

@@ -3,7 +3,7 @@
 #include "game/actors/ActorOutlets.h"
 #include "game/actors/ActorServices.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 
 namespace driftholm {
 

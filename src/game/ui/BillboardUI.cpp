@@ -4,6 +4,7 @@
 
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 
 namespace driftholm {
 
@@ -63,5 +64,9 @@ void BillboardUI::ApplyScale() {
   const float s = ZoomScale() * animationScale;
   transform()->SetLocalScale({s, s, s});
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BillboardUI", &BillboardUI::ResetStatics);
+}  // namespace
 
 }  // namespace driftholm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/StaticState.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace driftholm {
@@ -55,5 +56,9 @@ bool ClickValidator::IsClickValid(engine::Vec2 clickPosition) {
 }
 
 void ClickValidatorTag::Start() { ClickValidator::AddInvalidClickAreas(gameObject()->rectTransform()); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ClickValidator", &ClickValidator::Clear);
+}  // namespace
 
 }  // namespace driftholm

@@ -2,6 +2,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/StaticState.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UiText.h"
 
@@ -72,5 +73,9 @@ void Icons::SetIconSizeInWidth(float maxWidth, float minWidth) {
   }
   rt->SetSizeDelta({size.x * scale, size.y * scale});
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Icons", &Icons::ResetStatics);
+}  // namespace
 
 }  // namespace driftholm

@@ -1,9 +1,21 @@
 #include "game/ui/LanguageData.h"
 
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(LanguageCorresponding, Language, LanguageJson, LanguageLogo, LanguageName, LanguageSpin)
+DH_JSON_RECORD_DEFINE(AllLanguageCorresponding, languageCorrespondings)
+DH_JSON_RECORD_DEFINE(LanguagInformation, LanguageName, des, fontName)
+DH_JSON_RECORD_DEFINE(LanguageVersion, versionStr)
+DH_JSON_RECORD_DEFINE(AllLanguagInformation, languageInformation, languageVersion)
+DH_JSON_RECORD_DEFINE(LanguageData, Type, Language)
+DH_JSON_RECORD_DEFINE(AllLanguageData, datas)
+DH_JSON_RECORD_DEFINE(NameData, id, name)
+DH_JSON_RECORD_DEFINE(NameConfig, nameDatas)
 
 void AllLanguagInformation::FillFonts() {
   dicFonts.clear();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 
 namespace driftholm {
 
@@ -16,13 +16,13 @@ struct LanguageCorresponding {
   std::string LanguageName;
   std::string LanguageSpin;
 };
-DH_JSON_RECORD(LanguageCorresponding, Language, LanguageJson, LanguageLogo, LanguageName, LanguageSpin)
+DH_JSON_RECORD_DECLARE(LanguageCorresponding)
 
 struct AllLanguageCorresponding {
   static constexpr const char* kPath = "GameData/Language_data";
   std::vector<LanguageCorresponding> languageCorrespondings;
 };
-DH_JSON_RECORD(AllLanguageCorresponding, languageCorrespondings)
+DH_JSON_RECORD_DECLARE(AllLanguageCorresponding)
 
 // A language the settings panel offers, with its display name and font ("GameData/Language_Setting").
 struct LanguagInformation {
@@ -30,12 +30,12 @@ struct LanguagInformation {
   std::string des;
   std::string fontName;
 };
-DH_JSON_RECORD(LanguagInformation, LanguageName, des, fontName)
+DH_JSON_RECORD_DECLARE(LanguagInformation)
 
 struct LanguageVersion {
   std::string versionStr;  // the default language's name
 };
-DH_JSON_RECORD(LanguageVersion, versionStr)
+DH_JSON_RECORD_DECLARE(LanguageVersion)
 
 struct AllLanguagInformation {
   static constexpr const char* kPath = "GameData/Language_Setting";
@@ -48,19 +48,19 @@ struct AllLanguagInformation {
   // The language's font, else the font of "English" (logged).
   std::string GetFontName(const std::string& languageName) const;
 };
-DH_JSON_RECORD(AllLanguagInformation, languageInformation, languageVersion)
+DH_JSON_RECORD_DECLARE(AllLanguagInformation)
 
 // One text of a pack.
 struct LanguageData {
   std::string Type;      // the key
   std::string Language;  // the text
 };
-DH_JSON_RECORD(LanguageData, Type, Language)
+DH_JSON_RECORD_DECLARE(LanguageData)
 
 struct AllLanguageData {
   std::vector<LanguageData> datas;
 };
-DH_JSON_RECORD(AllLanguageData, datas)
+DH_JSON_RECORD_DECLARE(AllLanguageData)
 
 struct NowLanguageData : AllLanguageData {};
 inline void to_json(nlohmann::json& j, const NowLanguageData& r) { to_json(j, static_cast<const AllLanguageData&>(r)); }
@@ -70,7 +70,7 @@ struct NameData {
   int id = 0;
   std::string name;
 };
-DH_JSON_RECORD(NameData, id, name)
+DH_JSON_RECORD_DECLARE(NameData)
 
 // A random-name table of one language.
 class NameConfig {
@@ -87,6 +87,6 @@ class NameConfig {
   std::string GetName(int id) const;
   void ResetRandomRepeat();
 };
-DH_JSON_RECORD(NameConfig, nameDatas)
+DH_JSON_RECORD_DECLARE(NameConfig)
 
 }  // namespace driftholm

@@ -6,7 +6,7 @@
 #include "engine/SystemLanguage.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageText.h"
-#include "game/ui/LanguageTextData.h"
+#include "game/core/LanguageTextData.h"
 
 namespace driftholm {
 void CheckLanguageData(DataCheckReport& report) {

@@ -334,7 +334,7 @@ void LanguageManager::BuildOverlay() {
 
 namespace driftholm {
 
-std::string G::GetResourcesLanguage(ResourcesType resources) {
+std::string LanguageManager::ResourcesLanguage(ResourcesType resources) {
   std::string UITextData::*field = nullptr;
   switch (resources) {
     case ResourcesType::Wood: field = &UITextData::Text_Wood; break;
@@ -345,7 +345,7 @@ std::string G::GetResourcesLanguage(ResourcesType resources) {
   // The manager fills the key tables when it is made, so reach it before reading them.
   LanguageManager* manager = LanguageManager::Instance();
   if (!manager) return std::string(ToName(resources));
-  return manager->GetNewLanguage(dc().Ltext.TextData.*field);
+  return manager->GetNewLanguage(G::dc().Ltext.TextData.*field);
 }
 
 }  // namespace driftholm

@@ -18,6 +18,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/SystemLanguage.h"
+#include "game/core/ResourcesType.h"
 #include "game/ui/LanguageData.h"
 
 namespace driftholm {
@@ -71,6 +72,9 @@ class LanguageManager : public engine::Component {
   // "Singleton ofLanguageManager" with a manager on it. Null with no runtime.
   static LanguageManager* Instance();
   static bool IsInstanceNull();
+  // The localised name of Wood, Food and Diamond; any other type gives its value name. It
+  // answers G::GetResourcesLanguage.
+  static std::string ResourcesLanguage(ResourcesType resources);
 
   // The key's text in the current language, else in the default language, else
   // "没有找到相应配置". The key "-1" is the empty text.

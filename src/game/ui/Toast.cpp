@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/StaticState.h"
 #include "game/ui/UiServices.h"
 #include "game/ui/UiText.h"
 
@@ -200,5 +201,11 @@ void ToastManager::ResetStatics() {
   theToast_.reset();
   curToast_.reset();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ToastManager", [] {
+  ToastManager::ResetStatics();
+});
+}  // namespace
 
 }  // namespace driftholm

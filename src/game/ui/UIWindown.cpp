@@ -1,5 +1,6 @@
 #include "game/ui/UIWindown.h"
 
+#include "engine/StaticState.h"
 #include "game/core/CameraManager.h"
 
 #include <algorithm>
@@ -476,5 +477,9 @@ int UIWindown::PopUpCount() { return CountLive(showQueue); }
 int UIWindown::PopUpListCount() { return CountLive(popUpList); }
 
 int UIWindown::UICount() { return CountLive(showQueue) + CountLive(popUpList); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("UIWindown", &UIWindown::Init);
+}  // namespace
 
 }  // namespace driftholm

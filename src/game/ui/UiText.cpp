@@ -1,5 +1,7 @@
 #include "game/ui/UiText.h"
 
+#include "engine/StaticState.h"
+
 namespace driftholm {
 
 std::string UiText::Get(std::string_view table, std::string_view field) {
@@ -64,5 +66,9 @@ int UiText::Utf16Length(std::string_view utf8) {
   for (char32_t c : ToUtf32(utf8)) n += c >= 0x10000 ? 2 : 1;
   return n;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("UiText", &UiText::ResetStatics);
+}  // namespace
 
 }  // namespace driftholm

@@ -3,7 +3,8 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/core/G.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
+#include "game/world/WorldScenes.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;

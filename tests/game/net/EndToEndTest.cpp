@@ -5,12 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestServer.h"
 #include "engine/Log.h"
 #include "game/net/GMServer.h"
-#include "game/net/NetGameMain.h"
-#include "game/net/NetPrefs.h"
-#include "game/net/NetTestSupport.h"
+#include "game/net/LoopbackFixture.h"
 
 namespace driftholm::net {
 namespace {
@@ -19,68 +16,8 @@ using engine::Log;
 using engine::LogLevel;
 using testserver::TestServer;
 
-// The game side against the in-process test server on free loopback ports.
-class EndToEnd : public ::testing::TestWithParam<ConentType> {
- protected:
-  void SetUp() override {
-    test::LoadProtocol();
-    Log::Clear();
-    server.Start();
-    NetPrefs::SetStore(&store);
-    NetHooks hooks;
-    hooks.appVersion = [] { return std::string("1.2.3"); };
-    hooks.deviceId = [] { return std::string("device-123"); };
-    hooks.getTimeScale = [this] { return timeScale; };
-    hooks.setTimeScale = [this](float s) { timeScale = s; };
-    hooks.reloadWorld = [this] { ++reloads; };
-    hooks.showToast = [this](const std::string& text, float) { toasts.push_back(text); };
-    main = std::make_unique<NetGameMain>(client, service, store, hooks);
-    main->SetReconnectDelays(0.05, 0.2);
-  }
-  void TearDown() override {
-    main->Quit();
-    main.reset();
-    NetPrefs::SetStore(nullptr);
-  }
-
-  std::string Url() const {
-    return GetParam() == ConentType::Tcp ? "tcp://127.0.0.1:" + std::to_string(server.TcpPort())
-                                         : "ws://127.0.0.1:" + std::to_string(server.WsPort());
-  }
-
-  template <class Pred>
-  bool PumpUntil(Pred pred, double seconds = 5, float gameDelta = 0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      main->Update(gameDelta);
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  }
-
-  std::vector<testserver::ReceivedMessage> Received(const std::string& type) const {
-    std::vector<testserver::ReceivedMessage> out;
-    for (auto& m : server.Received())
-      if (m.type == type) out.push_back(m);
-    return out;
-  }
-
-  void Write(const std::string& key, int value) {
-    store.SetInt(key, value);
-    NetPrefs::SetInt(key);
-  }
-
-  TestServer server;
-  MemoryPrefStore store;
-  GameClient client;
-  EventDispatcher table;
-  NaloService service{client, table};
-  std::unique_ptr<NetGameMain> main;
-  float timeScale = 1;
-  int reloads = 0;
-  std::vector<std::string> toasts;
-};
+// The game side against the in-process test server, as a player's session goes.
+class EndToEnd : public test::Loopback {};
 
 TEST_P(EndToEnd, LoginHeartbeatUploadDownloadAndReconnect) {
   const std::string channel = GetParam() == ConentType::Tcp ? "tcp" : "ws";
@@ -190,7 +127,7 @@ TEST_P(EndToEnd, BadFramesCloseTheChannel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, EndToEnd, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
-                         [](const auto& info) { return info.param == ConentType::Tcp ? "Tcp" : "WebSocket"; });
+                         test::ChannelName);
 
 TEST(EndToEndOff, ServerOffOnlyMarksAndPumps) {
   test::LoadProtocol();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "game/net/EnginePrefStore.h"
 #include "game/net/NetPrefs.h"
 #include "game/net/ServerData.h"
 
@@ -19,7 +22,11 @@ class Prefs : public ::testing::Test {
     NetPrefs::SetStore(&store);
     NetPrefs::SetAppliedHook(nullptr);
   }
-  void TearDown() override { NetPrefs::SetStore(nullptr); }
+  void TearDown() override {
+    // The hook may capture this test's locals.
+    NetPrefs::SetAppliedHook(nullptr);
+    NetPrefs::SetStore(nullptr);
+  }
   void Write(const std::string& key, int v) {
     store.SetInt(key, v);
     NetPrefs::SetInt(key);
@@ -112,7 +119,17 @@ TEST_F(Prefs, DownloadAppliesInOneCommitOrNotAtAll) {
       {{{"abtest_skip_guidance", "int", "1"}}, false, "abtest_skip_guidance"},
       {{{"GM_TICKET", "int", "1"}}, false, "GM_TICKET"},
       {{{"net_nalo_player_id", "string", "evil"}}, false, "net_nalo_player_id"},
+      {{{"platform_device_unid", "string", "0123456789abcdef0123456789abcdef"}}, false, "platform_device_unid"},
       {{{"keep", "int", "99999999999"}}, false, "存档keep的数值 无法解析"},
+      // A key keeps its local type; a key we do not have may come with any.
+      {{{"fresh", "int", "1"}, {"keep", "string", "2"}}, false, "云存档的键 keep 类型为 string，本地为 int"},
+      {{{"f", "int", "2"}}, false, "云存档的键 f 类型为 int，本地为 float"},
+      {{{"s", "float", "1"}}, false, "云存档的键 s 类型为 float，本地为 string"},
+      // Not-a-number and the infinities are no amount.
+      {{{"keep", "int", "3"}, {"f", "float", "nan"}}, false, "存档f的数值 无法解析"},
+      {{{"f", "float", "inf"}}, false, "存档f的数值 无法解析"},
+      {{{"fresh", "float", "-infinity"}}, false, "存档fresh的数值 无法解析"},
+      {{{"fresh", "float", "1e39"}}, false, "存档fresh的数值 无法解析"},
   };
   for (const Case& c : cases) {
     Log::Clear();
@@ -130,9 +147,34 @@ TEST_F(Prefs, DownloadAppliesInOneCommitOrNotAtAll) {
   }
   EXPECT_EQ(store.GetFloat("f", 0), 2.5f);
   EXPECT_EQ(store.GetString("s", ""), "hi");
+  EXPECT_FALSE(store.HasKey("fresh"));
   // Applied keys are not marked for upload again.
   EXPECT_EQ(NetPrefs::SaveValue().Keys, std::vector<std::string>{"keep"});
   EXPECT_TRUE(NetPrefs::SetSave(std::nullopt));
+}
+
+TEST(NetPrefStoreTest, EveryStoreTellsAKeysType) {
+  // The interface's own answer, read back through the getters, for stores that do not know.
+  struct Plain : MemoryPrefStore {
+    std::string TypeOf(const std::string& key) const override { return INetPrefStore::TypeOf(key); }
+  };
+  auto engineStore = engine::PrefStore::InMemory();
+  engine::PrefStore::SetCurrent(engineStore.get());
+  Plain plain;
+  MemoryPrefStore memory;
+  EnginePrefStore engineView;
+  for (INetPrefStore* s : std::initializer_list<INetPrefStore*>{&plain, &memory, &engineView}) {
+    s->SetInt("i", 0);
+    s->SetInt("i1", 1);
+    s->SetFloat("f", 0.0f);
+    s->SetFloat("n", std::numeric_limits<float>::quiet_NaN());
+    s->SetString("s", "");
+    s->SetString("a", "a");
+    const std::pair<const char*, const char*> cases[] = {{"i", "int"},    {"i1", "int"},    {"f", "float"}, {"n", "float"},
+                                                         {"s", "string"}, {"a", "string"}, {"none", ""}};
+    for (const auto& [key, type] : cases) EXPECT_EQ(s->TypeOf(key), type) << key;
+  }
+  engine::PrefStore::SetCurrent(nullptr);
 }
 
 TEST_F(Prefs, BrokenRecordStartsAfresh) {

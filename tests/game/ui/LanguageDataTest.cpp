@@ -9,7 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/core/G.h"
-#include "game/core/GameDataCheck.h"
+#include "game/world/DataFolderCheck.h"
 #include "game/ui/LanguageManager.h"
 #include "support/GameFixture.h"
 

@@ -1,10 +1,9 @@
 #pragma once
+// Which world is played: the saved choice "Now_World" and the world scene that runs.
 #include <string>
 
 namespace driftholm {
 
-// Registers every world scene "Scene_" + id.
-void RegisterWorldScenes();
 // The world scene to start with: the saved "Now_World" when that world exists, else world 1.
 std::string FirstSceneName();
 int SavedWorldId();

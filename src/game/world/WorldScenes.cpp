@@ -1,8 +1,6 @@
-#include "game/core/WorldScenes.h"
+#include "game/world/WorldScenes.h"
 
 #include "engine/Camera.h"
-#include "engine/Log.h"
-#include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/scene/SceneLoader.h"
@@ -10,20 +8,19 @@
 #include "game/actors/LinePath.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/BuildingServices.h"
-#include "game/core/CameraManager.h"
-#include "game/core/CoreServices.h"
-#include "game/core/GameManager.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/buildings/catchfish/CatchFish.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/core/CameraManager.h"
+#include "game/core/CoreServices.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
 
 namespace driftholm {
 namespace {
-int g_activeWorld = 0;
 
 template <class T>
 void AddBuildingScene(const char* name, engine::Vec3 position) {
@@ -107,20 +104,5 @@ void RegisterWorldScenes() {
   RegisterSceneReaders();
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
-
-bool WorldExists(int id) { return id > 0 && engine::SceneManager::Exists("Scene_" + std::to_string(id)); }
-
-int SavedWorldId() {
-  int saved = engine::PlayerPrefs::GetInt("Now_World", 1);
-  if (WorldExists(saved)) return saved;
-  engine::Log::Error("Now_World " + std::to_string(saved) + " is not a world; world 1 is played");
-  return 1;
-}
-
-std::string FirstSceneName() { return "Scene_" + std::to_string(SavedWorldId()); }
-
-int CurrentWorldId() { return g_activeWorld > 0 ? g_activeWorld : SavedWorldId(); }
-
-void SetActiveWorld(int id) { g_activeWorld = id; }
 
 }  // namespace driftholm

@@ -1,4 +1,4 @@
-#include "game/core/GameHost.h"
+#include "game/world/GameHost.h"
 
 #include <cstdlib>
 
@@ -11,9 +11,10 @@
 #include "game/core/GameManager.h"
 #include "game/core/SceneData.h"
 #include "game/core/Settings.h"
-#include "game/core/WorldScenes.h"
+#include "game/core/CurrentWorld.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
+#include "game/world/GameAssembly.h"
 
 namespace driftholm {
 
@@ -25,7 +26,7 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   if (!options_.dataDir.empty()) engine::Resources::SetDataDir(options_.dataDir);
   Settings::Load(options_.saveDir);
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
-  RegisterWorldScenes();
+  AssembleGame();
   StartServerLink();
   runtime_->LoadSceneAsync(FirstSceneName());
 }
@@ -97,6 +98,8 @@ nlohmann::json GameHost::Summary() const {
   } else {
     j["levels"] = nlohmann::json::object();
   }
+  // Every saved key and value: two runs of the same length from fresh saves must agree.
+  j["checksum"] = prefs_->Checksum();
   return j;
 }
 

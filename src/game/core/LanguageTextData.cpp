@@ -1,8 +1,13 @@
-#include "game/ui/LanguageTextData.h"
+#include "game/core/LanguageTextData.h"
 
+#include "engine/Json.h"
 #include "game/core/DataManager.h"
 
 namespace driftholm {
+
+// The records' readers and writers, declared with the records.
+DH_JSON_RECORD_DEFINE(NotificationMsg, id, title, message)
+DH_JSON_RECORD_DEFINE(UIStartConfig, offlineMaxTimeTips, buildMaskCompledTip)
 namespace {
 
 template <class T>

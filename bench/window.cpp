@@ -16,6 +16,7 @@
 
 namespace {
 using namespace driftholm::engine;
+using driftholm::window::FramePainter;
 
 GameObject* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size) {
   GameObject* o = GameObject::Create(name, true);

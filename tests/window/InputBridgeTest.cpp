@@ -7,7 +7,8 @@
 #include "engine/ui/Input.h"
 #include "window/InputBridge.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+using namespace engine;
 namespace {
 
 class InputBridgeTest : public ::testing::Test {
@@ -180,4 +181,4 @@ TEST_F(InputBridgeTest, ClosingTheWindowAsksToQuit) {
 }
 
 }  // namespace
-}  // namespace driftholm::engine
+}  // namespace driftholm::window

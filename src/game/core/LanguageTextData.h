@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Json.h"
+#include "engine/JsonRecord.h"
 
 namespace driftholm {
 
@@ -119,14 +119,14 @@ struct NotificationMsg {
   std::string title;
   std::string message;
 };
-DH_JSON_RECORD(NotificationMsg, id, title, message)
+DH_JSON_RECORD_DECLARE(NotificationMsg)
 
 struct UIStartConfig {
   NotificationMsg offlineMaxTimeTips;
   NotificationMsg buildMaskCompledTip;
   static constexpr const char* kPath = "LanguageText/UIStartConfig";
 };
-DH_JSON_RECORD(UIStartConfig, offlineMaxTimeTips, buildMaskCompledTip)
+DH_JSON_RECORD_DECLARE(UIStartConfig)
 
 void to_json(nlohmann::json& j, const UIButtonData& r);
 void from_json(const nlohmann::json& j, UIButtonData& r);

@@ -12,7 +12,8 @@
 #include "engine/ui/Text.h"
 #include "window/FramePainter.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+using namespace engine;
 namespace {
 
 struct Rgb {
@@ -177,12 +178,13 @@ TEST_F(FramePainterTest, AWorldSpaceBarWithoutACameraIsSeenThroughTheView) {
 }
 
 }  // namespace
-}  // namespace driftholm::engine
+}  // namespace driftholm::window
 
 #if __has_include("engine/Camera.h")
 #include "engine/Camera.h"
 
-namespace driftholm::engine {
+namespace driftholm::window {
+using namespace engine;
 namespace {
 
 TEST_F(FramePainterTest, TheSceneCameraGivesTheViewTheBackgroundAndTheLayers) {
@@ -209,5 +211,5 @@ TEST_F(FramePainterTest, TheSceneCameraGivesTheViewTheBackgroundAndTheLayers) {
 }
 
 }  // namespace
-}  // namespace driftholm::engine
+}  // namespace driftholm::window
 #endif

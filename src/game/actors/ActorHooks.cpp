@@ -1,0 +1,23 @@
+#include "game/actors/ActorHooks.h"
+
+#include "game/actors/ActorServices.h"
+#include "game/buildings/BuildManager.h"
+#include "game/core/StartupPhases.h"
+#include "game/ui/UIManager.h"
+
+namespace driftholm {
+
+void RegisterActorHooks() {
+  Startup::On(StartupPhase::InitSurvivors, "actors", [](GameManager&) {
+    SurvivorManager::Instance()->Init();
+    UIManager::Instance()->CreatePanel("SurvivorPanel",
+                                       CallBack<PanelBase*>([](PanelBase*) { SurvivorGameManager::Instance()->Init(); }));
+  });
+  Startup::On(StartupPhase::InitDirectorValues, "actors", [](GameManager&) { DirectorManager::Instance()->InitValue(); });
+  Startup::On(StartupPhase::HookWorkPosts, "actors", [](GameManager&) {
+    BuildManager::Instance()->AddInitCompleted(CallBack<>([] { RaftCharPathManager::Instance()->Init(); }));
+  });
+  Startup::On(StartupPhase::InitDirectors, "actors", [](GameManager&) { DirectorManager::Instance()->Init(); });
+}
+
+}  // namespace driftholm

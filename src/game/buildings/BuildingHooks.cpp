@@ -1,0 +1,40 @@
+#include "game/buildings/BuildingHooks.h"
+
+#include "game/buildings/BuildingServices.h"
+#include "game/core/GameOutlets.h"
+#include "game/core/StartupPhases.h"
+
+namespace driftholm {
+namespace {
+
+// Found once per warehouse; the handle empties when its scene goes.
+Warehouse* FindWarehouse() {
+  static engine::Handle<Warehouse> cached;
+  if (Warehouse* w = cached.get()) return w;
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  if (w) cached = engine::Handle<Warehouse>(w);
+  return w;
+}
+
+}  // namespace
+
+void RegisterBuildingHooks() {
+  Startup::On(StartupPhase::LoadUpgradeData, "buildings", [](GameManager&) { UpgradeManager::Instance()->LoadData(); });
+  Startup::On(StartupPhase::InitConstructionTimers, "buildings", [](GameManager&) { BuildingMakeTime::Init(); });
+  Startup::On(StartupPhase::InitBuildings, "buildings", [](GameManager&) { BuildManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitUpgrades, "buildings", [](GameManager&) { UpgradeManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitComplete, "buildings", [](GameManager&) { RepairCtrl::Instance()->IninValue(); });
+  Startup::WaitFor(StartupPhase::StartClock, "buildings", [](GameManager&) { return BuildManager::Instance()->init; });
+
+  auto& out = GameOutlets::Get();
+  out.findWarehouse = [] { return FindWarehouse(); };
+  out.stockAdded = [](ResourcesType type, const Currency& amount, int warehouseIndex) {
+    if (Warehouse* w = FindWarehouse()) w->AddRes(type, amount, warehouseIndex);
+  };
+  out.stockUsed = [](ResourcesType type, const Currency& amount) {
+    if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
+  };
+  out.worldClosing = [] { BuildingMakeTime::Clear(); };
+}
+
+}  // namespace driftholm

@@ -1,0 +1,51 @@
+#pragma once
+// What core asks of the subsystems above it once the world runs: one slot per outside call, bound
+// by the subsystem that answers it when the game is put together (src/game/world). Core never
+// includes those subsystems; an empty slot does nothing and answers its default, so core also
+// runs on its own. The start-up's calls go through StartupPhases.h instead.
+#include <functional>
+#include <string>
+
+#include "game/core/ConditionType.h"
+#include "game/core/Currency.h"
+#include "game/core/ResourcesType.h"
+
+namespace driftholm {
+
+class MainUI;
+class Warehouse;
+
+struct GameOutlets {
+  // The HUD shows the wallet's new amount of a resource (ui).
+  std::function<void(MainUI& hud, const std::string& resourceName)> showAmount;
+  // The back key closes the top popup or the current panel (ui).
+  std::function<void()> backKey;
+  // A resource's name in the player's language (ui).
+  std::function<std::string(ResourcesType type)> resourcesLanguage;
+
+  // The warehouse's stock follows the wallet (buildings).
+  std::function<Warehouse*()> findWarehouse;
+  std::function<void(ResourcesType type, const Currency& amount, int warehouseIndex)> stockAdded;
+  std::function<void(ResourcesType type, const Currency& amount)> stockUsed;
+  // The world's game manager is going: what it started per world stops (buildings).
+  std::function<void()> worldClosing;
+
+  // The mission progress entry point every feature reports to (progression).
+  std::function<void(ConditionType type, const Currency& amount, int targetId)> updateMission;
+
+  // Analytics of every gain and spending (sdk). A report that fails never undoes the change.
+  std::function<void(ResourcesType type, float amount, const std::string& channel)> reportGain;
+  std::function<void(ResourcesType type, float amount, const std::string& channel)> reportUse;
+
+  // A reload of the world begins (tutorial).
+  std::function<void()> reloading;
+  // Whether the fishing guide is through, so the weather may turn (tutorial); unbound: it is.
+  std::function<bool()> fishingGuideDone;
+
+  static GameOutlets& Get();
+};
+
+// The mission progress entry point: the missions' answer when they are bound, else nothing.
+void ReportMissionProgress(ConditionType type, const Currency& amount, int targetId);
+
+}  // namespace driftholm

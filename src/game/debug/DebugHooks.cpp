@@ -1,0 +1,12 @@
+#include "game/debug/DebugHooks.h"
+
+#include "game/core/StartupPhases.h"
+#include "game/debug/GM.h"
+
+namespace driftholm {
+
+void RegisterDebugHooks() {
+  Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
+}
+
+}  // namespace driftholm

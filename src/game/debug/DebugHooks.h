@@ -1,0 +1,7 @@
+#pragma once
+namespace driftholm {
+
+// The developer unlocks once the loading has finished.
+void RegisterDebugHooks();
+
+}  // namespace driftholm

@@ -1,0 +1,12 @@
+#include "game/minigame/fishing/FishingHooks.h"
+
+#include "game/core/StartupPhases.h"
+#include "game/minigame/fishing/FishingGameManager.h"
+
+namespace driftholm {
+
+void RegisterFishingHooks() {
+  Startup::On(StartupPhase::LoadFishingData, "fishing", [](GameManager&) { FishingGameManager::Instance()->Init(); });
+}
+
+}  // namespace driftholm

@@ -1,0 +1,7 @@
+#pragma once
+namespace driftholm {
+
+// The fishing game's data at start-up.
+void RegisterFishingHooks();
+
+}  // namespace driftholm

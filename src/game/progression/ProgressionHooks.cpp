@@ -1,0 +1,30 @@
+#include "game/progression/ProgressionHooks.h"
+
+#include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
+#include "game/core/GameSceneManager.h"
+#include "game/core/StartupPhases.h"
+#include "game/progression/ProgressionServices.h"
+
+namespace driftholm {
+
+void RegisterProgressionHooks() {
+  const char* owner = "progression";
+  Startup::On(StartupPhase::LoadMissions, owner, [](GameManager& gm) { MissionManager::Instance()->InitMissions(gm.WorldId); });
+  Startup::On(StartupPhase::LoadMunicipal, owner, [](GameManager&) { MunicipalManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitStarLevel, owner, [](GameManager&) { StarLevelManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitConditions, owner, [](GameManager&) { CustomConditionManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitCollection, owner, [](GameManager&) { CollectionManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitExploration, owner, [](GameManager&) { ExploreMgr::Instance()->Init(); });
+  Startup::On(StartupPhase::PlaceDrops, owner, [](GameManager&) {
+    if (auto* scene = GameSceneManager::Instance(); scene && scene->dropCtrl) scene->dropCtrl->InitItemDrop();
+  });
+  Startup::On(StartupPhase::InitChests, owner, [](GameManager&) { ChestManager::Instance()->Init(); });
+  Startup::On(StartupPhase::InitDailyLogin, owner, [](GameManager&) { DailyLoginManager::Init(); });
+
+  GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
+    MissionManager::Instance()->UpdateMission(type, amount, targetId);
+  };
+}
+
+}  // namespace driftholm

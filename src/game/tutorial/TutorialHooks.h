@@ -1,0 +1,7 @@
+#pragma once
+namespace driftholm {
+
+// The tutorial's start-up step and what the world asks of it: a reload stops the idle guide; the weather waits for the fishing guide.
+void RegisterTutorialHooks();
+
+}  // namespace driftholm

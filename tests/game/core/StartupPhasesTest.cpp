@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/CoreServices.h"
+#include "game/core/GameManager.h"
+#include "game/core/StartupPhases.h"
+#include "game/world/GameAssembly.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+using driftholm::testing::WorldFixture;
+
+namespace {
+class StartupPhasesTest : public WorldFixture {};
+}  // namespace
+
+TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
+  struct Row {
+    StartupPhase phase;
+    std::vector<std::string> owners;
+  };
+  const Row rows[] = {
+      {StartupPhase::CreateSdk, {"sdk"}},
+      {StartupPhase::LoadUpgradeData, {"buildings"}},
+      {StartupPhase::LoadMissions, {"progression"}},
+      {StartupPhase::LoadMunicipal, {"progression"}},
+      {StartupPhase::LoadAdData, {"sdk"}},
+      {StartupPhase::LoadFishingData, {"fishing"}},
+      {StartupPhase::CreateHud, {"ui"}},
+      {StartupPhase::InitConstructionTimers, {"buildings"}},
+      {StartupPhase::InitShop, {"shop"}},
+      {StartupPhase::InitTutorial, {"tutorial"}},
+      {StartupPhase::InitBuildings, {"buildings"}},
+      {StartupPhase::InitUpgrades, {"buildings"}},
+      {StartupPhase::InitStarLevel, {"progression"}},
+      {StartupPhase::InitConditions, {"progression"}},
+      {StartupPhase::InitCollection, {"progression"}},
+      {StartupPhase::InitSurvivors, {"actors"}},
+      {StartupPhase::InitDirectorValues, {"actors"}},
+      {StartupPhase::InitExploration, {"progression"}},
+      {StartupPhase::PlaceDrops, {"progression"}},
+      {StartupPhase::HookWorkPosts, {"actors"}},
+      {StartupPhase::InitChests, {"progression"}},
+      {StartupPhase::InitDailyLogin, {"progression"}},
+      {StartupPhase::InitDirectors, {"actors"}},
+      {StartupPhase::InitComplete, {"buildings"}},
+      {StartupPhase::StartClock, {}},
+      {StartupPhase::LoadingFinished, {"debug"}},
+  };
+  std::set<std::string> names;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(ToName(row.phase)));
+    names.insert(std::string(ToName(row.phase)));
+    EXPECT_EQ(Startup::Owners(row.phase), row.owners);
+  }
+  EXPECT_EQ(names.size(), std::size(rows));
+  EXPECT_FALSE(names.contains("?"));
+}
+
+TEST_F(StartupPhasesTest, PuttingTheGameTogetherAgainRunsEveryStepOnce) {
+  AssembleGame();
+  StartWorld();
+  const auto calls = StandInCalls();
+  for (const char* step : {"SDKManager.Create", "UpgradeManager.Init", "ChestManager.Init", "RepairCtrl.IninValue"}) {
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), step), 1) << step;
+  }
+}
+
+TEST_F(StartupPhasesTest, AClosedGateHoldsTheStartUpUntilItOpens) {
+  auto open = std::make_shared<bool>(false);  // the gate may outlive a failed test
+  Startup::WaitFor(StartupPhase::StartClock, "test", [open](GameManager&) { return *open; });
+  rt->LoadSceneAsync("Scene_1");
+  Frames(300);
+  EXPECT_TRUE(GameManager::isInitComplete);
+  EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::InitComplete);
+  EXPECT_FALSE(LoadingManager::isLoadSceneFinish);
+  *open = true;
+  Frames(3);
+  EXPECT_TRUE(LoadingManager::isLoadSceneFinish);
+  Startup::WaitFor(StartupPhase::StartClock, "test", nullptr);
+}
