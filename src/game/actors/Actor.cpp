@@ -54,19 +54,26 @@ void Actor::ActorMove(float speed) {
   moveDirction = Direction(pos, target);
   transform->SetPosition(pos + moveDirction * step);
   const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
-  if (moveRotate && facing.SqrLength() > 0) {
+  if (facing.SqrLength() <= 0) return;
+  // The aim is kept while the heading holds: on a straight stretch it changes by rounding only.
+  if (Vec3::Dot(facing, aimFor_) < 0.9999999f) {
+    aimFor_ = facing;
+    aim_ = Quat::LookRotation(facing, Vec3::up());
+    if (shadow) shadow->SetRotation(aim_);
+  }
+  if (moveRotate) {
     const Quat from = transform->rotation();
-    const Quat to = Quat::LookRotation(facing, Vec3::up());
+    const Quat to = aim_;
     const float dot = std::fabs(Quat::Dot(from.Normalized(), to));
     const float angle = dot >= 1 ? 0.0f : 2.0f * std::acos(dot) * engine::kRad2Deg;
     if (dot > 0.999999f || angle == 0) {
-      transform->SetRotation(to);
+      // Already facing its way: nothing to write.
+      if (!(from == to)) transform->SetRotation(to);
     } else {
       const float maxDegrees = rotateSpeed * dt * 180.0f;
       transform->SetRotation(Quat::Slerp(from, to, std::min(1.0f, maxDegrees / angle)));
     }
   }
-  if (shadow && facing.SqrLength() > 0) shadow->SetForward(facing);
 }
 
 void Actor::Arrive() {

@@ -74,6 +74,9 @@ class Actor {
 
   std::vector<engine::Vec3> path_;
   std::size_t head_ = 0;
+  // The rotation faced along the last travel direction, kept while the direction holds.
+  engine::Vec3 aimFor_{};
+  engine::Quat aim_{};
   // Cleared when the mover goes away, so an arrival action that destroys the owner is safe.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

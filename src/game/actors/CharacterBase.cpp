@@ -110,14 +110,12 @@ void CharacterBase::CharacterUpdate() {
 void CharacterBase::CharacterLateUpdate() {
   if (!rotate) return;
   const engine::Quat r = self->rotation();
-  const Vec3 up = r * Vec3::up();
+  // Upright with no pitch or roll to enforce: nothing to write (most characters, most frames).
+  if (direction.x == 0 && direction.z == 0 && (r * Vec3::up()).y > 0.999999f) return;
   const Vec3 f = r * Vec3::forward();
   float yaw = std::atan2(f.x, f.z) * engine::kRad2Deg;
   if (yaw < 0) yaw += 360;
-  // Already upright with nothing enforced: leave it, so a still character costs no write.
-  if (!(up.y > 0.999999f && direction.x == 0 && direction.z == 0)) {
-    self->SetRotation(engine::Quat::Euler(direction.x, yaw, direction.z));
-  }
+  self->SetRotation(engine::Quat::Euler(direction.x, yaw, direction.z));
   direction.y = yaw;
 }
 

@@ -22,12 +22,18 @@ std::function<CharacterCanvas*()>& Provider() {
   return provider;
 }
 
+// The main camera, looked up again only when the one found is gone.
+engine::Camera* MainCamera() {
+  static engine::Handle<engine::Camera> cached;
+  if (!cached) cached = engine::Handle<engine::Camera>(engine::Camera::main());
+  return cached.get();
+}
 Vec3 CameraForward() {
-  if (auto* cam = engine::Camera::main()) return cam->transform()->forward();
+  if (auto* cam = MainCamera()) return cam->transform()->forward();
   return {0, 0, 1};
 }
 Vec3 CameraRight() {
-  if (auto* cam = engine::Camera::main()) return cam->transform()->right();
+  if (auto* cam = MainCamera()) return cam->transform()->right();
   return {1, 0, 0};
 }
 }  // namespace
@@ -188,6 +194,7 @@ void WorldLabels::LateUpdate() {
     ++it;
   }
   // Rises one unit and comes three towards the camera over a second, fading in its second half.
+  if (texts_.empty()) return;
   const Vec3 towardCamera = -CameraForward() * 3.0f;
   for (auto& t : texts_) t.age += dt;
   std::erase_if(texts_, [](const FloatingText& t) { return !t.follow || t.age >= kFloatSeconds; });
