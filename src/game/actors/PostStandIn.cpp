@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Runtime.h"
+#include "game/actors/CharacterBody.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/UpgradeManager.h"
 
@@ -163,6 +164,9 @@ void PostStandIn::Arrived(Character* c, int station, int place) {
   p.state = SeatState::Using;
   p.time = 0;
   c->PlayAnimation(s.animation);
+  if (s.prop != PropName::None) {
+    if (CharacterBody* body = c->characterBody.get()) body->ShowProp(s.prop);
+  }
 }
 
 void PostStandIn::CharacterStopWork(Character* c) {
@@ -172,6 +176,10 @@ void PostStandIn::CharacterStopWork(Character* c) {
   if (!v) return;
   Station& s = stations[static_cast<std::size_t>(v->station)];
   if (CQueue* q = s.queue.get(); q && q->IsHasUser(c->transform())) q->Dequeue(c->transform());
+  // The tool goes back to its pool with the survivor's leaving.
+  if (s.prop != PropName::None) {
+    if (CharacterBody* body = c->characterBody.get()) body->ResetProp(s.prop);
+  }
   for (auto& p : s.places) {
     if (p.user.get() == c) {
       p.user.reset();

@@ -33,6 +33,7 @@ class PostStandIn : public BuildSceneBase, public CharacterHolder {
     int post = 0;  // the router's post, or the place id of eating and sleeping
     StaminaSpendMeterType meter = StaminaSpendMeterType::None;
     std::string animation = "Idle";
+    PropName prop = PropName::None;  // held while at the place
     float cycle = kDefaultCycle;
     engine::Handle<CQueue> queue;
     std::vector<Place> places;

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/nav/NavMesh.h"
 #include "game/actors/Actor.h"
 
 using namespace driftholm;
@@ -153,4 +154,65 @@ TEST_F(ActorTest, TurnsAtMostItsTurnRateAFrame) {
   EXPECT_NEAR(engine::Quat::Angle(go->transform()->rotation(), engine::Quat::LookRotation({0, 0, 1})), 9, 0.05f);
 }
 
+}  // namespace
+
+// The navigation walker: an agent opened on demand, bounded retries off the area, arrival.
+namespace {
+struct Host : engine::Component {};
+
+class ActorNavTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::Clear();
+    rt = std::make_unique<engine::Runtime>();
+    auto* floor = engine::GameObject::Create("Floor");
+    auto* s = floor->AddComponent<engine::NavMeshSurface>();
+    s->polygons.push_back({{{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, 0});
+    s->BuildNavMesh();
+    go = engine::GameObject::Create("Figure");
+    host = go->AddComponent<Host>();
+    nav = std::make_unique<ActorNav>(go->transform(), host);
+    nav->AddAction([this] { ++moves; }, [this] { ++idles; });
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      nav->ActorMove(4);
+      rt->StepFrame(1.0 / 50);
+    }
+  }
+  std::unique_ptr<engine::Runtime> rt;
+  engine::GameObject* go = nullptr;
+  Host* host = nullptr;
+  std::unique_ptr<ActorNav> nav;
+  int moves = 0, idles = 0, arrivals = 0;
+};
+
+TEST_F(ActorNavTest, AClosedAgentOpensAndTheWalkStartsATenthOfASecondLater) {
+  nav->SetPath({5, 0, 0}, [this] { ++arrivals; });
+  EXPECT_TRUE(nav->openNav);
+  EXPECT_TRUE(engine::Log::Contains("角色没开寻路组件"));
+  EXPECT_TRUE(nav->isArrive) << "not yet under way";
+  Frames(6);
+  EXPECT_FALSE(nav->isArrive);
+  EXPECT_EQ(moves, 1);
+  Frames(150);
+  EXPECT_EQ(idles, 1);
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_LT(engine::Vec3::Distance(go->transform()->position(), {5, 0, 0}), 0.21f);
+}
+
+TEST_F(ActorNavTest, AnAgentThatNeverReachesTheAreaGivesUpOnce) {
+  go->transform()->SetPosition({100, 0, 100});
+  int failed = 0;
+  nav->failAction = [&failed] { ++failed; };
+  nav->OpenNavMeshAgent();
+  nav->SetPath({5, 0, 0}, [this] { ++arrivals; });
+  Frames(50 * 3);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(arrivals, 0);
+  EXPECT_EQ(nav->retries(), 0);
+  const auto lines = engine::Log::Count(engine::LogLevel::Warning);
+  Frames(50);
+  EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), lines) << "no retry after giving up";
+}
 }  // namespace

@@ -19,11 +19,13 @@ void CatchFish::RefreshStations() {
     fish.post = 130101;
     fish.meter = StaminaSpendMeterType::Fish;
     fish.animation = "Thinking";
+    fish.prop = PropName::FishingRod;
     Station porter;
     porter.work = WorkType::Porter;
     porter.post = 1304;
     porter.meter = StaminaSpendMeterType::FishPorter;
     porter.animation = "Kitchen_TakeFish";
+    porter.prop = PropName::Fish;
     stations = {fish, porter};
   }
   auto children = [](const engine::Handle<engine::Transform>& t) {

@@ -29,6 +29,7 @@ void CatchMaterial::RefreshStations() {
     porter.post = 1103;
     porter.meter = StaminaSpendMeterType::MaterialPorter;
     porter.animation = "PickWood";
+    porter.prop = PropName::WoodRes;
     stations = {wood, porter};
   }
   Station& wood = stations[0];

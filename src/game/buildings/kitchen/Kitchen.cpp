@@ -24,11 +24,13 @@ void Kitchen::RefreshStations() {
     cook.post = 1404;
     cook.meter = StaminaSpendMeterType::Chef;
     cook.animation = "TakeSpatula";
+    cook.prop = PropName::Spatula;
     Station eat;
     eat.behaviour = CharBehaviorType::Eat;
     eat.post = RaftCharPathManager::kEatPlace;
     eat.meter = StaminaSpendMeterType::Eat;
     eat.animation = "Eat";
+    eat.prop = PropName::Spoon;
     stations = {cook, eat};
   }
   auto children = [this](int index) {
