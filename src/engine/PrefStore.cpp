@@ -33,9 +33,10 @@ struct CommitWriter {
   int id;
   std::function<void()> write;
 };
+// Never destroyed: a writer's owner may itself be a static that goes at exit after this list would.
 std::vector<CommitWriter>& CommitWriters() {
-  static std::vector<CommitWriter> writers;
-  return writers;
+  static auto* writers = new std::vector<CommitWriter>();
+  return *writers;
 }
 int g_nextWriter = 0;
 
