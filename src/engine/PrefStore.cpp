@@ -33,9 +33,10 @@ struct CommitWriter {
   int id;
   std::function<void()> write;
 };
-// Never destroyed: a writer's owner may itself be a static that goes at exit after this list would.
+// Never destroyed: owners with static lifetime (the wallet) unregister during exit, after this
+// file's statics may already be gone.
 std::vector<CommitWriter>& CommitWriters() {
-  static auto* writers = new std::vector<CommitWriter>();
+  static auto* writers = new std::vector<CommitWriter>;
   return *writers;
 }
 int g_nextWriter = 0;

@@ -14,6 +14,8 @@
 
 #include "engine/Log.h"
 #include "engine/ui/Input.h"
+#include "engine/audio/AudioMixer.h"
+#include "window/AudioDevice.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
 
@@ -57,8 +59,11 @@ struct DesktopWindow::Impl {
   bool measuredFirst = false;
   bool platformInit = false;
   bool vsync = false;  // the renderer waits for the display on present
+  std::unique_ptr<AudioDevice> audio;
 
   ~Impl() {
+    if (audio && AudioMixer::Output() == audio.get()) AudioMixer::SetOutput(nullptr);
+    audio.reset();
     if (platformInit) ImGui_ImplSDL2_Shutdown();
     painter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -168,6 +173,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   impl->platformInit = ImGui_ImplSDL2_InitForSDLRenderer(impl->window);
   Input::SetScreenSize(options.logicalWidth, options.logicalHeight);
   impl->input.SetSizes({static_cast<float>(w), static_cast<float>(h)}, {lw, lh});
+  // Sound, when the computer has a device for it; the game runs the same without.
+  impl->audio = AudioDevice::Open();
+  if (impl->audio) AudioMixer::SetOutput(impl->audio.get());
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 

@@ -28,17 +28,17 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   auto calls = StandInCalls();
   const std::vector<std::string> expected = {
       // step 0
-      "SDKManager.Create", "GameTimeManager.ClearAllAction", "UpgradeManager.LoadData", "MissionManager.InitMissions",
+      "UpgradeManager.LoadData", "MissionManager.InitMissions",
       "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init",
       "DirectorManager.InitValue", "ExploreMgr.Init",
       // step 2
-      "AppMgr.Init", "AudioManager.BothBgm", "ChestManager.Init",
+      "ChestManager.Init",
       "DailyLoginManager.Init", "DirectorManager.Init",
       // step 3
-      "RepairCtrl.IninValue", "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
+      "RepairCtrl.IninValue", "GM.AllGuidanceAndUIAgain"};
   std::size_t last = 0;
   for (const auto& call : expected) {
     std::size_t at = IndexOf(calls, call);
@@ -50,6 +50,13 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   // which opens once the saved buildings have loaded, and then places the saved survivors.
   EXPECT_TRUE(SurvivorManager::Instance()->initialized());
   EXPECT_TRUE(RaftCharPathManager::Instance()->init);
+  // Step 2 started the world's music and the ambience; step 3 the game clock.
+  ASSERT_NE(AudioManager::instance, nullptr);
+  EXPECT_TRUE(AudioManager::instance->srcBgm->isPlaying());
+  EXPECT_EQ(AudioManager::instance->srcBgm->clip.get(), AudioManager::instance->bgm1.get());
+  EXPECT_TRUE(AudioManager::instance->isAmbienceLooping());
+  EXPECT_TRUE(GameTimeManager::Instance()->init);
+  EXPECT_FALSE(SDKManager::IsNull());  // step 0 made the SDK layer
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
 }
