@@ -99,7 +99,12 @@ TEST(SurvivorsScenario, TenMinutesEverySurvivorWorksNoneIsStrandedAndTheRosterKe
     options.saveDir = dir;
     GameHost host(options);
     EXPECT_EQ(PlayerPrefsDictionary::GetString(SurvivorSaveData::SAVE_KEY, ""), kRoster);
-    for (int i = 0; i < 60; ++i) host.Step(1.0 / 30.0);
+    // Through the splash and the loading screen into the world, whose start-up reads the roster.
+    auto count = [&host] {
+      const auto s = host.Summary();
+      return s.contains("survivors") ? s["survivors"].value("count", 0) : 0;
+    };
+    for (int i = 0; i < 30 * 60 && count() != 10; ++i) host.Step(1.0 / 30.0);
     auto* roster = SurvivorManager::Instance();
     ASSERT_EQ(roster->GetSurvivors(1).size(), 10u);
     roster->SaveToDisk();

@@ -1,6 +1,9 @@
 #include "game/actors/ActorHooks.h"
 
 #include "game/actors/ActorServices.h"
+#include "game/actors/EffectManager.h"
+#include "game/actors/SceneCanvasCharacters.h"
+#include "game/buildings/BuildingCharacters.h"
 #include "game/buildings/BuildManager.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/UIManager.h"
@@ -8,6 +11,10 @@
 namespace driftholm {
 
 void RegisterActorHooks() {
+  // The survivors' bars stand on the world canvas whenever one runs.
+  SceneCanvasCharacters::BindToWorldCanvas();
+  // A building's level-up bursts are the effect manager's.
+  building_characters::Bind().levelUpBurst = [](engine::Vec3 at) { EffectManager::Instance()->GetLevelUpExp(at); };
   Startup::On(StartupPhase::InitSurvivors, "actors", [](GameManager&) {
     SurvivorManager::Instance()->Init();
     UIManager::Instance()->CreatePanel("SurvivorPanel",

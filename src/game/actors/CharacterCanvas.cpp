@@ -6,13 +6,8 @@
 #include "engine/Format.h"
 #include "engine/Runtime.h"
 
-#include "engine/StaticState.h"
 
 namespace driftholm {
-
-namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("CharacterCanvas", [] { CharacterCanvas::Bind(nullptr); });
-}  // namespace
 
 using engine::Vec3;
 

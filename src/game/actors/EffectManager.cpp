@@ -1,8 +1,9 @@
 #include "game/actors/EffectManager.h"
 
+#include "engine/Log.h"
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
-#include "game/core/StandIn.h"
+#include "game/core/ParticleTemplate.h"
 
 namespace driftholm {
 
@@ -57,10 +58,8 @@ void EffectManager::Start() {
 
 void EffectManager::Play(engine::GameObject* templ, const char* fallbackName, Vec3 position, engine::Quat rotation,
                          Vec3 scale) {
-  (void)rotation;
-  // The particle templates play through the game core's emitter once it is in; until then the
-  // burst is only recorded.
-  StandInCall("ParticleTemplate.Emit");
+  // The template's particles play once through the game core's emitter; the burst is recorded too.
+  if (templ) ParticleTemplate::Emit(templ, position, rotation, scale);
   Emit e;
   e.effect = templ ? templ->name() : fallbackName;
   e.position = position;
@@ -70,7 +69,11 @@ void EffectManager::Play(engine::GameObject* templ, const char* fallbackName, Ve
   while (emits_.size() > kEmitHistory) emits_.pop_front();
 }
 
-void EffectManager::GetLevelUpExp(Vec3 position) { Play(buildLevelUp.get(), "buildLevelUp", position, {}, {1, 1, 1}); }
+void EffectManager::GetLevelUpExp(Vec3 position) {
+  engine::Log::Debug("level-up burst at " + std::to_string(position.x) + "," + std::to_string(position.y) + "," +
+                     std::to_string(position.z));
+  Play(buildLevelUp.get(), "buildLevelUp", position, {}, {1, 1, 1});
+}
 void EffectManager::GetBuildMoneyExp(Vec3 position) { Play(buildMoney.get(), "buildMoney", position, {}, {5, 5, 5}); }
 void EffectManager::GetSmoke(Vec3 position, Vec3 scale) {
   if (scale.SqrLength() < 1e-10f) scale = {1, 1, 1};

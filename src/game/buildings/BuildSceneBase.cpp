@@ -14,11 +14,7 @@
 
 namespace driftholm {
 
-void SpawnLevelUpBurst(engine::Vec3 position) {
-  StandInCall("EffectManager.GetLevelUpExp");
-  engine::Log::Debug("level-up burst at " + std::to_string(position.x) + "," + std::to_string(position.y) + "," +
-                     std::to_string(position.z));
-}
+void SpawnLevelUpBurst(engine::Vec3 position) { building_characters::LevelUpBurst(position); }
 
 void BuildSceneBase::Awake() {
   auto* registry = BuildManager::Instance();

@@ -20,4 +20,8 @@ int GuideIndex() {
   return f ? f() : 27;
 }
 
+void LevelUpBurst(engine::Vec3 at) {
+  if (auto& f = Bind().levelUpBurst) f(at);
+}
+
 }  // namespace driftholm::building_characters

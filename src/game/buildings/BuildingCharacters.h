@@ -1,7 +1,10 @@
 #pragma once
-// What the base building does to the characters it takes in, bound by the characters themselves
-// (the building framework knows them only by name). Unbound, the calls do nothing.
+// What the base building asks of the characters' subsystem: its part in taking a character in
+// (the building framework knows characters only by name) and the level-up burst of the effect
+// manager. The characters bind them; unbound, the calls do nothing.
 #include <functional>
+
+#include "engine/Math.h"
 
 namespace driftholm {
 class Character;
@@ -15,11 +18,14 @@ void Entered(Character* character, int buildingId);
 void DirectWork(Character* character);
 // The first world's tutorial step; unbound, the guide counts as finished.
 int GuideIndex();
+// The level-up burst at a world position.
+void LevelUpBurst(engine::Vec3 at);
 
 struct Slots {
   std::function<void(Character*, int)> entered;
   std::function<void(Character*)> directWork;
   std::function<int()> guideIndex;
+  std::function<void(engine::Vec3)> levelUpBurst;
 };
 Slots& Bind();
 
