@@ -1,11 +1,13 @@
 // driftholm: the game. A window where there is a display, else the headless simulation.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "engine/Log.h"
@@ -13,6 +15,9 @@
 #include "window/DesktopWindow.h"
 
 namespace {
+
+// The longest run --seconds takes: about 115 days of game time, 600 million frames.
+constexpr double kMaxSeconds = 1e7;
 
 struct Args {
   bool headless = false;
@@ -23,6 +28,7 @@ struct Args {
   std::string saveDir;
   std::string dataDir;
   std::string server;
+  driftholm::engine::LogLevel logLevel = driftholm::engine::LogLevel::Warning;
   std::string startTime;
   bool help = false;
   bool ok = true;
@@ -31,7 +37,7 @@ struct Args {
 void Usage() {
   std::puts(
       "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
-      "                 [--data-dir DIR] [--server URL] [--start-time T]\n"
+      "                 [--data-dir DIR] [--server URL] [--start-time T] [--log-level LEVEL]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
@@ -42,6 +48,7 @@ void Usage() {
       "  --start-time T   start the game's clock at the local time T (\"YYYY-MM-DD HH:MM:SS\"), moving\n"
       "                   with the frames, so that runs starting alike end alike\n"
       "                   (a headless run then keeps to real time)\n"
+      "  --log-level L    debug, info, warn or error: the lowest level the console shows (default warn)\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
 }
@@ -65,8 +72,8 @@ Args Parse(int argc, char** argv) {
       value(v);
       char* end = nullptr;
       a.seconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(a.seconds >= 0)) {
-        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds\n");
+      if (v.empty() || *end != '\0' || !std::isfinite(a.seconds) || a.seconds < 0 || a.seconds > kMaxSeconds) {
+        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds from 0 to %.0f\n", kMaxSeconds);
         a.ok = false;
       }
       a.secondsGiven = true;
@@ -82,6 +89,15 @@ Args Parse(int argc, char** argv) {
       value(a.server);
     } else if (arg == "--start-time") {
       value(a.startTime);
+    } else if (arg == "--log-level") {
+      std::string v;
+      value(v);
+      if (auto level = driftholm::engine::ParseLogLevel(v)) {
+        a.logLevel = *level;
+      } else if (a.ok) {
+        std::fprintf(stderr, "driftholm: --log-level takes debug, info, warn or error\n");
+        a.ok = false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else {
@@ -90,6 +106,22 @@ Args Parse(int argc, char** argv) {
     }
   }
   return a;
+}
+
+// The data folder must exist and hold the game's data; says which folder when it does not.
+bool DataDirUsable(const std::string& dir) {
+  if (dir.empty()) return true;  // the built-in folder
+  std::error_code ec;
+  const std::filesystem::path path(dir);
+  if (!std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s: no such folder\n", dir.c_str());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(path / "GameData" / "global_data.json", ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s holds no game data (no GameData/global_data.json)\n", dir.c_str());
+    return false;
+  }
+  return true;
 }
 
 driftholm::GameOptions HostOptions(const Args& args) {
@@ -110,6 +142,7 @@ driftholm::GameOptions HostOptions(const Args& args) {
 }
 
 int RunHeadless(const Args& args) {
+  if (args.profile) std::fprintf(stderr, "driftholm: --profile measures the window's drawing; a headless run draws nothing\n");
   auto wallStart = std::chrono::steady_clock::now();
   driftholm::GameHost host(HostOptions(args));
   const double dt = 1.0 / 60.0;
@@ -120,11 +153,21 @@ int RunHeadless(const Args& args) {
   for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) {
     host.Step(dt);
     if (paced) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((i + 1) * dt));
+    // A start-up that gave up never finishes: playing on would only wait.
+    if (!host.startupFailure().empty()) break;
   }
-  host.Quit();
+  const bool saved = host.Quit();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
+  if (!host.startupFailure().empty()) {
+    std::fprintf(stderr, "driftholm: the game could not start: %s\n", host.startupFailure().c_str());
+    return 1;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "driftholm: the game was not saved\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -148,13 +191,14 @@ int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow
   bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },
                         [&host] { return host.runtime().quitRequested(); });
   // Closing the window quits as the quit panel does: quit callbacks, then the save is flushed.
-  host.Quit();
+  const bool saved = host.Quit();
   if (args.profile) std::fprintf(stderr, "%s\n", window->profile().Line().c_str());
   window.reset();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
-  return ok ? 0 : 1;
+  if (!saved) std::fprintf(stderr, "driftholm: the game was not saved\n");
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace
@@ -169,6 +213,10 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  // Lines below the level are not even made: the console is all that reads them here.
+  driftholm::engine::Log::SetLevel(args.logLevel);
+  driftholm::engine::Log::SetEchoLevel(args.logLevel);
+  if (!DataDirUsable(args.dataDir)) return 2;
   if (!args.headless) {
     std::string why;
     driftholm::window::WindowOptions windowOptions;

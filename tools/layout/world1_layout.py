@@ -16,6 +16,9 @@ import sys
 
 DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
+# The layer of building objects that taps hit.
+BUILDING_LAYER = 10
+
 # ---------------------------------------------------------------- the raft
 
 BUILDINGS = [  # id, type, world origin (x, z)
@@ -37,10 +40,12 @@ def r(v):
     return round(v, 3)
 
 
-def obj(name, pos=None, children=None, components=None, active=None, rot=None, scale=None, tag=None):
+def obj(name, pos=None, children=None, components=None, active=None, rot=None, scale=None, tag=None, layer=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if active is not None:
         o["active"] = active
     if pos is not None:
@@ -126,7 +131,10 @@ def frame(kind, level, extra, parts=None):
         body.append(obj(f"Part_{i}", p(cx, cz), None, [renderer()]))
     kids = [
         obj("ModelParent", (0, 0, 0), body),
-        obj("MakeUpgrade", (0, 3, 0), [obj("Text")], active=False),
+        # The construction tip takes taps while it shows (its building scene sets its ids).
+        obj("MakeUpgrade", (0, 3, 0), [obj("Text", components=[{"type": "Text"}])],
+            [{"type": "BuildingTag"}, {"type": "BoxCollider", "size": [2, 1.5, 0.5]}],
+            active=False, layer=BUILDING_LAYER),
         obj("UpgradePropAni", (0, 0, 0), active=False),
         obj("UpgradeArrow", (float(level), 0, 0)),
         obj("BuildingShot", (0, 0, 0)),
@@ -382,7 +390,10 @@ def building_scene(bid, kind, origin):
     elif kind == "Bedroom":
         kids.append(queue("LockWaitQueue", [p(2.4 + 0.6 * k, 3.0) for k in range(6)]))
         comp["LockWaitQueue"] = "Bedroom/LockWaitQueue"
-    return obj(kind, p(x, z), kids, [comp], tag="Building")
+    # The building takes the taps on its place of the raft, locked or not.
+    tap = [{"type": "BuildingTag", "buildId": bid, "tagId": bid},
+           {"type": "BoxCollider", "center": [0, 1, 0], "size": [2 * BODY, 2, 2 * BODY]}]
+    return obj(kind, p(x, z), kids, [comp] + tap, tag="Building", layer=BUILDING_LAYER)
 
 
 def world_scene():

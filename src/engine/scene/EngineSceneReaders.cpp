@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/Render.h"
 #include "engine/scene/SceneReaders.h"
+#include "engine/ui/Text.h"
 
 namespace driftholm::engine {
 
@@ -16,6 +17,7 @@ DH_JSON_RECORD(NavMeshSurface::Polygon, points, area)
 DH_SCENE_FIELDS(NavMeshSurface, polygons, id)
 DH_SCENE_FIELDS(Animator, speed, applyRootMotion)
 DH_SCENE_FIELDS(Renderer, visible)
+DH_SCENE_FIELDS(Text, text, fontSize)
 
 namespace {
 struct DirectorData {
@@ -32,6 +34,7 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<NavMeshAgent>("NavMeshAgent");
   SceneComponents::Register<NavMeshSurface>("NavMeshSurface");
   SceneComponents::Register<Renderer>("Renderer");
+  SceneComponents::Register<Text>("Text");
 
   // "controller": the resource path of an animator controller file.
   SceneComponents::Register("Animator", [](GameObject& o, const Json& j, SceneReadContext& ctx) -> Component* {

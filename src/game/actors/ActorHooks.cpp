@@ -1,10 +1,12 @@
 #include "game/actors/ActorHooks.h"
 
 #include "game/actors/ActorServices.h"
+#include "game/actors/Character.h"
+#include "game/actors/RaftCharPathManager.h"
 #include "game/actors/EffectManager.h"
 #include "game/actors/SceneCanvasCharacters.h"
-#include "game/buildings/BuildingCharacters.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/UIManager.h"
 
@@ -13,8 +15,6 @@ namespace driftholm {
 void RegisterActorHooks() {
   // The survivors' bars stand on the world canvas whenever one runs.
   SceneCanvasCharacters::BindToWorldCanvas();
-  // A building's level-up bursts are the effect manager's.
-  building_characters::Bind().levelUpBurst = [](engine::Vec3 at) { EffectManager::Instance()->GetLevelUpExp(at); };
   Startup::On(StartupPhase::InitSurvivors, "actors", [](GameManager&) {
     SurvivorManager::Instance()->Init();
     UIManager::Instance()->CreatePanel("SurvivorPanel",
@@ -25,6 +25,23 @@ void RegisterActorHooks() {
     BuildManager::Instance()->AddInitCompleted(CallBack<>([] { RaftCharPathManager::Instance()->Init(); }));
   });
   Startup::On(StartupPhase::InitDirectors, "actors", [](GameManager&) { DirectorManager::Instance()->Init(); });
+
+  // What the buildings ask of the directors, the characters and the effects.
+  auto& slots = upgrade_outlets::Bind();
+  slots.directorLevel = [](int id) { return DirectorManager::Instance()->GetDiretorLevel(id); };
+  slots.directorName = [](int id) { return DirectorManager::Instance()->GetDirectorName(id); };
+  slots.directorEffects = [](int id) { return DirectorManager::Instance()->GetDiretorEffects(id); };
+  slots.directorUpdateAll = [] { DirectorManager::Instance()->UpdateAll(); };
+  slots.resetDirectorPos = [](engine::GameObject* directorPos) {
+    if (auto* points = directorPos->GetComponent<DirectorPointParent>()) DirectorManager::Instance()->ResetDirectorPos(points);
+  };
+  slots.characterEntered = [](Character* character, int buildingId) {
+    character->buildId = buildingId;
+    if (!RaftCharPathManager::StatusRefreshAction.empty()) RaftCharPathManager::StatusRefreshAction.Invoke(character);
+  };
+  slots.characterDirectWork = [](Character* character) { character->DirectWork(); };
+  slots.smoke = [](engine::Vec3 position, engine::Vec3 scale) { EffectManager::Instance()->GetSmoke(position, scale); };
+  slots.levelUpBurst = [](engine::Vec3 position) { EffectManager::Instance()->GetLevelUpExp(position); };
 }
 
 }  // namespace driftholm

@@ -12,7 +12,6 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/BuildingCharacters.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
@@ -27,14 +26,6 @@ engine::Routine SendToWorkAfter(float seconds, engine::Handle<Character> who) {
 }  // namespace
 
 void CharacterManager::Awake() {
-  // The base building's part in taking a character in: where it now is, and who hears of it.
-  auto& slots = building_characters::Bind();
-  slots.entered = [](Character* c, int buildingId) {
-    c->buildId = buildingId;
-    RaftCharPathManager::StatusRefreshAction.Invoke(c);
-  };
-  slots.directWork = [](Character* c) { c->DirectWork(); };
-  slots.guideIndex = [] { return actor_outlets::GuideIndex(); };
   LoadTemplates();
 }
 
