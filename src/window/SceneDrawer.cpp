@@ -10,6 +10,8 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterCanvas.h"
 
 namespace driftholm::window {
 
@@ -136,7 +138,8 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
     for (GameObject* root : scene->GetRootGameObjects()) CollectWorld(root);
   }
   std::stable_sort(boxes_.begin(), boxes_.end(), [](const WorldBox& a, const WorldBox& b) { return a.at.depth > b.at.depth; });
-  for (const WorldBox& b : boxes_) fonts.Want(b.object->name());
+  for (const WorldBox& b : boxes_) fonts.Want(b.label);
+  CollectOverlays(fonts);
   ListDrawables(items_);
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
@@ -157,7 +160,9 @@ void SceneDrawer::CollectWorld(GameObject* o) {
     Vec3 s = o->transform()->lossyScale();
     float ppu = view_.PixelsPerUnit();
     Vec2 half{std::max(std::fabs(s.x) * ppu / 2, 4.0f), std::max(std::fabs(s.y) * ppu / 2, 4.0f)};
-    boxes_.push_back({o, view_.Project(o->transform()->position()), half});
+    std::string label = o->name();
+    if (auto* survivor = o->GetComponent<Character>(); survivor && !survivor->cName.empty()) label = survivor->cName;
+    boxes_.push_back({o, view_.Project(o->transform()->position()), half, std::move(label)});
   }
   for (Transform* child : o->transform()->children()) CollectWorld(child->gameObject());
 }
@@ -166,6 +171,7 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font) {
   list.Flags &= ~(ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines);
   list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
   DrawWorld(list, font);
+  DrawOverlays(list, font);
   for (const UIDrawItem& item : items_) DrawItem(list, font, item);
 }
 
@@ -178,7 +184,7 @@ void SceneDrawer::DrawWorld(ImDrawList& list, ImFont* font) {
     ImU32 col = TagColor(b.object->tag());
     list.AddRectFilled(lo, hi, col);
     list.AddRect(lo, hi, IM_COL32(0, 0, 0, 160));
-    const std::string& name = b.object->name();
+    const std::string& name = b.label;
     ImVec2 size = font->CalcTextSizeA(kLabel, FLT_MAX, 0, name.c_str(), name.c_str() + name.size());
     ImVec2 at{c.x - size.x / 2, c.y - size.y / 2};
     list.AddText(font, kLabel, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, 200), name.c_str(), name.c_str() + name.size());
@@ -189,6 +195,89 @@ void SceneDrawer::DrawWorld(ImDrawList& list, ImFont* font) {
                    {b.at.screen.x + b.halfSize.x, b.at.screen.y + b.halfSize.y},
                    {b.at.screen.x + b.halfSize.x, b.at.screen.y - b.halfSize.y}};
       Record(DrawnThing::Kind::WorldObject, b.object, q, true);
+    }
+  }
+}
+
+// A bubble shows its emoji as a short mark: what the bubble asks for at a glance.
+const char* EmojiMark(int type) {
+  static const char* kMarks[] = {"...", "h", "!", "*", "~", "Zz", "+", "[]", "#", "**", "!?", "o", ":)", "="};
+  return type >= 0 && type < static_cast<int>(std::size(kMarks)) ? kMarks[type] : "?";
+}
+
+void SceneDrawer::CollectOverlays(FontSet& fonts) {
+  overlays_.clear();
+  if (WorldLabels::IsNull()) return;
+  const WorldLabels* labels = WorldLabels::Instance();
+  for (const auto& [follow, bar] : labels->stateBars()) {
+    if (!bar->shown || !bar->follow || !bar->follow->gameObject()->activeInHierarchy()) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bar;
+    o.screen = view_.Project(bar->position).screen;
+    o.a = Clamp01(bar->hunger.value);
+    o.b = Clamp01(bar->stamina.value);
+    overlays_.push_back(o);
+  }
+  for (const auto& [follow, bubble] : labels->bubbles()) {
+    if (!bubble.follow || !bubble.follow->gameObject()->activeInHierarchy()) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bubble;
+    o.screen = view_.Project(bubble.position).screen;
+    o.a = bubble.scale;
+    o.type = static_cast<int>(bubble.type);
+    o.text = EmojiMark(o.type);
+    fonts.Want(o.text);
+    overlays_.push_back(o);
+  }
+  for (const auto& t : labels->floatingTexts()) {
+    Overlay o;
+    o.kind = Overlay::Kind::Value;
+    o.screen = view_.Project(t.position).screen;
+    o.a = t.alpha;
+    o.type = static_cast<int>(t.kind);
+    o.text = t.text;
+    fonts.Want(o.text);
+    overlays_.push_back(o);
+  }
+}
+
+void SceneDrawer::DrawOverlays(ImDrawList& list, ImFont* font) {
+  const float ppu = view_.PixelsPerUnit();
+  for (const Overlay& o : overlays_) {
+    const ImVec2 c = ToImGui(o.screen);
+    if (c.x < -50 || c.y < -50 || c.x > screen_.x + 50 || c.y > screen_.y + 50) continue;
+    switch (o.kind) {
+      case Overlay::Kind::Bar: {
+        // Hunger above stamina, each a fill over a dark track.
+        const float w = std::max(ppu * 1.2f, 24.0f), h = std::max(ppu * 0.12f, 3.0f);
+        const ImU32 fills[2] = {IM_COL32(240, 150, 40, 255), IM_COL32(70, 170, 240, 255)};
+        const float values[2] = {o.a, o.b};
+        for (int i = 0; i < 2; ++i) {
+          ImVec2 lo{c.x - w / 2, c.y + i * (h + 1)}, hi{c.x + w / 2, c.y + i * (h + 1) + h};
+          list.AddRectFilled(lo, hi, IM_COL32(20, 20, 30, 200));
+          list.AddRectFilled(lo, {lo.x + w * values[i], hi.y}, fills[i]);
+        }
+        break;
+      }
+      case Overlay::Kind::Bubble: {
+        const float r = std::max(ppu * 0.45f, 9.0f) * o.a;
+        if (r <= 0.5f) break;
+        list.AddCircleFilled(c, r, IM_COL32(255, 255, 255, 235));
+        list.AddCircle(c, r, IM_COL32(0, 0, 0, 160));
+        const float size = 14 * o.a;
+        ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, o.text.c_str(), o.text.c_str() + o.text.size());
+        list.AddText(font, size, {c.x - ts.x / 2, c.y - ts.y / 2}, IM_COL32(30, 30, 40, 255), o.text.c_str(),
+                     o.text.c_str() + o.text.size());
+        break;
+      }
+      case Overlay::Kind::Value: {
+        const ImU32 colours[3] = {IM_COL32(240, 150, 40, 255), IM_COL32(70, 170, 240, 255), IM_COL32(120, 220, 90, 255)};
+        ImU32 col = colours[std::clamp(o.type, 0, 2)];
+        col = (col & 0x00FFFFFFu) | (static_cast<ImU32>(std::lround(Clamp01(o.a) * 255)) << 24);
+        ImVec2 ts = font->CalcTextSizeA(16, FLT_MAX, 0, o.text.c_str(), o.text.c_str() + o.text.size());
+        list.AddText(font, 16, {c.x - ts.x / 2, c.y - ts.y / 2}, col, o.text.c_str(), o.text.c_str() + o.text.size());
+        break;
+      }
     }
   }
 }

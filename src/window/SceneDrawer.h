@@ -50,10 +50,22 @@ class SceneDrawer {
     engine::GameObject* object;
     ViewPoint at;
     engine::Vec2 halfSize;
+    std::string label;  // a survivor shows its name, anything else its object's name
+  };
+  // What stands over the survivors: their meter bars, bubbles and floating values.
+  struct Overlay {
+    enum class Kind { Bar, Bubble, Value };
+    Kind kind = Kind::Bar;
+    engine::Vec2 screen{};
+    float a = 0, b = 0;  // a bar's hunger and stamina fills; a bubble's scale; a value's alpha
+    int type = 0;        // a bubble's emoji, a value's meter
+    std::string text;
   };
 
   void CollectWorld(engine::GameObject* o);
   void DrawWorld(ImDrawList& list, ImFont* font);
+  void CollectOverlays(FontSet& fonts);
+  void DrawOverlays(ImDrawList& list, ImFont* font);
   void DrawItem(ImDrawList& list, ImFont* font, const engine::UIDrawItem& item);
   void DrawImage(ImDrawList& list, ImFont* font, const engine::Image& image, const engine::Vec2 q[4],
                  float alpha);
@@ -66,6 +78,7 @@ class SceneDrawer {
   WorldView view_;
   std::vector<engine::UIDrawItem> items_;
   std::vector<WorldBox> boxes_;
+  std::vector<Overlay> overlays_;
   std::vector<DrawnThing> drawn_;
   bool record_ = false;
 };

@@ -10,12 +10,6 @@ namespace driftholm {
 
 // ---------------------------------------------------------------- seats
 
-void Seat::OnCloned(const engine::CloneMap& map) {
-  for (auto& h : gameObjects) h = map.Remap(h);
-  for (auto& h : animators) h = map.Remap(h);
-  for (auto& h : playableDirector) h = map.Remap(h);
-}
-
 void Seat::Light(bool green) {
   if (gameObjects.size() < 2) return;
   if (engine::GameObject* on = gameObjects[0].get()) on->SetActive(green);

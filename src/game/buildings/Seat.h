@@ -10,6 +10,7 @@
 #include "engine/Mesh.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/scene/SceneReaders.h"
 #include "game/core/SingleInstance.h"
 
 namespace driftholm {
@@ -21,7 +22,12 @@ class Seat : public engine::Component {
   std::vector<std::string> nameStr;
   std::vector<engine::Handle<engine::PlayableDirector>> playableDirector;
 
-  void OnCloned(const engine::CloneMap& map) override;
+  void OnCloned(const engine::CloneMap& map) override { engine::RemapSceneFields(map, *this); }
+  // The object at `index`, or null beyond the list.
+  engine::GameObject* At(int index) const {
+    return index >= 0 && index < static_cast<int>(gameObjects.size()) ? gameObjects[static_cast<std::size_t>(index)].get()
+                                                                      : nullptr;
+  }
   // A two-object marker: object 0 while green, object 1 otherwise.
   void Light(bool green);
   void SetGameObjectsActive(bool show);
@@ -32,6 +38,11 @@ class Seat : public engine::Component {
   void AddParent();
   void CreateGameObjects();
 };
+
+DH_SCENE_FIELDS(Seat, gameObjects, animators, nameStr, playableDirector)
+
+// Registers the readers of the building framework's scene components.
+void RegisterBuildingSceneReaders();
 
 class FoamMeshCreate : public engine::Component {
  public:

@@ -8,26 +8,10 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/ui/EmojiType.h"
 
 namespace driftholm {
 
-enum class EmojiType : int {
-  Time = 0,
-  Seat = 1,
-  Angry = 2,
-  Work = 3,
-  Idle = 4,
-  Bed = 5,
-  Food = 6,
-  Fridge = 7,
-  Warehouse = 8,
-  Cold = 9,
-  Marvel = 10,
-  Breed = 11,
-  happy = 12,
-  woodMaterial = 13,
-};
-const char* ToName(EmojiType type);
 
 // One followed object's bubble.
 struct EmojiObj {

@@ -1,8 +1,12 @@
 #include "game/world/WorldScenes.h"
 
 #include "engine/Camera.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Mesh.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/actors/ActorSceneReaders.h"
+#include "game/actors/LinePath.h"
 #include "engine/physics/Collider.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/BuildingServices.h"
@@ -113,6 +117,30 @@ void AddBuildingScenes() {
   foam->meshObj = engine::Handle<engine::GameObject>(hull);
 }
 
+// The world's layout from its scene file: the building scenes with their lines and places, the
+// walkable deck, the global paths, the boat lanes, the character and prop managers. False when the
+// world has no such file (its buildings are then made by code).
+bool LoadWorldLayout(int world) {
+  const std::string path = "Scenes/Scene_" + std::to_string(world);
+  if (!engine::Resources::Exists(path)) return false;
+  if (engine::SceneLoader::LoadScene(path).empty()) return false;
+  if (auto* paths = engine::GameObject::Find("GlobalPaths")) {
+    GameSceneManager::Instance()->globlePathManager = paths->GetComponent<PathManager>();
+  }
+  return true;
+}
+
+void RegisterSceneReaders() {
+  RegisterActorSceneReaders();
+  RegisterBuildingSceneReaders();
+  RegisterCampSceneReaders();
+  RegisterCatchMaterialSceneReaders();
+  RegisterCatchFishSceneReaders();
+  RegisterKitchenSceneReaders();
+  RegisterBedroomSceneReaders();
+  RegisterDiscoverySceneReaders();
+}
+
 // The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
 void BuildCamera() {
   using engine::GameObject;
@@ -197,11 +225,12 @@ void BuildWorld(int world) {
   BuildToast();
   BuildMarkers();
   BuildResourceSprites();
-  AddBuildingScenes();
+  if (!LoadWorldLayout(world)) AddBuildingScenes();
 }
 }  // namespace
 
 void RegisterWorldScenes() {
+  RegisterSceneReaders();
   RegisterLoadingPrefabs();
   engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
