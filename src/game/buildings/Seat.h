@@ -43,6 +43,8 @@ DH_SCENE_FIELDS(Seat, gameObjects, animators, nameStr, playableDirector)
 
 // Registers the readers of the building framework's scene components.
 void RegisterBuildingSceneReaders();
+// Those of the camera tags, the repair points, the foam ring and the navigation surfaces.
+void RegisterFrameSceneReaders();
 
 class FoamMeshCreate : public engine::Component {
  public:

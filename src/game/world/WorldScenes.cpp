@@ -123,7 +123,12 @@ void AddBuildingScenes() {
 bool LoadWorldLayout(int world) {
   const std::string path = "Scenes/Scene_" + std::to_string(world);
   if (!engine::Resources::Exists(path)) return false;
-  if (engine::SceneLoader::LoadScene(path).empty()) return false;
+  const auto roots = engine::SceneLoader::LoadScene(path);
+  if (roots.empty()) return false;
+  // The camera registry knows every building's tag from the start.
+  if (auto* shots = engine::Runtime::Current().FindObjectOfType<ShotManager>()) {
+    for (auto* root : roots) shots->Collect(root);
+  }
   if (auto* paths = engine::GameObject::Find("GlobalPaths")) {
     GameSceneManager::Instance()->globlePathManager = paths->GetComponent<PathManager>();
   }
