@@ -176,6 +176,15 @@ TEST(HudLanguageScenario, SimplifiedChineseChosenInTheSettingsHoldsAfterARestart
   });
   EXPECT_GE(chinese, 4);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "设置"), texts.end());
+  // The dashboard names the unlocked HUD elements and each repaired building's points.
+  const auto summary = host.Summary();
+  const auto& hud = summary["hud"];
+  EXPECT_NE(std::find(hud.begin(), hud.end(), "StarText"), hud.end());
+  EXPECT_EQ(std::find(hud.begin(), hud.end(), "ShopBtn"), hud.end()) << "the shop waits for its unlock";
+  for (const char* building : {"10", "11", "13", "14", "15"}) {
+    ASSERT_TRUE(summary["repairs"].contains(building)) << building;
+    EXPECT_EQ(summary["repairs"][building], (nlohmann::json{{"done", 0}, {"open", 0}})) << building;
+  }
   host.Quit();
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
