@@ -97,6 +97,22 @@ TEST_F(HudScenario, TapTheCampsRepairMarkerPayAndTakeTheRewardWithItsFlight) {
   EXPECT_FALSE(ui->IsShowPanel("RepairPanel"));
 }
 
+TEST_F(HudScenario, TheTaskArrowOverABuildingTakesItsTapToItsMission) {
+  StartWorld();
+  BuildSceneBase* camp = BuildManager::Instance()->GetBuild(IdBuildUnit::Camp);
+  ASSERT_NE(camp, nullptr);
+  camp->ShowOrHideTaskTips(true, 7);
+  Frames(1);
+  ASSERT_NE(camp->taskTipsTag, nullptr);
+  ASSERT_TRUE(camp->taskTipsTag->activeInHierarchy());
+  EXPECT_GT(camp->taskTipsTag->transform()->position().y, 3) << "over the roof";
+  engine::Log::Clear();
+  TapWorld(camp->taskTipsTag->transform()->position());
+  const auto calls = StandInCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "MissionManager.MissionTipGuide 7"), calls.end());
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("UpgradePanel")) << "the arrow, not the camp, took the tap";
+}
+
 std::filesystem::path FreshSaveDir(const char* name) {
   auto dir = std::filesystem::temp_directory_path() /
              ("driftholm-scenario-" + std::string(name) + "-" + std::to_string(::getpid()));

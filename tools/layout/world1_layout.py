@@ -426,7 +426,16 @@ def hull():
                 [{"type": "MeshFilter"},
                  {"type": "BoxCollider", "center": [0, -0.25, 0], "size": [r(x1 - x0), 1, r(z1 - z0)]}]),
             obj("FoamRing", (0, 0, 0), None, [{"type": "FoamMeshCreate", "meshObj": "RaftHull"}]),
-            obj("ShotManager", (0, 0, 0), None, [{"type": "ShotManager"}])]
+            obj("ShotManager", (0, 0, 0), [task_arrow()],
+                [{"type": "ShotManager", "taskTipsPrefabs": "ShotManager/TaskArrow"}])]
+
+
+def task_arrow():
+    """The task arrow's model, copied above each building: high over the roof, where a tap meets
+    it before the building."""
+    return obj("TaskArrow", (0, 3.5, 0), [obj("Arrow", (0, 0, 0), None, [renderer()])],
+               [{"type": "UpgradeArrowSign"}, {"type": "SphereCollider", "radius": 1.2}],
+               active=False, tag="UpgradeArrow")
 
 
 def world_scene():

@@ -202,12 +202,20 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
   // camera registry.
   ShotManager::Instance()->ResetCollider(curLevelModel);
   if (!taskTipsTag) {
-    taskTipsTag = engine::GameObject::Create("UpgradeArrow");
-    taskTipsTag->transform()->SetParent(transform(), false);
-    taskTipsTag->SetTag("UpgradeArrow");
-    taskTipsTag->AddComponent<UpgradeArrowSign>();
-    taskTipsTag->AddComponent<engine::SphereCollider>()->radius = 1.2f;
-    engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
+    if (engine::GameObject* arrowModel = ShotManager::Instance()->taskTipsPrefabs.get()) {
+      taskTipsTag = engine::Instantiate(arrowModel, transform());
+      taskTipsTag->transform()->SetLocalPosition(arrowModel->transform()->localPosition());
+      taskTipsTag->GetOrAddComponent<UpgradeArrowSign>();
+    } else {
+      // A world without an arrow model gets a plain one, above the roof where taps reach it.
+      taskTipsTag = engine::GameObject::Create("UpgradeArrow");
+      taskTipsTag->transform()->SetParent(transform(), false);
+      taskTipsTag->transform()->SetLocalPosition({0, kTaskArrowHeight, 0});
+      taskTipsTag->SetTag("UpgradeArrow");
+      taskTipsTag->AddComponent<UpgradeArrowSign>();
+      taskTipsTag->AddComponent<engine::SphereCollider>()->radius = 1.2f;
+      engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
+    }
     taskTipsTag->SetActive(false);
   }
   if (auto* directorPos = model->Find("DirectorPos")) out::ResetDirectorPos(directorPos->gameObject());

@@ -1,4 +1,5 @@
 #include "engine/scene/SceneReaders.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingTag.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/Seat.h"
@@ -10,6 +11,7 @@ DH_SCENE_FIELDS(RestorePoint, buildingType, showPoint, startRepairFx, endRepairF
 DH_SCENE_FIELDS(ShotManager, taskTipsPrefabs)
 DH_SCENE_FIELDS(FoamMeshCreate, meshObj)
 DH_SCENE_FIELDS(NavMeshSurfaceNavigation, id, navMeshLink)
+DH_SCENE_FIELDS(UpgradeArrowSign, targetMission)
 
 namespace {
 
@@ -58,6 +60,7 @@ void RegisterFrameSceneReaders() {
   engine::SceneComponents::Register<ShotManager>("ShotManager");
   engine::SceneComponents::Register<FoamMeshCreate>("FoamMeshCreate");
   engine::SceneComponents::Register<NavMeshSurfaceNavigation>("NavMeshSurfaceNavigation");
+  engine::SceneComponents::Register<UpgradeArrowSign>("UpgradeArrowSign");
 }
 
 }  // namespace driftholm
