@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "engine/ui/Input.h"
+#include "game/ui/LanguageManager.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
 
@@ -30,6 +31,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 const char* KindName(DrawnThing::Kind k) {
   switch (k) {
     case DrawnThing::Kind::WorldObject: return "world";
+    case DrawnThing::Kind::Survivor: return "survivor";
+    case DrawnThing::Kind::Label: return "label";
     case DrawnThing::Kind::Image: return "image";
     case DrawnThing::Kind::Text: return "text";
     default: return "graphic";
@@ -92,14 +95,22 @@ struct DesktopWindow::Impl {
     j["camera"] = painter->drawer().view().fromCamera;
     nlohmann::json drawn = nlohmann::json::array();
     for (const DrawnThing& d : painter->drawer().drawn()) {
-      drawn.push_back({{"kind", KindName(d.kind)},
+      nlohmann::json e{{"kind", KindName(d.kind)},
                        {"path", d.path},
+                       {"name", d.name},
                        {"tag", d.tag},
                        {"worldSpace", d.worldSpace},
-                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}});
+                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}};
+      if (!d.text.empty()) e["text"] = d.text;
+      if (!d.sprite.empty()) e["sprite"] = d.sprite;
+      if (d.placeholder) e["placeholder"] = true;
+      if (!d.job.empty()) e["job"] = d.job;
+      drawn.push_back(std::move(e));
     }
     j["drawn"] = std::move(drawn);
     j["fontHasChinese"] = painter->fonts().hasCjk();
+    // The pack the texts were drawn in, so a check can hold them to it.
+    if (!LanguageManager::IsInstanceNull()) j["language"] = ToString(LanguageManager::Instance()->NowLanguageType);
     if (run.record) j["game"] = run.record();
     std::filesystem::path side = run.screenshot;
     side += ".json";

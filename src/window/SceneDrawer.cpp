@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 namespace driftholm::window {
@@ -105,38 +106,15 @@ Vec2 ExitPoint(Vec2 c, Vec2 d, float w, float h) {
 
 ImU32 SceneDrawer::clear() const { return ToU32(view_.background, 1); }
 
-ImU32 SceneDrawer::TagColor(std::string_view tag) {
-  std::uint32_t h = 2166136261u;
-  for (char c : tag) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  float hue = static_cast<float>(h % 360u) / 60.0f;
-  float s = 0.55f, v = 0.85f;
-  float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
-  float r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue)) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
-  }
-  return ToU32({r + m, g + m, b + m, 1}, 1);
-}
+ImU32 SceneDrawer::TagColor(std::string_view tag) { return TagColour(tag); }
 
-void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
+void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 pointer) {
   screen_ = screenSize;
   view_ = WorldView::FromScene(screenSize);
-  boxes_.clear();
   items_.clear();
   drawn_.clear();
-  Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return;
-  for (Scene* scene : rt->loadedScenes()) {
-    if (!scene) continue;
-    for (GameObject* root : scene->GetRootGameObjects()) CollectWorld(root);
-  }
-  std::stable_sort(boxes_.begin(), boxes_.end(), [](const WorldBox& a, const WorldBox& b) { return a.at.depth > b.at.depth; });
-  for (const WorldBox& b : boxes_) fonts.Want(b.object->name());
+  if (!Runtime::TryCurrent()) return;
+  world_.Prepare(view_, seconds, pointer, fonts);
   ListDrawables(items_);
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
@@ -148,56 +126,61 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
   }
 }
 
-void SceneDrawer::CollectWorld(GameObject* o) {
-  if (!o || !o->activeInHierarchy()) return;
-  // Things in the world: tagged objects and what renders; managers and empty roots are not drawn.
-  const bool visible = !o->GetComponent<Camera>() &&
-                       (!o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>());
-  if (visible && !o->rectTransform() && view_.Sees(o->layer())) {
-    Vec3 s = o->transform()->lossyScale();
-    float ppu = view_.PixelsPerUnit();
-    Vec2 half{std::max(std::fabs(s.x) * ppu / 2, 4.0f), std::max(std::fabs(s.y) * ppu / 2, 4.0f)};
-    boxes_.push_back({o, view_.Project(o->transform()->position()), half});
-  }
-  for (Transform* child : o->transform()->children()) CollectWorld(child->gameObject());
-}
-
-void SceneDrawer::Draw(ImDrawList& list, ImFont* font) {
+void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   list.Flags &= ~(ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines);
   list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
-  DrawWorld(list, font);
-  for (const UIDrawItem& item : items_) DrawItem(list, font, item);
+  SpritePen pen{&list, sprites, font};
+  world_.Draw(pen, record_, drawn_);
+  for (const UIDrawItem& item : items_) DrawItem(pen, item);
 }
 
-void SceneDrawer::DrawWorld(ImDrawList& list, ImFont* font) {
-  constexpr float kLabel = 14;
-  for (const WorldBox& b : boxes_) {
-    ImVec2 c = ToImGui(b.at.screen);
-    ImVec2 lo{c.x - b.halfSize.x, c.y - b.halfSize.y}, hi{c.x + b.halfSize.x, c.y + b.halfSize.y};
-    if (hi.x < 0 || hi.y < 0 || lo.x > screen_.x || lo.y > screen_.y) continue;
-    ImU32 col = TagColor(b.object->tag());
-    list.AddRectFilled(lo, hi, col);
-    list.AddRect(lo, hi, IM_COL32(0, 0, 0, 160));
-    const std::string& name = b.object->name();
-    ImVec2 size = font->CalcTextSizeA(kLabel, FLT_MAX, 0, name.c_str(), name.c_str() + name.size());
-    ImVec2 at{c.x - size.x / 2, c.y - size.y / 2};
-    list.AddText(font, kLabel, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, 200), name.c_str(), name.c_str() + name.size());
-    list.AddText(font, kLabel, at, IM_COL32(255, 255, 255, 255), name.c_str(), name.c_str() + name.size());
-    if (record_) {
-      Vec2 q[4] = {{b.at.screen.x - b.halfSize.x, b.at.screen.y - b.halfSize.y},
-                   {b.at.screen.x - b.halfSize.x, b.at.screen.y + b.halfSize.y},
-                   {b.at.screen.x + b.halfSize.x, b.at.screen.y + b.halfSize.y},
-                   {b.at.screen.x + b.halfSize.x, b.at.screen.y - b.halfSize.y}};
-      Record(DrawnThing::Kind::WorldObject, b.object, q, true);
-    }
+DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
+  DrawnThing d;
+  d.kind = kind;
+  d.path = PathOf(o);
+  d.tag = o->tag();
+  d.name = o->name();
+  d.bounds = BoundsOf(q);
+  d.worldSpace = worldSpace;
+  drawn_.push_back(std::move(d));
+  return drawn_.back();
+}
+
+namespace {
+// How a control shows its state: lighter under the pointer, darker and sunk while pressed,
+// grey when it cannot be used.
+struct Look {
+  ImU32 tint = IM_COL32_WHITE;
+  float sink = 0;  // pixels down
+  bool shadow = false;
+};
+Look LookOf(const Graphic& g, float canvasScale) {
+  Look look;
+  const Selectable* s = g.gameObject()->GetComponent<Selectable>();
+  if (!s || (s->targetGraphic && s->targetGraphic.get() != &g)) return look;
+  look.shadow = true;
+  switch (s->currentSelectionState()) {
+    case Selectable::SelectionState::Highlighted:
+    case Selectable::SelectionState::Selected:
+      look.tint = IM_COL32(255, 255, 255, 255);
+      look.sink = -1.5f * canvasScale;
+      break;
+    case Selectable::SelectionState::Pressed:
+      look.tint = IM_COL32(200, 200, 200, 255);
+      look.sink = 3 * canvasScale;
+      look.shadow = false;
+      break;
+    case Selectable::SelectionState::Disabled:
+      look.tint = IM_COL32(150, 150, 150, 220);
+      break;
+    default:
+      break;
   }
+  return look;
 }
+}  // namespace
 
-void SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
-  drawn_.push_back({kind, PathOf(o), o->tag(), BoundsOf(q), worldSpace});
-}
-
-void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& item) {
+void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
   Graphic* g = item.graphic.get();
   if (!g) return;
   Vec2 q[4];
@@ -209,15 +192,26 @@ void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   }
   Rect b = BoundsOf(q);
   if (b.xMax() < 0 || b.yMax() < 0 || b.x > screen_.x || b.y > screen_.y) return;
+  ImDrawList& list = *pen.list;
   if (item.clipped) {
     list.PushClipRect(ToImGui({item.clip.xMin(), item.clip.yMax()}), ToImGui({item.clip.xMax(), item.clip.yMin()}), true);
   }
+  RectTransform* rt = g->rectTransform();
+  const float own = rt ? rt->rect().width : 0;
+  const float canvasScale = own > 0 ? Vec2::Distance(q[0], q[3]) / own : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
   if (auto* image = dynamic_cast<Image*>(g)) {
-    DrawImage(list, font, *image, q, item.alpha);
-    if (record_ && image->color.a * item.alpha > 0.004f) Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
-  } else if (dynamic_cast<TextGraphic*>(g)) {
-    DrawText(list, font, item, q, item.alpha);
-    if (record_) Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace);
+    const bool art = DrawImage(pen, *image, q, item.alpha, canvasScale);
+    if (record_ && image->color.a * item.alpha > 0.004f) {
+      DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
+      d.sprite = image->activeSprite();
+      d.placeholder = !art && !d.sprite.empty();
+    }
+  } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
+    DrawText(pen, item, q, item.alpha);
+    if (record_) {
+      std::string shown = text->displayedText();
+      if (!shown.empty() && text->color.a * item.alpha > 0.004f) Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace).text = std::move(shown);
+    }
   } else if (g->color.a * item.alpha > 0.004f) {
     list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(g->color, item.alpha));
     if (record_) Record(DrawnThing::Kind::Other, g->gameObject(), q, item.worldSpace);
@@ -225,10 +219,14 @@ void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   if (item.clipped) list.PopClipRect();
 }
 
-void SceneDrawer::DrawImage(ImDrawList& list, ImFont* font, const Image& image, const Vec2 q[4], float alpha) {
-  if (image.color.a * alpha <= 0.004f) return;  // a click area
+bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2 q[4], float alpha, float canvasScale) {
+  if (image.color.a * alpha <= 0.004f) return true;  // a click area
+  ImDrawList& list = *pen.list;
+  const Look look = LookOf(image, canvasScale);
+  Vec2 sq[4];
+  for (int i = 0; i < 4; ++i) sq[i] = {q[i].x, q[i].y - look.sink};
   // Positions inside the rectangle as fractions (u right, v up) map onto the quad.
-  auto at = [&](float u, float v) { return ToImGui(q[0] + (q[3] - q[0]) * u + (q[1] - q[0]) * v); };
+  auto at = [&](float u, float v) { return ToImGui(sq[0] + (sq[3] - sq[0]) * u + (sq[1] - sq[0]) * v); };
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   RectTransform* rt = image.rectTransform();
   Rect own = rt ? rt->rect() : Rect{};
@@ -239,78 +237,102 @@ void SceneDrawer::DrawImage(ImDrawList& list, ImFont* font, const Image& image, 
     u1 = u0 + d.width / own.width;
     v1 = v0 + d.height / own.height;
   }
-  ImU32 col = ToU32(image.color, alpha);
+  const std::string& key = image.activeSprite();
+  const bool hasArt = !key.empty() && pen.cache && pen.cache->HasArt(key);
+  ImU32 col = Multiply(ToU32(image.color, alpha), look.tint);
+  if (look.sink > 0 || look.tint != IM_COL32_WHITE) {
+    // Hover lightens what the tint would darken; press darkens it.
+    if (look.sink < 0) col = Mix(col, IM_COL32(255, 255, 255, 255), 0.15f);
+  }
   float fill = image.fillAmount();
   bool filled = image.type == Image::Type::Filled;
-  if (filled && fill <= 0) return;
-  if (filled && fill < 1) {
-    using M = Image::FillMethod;
-    if (image.fillMethod == M::Horizontal) {
-      if (image.fillOrigin == 1) u0 = u1 - (u1 - u0) * fill; else u1 = u0 + (u1 - u0) * fill;
-      list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
-    } else if (image.fillMethod == M::Vertical) {
-      if (image.fillOrigin == 1) v0 = v1 - (v1 - v0) * fill; else v1 = v0 + (v1 - v0) * fill;
-      list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
+  if (filled && fill <= 0) return true;
+  bool art = true;
+  if (look.shadow && hasArt && AxisAligned(q)) {
+    // A soft shadow under a control makes it read as something to press.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float d = 4 * canvasScale;
+    list.AddRectFilled({lo.x + d * 0.3f, lo.y + d}, {hi.x + d * 0.3f, hi.y + d}, IM_COL32(0, 0, 0, static_cast<int>(60 * alpha)), 12 * canvasScale);
+  }
+  const bool axis = AxisAligned(q);
+  if (filled && fill < 1 && (image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical)) {
+    float fu0 = u0, fu1 = u1, fv0 = v0, fv1 = v1;
+    if (image.fillMethod == Image::FillMethod::Horizontal) {
+      if (image.fillOrigin == 1) fu0 = u1 - (u1 - u0) * fill; else fu1 = u0 + (u1 - u0) * fill;
     } else {
-      // A pie from the origin corner, edge or centre, in the rectangle's own proportions.
-      float w = std::max(own.width, 1.0f) * (u1 - u0), h = std::max(own.height, 1.0f) * (v1 - v0);
-      int o = std::clamp(image.fillOrigin, 0, 3);
-      Vec2 c;
-      float start, sweep;
-      if (image.fillMethod == M::Radial90) {
-        static constexpr Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        static constexpr float starts[4] = {90, 0, -90, 180};
-        c = {corner[o].x * w, corner[o].y * h};
-        start = starts[o];
-        sweep = 90;
-      } else if (image.fillMethod == M::Radial180) {
-        static constexpr Vec2 edge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-        static constexpr float starts[4] = {180, 90, 0, -90};
-        c = {edge[o].x * w, edge[o].y * h};
-        start = starts[o];
-        sweep = 180;
-      } else {
-        static constexpr float starts[4] = {-90, 180, 90, 0};
-        c = {w / 2, h / 2};
-        start = starts[o];
-        sweep = 360;
-      }
-      float dir = image.fillClockwise ? -1.0f : 1.0f;
-      int steps = std::max(2, static_cast<int>(std::ceil(sweep * fill / 10.0f)));
-      std::vector<ImVec2> pts;
-      pts.reserve(static_cast<std::size_t>(steps) + 2);
-      auto mapPt = [&](Vec2 p) { return at(u0 + p.x / w * (u1 - u0), v0 + p.y / h * (v1 - v0)); };
-      pts.push_back(mapPt(c));
-      for (int i = 0; i <= steps; ++i) {
-        float a = (start + dir * sweep * fill * static_cast<float>(i) / static_cast<float>(steps)) * kDeg2Rad;
-        pts.push_back(mapPt(ExitPoint(c, {std::cos(a), std::sin(a)}, w, h)));
-      }
-      // A fan from the centre: each slice is convex even when the whole is not.
-      for (std::size_t i = 1; i + 1 < pts.size(); ++i) list.AddTriangleFilled(pts[0], pts[i], pts[i + 1], col);
+      if (image.fillOrigin == 1) fv0 = v1 - (v1 - v0) * fill; else fv1 = v0 + (v1 - v0) * fill;
     }
+    if (hasArt) {
+      ImVec2 p[4] = {at(fu0, fv0), at(fu0, fv1), at(fu1, fv1), at(fu1, fv0)};
+      // The picture's own part is shown, not a squeezed whole.
+      art = pen.DrawQuad(key, p, col, (fu0 - u0) / (u1 - u0), (fv0 - v0) / (v1 - v0), (fu1 - u0) / (u1 - u0), (fv1 - v0) / (v1 - v0));
+    } else {
+      list.AddQuadFilled(at(fu0, fv0), at(fu0, fv1), at(fu1, fv1), at(fu1, fv0), col);
+      art = key.empty();
+    }
+  } else if (filled && fill < 1) {
+    // A pie from the origin corner, edge or centre, in the rectangle's own proportions.
+    using M = Image::FillMethod;
+    float w = std::max(own.width, 1.0f) * (u1 - u0), h = std::max(own.height, 1.0f) * (v1 - v0);
+    int o = std::clamp(image.fillOrigin, 0, 3);
+    Vec2 c;
+    float start, sweep;
+    if (image.fillMethod == M::Radial90) {
+      static constexpr Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      static constexpr float starts[4] = {90, 0, -90, 180};
+      c = {corner[o].x * w, corner[o].y * h};
+      start = starts[o];
+      sweep = 90;
+    } else if (image.fillMethod == M::Radial180) {
+      static constexpr Vec2 edge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+      static constexpr float starts[4] = {180, 90, 0, -90};
+      c = {edge[o].x * w, edge[o].y * h};
+      start = starts[o];
+      sweep = 180;
+    } else {
+      static constexpr float starts[4] = {-90, 180, 90, 0};
+      c = {w / 2, h / 2};
+      start = starts[o];
+      sweep = 360;
+    }
+    float dir = image.fillClockwise ? -1.0f : 1.0f;
+    int steps = std::max(2, static_cast<int>(std::ceil(sweep * fill / 10.0f)));
+    std::vector<ImVec2> pts;
+    pts.reserve(static_cast<std::size_t>(steps) + 2);
+    auto mapPt = [&](Vec2 p) { return at(u0 + p.x / w * (u1 - u0), v0 + p.y / h * (v1 - v0)); };
+    pts.push_back(mapPt(c));
+    for (int i = 0; i <= steps; ++i) {
+      float a = (start + dir * sweep * fill * static_cast<float>(i) / static_cast<float>(steps)) * kDeg2Rad;
+      pts.push_back(mapPt(ExitPoint(c, {std::cos(a), std::sin(a)}, w, h)));
+    }
+    // A fan from the centre: each slice is convex even when the whole is not.
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) list.AddTriangleFilled(pts[0], pts[i], pts[i + 1], col);
+  } else if (hasArt && image.type == Image::Type::Sliced && axis) {
+    art = pen.DrawSliced(key, at(u0, v1), at(u1, v0), col, canvasScale / std::max(image.pixelsPerUnitMultiplier, 0.01f),
+                         image.fillCenter);
+  } else if (hasArt) {
+    ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
+    art = pen.DrawQuad(key, p, col);
   } else if (image.type == Image::Type::Sliced && !image.fillCenter) {
     ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
     list.AddPolyline(p, 4, col, ImDrawFlags_Closed, 3);
-  } else if (AxisAligned(q)) {
-    ImVec2 a = at(u0, v1), b = at(u1, v0);
-    list.AddRectFilled(a, b, col);
+    art = key.empty();
+  } else if (key.empty()) {
+    // No sprite: the image is its colour.
+    if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);
+    else list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
   } else {
-    list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
+    Rect b = BoundsOf(q);
+    pen.Placeholder(SpriteLabel(key), ToImGui({b.xMin(), b.yMax()}), ToImGui({b.xMax(), b.yMin()}), col);
+    art = false;
   }
-
-  std::string_view label = SpriteLabel(image.activeSprite());
-  Rect b = BoundsOf(q);
-  if (label.empty() || b.width < 30 || b.height < 14) return;
-  float size = std::clamp(b.height * 0.3f, 9.0f, 14.0f);
-  ImU32 ink = Luminance(image.color) > 0.55f ? IM_COL32(0, 0, 0, static_cast<int>(150 * alpha))
-                                               : IM_COL32(255, 255, 255, static_cast<int>(170 * alpha));
-  ImVec2 lo = ToImGui({b.xMin(), b.yMax()}), hi = ToImGui({b.xMax(), b.yMin()});
-  list.PushClipRect(lo, hi, true);
-  list.AddText(font, size, {lo.x + 3, lo.y + 2}, ink, label.data(), label.data() + label.size());
-  list.PopClipRect();
+  return art;
 }
 
-void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+void SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+  ImDrawList& list = *pen.list;
+  ImFont* font = pen.font;
+  if (!font) return;
   auto& g = static_cast<const TextGraphic&>(*item.graphic.get());
   std::string text = g.displayedText();
   if (text.empty() || g.color.a * alpha <= 0.004f) return;
@@ -352,6 +374,10 @@ void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   }
 
   ImU32 col = ToU32(g.color, alpha);
+  // Light text gets a soft dark edge so it reads over the sea, the raft and bright buttons alike.
+  const bool edge = Luminance(g.color) > 0.5f && px >= 12;
+  const ImU32 edgeCol = IM_COL32(20, 16, 12, static_cast<int>(std::lround(150 * Clamp01(g.color.a * alpha))));
+  const float off = std::max(1.0f, px / 18);
   float total = lineHeight * static_cast<float>(lines.size());
   float top = (screen_.y - b.yMax()) + (b.height - total) * vy;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -359,6 +385,7 @@ void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& ite
     if (l.begin == l.end) continue;
     float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x;
     ImVec2 at{b.x + (b.width - w) * hx, top + lineHeight * static_cast<float>(i) + (lineHeight - px) / 2};
+    if (edge) list.AddText(font, px, {at.x + off * 0.5f, at.y + off}, edgeCol, l.begin, l.end);
     list.AddText(font, px, at, col, l.begin, l.end);
   }
 }

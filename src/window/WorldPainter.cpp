@@ -1,0 +1,481 @@
+#include "window/WorldPainter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Render.h"
+#include "engine/Runtime.h"
+#include "engine/anim/Animator.h"
+#include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingModel.h"
+#include "game/buildings/Ids.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/CurrentWorld.h"
+#include "game/core/G.h"
+#include "game/ui/LanguageManager.h"
+
+namespace driftholm::window {
+
+using namespace engine;
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A steady number per name, for phases and jitter that do not flicker between frames.
+std::uint32_t Hash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+float Unit(std::uint32_t h) { return static_cast<float>(h % 10000u) / 10000.0f; }
+
+// The translated text of a key, or nothing when neither pack has it (never the key itself).
+std::string Translated(std::string_view key) {
+  if (key.empty() || LanguageManager::IsInstanceNull()) return {};
+  LanguageManager* lm = LanguageManager::Instance();
+  const std::string k(key);
+  if (!lm->LanguagePackDic.count(k) && !lm->EnglishDic.count(k)) return {};
+  return lm->GetNewLanguage(k);
+}
+
+// Scene objects the window knows by name, drawn with their own picture.
+struct Known {
+  const char* word;
+  const char* sprite;
+  float units;  // wide
+};
+constexpr Known kKnown[] = {
+    {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
+    {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
+    {"room", "world/warehouse_room", 2.2f},
+};
+
+double Stock(std::string_view key) {
+  const std::string text = G::dc().GetItemAmountString(key, 0);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// Pile size from stock: a handful shows, every tenfold adds a step.
+float PileScale(double amount) { return amount < 1 ? 0 : std::clamp(0.45f + 0.14f * static_cast<float>(std::log10(amount)), 0.45f, 1.3f); }
+
+}  // namespace
+
+const WorldPainter::Job* WorldPainter::JobFor(std::string_view words) {
+  static constexpr Job kJobs[] = {
+      {"sleep", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
+      {"bed", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
+      {"cook", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"kitchen", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"eat", "eat", "world/prop_fish", IM_COL32(245, 170, 70, 255)},
+      {"fish", "fish", "world/prop_fish", IM_COL32(70, 160, 225, 255)},
+      {"rod", "fish", "world/prop_rod", IM_COL32(70, 160, 225, 255)},
+      {"metal", "metal", "world/prop_metal", IM_COL32(160, 170, 180, 255)},
+      {"wood", "wood", "world/prop_wood", IM_COL32(190, 130, 70, 255)},
+      {"material", "wood", "world/prop_wood", IM_COL32(190, 130, 70, 255)},
+      {"hook", "wood", "world/prop_rod", IM_COL32(190, 130, 70, 255)},
+      {"carry", "carry", "world/prop_box", IM_COL32(240, 200, 70, 255)},
+      {"box", "carry", "world/prop_box", IM_COL32(240, 200, 70, 255)},
+  };
+  const std::string w = Lower(words);
+  for (const Job& j : kJobs) {
+    if (w.find(j.word) != std::string::npos) return &j;
+  }
+  return nullptr;
+}
+
+void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, FontSet& fonts) {
+  view_ = view;
+  seconds_ = seconds;
+  pointer_ = pointer;
+  pieces_.clear();
+  haveRaft_ = false;
+  ++frames_;
+  Runtime* rt = Runtime::TryCurrent();
+  if (!rt) return;
+  for (Scene* scene : rt->loadedScenes()) {
+    if (!scene) continue;
+    for (GameObject* root : scene->GetRootGameObjects()) Walk(root, false);
+  }
+  AddDecor();
+  // Far to near; at the same depth, higher on the screen first.
+  std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) {
+    if (std::fabs(a.at.depth - b.at.depth) > 1e-3f) return a.at.depth > b.at.depth;
+    return a.at.screen.y > b.at.screen.y;
+  });
+  for (const Piece& p : pieces_) {
+    if (!p.label.empty()) fonts.Want(p.label);
+  }
+}
+
+void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
+  if (!o || !o->activeInHierarchy() || o->rectTransform()) return;
+  if (o->GetComponent<Camera>()) return;
+  if (auto* b = o->GetComponent<BuildSceneBase>()) {
+    if (view_.Sees(o->layer())) AddBuilding(o, *b);
+    insideBuilding = true;
+  } else if (StartsWith(o->name(), "character_")) {
+    if (view_.Sees(o->layer())) AddSurvivor(o);
+    return;  // its props are read with it
+  } else if (view_.Sees(o->layer())) {
+    const std::string lower = Lower(o->name());
+    const Known* known = nullptr;
+    for (const Known& k : kKnown) {
+      if (lower.find(k.word) != std::string::npos) {
+        known = &k;
+        break;
+      }
+    }
+    const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>();
+    if (known && (rendered || !insideBuilding)) {
+      Piece p;
+      p.kind = Piece::Kind::Decor;
+      p.object = o;
+      p.name = o->name();
+      p.sprite = known->sprite;
+      if (std::string_view(known->word) == "debris" && lower.find("metal") != std::string::npos) p.sprite = "world/debris_metal";
+      if (std::string_view(known->word) == "pile") {
+        if (lower.find("metal") != std::string::npos) p.sprite = "world/pile_metal";
+        if (lower.find("fish") != std::string::npos || lower.find("food") != std::string::npos) p.sprite = "world/pile_fish";
+      }
+      p.at = view_.Project(o->transform()->position());
+      const float ppu = view_.PixelsPerUnit();
+      const Vec3 s = o->transform()->lossyScale();
+      p.width = known->units * ppu * std::max(0.2f, std::fabs(s.x));
+      p.height = p.width * 0.75f;
+      p.anchor = {0.5f, 0.8f};
+      pieces_.push_back(std::move(p));
+      return;
+    }
+    if (rendered && !insideBuilding) {
+      // Something the window has no picture for: a labelled placeholder where it stands.
+      Piece p;
+      p.object = o;
+      p.name = o->name();
+      p.at = view_.Project(o->transform()->position());
+      const Vec3 s = o->transform()->lossyScale();
+      const float ppu = view_.PixelsPerUnit();
+      p.width = std::max(std::fabs(s.x) * ppu, 8.0f);
+      p.height = std::max(std::fabs(s.y) * ppu, 8.0f);
+      p.anchor = {0.5f, 0.5f};
+      p.tint = TagColour(o->tag());
+      pieces_.push_back(std::move(p));
+    }
+  }
+  for (Transform* child : o->transform()->children()) Walk(child->gameObject(), insideBuilding);
+}
+
+void WorldPainter::AddBuilding(GameObject* o, const BuildSceneBase& b) {
+  Piece p;
+  p.kind = Piece::Kind::Building;
+  p.object = o;
+  p.name = o->name();
+  const int id = b.unitId;
+  std::string type = o->name();
+  if (id >= 10 && id < 100) {
+    const std::string n = ToName(static_cast<BuildingType>(id));
+    if (!n.empty()) type = n;
+  }
+  const int level = b.IsUnlock() ? std::clamp(b.level, 1, 5) : 0;
+  p.sprite = "world/building_" + type + "_" + std::to_string(level);
+  const Vec3 pos = o->transform()->position();
+  p.at = view_.Project(pos);
+  const Vec3 s = o->transform()->lossyScale();
+  p.width = p.height = kBuildingUnits * view_.PixelsPerUnit() * std::max(0.2f, std::fabs(s.x));
+  p.anchor = {0.5f, 232.0f / 256.0f};
+  // The name from the building's data, translated; its level in the pack's words.
+  std::string nameKey;
+  if (!UpgradeManager::IsNull()) {
+    if (BuildingModel* m = UpgradeManager::Instance()->GetBuildingData(id)) nameKey = m->name;
+  }
+  std::string label = Translated(nameKey);
+  if (level > 0) {
+    std::string lv = Translated("Text_lv");
+    if (!lv.empty()) label += (label.empty() ? "" : " ") + lv + std::to_string(b.level);
+  }
+  p.label = std::move(label);
+  // The raft reaches a little past every building.
+  const float m = kBuildingUnits * 0.55f;
+  if (!haveRaft_) {
+    raft_[0] = pos.x - m;
+    raft_[1] = pos.z - m;
+    raft_[2] = pos.x + m;
+    raft_[3] = pos.z + m;
+    haveRaft_ = true;
+  } else {
+    raft_[0] = std::min(raft_[0], pos.x - m);
+    raft_[1] = std::min(raft_[1], pos.z - m);
+    raft_[2] = std::max(raft_[2], pos.x + m);
+    raft_[3] = std::max(raft_[3], pos.z + m);
+  }
+  pieces_.push_back(std::move(p));
+}
+
+void WorldPainter::AddSurvivor(GameObject* o) {
+  Piece p;
+  p.kind = Piece::Kind::Survivor;
+  p.object = o;
+  p.name = o->name();
+  p.sprite = "world/survivor";
+  p.at = view_.Project(o->transform()->position());
+  p.height = kSurvivorUnits * view_.PixelsPerUnit();
+  p.width = p.height * (64.0f / 96.0f);
+  p.anchor = {0.5f, 92.0f / 96.0f};
+  // What it does: the animation it shows, then the names of what it carries.
+  std::string words;
+  if (auto* anim = o->GetComponentInChildren<Animator>()) words = std::string(anim->showing().name);
+  for (Transform* c : o->transform()->children()) {
+    if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();
+  }
+  p.tint = IM_COL32(120, 200, 190, 255);
+  p.job = "idle";
+  if (const Job* j = JobFor(words)) {
+    p.tint = j->shirt;
+    p.prop = j->prop;
+    p.job = j->name;
+  } else {
+    const std::string w = Lower(words);
+    if (w.find("walk") != std::string::npos || w.find("run") != std::string::npos || w.find("move") != std::string::npos) {
+      p.job = "walk";
+    }
+  }
+  pieces_.push_back(std::move(p));
+}
+
+void WorldPainter::AddDecor() {
+  if (frames_ % 30 == 1) {
+    wood_ = Stock("Wood");
+    metal_ = Stock("Metal");
+    food_ = Stock("Food");
+  }
+  const float ppu = view_.PixelsPerUnit();
+  const std::size_t count = pieces_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Piece& b = pieces_[i];
+    if (b.kind != Piece::Kind::Building || b.sprite.ends_with("_0")) continue;
+    const Vec3 pos = b.object->transform()->position();
+    auto pile = [&](const char* sprite, double amount, float dx, float dz) {
+      const float k = PileScale(amount);
+      if (k <= 0) return;
+      Piece p;
+      p.kind = Piece::Kind::Decor;
+      p.object = b.object;
+      p.name = b.name + "/" + std::string(sprite).substr(6);
+      p.sprite = sprite;
+      p.at = view_.Project({pos.x + dx, 0, pos.z + dz});
+      p.width = 2.4f * k * ppu;
+      p.height = p.width * 100.0f / 128.0f;
+      p.anchor = {0.5f, 0.92f};
+      pieces_.push_back(std::move(p));
+    };
+    if (b.name == "Warehouse") {
+      pile("world/pile_wood", wood_, 2.6f, -2.2f);
+      pile("world/pile_metal", metal_, -2.6f, -2.2f);
+    } else if (b.name == "CatchFish" || b.name == "Kitchen") {
+      pile("world/pile_fish", food_, b.name == "Kitchen" ? -2.6f : 2.6f, -2.2f);
+    } else if (b.name == "CatchMaterial") {
+      // Flotsam drifting towards the hook, outside the raft's edge.
+      static constexpr const char* kinds[] = {"world/debris_wood", "world/debris_metal", "world/debris_barrel"};
+      for (int d = 0; d < 3; ++d) {
+        const float cycle = 14.0f;
+        const float t = std::fmod(static_cast<float>(seconds_) / cycle + static_cast<float>(d) / 3.0f, 1.0f);
+        Piece p;
+        p.kind = Piece::Kind::Decor;
+        p.object = b.object;
+        p.name = b.name + "/debris_" + std::to_string(d);
+        p.sprite = kinds[d];
+        const float x = pos.x - kBuildingUnits * 0.55f - 1.2f - 9.0f * (1 - t);
+        const float z = pos.z + (static_cast<float>(d) - 1) * 2.2f + 0.3f * std::sin(static_cast<float>(seconds_) * 0.9f + d);
+        p.at = view_.Project({x, 0, z});
+        p.width = 1.6f * ppu;
+        p.height = p.width * 0.5f;
+        p.anchor = {0.5f, 0.7f};
+        p.alpha = std::min({1.0f, t * 5, (1 - t) * 5});  // fades in far out, out as it is hooked
+        pieces_.push_back(std::move(p));
+      }
+    }
+  }
+}
+
+void WorldPainter::DrawSea(const SpritePen& pen) {
+  ImDrawList& list = *pen.list;
+  const Vec2 screen = view_.screenSize;
+  // Deeper water far off, lighter near the camera.
+  const auto bg = [&](float k) {
+    auto ch = [&](float v) { return static_cast<unsigned>(std::lround(std::clamp(v * k, 0.0f, 1.0f) * 255)); };
+    return IM_COL32(ch(view_.background.r), ch(view_.background.g), ch(view_.background.b), 255);
+  };
+  list.AddRectFilledMultiColor({0, 0}, {screen.x, screen.y}, bg(0.8f), bg(0.8f), bg(1.18f), bg(1.18f));
+  // Wave crests on a grid of the sea plane around the point the view centres on; they bob and drift.
+  Vec3 fwd = view_.rotation * Vec3{0, 0, 1};
+  Vec3 centre = view_.position;
+  if (std::fabs(fwd.y) > 1e-3f) centre = view_.position + fwd * (-view_.position.y / fwd.y);
+  const float ppu = view_.PixelsPerUnit();
+  const float reach = view_.orthographicSize * 1.8f + 6;
+  const float cell = 4.5f;
+  const float t = static_cast<float>(seconds_);
+  const int n = static_cast<int>(std::ceil(reach / cell));
+  const int cx = static_cast<int>(std::floor(centre.x / cell)), cz = static_cast<int>(std::floor(centre.z / cell));
+  for (int iz = cz - n; iz <= cz + n; ++iz) {
+    for (int ix = cx - n; ix <= cx + n; ++ix) {
+      const std::uint32_t h = Hash(std::to_string(ix) + "," + std::to_string(iz));
+      const float phase = Unit(h) * 6.283f;
+      float x = (static_cast<float>(ix) + Unit(h * 7u)) * cell + 0.8f * std::sin(t * 0.35f + phase);
+      float z = (static_cast<float>(iz) + Unit(h * 13u)) * cell;
+      if (haveRaft_ && x > raft_[0] - 0.5f && x < raft_[2] + 0.5f && z > raft_[1] - 0.5f && z < raft_[3] + 0.5f) continue;
+      ViewPoint p = view_.Project({x, 0, z});
+      if (p.screen.x < -60 || p.screen.x > screen.x + 60 || p.screen.y < -30 || p.screen.y > screen.y + 30) continue;
+      const float a = 0.25f + 0.45f * (0.5f + 0.5f * std::sin(t * 1.3f + phase));
+      const float w = (1.1f + 0.6f * Unit(h * 31u)) * ppu;
+      ImVec2 c = ToImGui(p.screen);
+      pen.Draw("world/sea_wave", {c.x - w / 2, c.y - w * 0.19f}, {c.x + w / 2, c.y + w * 0.19f}, WithAlpha(IM_COL32_WHITE, a));
+    }
+  }
+}
+
+void WorldPainter::DrawRaft(const SpritePen& pen) {
+  if (!haveRaft_) return;
+  const float tile = 3.0f;
+  const float x0 = raft_[0], z0 = raft_[1], x1 = raft_[2], z1 = raft_[3];
+  const float t = static_cast<float>(seconds_);
+  const float ppu = view_.PixelsPerUnit();
+  // Foam where the sea meets the raft.
+  for (float x = x0; x <= x1; x += 1.6f) {
+    for (float z : {z0 - 0.3f, z1 + 0.3f}) {
+      ImVec2 c = Ground(x + 0.3f * std::sin(t + x), z);
+      float r = (0.5f + 0.15f * std::sin(t * 2 + x)) * ppu;
+      pen.Draw("world/foam", {c.x - r, c.y - r * 0.5f}, {c.x + r, c.y + r * 0.5f}, IM_COL32(255, 255, 255, 150));
+    }
+  }
+  // A gentle bob of the whole deck.
+  const float bob = 0.05f * std::sin(t * 0.8f);
+  // The near edge's logs hang below the deck.
+  const float edge = 0.7f * ppu;
+  for (float x = x0; x < x1 - 1e-3f; x += tile) {
+    const float xe = std::min(x + tile, x1);
+    ImVec2 a = Ground(x, z0 + bob), b = Ground(xe, z0 + bob);
+    ImVec2 q[4] = {{a.x, a.y + edge}, a, b, {b.x, b.y + edge}};
+    pen.DrawQuad("world/raft_edge", q, IM_COL32_WHITE, 0, 0, (xe - x) / tile, 1);
+  }
+  for (float z = z0; z < z1 - 1e-3f; z += tile) {
+    for (float x = x0; x < x1 - 1e-3f; x += tile) {
+      const float xe = std::min(x + tile, x1), ze = std::min(z + tile, z1);
+      ImVec2 q[4] = {Ground(x, z + bob), Ground(x, ze + bob), Ground(xe, ze + bob), Ground(xe, z + bob)};
+      pen.DrawQuad("world/raft_planks", q, IM_COL32_WHITE, 0, 0, (xe - x) / tile, (ze - z) / tile);
+    }
+  }
+}
+
+void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) {
+  if (view_.fromCamera) {
+    DrawSea(pen);
+    DrawRaft(pen);
+  }
+  ImDrawList& list = *pen.list;
+  const Vec2 screen = view_.screenSize;
+  const float t = static_cast<float>(seconds_);
+  boxes_.clear();
+  labelled_.clear();
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    Piece& p = pieces_[i];
+    ImVec2 g = ToImGui(p.at.screen);
+    float lift = 0;
+    if (p.kind == Piece::Kind::Survivor && p.job != "idle" && p.job != "sleep") {
+      lift = std::fabs(std::sin(t * 9 + Unit(Hash(p.name)) * 6.283f)) * p.height * 0.05f;
+    }
+    ImVec2 lo{g.x - p.width * p.anchor.x, g.y - p.height * p.anchor.y - lift};
+    ImVec2 hi{lo.x + p.width, lo.y + p.height};
+    if (hi.x < 0 || hi.y < 0 || lo.x > screen.x || lo.y > screen.y) continue;
+    const bool hovered = pointer_.x >= lo.x && pointer_.x <= hi.x && screen.y - pointer_.y >= lo.y && screen.y - pointer_.y <= hi.y;
+    ImU32 tint = WithAlpha(p.kind == Piece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
+    if (hovered && p.kind == Piece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
+    bool art = true;
+    if (p.kind == Piece::Kind::Unknown) {
+      pen.Placeholder(p.name, lo, hi, tint);
+      art = false;
+    } else if (p.kind == Piece::Kind::Survivor) {
+      // The body, then the shirt in the job's colour over it, then what it carries.
+      art = pen.Draw(p.sprite, lo, hi, tint);
+      const float w = p.width, h = p.height;
+      list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
+      if (!p.prop.empty()) {
+        const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
+        ImVec2 plo{lo.x + w * 0.45f, lo.y + h * 0.42f};
+        pen.Draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
+      }
+    } else {
+      art = pen.Draw(p.sprite, lo, hi, tint);
+    }
+    if (record) {
+      DrawnThing d;
+      d.kind = p.kind == Piece::Kind::Survivor ? DrawnThing::Kind::Survivor : DrawnThing::Kind::WorldObject;
+      std::string path = p.object->name();
+      for (Transform* tr = p.object->transform()->parent(); tr; tr = tr->parent()) path = tr->gameObject()->name() + "/" + path;
+      d.path = p.kind == Piece::Kind::Decor && p.name != p.object->name() ? path + p.name.substr(p.name.find('/')) : path;
+      d.tag = p.object->tag();
+      d.name = p.name;
+      d.sprite = p.sprite;
+      d.placeholder = !art;
+      d.job = p.job;
+      d.worldSpace = true;
+      d.bounds = {lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y};
+      drawn.push_back(std::move(d));
+    }
+    if (!p.label.empty()) {
+      const float size = kLabelPixels;
+      ImVec2 ts = pen.font ? pen.font->CalcTextSizeA(size, FLT_MAX, 0, p.label.c_str(), p.label.c_str() + p.label.size()) : ImVec2{0, 0};
+      const float w = ts.x + 24, h = size + 10;
+      const float top = lo.y + p.height * 0.28f;  // the pictures leave air above the roofs
+      LabelBox box;
+      box.rect = {g.x - w / 2, screen.y - top, w, h};
+      box.hovered = hovered;
+      boxes_.push_back(box);
+      labelled_.push_back(i);
+    }
+  }
+  // Names over the buildings, nearest first so the front row keeps its places.
+  std::vector<std::size_t> order(boxes_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes_[a].rect.y < boxes_[b].rect.y; });
+  std::vector<LabelBox> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order) sorted.push_back(boxes_[i]);
+  LayOutLabels(sorted, 4, 90);
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const LabelBox& b = sorted[k];
+    if (!b.shown) continue;
+    const Piece& p = pieces_[labelled_[order[k]]];
+    ImVec2 lo{b.rect.x, screen.y - b.rect.yMax()}, hi{b.rect.xMax(), screen.y - b.rect.y};
+    pen.DrawSliced("world/label", lo, hi, IM_COL32_WHITE, 0.8f);
+    if (pen.font) {
+      const float size = kLabelPixels;
+      ImVec2 at{lo.x + 12, lo.y + 5};
+      list.AddText(pen.font, size, {at.x + 1, at.y + 1.5f}, IM_COL32(0, 0, 0, 170), p.label.c_str(), p.label.c_str() + p.label.size());
+      list.AddText(pen.font, size, at, IM_COL32(255, 255, 255, 255), p.label.c_str(), p.label.c_str() + p.label.size());
+    }
+    if (record) {
+      DrawnThing d;
+      d.kind = DrawnThing::Kind::Label;
+      d.path = p.name + "/label";
+      d.name = p.name;
+      d.text = p.label;
+      d.sprite = "world/label";
+      d.worldSpace = true;
+      d.bounds = b.rect;
+      drawn.push_back(std::move(d));
+    }
+  }
+}
+
+}  // namespace driftholm::window

@@ -1,0 +1,85 @@
+#pragma once
+// The world as a player sees it: the moving sea, the raft, each building at its level with its
+// translated name, survivors with their current job, piles that grow with the stock, debris
+// drifting in, and whatever else stands in the scene. It reads the scene and never changes it.
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "window/DrawnThing.h"
+#include "window/Fonts.h"
+#include "window/LabelLayout.h"
+#include "window/SpriteDraw.h"
+#include "window/WorldView.h"
+
+namespace driftholm::engine {
+class GameObject;
+}  // namespace driftholm::engine
+namespace driftholm {
+class BuildSceneBase;
+}  // namespace driftholm
+
+namespace driftholm::window {
+
+class WorldPainter {
+ public:
+  // World units a building's picture is wide (its ground point sits near the bottom).
+  static constexpr float kBuildingUnits = 5.6f;
+  static constexpr float kSurvivorUnits = 1.6f;  // tall
+  static constexpr float kLabelPixels = 22;      // text height of a world label
+
+  // Walks the scene: what to draw, and the label texts (handed to the font before drawing).
+  void Prepare(const WorldView& view, double seconds, engine::Vec2 pointer, FontSet& fonts);
+  void Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn);
+
+  struct Piece {
+    enum class Kind { Building, Survivor, Decor, Unknown };
+    Kind kind = Kind::Unknown;
+    const engine::GameObject* object = nullptr;
+    std::string name;   // the record's name: the object's, or owner/what for decor
+    std::string sprite;
+    std::string prop;   // a survivor's carried thing
+    std::string job;    // a survivor's job as read from its animation and props
+    ImU32 tint = IM_COL32_WHITE;
+    ViewPoint at;       // the ground point
+    float width = 1, height = 1;  // pixels
+    engine::Vec2 anchor{0.5f, 0.9f};  // the ground point inside the picture (from its top left)
+    float alpha = 1;
+    std::string label;  // the translated name over it (buildings)
+  };
+  const std::vector<Piece>& pieces() const { return pieces_; }
+
+  // The job a survivor shows, read from words in its animation and its props' names.
+  struct Job {
+    const char* word;
+    const char* name;
+    const char* prop;
+    ImU32 shirt;
+  };
+  static const Job* JobFor(std::string_view words);
+
+ private:
+  void Walk(engine::GameObject* o, bool insideBuilding);
+  void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
+  void AddSurvivor(engine::GameObject* o);
+  void AddDecor();
+  void DrawSea(const SpritePen& pen);
+  void DrawRaft(const SpritePen& pen);
+  ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, view_.screenSize.y - p.y}; }
+  ImVec2 Ground(float x, float z) const { return ToImGui(view_.Project({x, 0, z}).screen); }
+
+  WorldView view_;
+  double seconds_ = 0;
+  engine::Vec2 pointer_{-1, -1};
+  std::vector<Piece> pieces_;
+  std::vector<LabelBox> boxes_;
+  std::vector<std::size_t> labelled_;  // piece index per box
+  bool haveRaft_ = false;
+  float raft_[4] = {0, 0, 0, 0};  // x0, z0, x1, z1
+  // Stock read from the wallet now and then (it moves slowly).
+  double wood_ = 0, metal_ = 0, food_ = 0;
+  long long frames_ = 0;
+};
+
+}  // namespace driftholm::window
