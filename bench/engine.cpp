@@ -1,6 +1,10 @@
 // The engine's hot paths: update dispatch over many components, and a frame with routines.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 
 using namespace driftholm::engine;
@@ -35,5 +39,49 @@ void BM_FrameWith1000Routines(benchmark::State& state) {
   for (auto _ : state) rt.StepFrame(1.0 / 60);
 }
 BENCHMARK(BM_FrameWith1000Routines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// An event with ten handlers that each carry some state, invoked once.
+void BM_EventInvokeTenHandlers(benchmark::State& state) {
+  Event<int> event;
+  int sum = 0;
+  for (int i = 0; i < 10; ++i) {
+    std::string label(40, static_cast<char>('a' + i));
+    event.Add([&sum, label](int v) { sum += v + static_cast<int>(label.size()); });
+  }
+  for (auto _ : state) event.Invoke(1);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_EventInvokeTenHandlers);
+
+// A debug line built from a few values, with lines below warning not wanted.
+void BM_LogDebugLineBelowLevel(benchmark::State& state) {
+  Log::SetEchoEnabled(false);
+  Log::Clear();
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    Log::Debug("burst at " + std::to_string(i) + "," + std::to_string(i * 2));
+  }
+  Log::Clear();
+}
+BENCHMARK(BM_LogDebugLineBelowLevel);
+
+// The same line when debug lines are not wanted, handed over as a text to make.
+void BM_LogDebugLineBelowLevelNotBuilt(benchmark::State& state) {
+  Log::Clear();
+  Log::SetLevel(LogLevel::Warning);
+  int i = 0;
+  for (auto _ : state) {
+    ++i;
+    Log::Debug([i] { return "burst at " + std::to_string(i) + "," + std::to_string(i * 2); });
+  }
+  Log::SetLevel(LogLevel::Debug);
+  if (Log::Count(LogLevel::Debug) != 0) state.SkipWithError("a line below the level was kept");
+}
+BENCHMARK(BM_LogDebugLineBelowLevelNotBuilt);
 
 }  // namespace

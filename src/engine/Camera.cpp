@@ -11,11 +11,13 @@ namespace {
 bool InUse(const Camera* c) { return c->isActiveAndEnabled(); }
 }  // namespace
 
+// Both walk the runtime's list of cameras in the active hierarchy: no copy, no scan of the world.
 Camera* Camera::main() {
   Runtime* rt = Runtime::TryCurrent();
   if (!rt) return nullptr;
-  for (Camera* c : rt->FindObjectsOfType<Camera>()) {
-    if (InUse(c) && c->gameObject()->CompareTag(kMainCameraTag)) return c;
+  for (Component* c : rt->ComponentsOfType<Camera>()) {
+    auto* camera = static_cast<Camera*>(c);
+    if (InUse(camera) && camera->gameObject()->CompareTag(kMainCameraTag)) return camera;
   }
   return nullptr;
 }
@@ -24,8 +26,8 @@ std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;
   Runtime* rt = Runtime::TryCurrent();
   if (!rt) return out;
-  for (Camera* c : rt->FindObjectsOfType<Camera>()) {
-    if (InUse(c)) out.push_back(c);
+  for (Component* c : rt->ComponentsOfType<Camera>()) {
+    if (InUse(static_cast<Camera*>(c))) out.push_back(static_cast<Camera*>(c));
   }
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;

@@ -16,17 +16,31 @@ using EventToken = std::uint64_t;
 template <class... Args>
 class Event {
  public:
+  Event() = default;
+  // A copy holds the same handlers under the same tokens.
+  Event(const Event& other) : nextToken_(other.nextToken_) { CopyFrom(other); }
+  Event& operator=(const Event& other) {
+    if (this != &other) {
+      Clear();
+      nextToken_ = other.nextToken_;
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+
   EventToken Add(std::function<void(Args...)> fn, const Object* owner = nullptr) {
     if (!fn) return 0;
     EventToken token = ++nextToken_;
-    handlers_.push_back(Entry{token, std::move(fn), owner ? owner->anchor() : nullptr, owner != nullptr});
+    handlers_.push_back(std::make_unique<Entry>(Entry{token, std::move(fn), owner ? owner->anchor() : nullptr,
+                                                      owner != nullptr, false}));
     return token;
   }
   bool Remove(EventToken token) {
     for (auto& h : handlers_) {
-      if (h.token == token && h.fn) {
-        h.fn = nullptr;
-        dirty_ = true;
+      if (h->token == token && !h->removed) {
+        Drop(*h);
         Compact();
         return true;
       }
@@ -34,34 +48,34 @@ class Event {
     return false;
   }
   void Clear() {
-    for (auto& h : handlers_) h.fn = nullptr;
-    dirty_ = true;
+    for (auto& h : handlers_) Drop(*h);
     Compact();
   }
   bool empty() const {
     for (const auto& h : handlers_) {
-      if (h.fn && (!h.owned || (h.owner && h.owner->alive))) return false;
+      if (Live(*h)) return false;
     }
     return true;
   }
   std::size_t size() const {
     std::size_t n = 0;
-    for (const auto& h : handlers_) n += (h.fn && (!h.owned || (h.owner && h.owner->alive))) ? 1 : 0;
+    for (const auto& h : handlers_) n += Live(*h) ? 1 : 0;
     return n;
   }
-  // Handlers run in the order added. Handlers added while invoking wait for the next invoke.
+  // Handlers run in the order added, called where they are kept (no copy of the handler). One
+  // that is removed while the event runs stays alive until the run is over, and handlers added
+  // while invoking wait for the next invoke.
   void Invoke(Args... args) {
     ++depth_;
     const std::size_t n = handlers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (!handlers_[i].fn) continue;
-      if (handlers_[i].owned && !(handlers_[i].owner && handlers_[i].owner->alive)) {
-        handlers_[i].fn = nullptr;
-        dirty_ = true;
+      Entry& h = *handlers_[i];  // entries do not move while the event runs
+      if (h.removed) continue;
+      if (h.owned && !(h.owner && h.owner->alive)) {
+        Drop(h);
         continue;
       }
-      auto fn = handlers_[i].fn;  // the handler may remove itself
-      fn(args...);
+      h.fn(args...);
     }
     --depth_;
     Compact();
@@ -73,13 +87,24 @@ class Event {
     std::function<void(Args...)> fn;
     std::shared_ptr<detail::Anchor> owner;
     bool owned;
+    bool removed;
   };
+  void CopyFrom(const Event& other) {
+    for (const auto& h : other.handlers_) {
+      if (!h->removed) handlers_.push_back(std::make_unique<Entry>(*h));
+    }
+  }
+  static bool Live(const Entry& h) { return !h.removed && (!h.owned || (h.owner && h.owner->alive)); }
+  void Drop(Entry& h) {
+    h.removed = true;
+    dirty_ = true;
+  }
   void Compact() {
     if (depth_ > 0 || !dirty_) return;
-    std::erase_if(handlers_, [](const Entry& e) { return !e.fn; });
+    std::erase_if(handlers_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
     dirty_ = false;
   }
-  std::vector<Entry> handlers_;
+  std::vector<std::unique_ptr<Entry>> handlers_;
   EventToken nextToken_ = 0;
   int depth_ = 0;
   bool dirty_ = false;

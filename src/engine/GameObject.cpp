@@ -10,7 +10,12 @@ namespace driftholm::engine {
 
 // ---------------------------------------------------------------- component
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), isTransform_(other.isTransform_), enabled_(other.enabled_) {}
+
+Component::~Component() {
+  if (routineHead_) Scheduler::Detach(this);
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
@@ -41,20 +46,22 @@ Routine InvokeAfter(float delay, std::function<void()> fn) {
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
   Runtime::Current().StartRoutine(this, InvokeAfter(delay, std::move(fn)), RoutinePolicy::SurviveDeactivation,
-                                  "invoke:" + name);
+                                  std::string(detail::kInvokePrefix) + name);
 }
 void Component::CancelInvoke(std::string_view name) {
-  Runtime::Current().StopRoutinesTagged(this, "invoke:" + std::string(name));
+  Runtime::Current().scheduler_->StopOwnerWhere(
+      this, [name](const detail::RoutineEntry& e) { return detail::IsInvokeTag(e.tag, name); });
 }
 void Component::CancelInvoke() {
-  auto& rt = Runtime::Current();
   // Every invoke carries the prefix; ordinary routines keep running.
-  rt.scheduler_->StopWhere([this](const detail::RoutineEntry& e) {
-    return e.ownerRaw == this && e.tag.rfind("invoke:", 0) == 0;
-  });
+  Runtime::Current().scheduler_->StopOwnerWhere(
+      this, [](const detail::RoutineEntry& e) { return detail::IsInvokeTag(e.tag); });
 }
 bool Component::IsInvoking(std::string_view name) const {
-  return Runtime::Current().HasRoutineTagged(this, "invoke:" + std::string(name));
+  for (const detail::RoutineEntry* e = routineHead_; e; e = e->ownerNext) {
+    if (detail::IsInvokeTag(e->tag, name)) return true;
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- transform
@@ -63,7 +70,38 @@ Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_),
+      isRect_(other.isRect_) {}
+
+void Transform::MarkSubtreeMoved() {
+  dirty_ = kAllDirty;
+  for (Transform* c : children_) {
+    if (c->dirty_ != kAllDirty) c->MarkSubtreeMoved();
+  }
+}
+
+// Each cache is worked out with the same arithmetic as walking up the parents, so a cached value
+// is bit for bit the value a fresh walk would give. An ancestor is cleaned before its
+// descendant: a clean transform never sits below a dirty one.
+void Transform::CachePosition() const {
+  if (parent_) {
+    parent_->position();
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+  } else {
+    worldPosition_ = localPosition_;
+  }
+  dirty_ &= static_cast<unsigned char>(~kPositionDirty);
+}
+
+void Transform::CacheRotation() const {
+  worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+  dirty_ &= static_cast<unsigned char>(~kRotationDirty);
+}
+
+void Transform::CacheScale() const {
+  worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+  dirty_ &= static_cast<unsigned char>(~kScaleDirty);
+}
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
   Vec3 local = localRotation_ * Vec3::Scale(localScale_, p) + localPosition_;
@@ -82,19 +120,11 @@ Vec3 Transform::TransformVector(Vec3 v) const {
   return parent_ ? parent_->TransformVector(local) : local;
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
-
-Quat Transform::rotation() const { return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_; }
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quat q) {
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
-}
-
-Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  return parent_ ? Vec3::Scale(parent_->lossyScale(), s) : s;
+  MarkMoved();
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
@@ -120,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     rt.RemoveRoot(o);
   }
   parent_ = parent;
+  MarkMoved();
   Scene* scene = nullptr;
   if (parent) {
     parent->children_.push_back(this);
@@ -140,7 +171,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(wr);
     Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
     auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
-    localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
   }
   bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
   rt.SetActiveState(o, parentActive);
@@ -198,6 +229,7 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(roots, gameObject());
   index = std::clamp(index, 0, static_cast<int>(roots.size()));
   roots.insert(roots.begin() + index, gameObject());
+  gameObject()->rootHint_ = static_cast<std::size_t>(index);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -220,7 +252,17 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 namespace {
 const RectTransform* RectParent(const Transform* t) {
-  return t->parent() ? dynamic_cast<const RectTransform*>(t->parent()) : nullptr;
+  const Transform* p = t->parent();
+  return p && p->isRect() ? static_cast<const RectTransform*>(p) : nullptr;
+}
+
+// Ancestors first: a rectangle's world placement reads theirs.
+void ResolveFromTop(const Transform* t) {
+  if (t->parent()) ResolveFromTop(t->parent());
+  if (!t->isRect()) return;
+  const RectTransform* p = RectParent(t);
+  static_cast<const RectTransform*>(t)->ResolvePlacement(p != nullptr, p ? p->size() : Vec2{},
+                                                         p ? p->pivot() : Vec2{});
 }
 }  // namespace
 
@@ -239,18 +281,7 @@ Rect RectTransform::rect() const {
   return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
-void RectTransform::ResolvePlacement() const {
-  // Ancestors first: this rectangle's world placement reads theirs.
-  std::vector<const RectTransform*> chain;
-  for (const Transform* t = this; t; t = t->parent()) {
-    if (auto* r = dynamic_cast<const RectTransform*>(t)) chain.push_back(r);
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const RectTransform* r = *it;
-    const RectTransform* p = RectParent(r);
-    r->ResolvePlacement(p != nullptr, p ? p->size() : Vec2{}, p ? p->pivot_ : Vec2{});
-  }
-}
+void RectTransform::ResolvePlacement() const { ResolveFromTop(this); }
 
 void RectTransform::ResolveSubtree() const {
   const RectTransform* p = RectParent(this);
@@ -261,7 +292,8 @@ void RectTransform::ResolveSubtree() const {
     stack.pop_back();
     Vec2 s = r->size();
     for (Transform* c : r->children()) {
-      if (auto* cr = dynamic_cast<const RectTransform*>(c)) {
+      if (c->isRect()) {
+        auto* cr = static_cast<const RectTransform*>(c);
         cr->ResolvePlacement(true, s, r->pivot_);
         stack.push_back(cr);
       }
@@ -356,6 +388,10 @@ GameObject* GameObject::Find(std::string_view nameOrPath) { return Runtime::Curr
 
 Scene* GameObject::scene() const { return scene_; }
 
+RectTransform* GameObject::rectTransform() const {
+  return transform_ && transform_->isRect() ? static_cast<RectTransform*>(transform_) : nullptr;
+}
+
 void GameObject::SetActive(bool active) {
   if (destroyed_) return;
   activeSelf_ = active;
@@ -368,7 +404,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   auto& rt = Runtime::Current();
   Component* c = component.get();
   c->gameObject_ = this;
-  if (auto* t = dynamic_cast<Transform*>(c)) {
+  if (c->isTransform_) {
+    auto* t = static_cast<Transform*>(c);
     if (transform_) {
       Log::Error("'" + name_ + "' already has a transform");
       return;
@@ -378,6 +415,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   components_.push_back(std::move(component));
   rt.RegisterComponent(c);
   if (activeInHierarchy_) rt.OnAwake(c);
+}
+
+// ---------------------------------------------------------------- clone map
+
+Object* CloneMap::Lookup(const Object* from) const {
+  if (!sorted_) {
+    // A later Add of the same original wins, as it did in a map.
+    std::stable_sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto last = std::unique(pairs_.rbegin(), pairs_.rend(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    pairs_.erase(pairs_.begin(), last.base());
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from, [](const auto& p, const Object* f) { return p.first < f; });
+  return it != pairs_.end() && it->first == from ? it->second : nullptr;
 }
 
 // ---------------------------------------------------------------- free functions

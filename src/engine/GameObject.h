@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -28,12 +29,21 @@ enum class RoutinePolicy {
 };
 using RoutineId = std::uint64_t;
 
+namespace detail {
+struct RoutineEntry;
+struct PhaseList;
+struct TypeKind;
+class TypeRegistry;
+template <class F>
+Routine RunHeld(F fn);
+}  // namespace detail
+
 class Component : public Object {
  public:
   Component() = default;
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
-  ~Component() override = default;
+  ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
@@ -60,6 +70,13 @@ class Component : public Object {
   virtual void OnCloned(const CloneMap& map) {}
 
   RoutineId StartCoroutine(Routine routine, RoutinePolicy policy = RoutinePolicy::StopOnDeactivate);
+  // Starts the routine a coroutine lambda makes, keeping the lambda (its captures) alive until the
+  // routine ends. Pass the lambda itself, not its call.
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Routine> && std::is_invocable_v<std::decay_t<F>&>)
+  RoutineId StartCoroutine(F&& routineLambda, RoutinePolicy policy = RoutinePolicy::StopOnDeactivate) {
+    return StartCoroutine(detail::RunHeld(std::decay_t<F>(std::forward<F>(routineLambda))), policy);
+  }
   void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
   // A named call after `delay` seconds of game time; cancelled by name or all at once.
@@ -74,11 +91,23 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class Scheduler;
+  friend class Transform;
+  friend struct detail::PhaseList;
+  friend class detail::TypeRegistry;
   using Cloner = std::unique_ptr<Component> (*)(const Component&);
+  static constexpr std::uint32_t kNoSlot = UINT32_MAX;
 
   GameObject* gameObject_ = nullptr;
   Cloner cloner_ = nullptr;
-  std::size_t updateIndex_ = SIZE_MAX;
+  std::uint32_t updateIndex_ = kNoSlot;  // place in the runtime's creation-order list
+  std::uint32_t startSlot_ = kNoSlot;    // place in the pending-start list
+  std::uint64_t serial_ = 0;             // creation order, for every ordered list it sits in
+  // The routines this component owns, in start order (the scheduler links them; the first one's
+  // back link is the last one).
+  mutable detail::RoutineEntry* routineHead_ = nullptr;
+  mutable detail::TypeKind* typeKind_ = nullptr;  // set by the runtime's type lists
+  bool isTransform_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -90,25 +119,50 @@ class Component : public Object {
 
 class Transform : public Component {
  public:
-  Transform() = default;
+  Transform() { isTransform_ = true; }
   Transform(const Transform& other);
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    MarkMoved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    MarkMoved();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    localRotation_ = Quat::Euler(e);
+    MarkMoved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    MarkMoved();
+  }
 
-  Vec3 position() const;
+  // World placement is cached and worked out again only after this transform or an ancestor
+  // moved.
+  Vec3 position() const {
+    if (dirty_ & kPositionDirty) CachePosition();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (dirty_ & kRotationDirty) CacheRotation();
+    return worldRotation_;
+  }
   void SetRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (dirty_ & kScaleDirty) CacheScale();
+    return worldScale_;
+  }
   Vec3 right() const { return rotation() * Vec3::right(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
   Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -135,15 +189,36 @@ class Transform : public Component {
   void SetAsFirstSibling();
   Transform* root() const;
   bool IsChildOf(const Transform* ancestor) const;
+  // A rectangle transform (without a cast).
+  bool isRect() const { return isRect_; }
 
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class RectTransform;
+  static constexpr unsigned char kPositionDirty = 1, kRotationDirty = 2, kScaleDirty = 4, kAllDirty = 7;
+
+  // A dirty transform has only dirty descendants, so marking stops at the first one it finds.
+  void MarkMoved() {
+    if (dirty_ != kAllDirty) MarkSubtreeMoved();
+  }
+  void MarkSubtreeMoved();
+  void CachePosition() const;
+  void CacheRotation() const;
+  void CacheScale() const;
+
+  // The caches come first: what a walk over the tree reads (the local placement, the children,
+  // a rectangle's fields) then stays on as few cache lines as before.
+  mutable Vec3 worldPosition_{};
+  mutable Quat worldRotation_{};
+  mutable Vec3 worldScale_{1, 1, 1};
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable unsigned char dirty_ = kAllDirty;
+  bool isRect_ = false;
 };
 
 // The rectangle transform of UI elements: anchors and pivot relative to the parent rectangle.
@@ -156,7 +231,7 @@ class RectTransform : public Transform {
  public:
   enum class Axis { Horizontal, Vertical };
 
-  RectTransform() = default;
+  RectTransform() { isRect_ = true; }
   RectTransform(const RectTransform&) = default;
 
   Vec2 anchoredPosition() const;
@@ -248,7 +323,7 @@ class GameObject final : public Object {
   void SetActive(bool active);
 
   Transform* transform() const { return transform_; }
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+  RectTransform* rectTransform() const;
   Scene* scene() const;
 
   template <class T, class... A>
@@ -337,6 +412,8 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::size_t rootHint_ = 0;           // where it went into its scene's roots, when it is a root
+  std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
 };
 
 template <class T>
@@ -344,27 +421,33 @@ T* Component::GetComponent() const {
   return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
 }
 
-// Maps originals to their copies during Instantiate.
+// Maps originals to their copies during Instantiate. Filled while the tree is copied, read
+// after: a flat list, sorted on the first look-up.
 class CloneMap {
  public:
   template <class T>
   Handle<T> Remap(const Handle<T>& h) const {
     T* p = h.get();
     if (!p) return {};
-    auto it = map_.find(static_cast<const Object*>(p));
-    if (it == map_.end()) return h;
-    return Handle<T>(dynamic_cast<T*>(it->second));
+    Object* to = Lookup(static_cast<const Object*>(p));
+    if (!to) return h;
+    return Handle<T>(dynamic_cast<T*>(to));
   }
   template <class T>
   T* Remap(T* p) const {
     if (!p) return nullptr;
-    auto it = map_.find(static_cast<const Object*>(p));
-    return it == map_.end() ? p : dynamic_cast<T*>(it->second);
+    Object* to = Lookup(static_cast<const Object*>(p));
+    return to ? dynamic_cast<T*>(to) : p;
   }
-  void Add(const Object* from, Object* to) { map_[from] = to; }
+  void Add(const Object* from, Object* to) {
+    pairs_.emplace_back(from, to);
+    sorted_ = false;
+  }
 
  private:
-  std::unordered_map<const Object*, Object*> map_;
+  Object* Lookup(const Object* from) const;
+  mutable std::vector<std::pair<const Object*, Object*>> pairs_;
+  mutable bool sorted_ = true;
 };
 
 // Copies an object tree with its components. The copy keeps the template's name and becomes the

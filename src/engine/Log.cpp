@@ -32,7 +32,12 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
+std::atomic<int> Log::level_{static_cast<int>(LogLevel::Debug)};
+
+void Log::SetLevel(LogLevel level) { level_.store(static_cast<int>(level), std::memory_order_relaxed); }
+
 void Log::Write(LogLevel level, std::string_view text) {
+  if (!Enabled(level)) return;
   auto& s = State();
   std::lock_guard lock(s.mutex);
   if (s.echo && level >= s.echoLevel) {

@@ -1,9 +1,12 @@
 #pragma once
-// One log for the whole process. Lines are kept in memory (bounded) so tests can read them,
-// and echoed to stderr from a chosen level up.
+// One log for the whole process. Lines from the current level up are kept in memory (bounded) so
+// tests can read them, and echoed to stderr from a chosen level up.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace driftholm::engine {
@@ -15,6 +18,10 @@ struct LogLine {
   std::string text;
 };
 
+// A line worth building only when it will be kept: `Log::Debug([&] { return "x " + Text(v); })`.
+template <class F>
+concept LogText = std::is_invocable_v<F&> && std::is_convertible_v<std::invoke_result_t<F&>, std::string_view>;
+
 class Log {
  public:
   static void Write(LogLevel level, std::string_view text);
@@ -22,6 +29,25 @@ class Log {
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  // The text is made only when a line of this level is kept, so a line below the level costs a
+  // comparison.
+  template <LogText F>
+  static void Write(LogLevel level, F&& make) {
+    if (Enabled(level)) Write(level, std::string_view(make()));
+  }
+  template <LogText F>
+  static void Debug(F&& make) { Write(LogLevel::Debug, std::forward<F>(make)); }
+  template <LogText F>
+  static void Info(F&& make) { Write(LogLevel::Info, std::forward<F>(make)); }
+  template <LogText F>
+  static void Warning(F&& make) { Write(LogLevel::Warning, std::forward<F>(make)); }
+  template <LogText F>
+  static void Error(F&& make) { Write(LogLevel::Error, std::forward<F>(make)); }
+
+  // Lines below this level are neither kept nor echoed. Default Debug: every line is kept.
+  static void SetLevel(LogLevel level);
+  static LogLevel level() { return static_cast<LogLevel>(level_.load(std::memory_order_relaxed)); }
+  static bool Enabled(LogLevel level) { return static_cast<int>(level) >= level_.load(std::memory_order_relaxed); }
 
   // Captured lines, oldest first.
   static std::vector<LogLine> Lines();
@@ -34,6 +60,9 @@ class Log {
   static void SetEchoLevel(LogLevel level);
   static void SetEchoEnabled(bool enabled);
   static void SetCapacity(std::size_t lines);
+
+ private:
+  static std::atomic<int> level_;
 };
 
 const char* ToString(LogLevel level);

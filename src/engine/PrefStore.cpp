@@ -29,6 +29,16 @@ namespace {
 
 PrefStore* g_current = nullptr;
 
+struct CommitWriter {
+  int id;
+  std::function<void()> write;
+};
+std::vector<CommitWriter>& CommitWriters() {
+  static std::vector<CommitWriter> writers;
+  return writers;
+}
+int g_nextWriter = 0;
+
 // Waits for a lock held by another connection: patient while opening, short once frames run,
 // where a failed commit is simply retried next frame.
 constexpr int kOpenBusyTimeoutMs = 1000;
@@ -500,7 +510,27 @@ bool PrefStore::WritePending(std::string& why) {
   return false;
 }
 
+int PrefStore::AddCommitWriter(std::function<void()> write) {
+  if (!write) return 0;
+  CommitWriters().push_back(CommitWriter{++g_nextWriter, std::move(write)});
+  return g_nextWriter;
+}
+
+void PrefStore::RemoveCommitWriter(int id) {
+  std::erase_if(CommitWriters(), [id](const CommitWriter& w) { return w.id == id; });
+}
+
+void PrefStore::WriteDeferred() {
+  auto& writers = CommitWriters();
+  for (std::size_t i = 0; i < writers.size(); ++i) {
+    auto write = writers[i].write;  // a writer may remove itself
+    write();
+  }
+}
+
 bool PrefStore::Commit() {
+  // Writers write through PlayerPrefs, so only into the current store.
+  if (g_current == this) WriteDeferred();
   if (!HasPendingChanges()) return true;
   if (!db_) {
     // No database at all (SQLite could not start): memory is the whole store.

@@ -6,6 +6,7 @@
 //
 // Main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,6 +70,15 @@ class PrefStore {
   // The process-wide store used by PlayerPrefs. Not owned; a store clears it when destroyed.
   static PrefStore* Current();
   static void SetCurrent(PrefStore* store);
+
+  // Writers of values that are rebuilt from many changes (a whole wallet as one text) mark
+  // themselves dirty and write once, here: every commit of the current store (the frame's, a
+  // Flush, the one on close) first runs them, in the order added, so what they write lands in
+  // that same transaction.
+  static int AddCommitWriter(std::function<void()> write);
+  static void RemoveCommitWriter(int id);
+  // Runs the writers now, for a caller that copies saved values before committing.
+  static void WriteDeferred();
 
  private:
   using Value = std::variant<int, float, std::string>;

@@ -30,9 +30,55 @@ float Rng::Range(float a, float b) {
   return static_cast<float>(std::clamp(static_cast<double>(a) + (static_cast<double>(b) - a) * u, lo, hi));
 }
 
+namespace {
+struct RunSeedState {
+  std::uint32_t seed = std::random_device{}();
+  std::uint64_t generation = 0;
+};
+RunSeedState& RunState() {
+  static RunSeedState state;
+  return state;
+}
+
+// FNV-1a over the name, then mixed with the run seed through a 32-bit finaliser, so close names
+// and close seeds give unrelated streams.
+std::uint32_t Mix(std::uint32_t seed, std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char ch : name) {
+    h ^= ch;
+    h *= 16777619u;
+  }
+  h ^= seed + 0x9e3779b9u + (h << 6) + (h >> 2);
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
+}
+}  // namespace
+
 Rng& Random::Shared() {
-  static Rng rng{std::random_device{}()};
+  static Rng rng{RunState().seed};
   return rng;
+}
+
+void Random::Seed(std::uint32_t seed) {
+  RunState().seed = seed;
+  ++RunState().generation;
+  Shared().Seed(seed);
+}
+
+std::uint32_t Random::RunSeed() { return RunState().seed; }
+std::uint64_t Random::Generation() { return RunState().generation; }
+std::uint32_t Random::StreamSeed(std::string_view name) { return Mix(RunState().seed, name); }
+
+Rng& RandomStream::Get() {
+  if (generation_ != Random::Generation()) {
+    rng_.Seed(Random::StreamSeed(name_));
+    generation_ = Random::Generation();
+  }
+  return rng_;
 }
 
 namespace {

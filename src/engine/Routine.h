@@ -8,10 +8,20 @@
 //     co_await NextFrame{};
 //   }
 //   component->StartCoroutine(Blink(img));
+//   component->StartCoroutine([img]() -> Routine { co_await NextFrame{}; ... });  // not called: see below
 //
 // Never capture by reference into a routine: its frame outlives the caller's. Parameters are
-// copied into the frame; a coroutine lambda's captures are not, so prefer free functions.
+// copied into the frame; a coroutine lambda's captures are not (they stay in the lambda), so a
+// lambda is handed to StartCoroutine uncalled, which keeps it alive as long as its routine.
+//
+// The one rule for co_await here: our compiler (g++ 12) destroys the temporaries of a co_await
+// expression twice when the routine dies at that wait. Every awaiter below is trivially
+// destructible, so that is harmless for them; what is not harmless is a temporary that owns
+// something, such as an inline wait whose lambda captures a handle or a string. Such a wait does
+// not compile: name it first (`WaitUntil ready{...}; co_await ready;`), a named wait is a local of
+// the frame and is destroyed once. Awaiting another routine (`co_await Child();`) is fine.
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -22,9 +32,20 @@ class Scheduler;
 
 namespace detail {
 struct RoutineEntry;
+// Routine frames come and go with every wait loop a crowd starts; they are kept for reuse by
+// size (main thread only).
+void* AllocateFrame(std::size_t size);
+void FreeFrame(void* frame, std::size_t size) noexcept;
 // The entry whose routine is running right now; awaiters record their wait on it.
 RoutineEntry* CurrentEntry();
-void RecordWait(std::coroutine_handle<> leaf, int kind, double value, std::function<bool()> pred);
+// A predicate called where it lives (in the waiting routine's frame), without a copy.
+struct PredicateRef {
+  void* self = nullptr;
+  bool (*call)(void*) = nullptr;
+  explicit operator bool() const { return call != nullptr; }
+  bool operator()() const { return call(self); }
+};
+void RecordWait(std::coroutine_handle<> leaf, int kind, double value, PredicateRef pred = {});
 enum WaitKind { kWaitNone = 0, kWaitNextFrame, kWaitSeconds, kWaitRealSeconds, kWaitUntil, kWaitFixedStep, kWaitEndOfFrame };
 }  // namespace detail
 
@@ -45,6 +66,8 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(std::size_t size) { return detail::AllocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeFrame(frame, size); }
   };
 
   Routine() = default;
@@ -81,80 +104,123 @@ class Routine {
 // Resumes in the next frame's routine phase.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitNextFrame, 0, {}); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitNextFrame, 0); }
   void await_resume() const noexcept {}
 };
 // Seconds of scaled game time; resumes no earlier than the next frame.
 struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitSeconds, seconds, {}); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitSeconds, seconds); }
   void await_resume() const noexcept {}
 };
 // Seconds of unscaled frame time.
 struct WaitForSecondsRealtime {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitRealSeconds, seconds, {}); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitRealSeconds, seconds); }
   void await_resume() const noexcept {}
 };
-// Checked at once, then once per frame in the routine phase.
-//
-// The awaiter keeps its predicate on the heap behind a plain pointer and hands it to the scheduler
-// when it suspends: our compiler destroys temporaries of a co_await expression twice when the
-// routine dies at that wait, and a trivially destructible awaiter makes that harmless. The
-// lambda itself is such a temporary too, so capture only plain values and pointers in an inline
-// wait, or name the wait (`WaitUntil ready{...}; co_await ready;`) when it captures more.
-class WaitUntil {
- public:
-  template <class F>
-    requires std::is_invocable_r_v<bool, F&>
-  WaitUntil(F&& predicate) : predicate_(new std::function<bool()>(std::forward<F>(predicate))) {}
-  bool await_ready() {
-    if (!predicate_ || !*predicate_ || (*predicate_)()) {
-      Release();
-      return true;
-    }
-    return false;
-  }
+namespace detail {
+template <class T>
+inline constexpr bool kNullable = std::is_pointer_v<T> || std::is_member_pointer_v<T>;
+template <class R, class... A>
+inline constexpr bool kNullable<std::function<R(A...)>> = true;
+
+// The awaiter a predicate wait hands to co_await: a plain pointer back to the wait, which stays
+// where it is (in the frame) while the routine waits.
+template <class W>
+struct PredicateAwaiter {
+  W* wait;
+  bool await_ready() { return wait->Satisfied(); }
   void await_suspend(std::coroutine_handle<> h) {
-    std::function<bool()> p = std::move(*predicate_);
-    Release();
-    detail::RecordWait(h, detail::kWaitUntil, 0, std::move(p));
+    RecordWait(h, kWaitUntil, 0, PredicateRef{wait, [](void* w) { return static_cast<W*>(w)->Satisfied(); }});
   }
   void await_resume() const noexcept {}
-
- private:
-  void Release() {
-    delete predicate_;
-    predicate_ = nullptr;
-  }
-  std::function<bool()>* predicate_;
 };
-class WaitWhile {
+
+template <class F, bool kWhile>
+class PredicateWait {
  public:
-  template <class F>
-    requires std::is_invocable_r_v<bool, F&>
-  WaitWhile(F&& predicate)
-      : inner_([p = std::function<bool()>(std::forward<F>(predicate))] { return !p || !p(); }) {}
-  bool await_ready() { return inner_.await_ready(); }
-  void await_suspend(std::coroutine_handle<> h) { inner_.await_suspend(h); }
-  void await_resume() const noexcept {}
+  PredicateWait(F predicate) : predicate_(std::move(predicate)) {}
+  // The scheduler calls the predicate where it lives; a copy would be a second owner of what it
+  // captures.
+  PredicateWait(const PredicateWait&) = delete;
+  PredicateWait& operator=(const PredicateWait&) = delete;
+
+  bool Satisfied() {
+    if constexpr (kNullable<F>) {
+      if (!predicate_) return true;  // nothing to wait for
+    }
+    return static_cast<bool>(predicate_()) != kWhile;
+  }
 
  private:
-  WaitUntil inner_;
+  F predicate_;
 };
+}  // namespace detail
+
+// Checked at once, then once per frame in the routine phase. The predicate stays in the wait and
+// is called there; a named wait may be awaited again.
+template <class F>
+  requires std::is_invocable_r_v<bool, F&>
+class WaitUntil : public detail::PredicateWait<F, false> {
+ public:
+  using detail::PredicateWait<F, false>::PredicateWait;
+  auto operator co_await() & { return detail::PredicateAwaiter<WaitUntil>{this}; }
+  auto operator co_await() && requires std::is_trivially_destructible_v<F> {
+    return detail::PredicateAwaiter<WaitUntil>{this};
+  }
+  // An inline wait whose predicate owns something: name it (see the top of this file).
+  void operator co_await() && requires(!std::is_trivially_destructible_v<F>) = delete;
+};
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
+
+// Waits while the predicate holds.
+template <class F>
+  requires std::is_invocable_r_v<bool, F&>
+class WaitWhile : public detail::PredicateWait<F, true> {
+ public:
+  using detail::PredicateWait<F, true>::PredicateWait;
+  auto operator co_await() & { return detail::PredicateAwaiter<WaitWhile>{this}; }
+  auto operator co_await() && requires std::is_trivially_destructible_v<F> {
+    return detail::PredicateAwaiter<WaitWhile>{this};
+  }
+  void operator co_await() && requires(!std::is_trivially_destructible_v<F>) = delete;
+};
+template <class F>
+WaitWhile(F) -> WaitWhile<F>;
+
 // Resumes right after the next physics step's fixed updates.
 struct WaitForFixedUpdate {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitFixedStep, 0, {}); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitFixedStep, 0); }
   void await_resume() const noexcept {}
 };
 // Resumes at the end of the current frame, after the late updates.
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitEndOfFrame, 0, {}); }
+  void await_suspend(std::coroutine_handle<> h) const { detail::RecordWait(h, detail::kWaitEndOfFrame, 0); }
   void await_resume() const noexcept {}
 };
 
 }  // namespace driftholm::engine
+
+namespace driftholm::engine {
+// The rule at the top of this file, kept: every awaiter here may be destroyed twice.
+static_assert(std::is_trivially_destructible_v<NextFrame> && std::is_trivially_destructible_v<WaitForSeconds> &&
+              std::is_trivially_destructible_v<WaitForSecondsRealtime> &&
+              std::is_trivially_destructible_v<WaitForFixedUpdate> &&
+              std::is_trivially_destructible_v<WaitForEndOfFrame> &&
+              std::is_trivially_destructible_v<detail::PredicateAwaiter<WaitUntil<bool (*)()>>>);
+}  // namespace driftholm::engine
+
+namespace driftholm::engine::detail {
+// Holds a coroutine lambda in this frame for as long as the routine it makes runs: the lambda's
+// captures live in the lambda, not in the routine it returns.
+template <class F>
+Routine RunHeld(F fn) {
+  co_await fn();
+}
+}  // namespace driftholm::engine::detail

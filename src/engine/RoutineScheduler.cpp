@@ -1,5 +1,8 @@
 #include "engine/RoutineScheduler.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/Log.h"
 
 namespace driftholm::engine {
@@ -9,22 +12,71 @@ using detail::RoutineEntry;
 RoutineId Scheduler::Start(Component* owner, Routine routine, RoutinePolicy policy, std::string tag,
                            const Clock& clock) {
   if (!routine.valid() || routine.done()) return 0;
-  auto entry = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<RoutineEntry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+  }
   entry->id = ++nextId_;
-  entry->owner = Handle<Component>(owner);
-  entry->ownerRaw = owner;
   entry->policy = policy;
   entry->tag = std::move(tag);
   entry->leaf = routine.h_;
   entry->routine = std::move(routine);
   RoutineEntry* e = entry.get();
+  e->slot = entries_.size();
   entries_.push_back(std::move(entry));
+  over_.push_back(0);
+  ++live_;
+  Link(*e, owner);
   RoutineId id = e->id;
   ++depth_;
   Step(*e, clock);
   --depth_;
   Compact();
   return id;
+}
+
+void Scheduler::Link(RoutineEntry& e, Component* owner) {
+  if (!owner) return;
+  e.ownerRaw = owner;
+  e.ownerNext = nullptr;
+  RoutineEntry* head = owner->routineHead_;
+  if (!head) {
+    owner->routineHead_ = &e;
+    e.ownerPrev = &e;
+    return;
+  }
+  RoutineEntry* tail = head->ownerPrev;
+  tail->ownerNext = &e;
+  e.ownerPrev = tail;
+  head->ownerPrev = &e;
+}
+
+void Scheduler::Unlink(RoutineEntry& e) {
+  Component* owner = e.ownerRaw;
+  if (!owner) return;
+  RoutineEntry* head = owner->routineHead_;
+  if (&e == head) {
+    owner->routineHead_ = e.ownerNext;
+    if (e.ownerNext) e.ownerNext->ownerPrev = e.ownerPrev;  // the last one
+  } else {
+    e.ownerPrev->ownerNext = e.ownerNext;
+    (e.ownerNext ? e.ownerNext->ownerPrev : head->ownerPrev) = e.ownerPrev;
+  }
+  e.ownerRaw = nullptr;
+  e.ownerPrev = e.ownerNext = nullptr;
+}
+
+void Scheduler::Detach(Component* owner) {
+  for (RoutineEntry* e = owner->routineHead_; e;) {
+    RoutineEntry* next = e->ownerNext;
+    e->ownerRaw = nullptr;
+    e->ownerPrev = e->ownerNext = nullptr;
+    e = next;
+  }
+  owner->routineHead_ = nullptr;
 }
 
 void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
@@ -34,19 +86,17 @@ void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
   e.leaf.resume();
   detail::SetCurrentEntry(old);
   e.running = false;
-  if (e.routine.done()) {
-    e.finished = true;
-    e.routine = Routine{};
-    return;
-  }
   if (e.killed) {
     e.routine = Routine{};
     return;
   }
+  if (e.routine.done()) {
+    Ended(e);
+    return;
+  }
   if (!e.recorded) {
     Log::Error("routine suspended on something that is not a routine wait; stopped");
-    e.killed = true;
-    e.routine = Routine{};
+    Kill(e);
     return;
   }
   e.waitFrame = clock.frame;
@@ -55,54 +105,120 @@ void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
   if (e.wait == detail::kWaitRealSeconds) e.waitValue += clock.unscaledTime;
 }
 
+// A predicate lives in the routine's frame: the frame stays until the call has returned.
+bool Scheduler::Poll(RoutineEntry& e) {
+  if (!e.predicate) return true;
+  e.running = true;
+  bool ready = e.predicate();
+  e.running = false;
+  if (e.killed) {
+    e.routine = Routine{};
+    return false;
+  }
+  return ready;
+}
+
+void Scheduler::Ended(RoutineEntry& e) {
+  e.finished = true;
+  over_[e.slot] = 1;
+  Unlink(e);
+  --live_;
+  ++ended_;
+  e.predicate = {};
+  e.routine = Routine{};
+}
+
 void Scheduler::Kill(RoutineEntry& e) {
   if (e.finished || e.killed) return;
   e.killed = true;
+  over_[e.slot] = 1;
+  Unlink(e);
+  --live_;
+  ++ended_;
+  e.predicate = {};
   if (!e.running) e.routine = Routine{};
 }
 
 void Scheduler::Stop(RoutineId id) {
+  // Entries stay in start order, so ids ascend.
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const std::unique_ptr<RoutineEntry>& e, RoutineId want) { return e->id < want; });
+  if (it == entries_.end() || (*it)->id != id) return;
   ++depth_;
-  for (auto& e : entries_) {
-    if (e->id == id) Kill(*e);
-  }
+  Kill(**it);
   --depth_;
   Compact();
 }
 
-void Scheduler::StopOwner(const Component* owner) {
-  StopWhere([owner](const RoutineEntry& e) { return e.ownerRaw == owner; });
-}
-
-void Scheduler::StopTagged(const Component* owner, std::string_view tag) {
-  StopWhere([owner, tag](const RoutineEntry& e) { return e.ownerRaw == owner && e.tag == tag; });
-}
-
-bool Scheduler::HasTagged(const Component* owner, std::string_view tag) const {
-  for (const auto& e : entries_) {
-    if (!e->finished && !e->killed && e->ownerRaw == owner && e->tag == tag) return true;
+// Killing can destroy frames whose locals stop other routines of the same owner, so the owner's
+// list is copied first; entries stay allocated while depth_ > 0.
+template <class Pred>
+void Scheduler::KillOwned(const Component* owner, Pred&& pred) {
+  if (!owner || !owner->routineHead_) return;
+  std::array<RoutineEntry*, 8> small{};
+  std::vector<RoutineEntry*> large;
+  std::size_t n = 0;
+  for (RoutineEntry* e = owner->routineHead_; e; e = e->ownerNext) {
+    if (n < small.size()) {
+      small[n] = e;
+    } else {
+      if (large.empty()) large.assign(small.begin(), small.end());
+      large.push_back(e);
+    }
+    ++n;
   }
-  return false;
-}
-
-void Scheduler::StopWhere(const std::function<bool(const RoutineEntry&)>& pred) {
+  RoutineEntry* const* list = large.empty() ? small.data() : large.data();
   ++depth_;
-  // Killing can destroy frames whose locals stop other routines: index, don't iterate.
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    RoutineEntry& e = *entries_[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = *list[i];
     if (!e.finished && !e.killed && pred(e)) Kill(e);
   }
   --depth_;
   Compact();
 }
 
+void Scheduler::StopOwner(const Component* owner) {
+  KillOwned(owner, [](const RoutineEntry&) { return true; });
+}
+
+void Scheduler::StopOwnerOnDeactivate(const Component* owner) {
+  KillOwned(owner, [](const RoutineEntry& e) { return e.policy == RoutinePolicy::StopOnDeactivate; });
+}
+
+void Scheduler::StopTagged(const Component* owner, std::string_view tag) {
+  KillOwned(owner, [tag](const RoutineEntry& e) { return e.tag == tag; });
+}
+
+void Scheduler::StopOwnerWhere(const Component* owner, const std::function<bool(const RoutineEntry&)>& pred) {
+  KillOwned(owner, pred);
+}
+
+bool Scheduler::HasTagged(const Component* owner, std::string_view tag) const {
+  if (!owner) return false;
+  for (const RoutineEntry* e = owner->routineHead_; e; e = e->ownerNext) {
+    if (e->tag == tag) return true;
+  }
+  return false;
+}
+
+std::size_t Scheduler::CountOwned(const Component* owner) const {
+  std::size_t n = 0;
+  if (owner) {
+    for (const RoutineEntry* e = owner->routineHead_; e; e = e->ownerNext) ++n;
+  }
+  return n;
+}
+
 void Scheduler::Resume(int kind, const Clock& clock) {
   ++depth_;
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (over_[i]) continue;  // ended: no need to look at the entry
     RoutineEntry& e = *entries_[i];
     if (e.finished || e.killed || e.running) continue;
-    if (!e.owner) {
+    // An owner stops its routines before it goes; one that went without (freed outside the
+    // runtime) left them detached.
+    if (!e.ownerRaw) {
       Kill(e);
       continue;
     }
@@ -118,7 +234,7 @@ void Scheduler::Resume(int kind, const Clock& clock) {
         ready = kind < 0 && clock.frame > e.waitFrame && clock.unscaledTime + 1e-6 >= e.waitValue;
         break;
       case detail::kWaitUntil:
-        ready = kind < 0 && clock.frame > e.waitFrame && (!e.predicate || e.predicate());
+        ready = kind < 0 && clock.frame > e.waitFrame && Poll(e);
         break;
       case detail::kWaitFixedStep:
         ready = kind == detail::kWaitFixedStep && clock.fixedSteps > e.waitFixed;
@@ -129,29 +245,46 @@ void Scheduler::Resume(int kind, const Clock& clock) {
       default:
         break;
     }
-    // The predicate may have destroyed the owner.
-    if (ready && !e.killed && e.owner) Step(e, clock);
+    // The predicate may have destroyed the owner, which kills its routines.
+    if (ready && !e.killed && e.ownerRaw) Step(e, clock);
   }
   --depth_;
   Compact();
 }
 
-void Scheduler::Compact() {
-  if (depth_ > 0) return;
-  std::erase_if(entries_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished || e->killed; });
+void Scheduler::Compact(bool force) {
+  if (depth_ > 0 || ended_ == 0) return;
+  // Ended entries are swept out once they are an eighth of the list: each sweep is paid for by
+  // the kills before it, and a frame's pass skips few of them.
+  if (!force && (ended_ <= 32 || ended_ * 8 <= entries_.size())) return;
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::unique_ptr<RoutineEntry>& e = entries_[i];
+    if (over_[i]) {
+      // Entries are kept for the next routines a wait loop starts.
+      if (spare_.size() < kSpareEntries) {
+        e->Reuse();
+        spare_.push_back(std::move(e));
+      }
+      e.reset();
+    } else {
+      if (keep != i) {
+        entries_[keep] = std::move(e);
+        entries_[keep]->slot = keep;
+      }
+      ++keep;
+    }
+  }
+  entries_.resize(keep);
+  over_.assign(keep, 0);
+  ended_ = 0;
 }
 
 void Scheduler::Clear() {
   ++depth_;
   for (std::size_t i = 0; i < entries_.size(); ++i) Kill(*entries_[i]);
   --depth_;
-  Compact();
-}
-
-std::size_t Scheduler::size() const {
-  std::size_t n = 0;
-  for (const auto& e : entries_) n += (!e->finished && !e->killed) ? 1 : 0;
-  return n;
+  Compact(true);
 }
 
 }  // namespace driftholm::engine

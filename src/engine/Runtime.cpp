@@ -38,7 +38,53 @@ Scene* SceneManager::GetActiveScene() { return Runtime::Current().activeScene();
 
 // ---------------------------------------------------------------- runtime
 
-Runtime::Runtime() : scheduler_(std::make_unique<Scheduler>()) {
+// ---------------------------------------------------------------- phase lists
+
+namespace detail {
+
+void PhaseList::Insert(Component* c) {
+  auto it = std::lower_bound(serials.begin(), serials.end(), c->serial_);
+  std::size_t pos = static_cast<std::size_t>(it - serials.begin());
+  if (it != serials.end() && *it == c->serial_) {
+    if (!items[pos]) {
+      items[pos] = c;  // back into the place it left
+      --holes;
+    }
+    return;
+  }
+  serials.insert(it, c->serial_);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), c);
+  for (int d = 0; d < depth; ++d) {
+    if (pos <= cursors[d]) ++cursors[d];
+  }
+}
+
+void PhaseList::Remove(Component* c) {
+  auto it = std::lower_bound(serials.begin(), serials.end(), c->serial_);
+  if (it == serials.end() || *it != c->serial_) return;
+  std::size_t pos = static_cast<std::size_t>(it - serials.begin());
+  if (items[pos] != c) return;
+  items[pos] = nullptr;
+  ++holes;
+}
+
+void PhaseList::Sweep() {
+  if (depth > 0 || holes == 0) return;
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i]) continue;
+    items[keep] = items[i];
+    serials[keep] = serials[i];
+    ++keep;
+  }
+  items.resize(keep);
+  serials.resize(keep);
+  holes = 0;
+}
+
+}  // namespace detail
+
+Runtime::Runtime() : types_(std::make_unique<detail::TypeRegistry>()), scheduler_(std::make_unique<Scheduler>()) {
   if (current_) Log::Error("a second runtime was created; the newest one is current");
   current_ = this;
   persistent_ = std::make_unique<Scene>();
@@ -141,28 +187,32 @@ void Runtime::RunFixedSteps() {
 
 void Runtime::RunPhase(int phase) {
   auto& list = phaseLists_[phase];
+  if (list.depth == detail::PhaseList::kMaxDepth) {
+    Log::Error("frames nested too deep; this pass is skipped");
+    return;
+  }
   const unsigned char bit = static_cast<unsigned char>(1u << phase);
-  const std::size_t n = list.size();  // components added now wait for the next frame
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
+  // Components made during the pass wait for the next frame; ones made before it that come
+  // back during it still run in their place.
+  const std::uint64_t madeBefore = nextSerial_;
+  const int d = list.depth++;
+  std::size_t& i = list.cursors[d];
+  for (i = 0; i < list.items.size() && list.serials[i] < madeBefore; ++i) {
+    Component* c = list.items[i];
     if (!c || !c->enabledState_ || !c->started_) continue;
     switch (phase) {
       case 0: c->Update(); break;
       case 1: c->FixedUpdate(); break;
       default: c->LateUpdate(); break;
     }
-    if (c->skipPhases_ & bit) {
-      list[i] = nullptr;
-      phaseDirty_[phase] = true;
-    }
+    if (c->skipPhases_ & bit) list.Remove(c);
   }
+  --list.depth;
 }
 
-void Runtime::CompactPhases(bool dropDestroyed) {
-  for (int k = 0; k < 3; ++k) {
-    if (!phaseDirty_[k] && !dropDestroyed) continue;
-    std::erase_if(phaseLists_[k], [](Component* c) { return !c || c->destroyed_; });
-    phaseDirty_[k] = false;
+void Runtime::SweepPhases() {
+  for (auto& list : phaseLists_) {
+    if (list.holes > 64 && list.holes * 2 > list.items.size()) list.Sweep();
   }
 }
 
@@ -172,6 +222,7 @@ void Runtime::ResumeRoutines(int kind) {
 }
 
 void Runtime::RunPendingStarts() {
+  if (pendingStart_.empty()) return;
   // Starts may add components; those start in this pass too when they are active.
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
@@ -180,13 +231,30 @@ void Runtime::RunPendingStarts() {
     c->started_ = true;
     c->Start();
   }
-  std::erase_if(pendingStart_, [](Component* c) {
-    if (!c || c->destroyed_ || c->started_) {
-      if (c) c->startQueued_ = false;
-      return true;
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    if (c->destroyed_ || c->started_) {
+      c->startQueued_ = false;
+      c->startSlot_ = Component::kNoSlot;
+      continue;
     }
-    return false;
-  });
+    c->startSlot_ = static_cast<std::uint32_t>(keep);
+    pendingStart_[keep++] = c;
+  }
+  pendingStart_.resize(keep);
+}
+
+// A component that leaves the active hierarchy before its first start leaves the queue too, so
+// hidden pooled objects cost nothing a frame; it is queued again when shown.
+void Runtime::ForgetStart(Component* c) {
+  if (!c->startQueued_) return;
+  if (c->startSlot_ < pendingStart_.size() && pendingStart_[c->startSlot_] == c) {
+    pendingStart_[c->startSlot_] = nullptr;
+  }
+  c->startQueued_ = false;
+  c->startSlot_ = Component::kNoSlot;
 }
 
 void Runtime::Quit() {
@@ -285,7 +353,7 @@ GameObject* Runtime::CreateObject(std::string name, bool ui) {
   GameObject* o = owned.get();
   o->name_ = std::move(name);
   o->activeInHierarchy_ = true;
-  objects_.emplace(o, std::move(owned));
+  AdoptObject(std::move(owned));
   AddRoot(o, active_ ? active_ : persistent_.get());
   if (ui) {
     o->AddComponent<RectTransform>();
@@ -295,13 +363,36 @@ GameObject* Runtime::CreateObject(std::string name, bool ui) {
   return o;
 }
 
+void Runtime::AdoptObject(std::unique_ptr<GameObject> owned) {
+  owned->objectSlot_ = objects_.size();
+  objects_.push_back(std::move(owned));
+}
+
 void Runtime::AddRoot(GameObject* o, Scene* scene) {
   o->scene_ = scene;
+  o->rootHint_ = scene->roots_.size();
   scene->roots_.push_back(o);
 }
 
+// A root is looked for from where it was put: roots removed before it only move it down, so
+// with many roots it is found in a few steps rather than by a walk from the front.
 void Runtime::RemoveRoot(GameObject* o) {
-  if (o->scene_) std::erase(o->scene_->roots_, o);
+  if (!o->scene_) return;
+  auto& roots = o->scene_->roots_;
+  if (roots.empty()) return;
+  const std::size_t from = std::min(o->rootHint_, roots.size() - 1);
+  for (std::size_t i = from + 1; i-- > 0;) {
+    if (roots[i] == o) {
+      roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+  for (std::size_t i = from + 1; i < roots.size(); ++i) {
+    if (roots[i] == o) {
+      roots.erase(roots.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
 }
 
 void Runtime::MarkPersistent(GameObject* object) {
@@ -322,10 +413,18 @@ void Runtime::MarkPersistent(GameObject* object) {
 }
 
 void Runtime::RegisterComponent(Component* c) {
-  c->updateIndex_ = components_.size();
+  c->updateIndex_ = static_cast<std::uint32_t>(components_.size());
+  c->serial_ = nextSerial_++;
   components_.push_back(c);
-  if (dynamic_cast<Transform*>(c)) return;  // transforms have no per-frame work
-  for (auto& list : phaseLists_) list.push_back(c);
+  types_->Added(c, c->gameObject_->activeInHierarchy_);
+}
+
+// Everything that must forget a component as soon as it counts as destroyed.
+void Runtime::MarkDestroyedComponent(Component* c) {
+  c->destroyed_ = true;
+  ForgetStart(c);
+  for (auto& list : phaseLists_) list.Remove(c);
+  types_->Removed(c);
 }
 
 void Runtime::OnAwake(Component* c) {
@@ -340,7 +439,13 @@ void Runtime::ActivateComponent(Component* c) {
   c->enabledState_ = true;
   if (!c->started_ && !c->startQueued_) {
     c->startQueued_ = true;
+    c->startSlot_ = static_cast<std::uint32_t>(pendingStart_.size());
     pendingStart_.push_back(c);
+  }
+  if (!c->isTransform_) {  // transforms have no per-frame work
+    for (int k = 0; k < 3; ++k) {
+      if (!(c->skipPhases_ & (1u << k))) phaseLists_[k].Insert(c);
+    }
   }
   c->OnEnable();
 }
@@ -348,6 +453,10 @@ void Runtime::ActivateComponent(Component* c) {
 void Runtime::DeactivateComponent(Component* c) {
   if (!c->enabledState_) return;
   c->enabledState_ = false;
+  if (!c->started_) ForgetStart(c);
+  if (!c->isTransform_) {
+    for (auto& list : phaseLists_) list.Remove(c);
+  }
   c->OnDisable();
 }
 
@@ -357,6 +466,9 @@ void Runtime::SetActiveState(GameObject* o, bool parentActive) {
     return;
   }
   o->activeInHierarchy_ = now;
+  for (const auto& c : o->components_) {
+    if (!c->destroyed_) types_->ActiveChanged(c.get(), now);
+  }
   if (now) {
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -372,12 +484,19 @@ void Runtime::SetActiveState(GameObject* o, bool parentActive) {
       Component* c = o->components_[i].get();
       if (!c->destroyed_) DeactivateComponent(c);
     }
-    scheduler_->StopWhere([o](const detail::RoutineEntry& e) {
-      return e.policy == RoutinePolicy::StopOnDeactivate && e.ownerRaw && e.owner && e.ownerRaw->gameObject() == o;
-    });
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->destroyed_) scheduler_->StopOwnerOnDeactivate(c);
+    }
   }
-  auto children = o->transform_->children_;
-  for (Transform* child : children) SetActiveState(child->gameObject(), now);
+  // The children as they are now (a callback may reparent them), kept on a shared stack rather
+  // than a copy per object.
+  const std::size_t base = walkStack_.size();
+  const auto& children = o->transform_->children_;
+  walkStack_.insert(walkStack_.end(), children.begin(), children.end());
+  const std::size_t count = walkStack_.size() - base;
+  for (std::size_t i = 0; i < count; ++i) SetActiveState(walkStack_[base + i]->gameObject(), now);
+  walkStack_.resize(base);
 }
 
 void Runtime::DestroyObject(GameObject* object, double delay) {
@@ -393,7 +512,7 @@ void Runtime::DestroyObject(GameObject* object, double delay) {
 
 void Runtime::DestroyComponent(Component* component, double delay) {
   if (!component || component->destroyed_) return;
-  if (dynamic_cast<Transform*>(component)) {
+  if (component->isTransform_) {
     Log::Error("a transform cannot be destroyed on its own; destroy its object");
     return;
   }
@@ -440,14 +559,14 @@ void Runtime::FlushDestroys() {
       }
     }
   }
-  // Nothing may keep a pointer to what is freed now.
-  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
-  CompactPhases(!graveyardComponents_.empty() || !graveyardObjects_.empty());
+  // What is freed now was taken out of the start queue, the phase lists and the type lists when
+  // it was destroyed.
+  SweepPhases();
   graveyardObjects_.clear();
   graveyardComponents_.clear();
   if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
     std::erase(components_, nullptr);
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = i;
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = static_cast<std::uint32_t>(i);
     deadComponents_ = 0;
   }
 }
@@ -456,7 +575,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (!c || c->destroyed_) return;
   GameObject* o = c->gameObject_;
   DeactivateComponent(c);
-  c->destroyed_ = true;
+  MarkDestroyedComponent(c);
   scheduler_->StopOwner(c);
   if (c->awoken_) c->OnDestroy();
   c->MarkDestroyed();
@@ -474,15 +593,19 @@ void Runtime::DestroyComponentNow(Component* c) {
 
 void Runtime::DestroyTreeCallbacks(GameObject* o) {
   o->destroyed_ = true;
-  auto children = o->transform_->children_;
-  for (Transform* child : children) DestroyTreeCallbacks(child->gameObject());
+  const std::size_t base = walkStack_.size();
+  const auto& children = o->transform_->children_;
+  walkStack_.insert(walkStack_.end(), children.begin(), children.end());
+  const std::size_t count = walkStack_.size() - base;
+  for (std::size_t i = 0; i < count; ++i) DestroyTreeCallbacks(walkStack_[base + i]->gameObject());
+  walkStack_.resize(base);
   for (auto& c : o->components_) {
     if (c->destroyed_) continue;
     DeactivateComponent(c.get());
   }
   for (auto& c : o->components_) {
     if (c->destroyed_) continue;
-    c->destroyed_ = true;
+    MarkDestroyedComponent(c.get());
     scheduler_->StopOwner(c.get());
     if (c->awoken_) c->OnDestroy();
   }
@@ -498,10 +621,15 @@ void Runtime::ReleaseTree(GameObject* o) {
     }
   }
   o->MarkDestroyed();
-  auto it = objects_.find(o);
-  if (it != objects_.end()) {
-    graveyardObjects_.push_back(std::move(it->second));
-    objects_.erase(it);
+  if (o->objectSlot_ < objects_.size() && objects_[o->objectSlot_].get() == o) {
+    // The last object takes the freed place.
+    const std::size_t slot = o->objectSlot_;
+    graveyardObjects_.push_back(std::move(objects_[slot]));
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->objectSlot_ = slot;
+    }
+    objects_.pop_back();
   }
 }
 
@@ -550,6 +678,49 @@ GameObject* Runtime::FindByNameOrPath(std::string_view nameOrPath) const {
   return searchScene(persistent_.get());
 }
 
+GameObject* Runtime::CopyObject(const GameObject* src, Transform* dstParent, CloneMap& map,
+                                std::vector<GameObject*>& created) {
+  auto owned = std::unique_ptr<GameObject>(new GameObject());
+  GameObject* o = owned.get();
+  o->name_ = src->name_;
+  o->tag_ = src->tag_;
+  o->layer_ = src->layer_;
+  o->activeSelf_ = src->activeSelf_;
+  o->activeInHierarchy_ = false;
+  AdoptObject(std::move(owned));
+  map.Add(src, o);
+  o->components_.reserve(src->components_.size());
+  for (const auto& c : src->components_) {
+    if (c->destroyed_) continue;
+    if (!c->cloner_) {
+      Log::Error("a component of '" + src->name_ + "' cannot be copied; it is left out of the copy");
+      continue;
+    }
+    std::unique_ptr<Component> nc = c->cloner_(*c);
+    nc->cloner_ = c->cloner_;
+    nc->gameObject_ = o;
+    map.Add(c.get(), nc.get());
+    if (nc->isTransform_) o->transform_ = static_cast<Transform*>(nc.get());
+    RegisterComponent(nc.get());
+    o->components_.push_back(std::move(nc));
+  }
+  if (!o->transform_) {
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = o;
+    o->transform_ = t.get();
+    RegisterComponent(t.get());
+    o->components_.insert(o->components_.begin(), std::move(t));
+  }
+  if (dstParent) {
+    o->transform_->parent_ = dstParent;
+    dstParent->children_.push_back(o->transform_);
+  }
+  created.push_back(o);
+  o->transform_->children_.reserve(src->transform_->children_.size());
+  for (Transform* child : src->transform_->children_) CopyObject(child->gameObject(), o->transform_, map, created);
+  return o;
+}
+
 GameObject* Runtime::CloneTree(const GameObject* original, Transform* parent, bool worldPositionStays) {
   if (!original || original->destroyed_) {
     Log::Error("instantiate of a destroyed or empty object");
@@ -558,77 +729,27 @@ GameObject* Runtime::CloneTree(const GameObject* original, Transform* parent, bo
   CloneMap map;
   std::vector<GameObject*> created;
   // Build the copy inactive so nothing wakes before the whole tree exists.
-  std::function<GameObject*(const GameObject*, Transform*)> copy = [&](const GameObject* src, Transform* dstParent) {
-    auto owned = std::unique_ptr<GameObject>(new GameObject());
-    GameObject* o = owned.get();
-    o->name_ = src->name_;
-    o->tag_ = src->tag_;
-    o->layer_ = src->layer_;
-    o->activeSelf_ = src->activeSelf_;
-    o->activeInHierarchy_ = false;
-    objects_.emplace(o, std::move(owned));
-    map.Add(src, o);
-    for (const auto& c : src->components_) {
-      if (c->destroyed_) continue;
-      if (!c->cloner_) {
-        Log::Error("a component of '" + src->name_ + "' cannot be copied; it is left out of the copy");
-        continue;
-      }
-      std::unique_ptr<Component> nc = c->cloner_(*c);
-      nc->cloner_ = c->cloner_;
-      nc->gameObject_ = o;
-      map.Add(c.get(), nc.get());
-      if (auto* t = dynamic_cast<Transform*>(nc.get())) o->transform_ = t;
-      RegisterComponent(nc.get());
-      o->components_.push_back(std::move(nc));
-    }
-    if (!o->transform_) {
-      auto t = std::make_unique<Transform>();
-      t->gameObject_ = o;
-      o->transform_ = t.get();
-      RegisterComponent(t.get());
-      o->components_.insert(o->components_.begin(), std::move(t));
-    }
-    if (dstParent) {
-      o->transform_->parent_ = dstParent;
-      dstParent->children_.push_back(o->transform_);
-      o->scene_ = dstParent->gameObject()->scene_;
-    }
-    created.push_back(o);
-    for (Transform* child : src->transform_->children_) copy(child->gameObject(), o->transform_);
-    return o;
-  };
-  GameObject* root = copy(original, nullptr);
+  GameObject* root = CopyObject(original, nullptr, map, created);
   for (GameObject* o : created) {
     for (auto& c : o->components_) c->OnCloned(map);
   }
   Transform* rt = root->transform_;
+  Scene* scene = nullptr;
   if (parent) {
     Vec3 wp = original->transform_->position();
     Quat wr = original->transform_->rotation();
     rt->parent_ = parent;
     parent->children_.push_back(rt);
-    std::vector<Transform*> stack{rt};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject()->scene_ = parent->gameObject()->scene_;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    scene = parent->gameObject()->scene_;
+    for (GameObject* o : created) o->scene_ = scene;
     if (worldPositionStays) {
       rt->SetPosition(wp);
       rt->SetRotation(wr);
     }
   } else {
-    Scene* s = active_ ? active_ : persistent_.get();
-    AddRoot(root, s);
-    std::vector<Transform*> stack{rt};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject()->scene_ = s;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    scene = active_ ? active_ : persistent_.get();
+    AddRoot(root, scene);
+    for (GameObject* o : created) o->scene_ = scene;
   }
   bool parentActive = !parent || parent->gameObject()->activeInHierarchy();
   SetActiveState(root, parentActive);

@@ -15,10 +15,31 @@
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
 
 namespace driftholm::engine {
 
 enum class Phase { FrameStart, FixedStep, AfterRoutines, EndOfFrame };
+
+namespace detail {
+// The components that take one per-frame call (update, fixed update or late update): those
+// enabled in the active hierarchy, in creation order. A component that leaves leaves a hole
+// (its serial stays, so it can step back into its place); holes are swept out now and then.
+struct PhaseList {
+  std::vector<Component*> items;
+  std::vector<std::uint64_t> serials;  // ascending, holes included
+  std::size_t holes = 0;
+  // The indexes running passes are at (a pass may run inside another), so an entry put in
+  // before one shifts it along.
+  static constexpr int kMaxDepth = 8;
+  std::size_t cursors[kMaxDepth] = {};
+  int depth = 0;
+
+  void Insert(Component* c);
+  void Remove(Component* c);
+  void Sweep();
+};
+}  // namespace detail
 
 enum class Platform { Desktop, Android };
 
@@ -88,22 +109,25 @@ class Runtime {
   // First component of type T on an active object of the loaded scenes, in creation order.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_) {
-      if (!c || c->destroyed_) continue;
-      if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
+    const auto& m = types_->Of(detail::TypeSlotOf<T>(), components_);
+    const auto& list = includeInactive ? m.all : m.active;
+    return list.empty() ? nullptr : dynamic_cast<T*>(list.front());
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    const auto& m = types_->Of(detail::TypeSlotOf<T>(), components_);
+    const auto& list = includeInactive ? m.all : m.active;
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!c || c->destroyed_) continue;
-      if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
+    out.reserve(list.size());
+    for (Component* c : list) out.push_back(dynamic_cast<T*>(c));
     return out;
+  }
+  // The components of type T (active hierarchy only, or every one), creation order, without a
+  // copy. The list changes as components come and go: do not keep it across such changes.
+  template <class T>
+  const std::vector<Component*>& ComponentsOfType(bool includeInactive = false) const {
+    const auto& m = types_->Of(detail::TypeSlotOf<T>(), components_);
+    return includeInactive ? m.all : m.active;
   }
   GameObject* FindByNameOrPath(std::string_view nameOrPath) const;
 
@@ -147,9 +171,12 @@ class Runtime {
   void DeactivateComponent(Component* c);
   void DestroyTreeCallbacks(GameObject* o);
   void ReleaseTree(GameObject* o);
+  void AdoptObject(std::unique_ptr<GameObject> owned);
   void AddRoot(GameObject* o, Scene* scene);
   void RemoveRoot(GameObject* o);
-  void KillRoutinesInTree(GameObject* o, bool onlyDeactivatable);
+  void ForgetStart(Component* c);
+  GameObject* CopyObject(const GameObject* src, Transform* dstParent, CloneMap& map, std::vector<GameObject*>& created);
+  void MarkDestroyedComponent(Component* c);
 
   static Runtime* current_;
 
@@ -165,15 +192,17 @@ class Runtime {
   std::vector<Hook> hooks_;
   int nextHookId_ = 0;
 
-  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // owned, in no order
   std::vector<Component*> components_;  // creation order; null where destroyed
-  // Per phase (update, fixed, late): the components that still take it, creation order.
-  std::vector<Component*> phaseLists_[3];
-  bool phaseDirty_[3] = {false, false, false};
+  std::uint64_t nextSerial_ = 0;
+  // Per phase (update, fixed, late): the components that take it now.
+  detail::PhaseList phaseLists_[3];
   void RunPhase(int phase);
-  void CompactPhases(bool dropDestroyed);
+  void SweepPhases();
   std::size_t deadComponents_ = 0;
+  std::unique_ptr<detail::TypeRegistry> types_;
   std::vector<Component*> pendingStart_;
+  std::vector<Transform*> walkStack_;  // children being walked by activation and destroy
   std::vector<Handle<Object>> destroyQueue_;
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<std::unique_ptr<GameObject>> graveyardObjects_;

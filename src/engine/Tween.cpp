@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,60 +10,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TweenCore.h"
 
 namespace driftholm::engine {
-
-// ---------------------------------------------------------------- eases
-
-float EaseValue(Ease ease, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  constexpr float kBack = 1.70158f;
-  switch (ease) {
-    case Ease::Linear:
-      return t;
-    case Ease::InQuad:
-      return t * t;
-    case Ease::OutQuad:
-      return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
-    case Ease::InCubic:
-      return t * t * t;
-    case Ease::OutCubic:
-      return 1 - (1 - t) * (1 - t) * (1 - t);
-    case Ease::InOutCubic:
-      return t < 0.5f ? 4 * t * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) * (2 - 2 * t) / 2;
-    case Ease::OutCirc:
-      return std::sqrt(1 - (t - 1) * (t - 1));
-    case Ease::InOutExpo:
-      if (t <= 0) return 0;
-      if (t >= 1) return 1;
-      return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::OutBack: {
-      float u = t - 1;
-      return 1 + (kBack + 1) * u * u * u + kBack * u * u;
-    }
-    case Ease::InOutBack: {
-      constexpr float c = kBack * 1.525f;
-      if (t < 0.5f) return (2 * t) * (2 * t) * ((c + 1) * 2 * t - c) / 2;
-      float u = 2 * t - 2;
-      return (u * u * ((c + 1) * u + c) + 2) / 2;
-    }
-    case Ease::OutElastic:
-      if (t <= 0) return 0;
-      if (t >= 1) return 1;
-      return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * (2 * kPi / 3)) + 1;
-    case Ease::OutBounce: {
-      constexpr float n = 7.5625f, d = 2.75f;
-      if (t < 1 / d) return n * t * t;
-      if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-      if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
-      t -= 2.625f / d;
-      return n * t * t + 0.984375f;
-    }
-  }
-  return t;
-}
 
 namespace {
 
@@ -92,11 +40,6 @@ Vec3 Offset(Vec3 a, Vec3 by) { return a + by; }
 Color Offset(Color a, Color by) { return {a.r + by.r, a.g + by.g, a.b + by.b, a.a + by.a}; }
 Quat Offset(Quat a, Quat by) { return (a * by).Normalized(); }
 
-constexpr double kEps = 1e-9;
-constexpr double kInf = std::numeric_limits<double>::infinity();
-// Loops passed in one update at most; beyond that the tween skips ahead.
-constexpr int kMaxLoopPasses = 64;
-
 struct ManagerEntry {
   const Runtime* runtime;
   std::weak_ptr<TweenManager> manager;
@@ -111,187 +54,6 @@ std::vector<ManagerEntry>& Registry() {
 // ---------------------------------------------------------------- cores
 
 namespace detail {
-
-struct TweenCore {
-  virtual ~TweenCore() = default;
-
-  // Binding.
-  std::shared_ptr<Anchor> anchor;
-  Object* target = nullptr;
-  bool bound = false;
-
-  // Options.
-  double delay = 0;
-  double duration = 0;
-  int loops = 1;  // -1: endless
-  LoopType loopType = LoopType::Restart;
-  bool unscaled = false;
-  Ease ease = kDefaultEase;
-  std::optional<AnimationCurve> curve;
-  bool relative = false;
-  std::function<void()> onUpdate;
-  std::function<void()> onComplete;
-
-  // State.
-  bool killed = false;
-  bool paused = false;
-  bool started = false;
-  bool completed = false;
-  bool completeRequested = false;
-  int inSeek = 0;
-  SequenceCore* parent = nullptr;
-  double elapsed = 0;     // top level: time since the first update, delay included
-  double lastTime = -1;   // nested: the last timeline time it was moved to
-  std::int64_t curLoop = 0;
-  double curLocal = -kInf;  // position inside the run; infinite = fresh run, nothing passed yet
-
-  void Bind(Object* t) {
-    target = t;
-    bound = t != nullptr;
-    if (t) anchor = t->anchor();
-  }
-  bool TargetAlive() const { return !bound || (anchor && anchor->alive); }
-  bool Matches(const Object* t) const { return bound && t && anchor == t->anchor(); }
-  bool ChainKilled() const;
-  bool endless() const { return loops < 0 && duration > kEps; }
-  // A tween of no length runs once: all its loops would pass in no time.
-  int EffectiveLoops() const { return duration <= kEps ? 1 : loops; }
-  double RunTime() const { return endless() ? kInf : duration * EffectiveLoops(); }
-  double FullTime() const { return delay + RunTime(); }
-  bool Forward(std::int64_t loop) const { return loopType == LoopType::Restart || loop % 2 == 0; }
-
-  virtual bool IsSequence() const { return false; }
-  virtual void Startup() {}
-  // Moves from `prevLocal` to `local`, both inside one run [0, duration].
-  virtual void Render(double prevLocal, double local, bool silent) = 0;
-
-  void Fire(std::function<void()>& slot) {
-    if (!slot) return;
-    // The callback may replace itself; keep the running one alive until it returns.
-    auto fn = std::move(slot);
-    slot = nullptr;
-    fn();
-    if (!slot) slot = std::move(fn);
-  }
-
-  void RenderAt(std::int64_t loop, double pos, bool silent) {
-    double local = Forward(loop) ? pos : duration - pos;
-    Render(curLocal, local, silent);
-    curLocal = local;
-  }
-
-  // Moves to `t` seconds after the delay, passing every loop boundary in between.
-  void Seek(double t, bool silent) {
-    int loopsEff = EffectiveLoops();
-    if (loopsEff >= 0 && t >= RunTime() - kEps) {
-      SeekTo(loopsEff - 1, duration, true, silent);
-    } else {
-      t = std::max(0.0, t);
-      auto loop = static_cast<std::int64_t>(std::floor(t / duration));
-      SeekTo(loop, t - static_cast<double>(loop) * duration, false, silent);
-    }
-  }
-
-  void SeekTo(std::int64_t targetLoop, double pos, bool atEnd, bool silent) {
-    ++inSeek;
-    SeekBody(targetLoop, pos, atEnd, silent);
-    --inSeek;
-    if (inSeek == 0 && completeRequested) {
-      completeRequested = false;
-      CompleteNow();
-    }
-  }
-
-  void SeekBody(std::int64_t targetLoop, double pos, bool atEnd, bool silent) {
-    if (!started) {
-      started = true;
-      curLoop = 0;
-      curLocal = -kInf;
-      if (!TargetAlive()) { killed = true; return; }
-      Startup();
-      if (killed) return;
-    }
-    int passes = 0;
-    while (curLoop < targetLoop) {
-      RenderAt(curLoop, duration, silent);
-      if (killed) return;
-      ++curLoop;
-      if (++passes >= kMaxLoopPasses) curLoop = targetLoop;
-      if (loopType == LoopType::Restart) {
-        Render(curLocal, 0, true);
-        curLocal = -kInf;
-      }
-    }
-    while (curLoop > targetLoop) {
-      RenderAt(curLoop, 0, silent);
-      if (killed) return;
-      --curLoop;
-      if (++passes >= kMaxLoopPasses) curLoop = targetLoop;
-      if (loopType == LoopType::Restart) {
-        Render(curLocal, duration, true);
-        curLocal = kInf;
-      }
-    }
-    RenderAt(curLoop, pos, silent);
-    if (killed) return;
-    if (!silent) {
-      Fire(onUpdate);
-      if (killed) return;
-    }
-    if (!atEnd) {
-      completed = false;
-      return;
-    }
-    if (completed) return;
-    completed = true;
-    if (!parent) killed = true;  // ended: gone before its completion runs
-    if (!silent) Fire(onComplete);
-  }
-
-  // One frame of a top-level tween.
-  void Advance(double dt) {
-    elapsed += dt;
-    if (elapsed + kEps < delay) return;
-    Seek(std::max(0.0, elapsed - delay), false);
-  }
-
-  // Moves a nested tween to `t` on its own timeline, delay included.
-  void SeekTimeline(double t, bool silent) {
-    if (started && t == lastTime) return;
-    lastTime = t;
-    double run = t - delay;
-    if (run < 0) {
-      if (!started) return;
-      run = 0;
-    }
-    Seek(run, silent);
-  }
-
-  // Jump to the end, run the completion, end.
-  void CompleteNow() {
-    if (killed || ChainKilled()) return;
-    if (!TargetAlive()) {
-      killed = true;
-      return;
-    }
-    if (inSeek > 0) {
-      completeRequested = true;  // finished once the running move has returned
-      return;
-    }
-    if (!endless()) {
-      if (!completed) Seek(RunTime(), false);
-      killed = true;
-      return;
-    }
-    std::int64_t loop = started ? curLoop : 0;
-    if (!Forward(loop)) ++loop;
-    SeekTo(loop, duration, false, false);
-    if (killed) return;
-    completed = true;
-    killed = true;
-    Fire(onComplete);
-  }
-};
 
 template <Tweenable T>
 struct ValueCore final : TweenCore {
@@ -318,59 +80,14 @@ struct ValueCore final : TweenCore {
   }
 };
 
-struct SequenceItem {
-  double at = 0;
-  std::shared_ptr<TweenCore> tween;  // either a tween
-  std::function<void()> callback;    // or a callback
-};
-
-struct SequenceCore final : TweenCore {
-  std::vector<SequenceItem> items;  // by start time, then by order added
-  double lastAt = 0;                // start of the tween added last, for Join
-
-  bool IsSequence() const override { return true; }
-
-  void Render(double prev, double now, bool silent) override {
-    if (!TargetAlive()) {
-      killed = true;
-      return;
-    }
-    const bool forward = now >= prev;
-    const std::size_t n = items.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      SequenceItem& item = items[forward ? k : n - 1 - k];
-      if (item.callback) {
-        bool crossed = forward ? (prev < item.at && item.at <= now) : (now <= item.at && item.at < prev);
-        if (crossed && !silent) item.callback();
-      } else {
-        TweenCore* c = item.tween.get();
-        if (c->killed) continue;
-        if (!c->TargetAlive()) {
-          c->killed = true;  // its target is gone: it drops out, the timeline goes on
-          continue;
-        }
-        double t = now - item.at;
-        if (t < 0 && !c->started) continue;
-        c->SeekTimeline(std::clamp(t, 0.0, c->FullTime()), silent);
-      }
-      if (killed) return;
-    }
-  }
-};
-
-bool TweenCore::ChainKilled() const {
-  for (const TweenCore* p = parent; p; p = p->parent) {
-    if (p->killed) return true;
-  }
-  return false;
-}
-
 }  // namespace detail
 
 namespace {
 
+using detail::Active;
 using detail::SequenceCore;
 using detail::TweenCore;
+using detail::ValidTime;
 
 // A throwing callback, getter or setter stops its tween instead of the frame.
 template <class F>
@@ -396,34 +113,21 @@ void Finish(TweenCore* core, bool complete) {
   core->killed = true;
 }
 
-bool Active(const TweenCore* c) { return c && !c->killed && !c->ChainKilled(); }
-
-template <class F>
-void ForEachNested(SequenceCore* s, F&& fn) {
-  for (std::size_t i = 0; i < s->items.size(); ++i) {
-    TweenCore* c = s->items[i].tween.get();
-    if (!c || c->killed) continue;
-    fn(c);
-    if (c->IsSequence() && !c->killed) ForEachNested(static_cast<SequenceCore*>(c), fn);
-  }
-}
-
-int KillNested(SequenceCore* s, const Object* target, bool complete) {
+template <class Matches>
+int KillNested(SequenceCore* s, const Matches& matches, bool complete) {
   int n = 0;
   for (std::size_t i = 0; i < s->items.size(); ++i) {
     TweenCore* c = s->items[i].tween.get();
     if (!c || c->killed) continue;
-    if (c->Matches(target)) {
+    if (matches(c)) {
       Finish(c, complete);
       ++n;
     } else if (c->IsSequence()) {
-      n += KillNested(static_cast<SequenceCore*>(c), target, complete);
+      n += KillNested(static_cast<SequenceCore*>(c), matches, complete);
     }
   }
   return n;
 }
-
-double ValidTime(float seconds) { return std::isfinite(seconds) && seconds > 0 ? seconds : 0.0; }
 
 }  // namespace
 
@@ -436,6 +140,11 @@ TweenManager::~TweenManager() {
   tweens_.clear();
   tweens.clear();
   graveyard_.clear();
+  // Cores someone still holds outlive the manager: they must not reach back into it.
+  for (auto& [anchor, cores] : byTarget_) {
+    for (TweenCore* c : cores) c->manager = nullptr;
+  }
+  byTarget_.clear();
 }
 
 TweenManager& TweenManager::Install(Runtime& runtime) {
@@ -462,7 +171,28 @@ TweenManager* TweenManager::Current() {
   return rt ? &Install(*rt) : nullptr;
 }
 
-void TweenManager::Add(std::shared_ptr<detail::TweenCore> core) { tweens_.push_back(std::move(core)); }
+void TweenManager::Add(std::shared_ptr<detail::TweenCore> core) {
+  core->serial = ++nextSerial_;
+  if (core->bound) {
+    byTarget_[core->anchor.get()].push_back(core.get());
+    core->manager = this;
+  }
+  tweens_.push_back(std::move(core));
+}
+
+void TweenManager::Unindex(TweenCore* core) {
+  core->manager = nullptr;
+  auto it = byTarget_.find(core->anchor.get());
+  if (it == byTarget_.end()) return;
+  std::erase(it->second, core);
+  if (it->second.empty()) byTarget_.erase(it);
+}
+
+const std::vector<TweenCore*>* TweenManager::BoundTo(const Object* target) const {
+  if (!target) return nullptr;
+  auto it = byTarget_.find(target->anchor().get());
+  return it == byTarget_.end() ? nullptr : &it->second;
+}
 
 void TweenManager::Update() {
   const double scaled = runtime_.deltaTime();
@@ -505,17 +235,36 @@ void TweenManager::Compact() {
 
 int TweenManager::Kill(const Object* target, bool complete) {
   if (!target) return 0;
+  // A game object's transform is what the shortcuts bind to.
+  const Object* transform = nullptr;
+  if (auto* go = dynamic_cast<const GameObject*>(target)) transform = go->transform();
+  auto matches = [target, transform](const TweenCore* c) {
+    return c->Matches(target) || (transform && c->Matches(transform));
+  };
+  // The top-level tweens that hold a match (themselves, or inside their sequence), in the order
+  // they were made: the order a pass over every tween would meet them.
+  std::vector<TweenCore*> roots;
+  for (const Object* t : {target, transform}) {
+    const auto* bound = BoundTo(t);
+    if (!bound) continue;
+    for (TweenCore* c : *bound) {
+      TweenCore* top = c;
+      while (top->parent) top = top->parent;
+      if (!top->killed) roots.push_back(top);
+    }
+  }
+  if (roots.empty()) return 0;
+  std::sort(roots.begin(), roots.end(), [](const TweenCore* a, const TweenCore* b) { return a->serial < b->serial; });
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   int n = 0;
   ++depth_;
-  const std::size_t count = tweens_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    TweenCore* c = tweens_[i].get();
-    if (c->killed || c->parent) continue;
-    if (c->Matches(target)) {
+  for (TweenCore* c : roots) {
+    if (c->killed) continue;  // a completion before it ended it
+    if (matches(c)) {
       Finish(c, complete);
       ++n;
     } else if (c->IsSequence()) {
-      n += KillNested(static_cast<SequenceCore*>(c), target, complete);
+      n += KillNested(static_cast<SequenceCore*>(c), matches, complete);
     }
   }
   --depth_;
@@ -537,9 +286,11 @@ int TweenManager::KillAll(bool complete) {
 }
 
 int TweenManager::Pause(const Object* target) {
+  const auto* bound = BoundTo(target);
+  if (!bound) return 0;
   int n = 0;
-  for (auto& c : tweens_) {
-    if (!c->killed && !c->parent && c->Matches(target)) {
+  for (TweenCore* c : *bound) {
+    if (!c->killed && !c->parent) {
       c->paused = true;
       ++n;
     }
@@ -548,9 +299,11 @@ int TweenManager::Pause(const Object* target) {
 }
 
 int TweenManager::Play(const Object* target) {
+  const auto* bound = BoundTo(target);
+  if (!bound) return 0;
   int n = 0;
-  for (auto& c : tweens_) {
-    if (!c->killed && !c->parent && c->Matches(target)) {
+  for (TweenCore* c : *bound) {
+    if (!c->killed && !c->parent) {
       c->paused = false;
       ++n;
     }
@@ -559,17 +312,10 @@ int TweenManager::Play(const Object* target) {
 }
 
 bool TweenManager::IsTweening(const Object* target) const {
-  if (!target) return false;
-  bool found = false;
-  for (const auto& c : tweens_) {
-    if (c->killed || c->parent) continue;
-    if (c->Matches(target) && c->TargetAlive()) return true;
-    if (c->IsSequence()) {
-      ForEachNested(static_cast<SequenceCore*>(c.get()), [&](TweenCore* nested) {
-        if (nested->Matches(target) && nested->TargetAlive()) found = true;
-      });
-      if (found) return true;
-    }
+  const auto* bound = BoundTo(target);
+  if (!bound) return false;
+  for (const TweenCore* c : *bound) {
+    if (!c->killed && !c->ChainKilled() && c->TargetAlive()) return true;
   }
   return false;
 }
@@ -610,98 +356,6 @@ template Tween Tween::To<Vec2>(Object*, std::function<Vec2()>, std::function<voi
 template Tween Tween::To<Vec3>(Object*, std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float);
 template Tween Tween::To<Color>(Object*, std::function<Color()>, std::function<void(Color)>, Color, float);
 template Tween Tween::To<Quat>(Object*, std::function<Quat()>, std::function<void(Quat)>, Quat, float);
-
-namespace {
-bool CheckTarget(const void* t, const char* what) {
-  if (t) return true;
-  Log::Error(std::string(what) + " was asked for on no transform; nothing moves");
-  return false;
-}
-}  // namespace
-
-// The shortcuts capture the raw transform: a tween touches it only while its anchor is alive.
-Tween Tween::DOMove(Transform* t, Vec3 endValue, float duration) {
-  if (!CheckTarget(t, "a move")) return {};
-  return To<Vec3>(t, [t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, endValue, duration);
-}
-
-Tween Tween::DOLocalMove(Transform* t, Vec3 endValue, float duration) {
-  if (!CheckTarget(t, "a local move")) return {};
-  return To<Vec3>(t, [t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, endValue,
-                  duration);
-}
-
-Tween Tween::DOLocalMoveX(Transform* t, float endValue, float duration) {
-  if (!CheckTarget(t, "a local move")) return {};
-  return To<float>(
-      t, [t] { return t->localPosition().x; },
-      [t](float x) {
-        Vec3 p = t->localPosition();
-        t->SetLocalPosition({x, p.y, p.z});
-      },
-      endValue, duration);
-}
-
-Tween Tween::DOLocalMoveY(Transform* t, float endValue, float duration) {
-  if (!CheckTarget(t, "a local move")) return {};
-  return To<float>(
-      t, [t] { return t->localPosition().y; },
-      [t](float y) {
-        Vec3 p = t->localPosition();
-        t->SetLocalPosition({p.x, y, p.z});
-      },
-      endValue, duration);
-}
-
-Tween Tween::DOLocalRotate(Transform* t, Vec3 endEuler, float duration) {
-  if (!CheckTarget(t, "a rotation")) return {};
-  return To<Quat>(t, [t] { return t->localRotation(); }, [t](Quat q) { t->SetLocalRotation(q); },
-                  Quat::Euler(endEuler), duration);
-}
-
-Tween Tween::DORotate(Transform* t, Quat endValue, float duration) {
-  if (!CheckTarget(t, "a rotation")) return {};
-  return To<Quat>(t, [t] { return t->rotation(); }, [t](Quat q) { t->SetRotation(q); }, endValue, duration);
-}
-
-Tween Tween::DOScale(Transform* t, Vec3 endValue, float duration) {
-  if (!CheckTarget(t, "a scale")) return {};
-  return To<Vec3>(t, [t] { return t->localScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, endValue, duration);
-}
-
-Tween Tween::DOScale(Transform* t, float endValue, float duration) {
-  return DOScale(t, Vec3{endValue, endValue, endValue}, duration);
-}
-
-Tween Tween::DOAnchorPos(RectTransform* t, Vec2 endValue, float duration) {
-  if (!CheckTarget(t, "an anchored move")) return {};
-  return To<Vec2>(t, [t] { return t->anchoredPosition(); }, [t](Vec2 p) { t->SetAnchoredPosition(p); }, endValue,
-                  duration);
-}
-
-Tween Tween::DOAnchorPosX(RectTransform* t, float endValue, float duration) {
-  if (!CheckTarget(t, "an anchored move")) return {};
-  return To<float>(
-      t, [t] { return t->anchoredPosition().x; },
-      [t](float x) { t->SetAnchoredPosition({x, t->anchoredPosition().y}); }, endValue, duration);
-}
-
-Tween Tween::DOAnchorPosY(RectTransform* t, float endValue, float duration) {
-  if (!CheckTarget(t, "an anchored move")) return {};
-  return To<float>(
-      t, [t] { return t->anchoredPosition().y; },
-      [t](float y) { t->SetAnchoredPosition({t->anchoredPosition().x, y}); }, endValue, duration);
-}
-
-Tween Tween::DOSizeDelta(RectTransform* t, Vec2 endValue, float duration) {
-  if (!CheckTarget(t, "a resize")) return {};
-  return To<Vec2>(t, [t] { return t->sizeDelta(); }, [t](Vec2 s) { t->SetSizeDelta(s); }, endValue, duration);
-}
-
-Tween Tween::DOHeight(RectTransform* t, float endValue, float duration) {
-  if (!CheckTarget(t, "a resize")) return {};
-  return To<float>(t, [t] { return t->size().y; }, [t](float h) { t->SetHeight(h); }, endValue, duration);
-}
 
 Sequence Tween::NewSequence(Object* target) {
   TweenManager* manager = TweenManager::Current();
@@ -895,87 +549,6 @@ float Tween::Duration(bool includeLoopsAndDelay) const {
 Object* Tween::target() const {
   auto c = core();
   return c && c->bound && c->TargetAlive() ? c->target : nullptr;
-}
-
-// ---------------------------------------------------------------- sequences
-
-detail::SequenceCore* Sequence::sequence() const {
-  auto c = core();
-  return c && c->IsSequence() ? static_cast<detail::SequenceCore*>(c.get()) : nullptr;
-}
-
-Sequence& Sequence::Add(double atTime, const Tween& tween, const char* what) {
-  auto keep = core();
-  SequenceCore* s = sequence();
-  if (!s || s->killed) return *this;
-  if (s->started || s->parent) {
-    Log::Error(std::string("a sequence that has started or sits in another one cannot ") + what);
-    return *this;
-  }
-  auto c = tween.core();
-  if (!Active(c.get())) {
-    Log::Error(std::string("an ended or empty tween cannot be ") + what + "ed to a sequence");
-    return *this;
-  }
-  if (c.get() == s || c->started || c->parent) {
-    Log::Error(std::string("a tween that has started or already sits in a sequence cannot be ") + what + "ed");
-    return *this;
-  }
-  if (c->loops < 0) {
-    Log::Error("a tween looping for ever runs once inside a sequence");
-    c->loops = 1;
-  }
-  c->parent = s;
-  c->paused = false;
-  atTime = std::max(0.0, atTime);
-  auto pos = std::upper_bound(s->items.begin(), s->items.end(), atTime,
-                              [](double t, const detail::SequenceItem& item) { return t < item.at; });
-  s->items.insert(pos, detail::SequenceItem{atTime, c, nullptr});
-  s->lastAt = atTime;
-  s->duration = std::max(s->duration, atTime + c->FullTime());
-  return *this;
-}
-
-Sequence& Sequence::Append(const Tween& tween) {
-  SequenceCore* s = sequence();
-  return s ? Add(s->duration, tween, "append") : *this;
-}
-
-Sequence& Sequence::Join(const Tween& tween) {
-  SequenceCore* s = sequence();
-  return s ? Add(s->lastAt, tween, "join") : *this;
-}
-
-Sequence& Sequence::Insert(float atTime, const Tween& tween) {
-  return Add(ValidTime(atTime), tween, "insert");
-}
-
-Sequence& Sequence::AppendInterval(float seconds) {
-  SequenceCore* s = sequence();
-  if (!s || s->killed) return *this;
-  if (s->started || s->parent) {
-    Log::Error("a sequence that has started or sits in another one cannot grow");
-    return *this;
-  }
-  s->duration += ValidTime(seconds);
-  return *this;
-}
-
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  SequenceCore* s = sequence();
-  if (!s || s->killed) return *this;
-  if (!fn) {
-    Log::Error("an empty callback was appended to a sequence; it is left out");
-    return *this;
-  }
-  if (s->started || s->parent) {
-    Log::Error("a sequence that has started or sits in another one cannot grow");
-    return *this;
-  }
-  auto pos = std::upper_bound(s->items.begin(), s->items.end(), s->duration,
-                              [](double t, const detail::SequenceItem& item) { return t < item.at; });
-  s->items.insert(pos, detail::SequenceItem{s->duration, nullptr, std::move(fn)});
-  return *this;
 }
 
 }  // namespace driftholm::engine

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AnimationCurve.h"
@@ -99,9 +100,10 @@ class Tween {
 
   // `target` is the object a tween was made with (the shortcuts bind to the transform, not to
   // its game object).
-  // Kills every tween bound to `target`, including those inside sequences. With `complete`
-  // they first jump to their end values and run their completions; without, nothing runs.
-  // Returns how many were killed.
+  // Kills every tween bound to `target`, including those inside sequences; a game object's kill
+  // takes its transform's tweens too. With `complete` they first jump to their end values and
+  // run their completions; without, nothing runs. Returns how many were killed. What a kill,
+  // pause, play or question costs is what the target has, not what is running.
   static int Kill(const Object* target, bool complete = false);
   static int KillAll(bool complete = false);
   // Pause and resume the top-level tweens and sequences bound to `target`.
@@ -219,11 +221,18 @@ class TweenManager {
  private:
   friend class Tween;
   friend class Sequence;
+  friend struct detail::TweenCore;
   explicit TweenManager(Runtime& runtime) : runtime_(runtime) {}
   void Add(std::shared_ptr<detail::TweenCore> core);
+  void Unindex(detail::TweenCore* core);
+  // The tweens bound to `target`, or null.
+  const std::vector<detail::TweenCore*>* BoundTo(const Object* target) const;
   void Compact();
 
   Runtime& runtime_;
+  // Bound tweens by their target's anchor, creation order; sequences' tweens included.
+  std::unordered_map<const detail::Anchor*, std::vector<detail::TweenCore*>> byTarget_;
+  std::uint64_t nextSerial_ = 0;
   std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
   std::vector<std::shared_ptr<detail::TweenCore>> graveyard_;  // ended, released after the pass
   int depth_ = 0;  // > 0 while callbacks may run; entries are removed only at 0

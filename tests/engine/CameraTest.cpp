@@ -113,3 +113,20 @@ TEST_F(CameraTest, CullingMaskDrawsTheLayersWhoseBitsAreSet) {
   EXPECT_EQ(Camera::LayerBit(-1), 0u);
   EXPECT_FALSE(cam->DrawsLayer(40));
 }
+
+TEST_F(CameraTest, MainFollowsCamerasAsTheyComeAndGo) {
+  Camera* first = MakeCamera("First", {}, {}, 5);
+  EXPECT_EQ(Camera::main(), first);
+  Camera* second = MakeCamera("Second", {}, {}, 5);
+  DestroyImmediate(first->gameObject());
+  EXPECT_EQ(Camera::main(), second);
+  second->gameObject()->SetActive(false);
+  Camera* third = MakeCamera("Third", {}, {}, 5);
+  EXPECT_EQ(Camera::main(), third);
+  second->gameObject()->SetActive(true);
+  EXPECT_EQ(Camera::main(), second);  // made before the third
+  Destroy(second);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(Camera::main(), third);
+  EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{third}));
+}

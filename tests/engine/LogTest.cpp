@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Log.h"
 
 using namespace driftholm::engine;
@@ -23,4 +25,27 @@ TEST(Log, CapacityDropsOldestLines) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines.front().text, "b");
   Log::SetCapacity(20000);
+}
+
+TEST(Log, LinesBelowTheLevelAreNeitherKeptNorBuilt) {
+  Log::Clear();
+  Log::SetLevel(LogLevel::Info);
+  int built = 0;
+  auto text = [&built] {
+    ++built;
+    return std::string("built ") + std::to_string(built);
+  };
+  Log::Debug(text);
+  Log::Debug("plain debug");
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(Log::Count(LogLevel::Debug), 0u);
+  Log::Info(text);
+  Log::Error(text);
+  EXPECT_EQ(built, 2);
+  EXPECT_TRUE(Log::Contains("built 1", LogLevel::Info));
+  EXPECT_TRUE(Log::Contains("built 2", LogLevel::Error));
+  Log::SetLevel(LogLevel::Debug);
+  Log::Debug(text);
+  EXPECT_EQ(built, 3);
+  EXPECT_EQ(Log::Count(LogLevel::Debug), 3u);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,4 +185,143 @@ TEST_F(ObjectTest, HiddenThenDestroyedBeforeStartIsForgotten) {
   rt.StepFrame(0.016);
   rt.StepFrame(0.016);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Start"), 0);
+}
+
+TEST_F(ObjectTest, HiddenBeforeItsStartGetsItWhenShown) {
+  GameObject* go = GameObject::Create("pooled");
+  auto* rec = go->AddComponent<Recorder>();
+  go->SetActive(false);
+  rt.StepFrame(0.016);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Start"), 0);
+  calls.clear();
+  go->SetActive(true);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:OnEnable", "r:Start", "r:Update", "r:LateUpdate"}));
+  // Shown again later, it has started already.
+  go->SetActive(false);
+  go->SetActive(true);
+  rec->SetEnabled(false);
+  rec->SetEnabled(true);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Start"), 1);
+}
+
+TEST_F(ObjectTest, UpdatesKeepCreationOrderThroughHidingAndShowing) {
+  struct Named : Component {
+    std::string label;
+    std::function<void()> onUpdate;
+    void Update() override {
+      g_calls->push_back(label);
+      if (onUpdate) onUpdate();
+    }
+  };
+  std::vector<GameObject*> objects;
+  std::vector<Named*> parts;
+  for (const char* label : {"a", "b", "c", "d"}) {
+    objects.push_back(GameObject::Create(label));
+    parts.push_back(objects.back()->AddComponent<Named>());
+    parts.back()->label = label;
+  }
+  rt.StepFrame(0.016);
+  objects[0]->SetActive(false);
+  objects[2]->SetActive(false);
+  calls.clear();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "d"}));
+  // Shown again they take their old places; "c", shown by "b" during the pass, still runs in it,
+  // "a", shown by "d" behind its place, waits for the next frame.
+  parts[1]->onUpdate = [&] { objects[2]->SetActive(true); };
+  parts[3]->onUpdate = [&] { objects[0]->SetActive(true); };
+  calls.clear();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "c", "d"}));
+  parts[1]->onUpdate = nullptr;
+  parts[3]->onUpdate = nullptr;
+  calls.clear();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d"}));
+  // Many come and go: the order holds after the holes are swept out.
+  std::vector<GameObject*> more;
+  for (int i = 0; i < 200; ++i) more.push_back(GameObject::Create("x"));
+  for (GameObject* o : more) o->AddComponent<Named>()->label = "x";
+  for (GameObject* o : more) Destroy(o);
+  objects[1]->SetActive(false);
+  rt.StepFrame(0.016);
+  objects[1]->SetActive(true);
+  calls.clear();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(ObjectTest, CachedWorldPlacementFollowsEveryAncestorsMove) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  mid->transform()->SetParent(root->transform(), false);
+  leaf->transform()->SetParent(mid->transform(), false);
+  mid->transform()->SetLocalPosition({0, 1, 0});
+  leaf->transform()->SetLocalPosition({1, 0, 0});
+  Transform* t = leaf->transform();
+  // The value a fresh walk up the parents gives, which the cache must match bit for bit.
+  auto walked = [t] { return t->parent()->TransformPoint(t->localPosition()); };
+  struct Move {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Move> moves = {
+      {"root moves", [&] { root->transform()->SetLocalPosition({5, 0, 2}); }},
+      {"root turns", [&] { root->transform()->SetLocalEulerAngles({0, 90, 0}); }},
+      {"root grows", [&] { root->transform()->SetLocalScale({2, 3, 2}); }},
+      {"mid moves in world space", [&] { mid->transform()->SetPosition({-1, 4, 0}); }},
+      {"mid turns in world space", [&] { mid->transform()->SetRotation(Quat::Euler({30, 0, 10})); }},
+      {"root leaves its place through a translate", [&] { root->transform()->Translate({0, 0, 3}); }},
+      {"mid moves to another parent", [&] {
+         GameObject* other = GameObject::Create("other");
+         other->transform()->SetLocalPosition({100, 0, 0});
+         mid->transform()->SetParent(other->transform(), false);
+       }},
+      {"mid becomes a root keeping its world place", [&] { mid->transform()->SetParent(nullptr, true); }},
+  };
+  for (const auto& move : moves) {
+    SCOPED_TRACE(move.what);
+    (void)t->position();  // cached before the move
+    (void)t->rotation();
+    (void)t->lossyScale();
+    move.apply();
+    EXPECT_EQ(t->position(), walked());
+    EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
+    EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+  }
+}
+
+TEST_F(ObjectTest, TypeListsForgetDestroyedComponentsAndFollowActivation) {
+  GameObject* a = GameObject::Create("a");
+  auto* ra = a->AddComponent<Recorder>();
+  GameObject* b = GameObject::Create("b");
+  auto* rb = b->AddComponent<Recorder>();
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), ra);  // the lists are made here
+  // A component destroyed on its own, then one destroyed with its object.
+  DestroyImmediate(ra);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), rb);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(true), rb);
+  Destroy(b);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), rb);  // still there until the frame ends
+  rt.StepFrame(0.016);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_TRUE(rt.FindObjectsOfType<Recorder>(true).empty());
+  // Added later: to a hidden object, to a shown one, and one that becomes active.
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->SetActive(false);
+  auto* rh = hidden->AddComponent<Recorder>();
+  GameObject* shown = GameObject::Create("shown");
+  auto* rs = shown->AddComponent<Recorder>();
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), rs);
+  EXPECT_EQ(rt.FindObjectsOfType<Recorder>(true), (std::vector<Recorder*>{rh, rs}));
+  hidden->SetActive(true);
+  EXPECT_EQ(rt.FindObjectOfType<Recorder>(), rh);  // creation order, not activation order
+  // A copy joins the lists as it is made; a component asked for by a base type is found too.
+  GameObject* copy = Instantiate(shown);
+  EXPECT_EQ(rt.FindObjectsOfType<Recorder>().back(), copy->GetComponent<Recorder>());
+  EXPECT_EQ(rt.FindObjectsOfType<Component>().size(), rt.FindObjectsOfType<Component>(true).size());
 }

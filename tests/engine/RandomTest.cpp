@@ -125,3 +125,30 @@ TEST(Random, ValueIsInTheUnitInterval) {
   }
   EXPECT_NEAR(sum / kDraws, 0.5, 0.01);
 }
+
+TEST(Random, NamedStreamsFollowTheRunSeedAndNotEachOther) {
+  Random::Seed(42);
+  RandomStream fog("fog");
+  RandomStream names("names");
+  std::vector<int> fogRolls;
+  for (int i = 0; i < 5; ++i) fogRolls.push_back(fog.Range(0, 1000));
+  // Another manager rolling more or less, or the shared stream in between, shifts nothing.
+  Random::Seed(42);
+  RandomStream fogAgain("fog");
+  for (int i = 0; i < 17; ++i) names.Range(0, 1000);
+  Random::Range(0, 10);
+  std::vector<int> again;
+  for (int i = 0; i < 5; ++i) again.push_back(fogAgain.Range(0, 1000));
+  EXPECT_EQ(again, fogRolls);
+  // A stream made before the seed starts again when the run is seeded.
+  Random::Seed(42);
+  std::vector<int> reseeded;
+  for (int i = 0; i < 5; ++i) reseeded.push_back(fog.Range(0, 1000));
+  EXPECT_EQ(reseeded, fogRolls);
+  // Other names and other seeds give other streams.
+  EXPECT_NE(Random::StreamSeed("fog"), Random::StreamSeed("names"));
+  const std::uint32_t at42 = Random::StreamSeed("fog");
+  Random::Seed(43);
+  EXPECT_NE(Random::StreamSeed("fog"), at42);
+  EXPECT_EQ(Random::RunSeed(), 43u);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Log.h"
@@ -190,4 +192,133 @@ TEST_F(RoutineTest, InlineWaitOnAPointerSurvivesItsRoutineBeingStopped) {
   flag = true;
   rt.StepFrame(0.016);
   EXPECT_EQ(hits, 0);
+}
+
+namespace {
+
+// Stopped at its first wait, it never reaches the named wait it made: the predicate and what it
+// captured go with the frame.
+Routine StopsBeforeItsNamedWait(int* stage) {
+  auto held = std::make_shared<std::string>(300, 'q');
+  WaitUntil later{[held] { return held->empty(); }};
+  ++*stage;
+  co_await NextFrame{};
+  ++*stage;
+  co_await later;
+}
+
+// One named wait awaited twice: each wait checks the predicate again.
+Routine WaitsTwiceOnOneWait(const int* gate, int* passed) {
+  auto need = std::make_shared<int>(1);
+  WaitUntil open{[gate, need] { return *gate >= *need; }};
+  co_await open;
+  ++*passed;
+  *need = 2;
+  co_await open;
+  ++*passed;
+}
+
+template <class W>
+concept AwaitableInline = requires(W&& w) { std::move(w).operator co_await(); };
+template <class W>
+concept AwaitableNamed = requires(W& w) { w.operator co_await(); };
+
+}  // namespace
+
+// A wait owns its predicate: copying it would make two owners of one capture.
+static_assert(!std::is_copy_constructible_v<decltype(WaitUntil{[] { return true; }})>);
+static_assert(!std::is_copy_constructible_v<decltype(WaitWhile{[] { return true; }})>);
+// An inline wait whose predicate owns something is refused (our compiler would destroy it twice
+// when the routine dies there); one over plain values and pointers is fine.
+namespace {
+auto g_owning = [text = std::string("x")] { return text.empty(); };
+auto g_plain = [p = static_cast<const int*>(nullptr)] { return p == nullptr; };
+}  // namespace
+static_assert(!AwaitableInline<WaitUntil<decltype(g_owning)>>);
+static_assert(!AwaitableInline<WaitWhile<decltype(g_owning)>>);
+static_assert(AwaitableInline<WaitUntil<decltype(g_plain)>>);
+static_assert(AwaitableNamed<WaitUntil<decltype(g_owning)>>);
+
+TEST_F(RoutineTest, RoutineStoppedBeforeItsNamedWaitFreesThePredicate) {
+  int stage = 0;
+  owner->StartCoroutine(StopsBeforeItsNamedWait(&stage));
+  EXPECT_EQ(stage, 1);
+  owner->StopAllCoroutines();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(stage, 1);
+  EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, ANamedWaitAwaitedAgainChecksAgain) {
+  int gate = 0, passed = 0;
+  owner->StartCoroutine(WaitsTwiceOnOneWait(&gate, &passed));
+  rt.StepFrame(0.016);
+  EXPECT_EQ(passed, 0);
+  gate = 1;
+  rt.StepFrame(0.016);
+  EXPECT_EQ(passed, 1);
+  rt.StepFrame(0.016);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(passed, 1);  // before, a second await of one wait passed at once
+  gate = 2;
+  rt.StepFrame(0.016);
+  EXPECT_EQ(passed, 2);
+}
+
+TEST_F(RoutineTest, APredicateThatStopsItsOwnRoutineFinishesItsCallFirst) {
+  auto seen = std::make_shared<std::vector<std::string>>();
+  owner->StartCoroutine([seen, this]() -> Routine {
+    std::string mine(64, 'm');
+    int calls = 0;
+    WaitUntil stopSelf{[&mine, &calls, seen, this] {
+      if (++calls == 1) return false;  // the check at once: wait
+      owner->StopAllCoroutines();      // kills the routine whose frame holds this predicate
+      seen->push_back(mine);           // the frame is still there until the call returns
+      return true;
+    }};
+    co_await stopSelf;
+    seen->push_back("resumed");
+  });
+  rt.StepFrame(0.016);
+  rt.StepFrame(0.016);
+  EXPECT_EQ(*seen, (std::vector<std::string>{std::string(64, 'm')}));
+  EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, ALambdaRoutineKeepsItsCapturesForItsWholeLife) {
+  std::vector<std::string> seen;
+  RoutineId id = owner->StartCoroutine([text = std::string(200, 'y'), &seen]() -> Routine {
+    co_await NextFrame{};
+    seen.push_back(text);
+    co_await WaitForSeconds{1};
+    seen.push_back(text + "!");
+  });
+  EXPECT_NE(id, 0u);
+  rt.StepFrame(0.016);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], std::string(200, 'y'));
+  // Stopped by its id mid-way, the lambda goes with it.
+  owner->StopCoroutine(id);
+  rt.Run(2.0, 0.1);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingOneOwnerLeavesTheOthersRoutines) {
+  GameObject* other = GameObject::Create("other");
+  auto* second = other->AddComponent<Owner>();
+  int mine = 0, theirs = 0;
+  owner->StartCoroutine(CountFixed(&mine));
+  second->StartCoroutine(CountFixed(&theirs));
+  second->Invoke("later", 5, [] {});
+  owner->Invoke("later", 5, [] {});
+  owner->StopAllCoroutines();
+  EXPECT_FALSE(owner->IsInvoking("later"));
+  EXPECT_TRUE(second->IsInvoking("later"));
+  go->SetActive(false);
+  other->SetActive(false);  // its invoke survives, its plain routine stops
+  EXPECT_TRUE(second->IsInvoking("later"));
+  EXPECT_EQ(rt.routineCount(), 1u);
+  second->CancelInvoke();
+  EXPECT_EQ(rt.routineCount(), 0u);
 }

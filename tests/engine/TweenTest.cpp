@@ -517,3 +517,39 @@ TEST(TweenManagerLife, WithoutARuntimeNothingIsMade) {
   EXPECT_FALSE(t.IsActive());
   EXPECT_TRUE(Log::Contains("without a running runtime", LogLevel::Error));
 }
+
+// Pools hide an object and kill "its" tweens before handing what they point at back; the
+// shortcuts bind to the transform, so a kill by the object must reach those too.
+TEST_F(TweenTest, KillingAGameObjectsTweensKillsItsTransformsToo) {
+  GameObject* bubble = GameObject::Create("bubble");
+  auto counter = std::make_unique<int>(0);
+  int* updates = counter.get();
+  Tween::DOLocalMoveX(bubble->transform(), 3, 1).OnUpdate([updates] { ++*updates; });
+  Tween::NewSequence(bubble).Append(Tween::DOScale(bubble->transform(), 2.0f, 1)).OnUpdate([updates] { ++*updates; });
+  float alpha = 0;
+  Tween::To<float>(bubble, [&alpha] { return alpha; }, [&alpha](float a) { alpha = a; }, 1, 1);
+  Tween::DOLocalMoveX(tf, 1, 1);  // someone else's
+  Step();
+  EXPECT_EQ(*updates, 2);
+  EXPECT_EQ(Tween::Kill(bubble), 3);
+  counter.reset();  // what the callbacks pointed at is gone
+  Step(10);
+  EXPECT_FALSE(Tween::IsTweening(bubble));
+  EXPECT_FALSE(Tween::IsTweening(bubble->transform()));
+  EXPECT_TRUE(Tween::IsTweening(tf) || X(tf) == 1);
+  EXPECT_EQ(Tween::Kill(tf), 0);  // it ended by itself
+}
+
+TEST_F(TweenTest, KillByTargetCompletesInTheOrderTheTweensWereMade) {
+  Transform* other = NewTransform("other");
+  Sequence outer = Tween::NewSequence();
+  outer.Append(Tween::DOLocalMoveX(other, 1, 1)).Append(Tween::DOLocalMoveX(tf, 2, 1).OnComplete([&] { log.push_back("nested"); }));
+  Tween::DOLocalMoveY(tf, 1, 1).OnComplete([&] { log.push_back("plain"); });
+  Tween::DOScale(tf, 2.0f, 1).OnComplete([&] { log.push_back("scale"); });
+  Step();
+  EXPECT_EQ(Tween::Kill(tf, true), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"nested", "plain", "scale"}));
+  EXPECT_TRUE(outer.IsActive());
+  EXPECT_EQ(Tween::Pause(tf), 0);
+  EXPECT_EQ(Tween::Pause(other), 0);  // inside a sequence: it pauses with its sequence
+}

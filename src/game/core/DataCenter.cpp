@@ -48,6 +48,12 @@ int DataCenter::CurrentWorld() { return CurrentWorldId(); }
 DataCenter::DataCenter() {
   PlayerPrefsDictionary::Read();
   LoadGlobal();
+  commitWriter_ = engine::PrefStore::AddCommitWriter([this] { SaveIfDirty(); });
+}
+
+DataCenter::~DataCenter() {
+  engine::PrefStore::RemoveCommitWriter(commitWriter_);
+  if (engine::PrefStore::Current()) SaveIfDirty();
 }
 
 void DataCenter::LoadGlobal() {
@@ -60,6 +66,7 @@ void DataCenter::LoadGlobal() {
 void DataCenter::Load() {
   gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()));
   gsd->Init(false);
+  SaveIfDirty();  // what is read back is what the wallet holds now
   std::string text = PlayerPrefsDictionary::GetString(kDataCenter, "");
   if (!text.empty() && !ReadWallet(text)) KeepUnreadableWallet(text);
 }
@@ -119,14 +126,14 @@ bool DataCenter::HasEnoughItems(std::string_view itemKey, const Currency& curren
 
 void DataCenter::AddItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
   Entry(RealityKey(itemKey, targetWorld)).Add(currency);
-  Save();
+  MarkDirty();
 }
 
 bool DataCenter::UseItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
   std::string key = RealityKey(itemKey, targetWorld);
   if (!HasEnoughItems(key, currency, targetWorld)) return false;
   Entry(key).Use(currency);
-  Save();
+  MarkDirty();
   return true;
 }
 
@@ -135,15 +142,16 @@ void DataCenter::CleanItem(std::string_view itemKey, int targetWorld) {
   auto it = items_.find(key);
   if (it == items_.end()) return;
   it->second->Clean();
-  Save();
+  MarkDirty();
 }
 
 void DataCenter::CleanAllItem() {
   for (auto& [_, amount] : items_) amount->Clean();
-  Save();
+  MarkDirty();
 }
 
 void DataCenter::ClearItems() {
+  SaveIfDirty();  // the reset itself is not saved, as before; what came before it is
   items_.clear();
   order_.clear();
 }
@@ -196,7 +204,14 @@ std::string DataCenter::ToJsonText() const {
   return j.dump();
 }
 
-void DataCenter::Save() { PlayerPrefsDictionary::SetString(kDataCenter, ToJsonText()); }
+void DataCenter::Save() {
+  dirty_ = false;
+  PlayerPrefsDictionary::SetString(kDataCenter, ToJsonText());
+}
+
+void DataCenter::SaveIfDirty() {
+  if (dirty_) Save();
+}
 
 void DataCenter::LogData() const {
   // Saved values stay out of the log in a normal build.

@@ -1,7 +1,9 @@
 #pragma once
-// The player's wallet: one amount per storage key, saved as one JSON text under "data_center"
-// after every change, plus the loaded configuration records. Amounts are handed out by reference:
-// a holder that changes one changes the wallet, as the game's callers expect.
+// The player's wallet: one amount per storage key, saved as one JSON text under "data_center",
+// plus the loaded configuration records. Amounts are handed out by reference: a holder that
+// changes one changes the wallet, as the game's callers expect. A change marks the wallet dirty;
+// its text is written once, at the commit that ends the frame (or at any earlier commit), so a
+// crash after a commit loses nothing.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,8 @@ namespace driftholm {
 class DataCenter {
  public:
   DataCenter();
+  // Writes what is still pending into the current store.
+  ~DataCenter();
   DataCenter(const DataCenter&) = delete;
   DataCenter& operator=(const DataCenter&) = delete;
 
@@ -33,7 +37,11 @@ class DataCenter {
   std::string GetItemAmountString(std::string_view itemKey, int targetWorld = 0) const;
   std::string GetItemAmountText(std::string_view itemKey, int targetWorld = 0) const;
   int GetItemInt(std::string_view itemKey, int targetWorld = 0) const;
+  // Writes the wallet's text now.
   void Save();
+  // Marks the wallet changed; the next commit of the preference store writes it.
+  void MarkDirty() { dirty_ = true; }
+  bool dirty() const { return dirty_; }
   void LogData() const;
   void CleanallPlayerPrefsDictionary();
   // Replaces every amount by an empty map (the developer reset).
@@ -59,8 +67,12 @@ class DataCenter {
   const Currency* Find(const std::string& storageKey) const;
   bool ReadWallet(const std::string& text);
 
+  void SaveIfDirty();
+
   std::unordered_map<std::string, std::unique_ptr<Currency>> items_;
   std::vector<std::string> order_;
+  bool dirty_ = false;
+  int commitWriter_ = 0;
 };
 
 }  // namespace driftholm

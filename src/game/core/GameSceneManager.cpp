@@ -58,7 +58,7 @@ void GameSceneManager::Update() {
 void GameSceneManager::RandomFog(int count) {
   if (count <= 0 || !snowFog) return;
   for (int i = 0; i < 2 && i < snowFog->transform()->childCount(); ++i) {
-    snowFog->transform()->GetChild(i)->SetLocalEulerAngles({-90, engine::Random::Range(0.0f, 360.0f), -90});
+    snowFog->transform()->GetChild(i)->SetLocalEulerAngles({-90, fogRandom_.Range(0.0f, 360.0f), -90});
   }
   engine::Handle<GameSceneManager> self(this);
   GameManager::Instance()->DelayAction(2, [self, count] {

@@ -1,6 +1,7 @@
 #pragma once
 // References into the world scene that other parts need, the world's weather (a recurring snow
 // spell that turns into rain), and the end of the double-income boost passed on to the HUD.
+#include "engine/Random.h"
 #include "engine/Render.h"
 #include "game/core/SingleInstance.h"
 
@@ -31,6 +32,10 @@ class GameSceneManager : public SingleInstance<GameSceneManager> {
   int spellsStarted = 0;
 
   void RandomFog(int count);
+
+ private:
+  // The fog's turns roll on their own stream, so the weather never shifts anyone else's rolls.
+  engine::RandomStream fogRandom_{"GameSceneManager.fog"};
 };
 
 }  // namespace driftholm

@@ -107,6 +107,7 @@ bool PlayerPrefsDictionary::ContainsInt(std::string_view key) {
 }
 
 void PlayerPrefsDictionary::Save() {
+  engine::PrefStore::WriteDeferred();  // the wallet's pending text goes into the mirrors too
   if (!needSave) return;
   auto& self = Instance();
   if (delay) {

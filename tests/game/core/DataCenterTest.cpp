@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/Runtime.h"
 #include "game/core/G.h"
 #include "game/core/CurrentWorld.h"
 #include "game/world/WorldScenes.h"
@@ -49,8 +58,12 @@ TEST_F(DataCenterTest, WorldBoundNamesGetTheWorldSuffix) {
 TEST_F(DataCenterTest, ShortPaymentChangesNothingAndWritesNothing) {
   auto& dc = Fresh();
   dc.AddItem("Wood", Currency(30));
+  store->Commit();  // the frame's commit writes the wallet
   std::string saved = store->GetString("data_center");
+  ASSERT_FALSE(saved.empty());
   EXPECT_FALSE(dc.UseItem("Wood", Currency(50)));
+  EXPECT_FALSE(dc.dirty());
+  store->Commit();
   EXPECT_EQ(dc.GetItemInt("Wood"), 30);
   EXPECT_EQ(store->GetString("data_center"), saved);
 }
@@ -86,6 +99,7 @@ TEST_F(DataCenterTest, UnreadableWalletIsKeptAsideAndNeverOverwritten) {
             "{\"keys\":[\"Wood_1\"],\"values\":[{\"value\":\"oops\"}]}");
   EXPECT_TRUE(engine::Log::Contains("kept under data_center_unreadable", engine::LogLevel::Error));
   dc.AddItem("Wood", Currency(1));
+  store->Commit();  // the frame ends with the wallet written
   store->SetString("data_center", "not json at all");
   Fresh();
   EXPECT_EQ(store->GetString("data_center_unreadable_2"), "not json at all");
@@ -112,4 +126,96 @@ TEST(WorldChoice, UnknownSavedWorldFallsBackToOne) {
   store->SetInt("Now_World", 1);
   EXPECT_EQ(SavedWorldId(), 1);
   PrefStore::SetCurrent(nullptr);
+}
+
+TEST_F(DataCenterTest, TenChangesInAFrameAreWrittenOnceAtItsCommit) {
+  engine::Runtime rt;
+  auto& dc = Fresh();
+  dc.AddItem("Wood", Currency(100));
+  rt.StepFrame(1.0 / 60);
+  const std::string before = store->GetString("data_center");
+  for (int i = 0; i < 10; ++i) {
+    if (i % 3 == 2) {
+      EXPECT_TRUE(dc.UseItem("Wood", Currency(1)));
+    } else {
+      dc.AddItem("Food", Currency(2));
+    }
+  }
+  // Nothing was written for the changes themselves: the saved text is the last frame's.
+  EXPECT_TRUE(dc.dirty());
+  EXPECT_FALSE(store->HasPendingChanges());
+  EXPECT_EQ(store->GetString("data_center"), before);
+  rt.StepFrame(1.0 / 60);
+  EXPECT_FALSE(dc.dirty());
+  EXPECT_FALSE(store->HasPendingChanges());
+  EXPECT_EQ(store->GetString("data_center"), dc.ToJsonText());
+  EXPECT_EQ(dc.GetItemInt("Wood"), 97);
+  EXPECT_EQ(dc.GetItemInt("Food"), 14);
+}
+
+TEST_F(DataCenterTest, ChangesNotYetCommittedReachTheStoreWhenTheWalletGoes) {
+  auto& dc = Fresh();
+  dc.AddItem("Diamond", Currency(5));
+  G::ResetForTests();
+  auto& again = Fresh();
+  EXPECT_EQ(again.GetItemInt("Diamond"), 5);
+}
+
+namespace {
+
+// A frame of ten wallet changes, committed; then more changes that never reach a commit, until
+// the process is killed.
+[[noreturn]] void ChangeWalletUntilKilled(const std::filesystem::path& db, int readyFd) {
+  auto store = PrefStore::OpenFile(db);
+  PrefStore::SetCurrent(store.get());
+  engine::Runtime rt;
+  SetActiveWorld(1);
+  G::ResetForTests();
+  auto& dc = G::dc();
+  dc.Load();
+  for (int i = 0; i < 10; ++i) dc.AddItem(i % 2 ? "Wood" : "Diamond", Currency(i + 1));
+  rt.StepFrame(1.0 / 60);
+  const char ready = 1;
+  if (write(readyFd, &ready, 1) != 1) _exit(5);
+  for (;;) {
+    dc.AddItem("Wood", Currency(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace
+
+TEST_F(DataCenterTest, TenCommittedChangesSurviveAKillAfterTheCommit) {
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-wallet-kill-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto db = dir / "prefs.db";
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    ChangeWalletUntilKilled(db, fds[1]);
+  }
+  close(fds[1]);
+  char ready = 0;
+  const bool started = read(fds[0], &ready, 1) == 1;
+  close(fds[0]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(started) << "child ended early, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  auto reopened = PrefStore::OpenFile(db);
+  PrefStore::SetCurrent(reopened.get());
+  auto& dc = Fresh();
+  EXPECT_EQ(dc.GetItemInt("Diamond"), 1 + 3 + 5 + 7 + 9);
+  EXPECT_EQ(dc.GetItemInt("Wood"), 2 + 4 + 6 + 8 + 10);  // the changes after the commit are lost, as a crash loses its frame
+  G::ResetForTests();
+  PrefStore::SetCurrent(store.get());
+  reopened.reset();
+  std::filesystem::remove_all(dir);
 }
