@@ -17,6 +17,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
+#include "game/core/GameManager.h"
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm::window {
@@ -254,10 +255,13 @@ void WorldPainter::AddSurvivor(GameObject* o) {
 }
 
 void WorldPainter::AddDecor() {
-  if (frames_ % 30 == 1) {
-    wood_ = Stock("Wood");
-    metal_ = Stock("Metal");
-    food_ = Stock("Food");
+  // The wallet is the game's once a world runs; before that there is no stock to show.
+  if (frames_ % 30 == 1 || frames_ < 3) {
+    Runtime* rt = Runtime::TryCurrent();
+    const bool playing = rt && rt->FindObjectOfType<GameManager>();
+    wood_ = playing ? Stock("Wood") : 0;
+    metal_ = playing ? Stock("Metal") : 0;
+    food_ = playing ? Stock("Food") : 0;
   }
   const float ppu = view_.PixelsPerUnit();
   const std::size_t count = pieces_.size();
