@@ -1,5 +1,6 @@
 // driftholm: the game. A window where there is a display, else the headless simulation.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "game/world/GameHost.h"
@@ -23,6 +25,7 @@ struct Args {
   std::string saveDir;
   std::string dataDir;
   std::string server;
+  std::vector<driftholm::window::ScriptedTap> taps;
   bool help = false;
   bool ok = true;
 };
@@ -38,6 +41,7 @@ void Usage() {
       "  --save-dir DIR   folder of the save database (default: the user's data folder)\n"
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
       "  --server URL     tcp://HOST:PORT or ws://HOST:PORT: connect to a game server\n"
+      "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
       "                   (a headless run then keeps to real time)\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
@@ -77,6 +81,18 @@ Args Parse(int argc, char** argv) {
       value(a.dataDir);
     } else if (arg == "--server") {
       value(a.server);
+    } else if (arg == "--tap") {
+      std::string v;
+      value(v);
+      const auto at = v.rfind('@');
+      char* end = nullptr;
+      const double s = at == std::string::npos ? -1 : std::strtod(v.c_str() + at + 1, &end);
+      if (at == std::string::npos || at == 0 || !(s >= 0) || !std::isfinite(s) || *end != '\0') {
+        std::fprintf(stderr, "driftholm: --tap takes NAME@SECONDS\n");
+        a.ok = false;
+      } else {
+        a.taps.push_back({s, v.substr(0, at)});
+      }
     } else if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else {
@@ -129,6 +145,7 @@ int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow
   } else if (args.secondsGiven) {
     run.seconds = args.seconds;
   }
+  run.taps = args.taps;
   // With a server the frames keep to real time, as they do headless.
   if (!args.server.empty()) run.paced = true;
   bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },

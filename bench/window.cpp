@@ -1,17 +1,22 @@
 // One window frame with the HUD and three panels open, drawn by the software renderer at the
-// full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising.
+// full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising. The world is
+// world 1's raft seen through its camera: seven buildings and 100 survivors carrying props.
+// `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/buildings/camp/Camp.h"
 #include "window/FramePainter.h"
 
 namespace {
@@ -42,15 +47,15 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, st
 // The HUD: a resource bar, icons with amounts, and a row of buttons with captions (~30 graphics).
 void MakeHud(GameObject* canvas) {
   GameObject* hud = Rect(canvas, "MainPanel", {0, 0}, {750, 1334});
-  Img(hud, "TopBar", {0, 600}, {750, 130}, {0.1f, 0.2f, 0.3f, 0.9f}, "UI/hud_bar.png");
+  Img(hud, "TopBar", {0, 600}, {750, 130}, {0.1f, 0.2f, 0.3f, 0.9f}, "hud_bar");
   for (int i = 0; i < 6; ++i) {
     float x = -300 + 120.0f * static_cast<float>(i);
-    Img(hud, "Icon" + std::to_string(i), {x - 30, 620}, {44, 44}, {0.9f, 0.7f, 0.2f, 1}, "UI/icon_res.png");
+    Img(hud, "Icon" + std::to_string(i), {x - 30, 620}, {44, 44}, {0.9f, 0.7f, 0.2f, 1}, "icon_Wood");
     Label(hud, "Amount" + std::to_string(i), {x + 25, 620}, {80, 40}, "12.5K", 24);
   }
   for (int i = 0; i < 5; ++i) {
     float x = -300 + 150.0f * static_cast<float>(i);
-    Img(hud, "Button" + std::to_string(i), {x, -600}, {130, 100}, {0.3f, 0.6f, 0.4f, 1}, "UI/btn_green.png");
+    Img(hud, "Button" + std::to_string(i), {x, -600}, {130, 100}, {0.3f, 0.6f, 0.4f, 1}, "btn_green");
     Label(hud, "Caption" + std::to_string(i), {x, -630}, {130, 40}, i % 2 ? "升级" : "Build", 26);
   }
   Label(hud, "Income", {0, 540}, {600, 40}, "每秒 +35 木材 / +12 食物", 28);
@@ -64,17 +69,23 @@ void MakePanel(GameObject* canvas, int n) {
   c->overrideSorting = true;
   c->sortingOrder = 10 + n;
   if (n == 0) Img(layer, "Mask", {0, 0}, {750, 1334}, {0, 0, 0, 0.5f}, "");  // the panel stack shares one
-  GameObject* frame = Img(layer, "Frame", {static_cast<float>(n) * 20, 0}, {650, 900}, {0.85f, 0.8f, 0.7f, 1}, "UI/panel_bg.png")->gameObject();
-  Label(frame, "Title", {0, 400}, {500, 60}, "仓库 Warehouse " + std::to_string(n), 36);
-  Img(frame, "Close", {290, 410}, {60, 60}, {0.8f, 0.2f, 0.2f, 1}, "UI/btn_close.png");
-  GameObject* view = Img(frame, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
+  Image* frame = Img(layer, "Frame", {static_cast<float>(n) * 20, 0}, {650, 900}, {0.85f, 0.8f, 0.7f, 1}, "panel_frame");
+  frame->type = Image::Type::Sliced;
+  GameObject* frameObject = frame->gameObject();
+  Img(frameObject, "TitleBar", {0, 420}, {420, 70}, {1, 1, 1, 1}, "panel_title")->type = Image::Type::Sliced;
+  Label(frameObject, "Title", {0, 420}, {400, 60}, "仓库 Warehouse " + std::to_string(n), 36);
+  Img(frameObject, "Close", {290, 410}, {60, 60}, {1, 1, 1, 1}, "btn_close")->gameObject()->AddComponent<Button>();
+  GameObject* view = Img(frameObject, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
   view->AddComponent<RectMask2D>();
   GameObject* content = Rect(view, "Content", {0, 0}, {600, 1200});
   for (int r = 0; r < 15; ++r) {
     float y = 520 - 80.0f * static_cast<float>(r);
-    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "UI/row_bg.png");
+    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "panel_inner");
     Label(content, "Name" + std::to_string(r), {-120, y}, {300, 50}, "幸存者 Survivor " + std::to_string(r), 26);
-    Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {0.3f, 0.7f, 0.3f, 1}, "")->SetFillAmount(0.6f);
+    Image* bar = Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {1, 1, 1, 1}, "bar_fill");
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetFillAmount(0.6f);
   }
 }
 
@@ -86,15 +97,37 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
     GameObject* canvas = GameObject::Create("Canvas", true);
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();
-    for (int i = 0; i < 8; ++i) {
-      auto* o = GameObject::Create("Building" + std::to_string(i));
+    // World 1's view: the tilted camera over the raft, seven buildings, 100 survivors.
+    auto* camRoot = GameObject::Create("CameraRoot");
+    camRoot->transform()->SetEulerAngles({45, 0, 0});
+    auto* cam = GameObject::Create("Main Camera");
+    cam->SetTag(Camera::kMainCameraTag);
+    cam->transform()->SetParent(camRoot->transform(), false);
+    cam->transform()->SetLocalPosition({0, 0, -100});
+    cam->AddComponent<Camera>()->orthographicSize = 20;
+    const char* names[] = {"Camp", "CatchMaterial", "Warehouse", "CatchFish", "Kitchen", "Bedroom", "Discovery"};
+    const Vec3 at[] = {{0, 0, 0}, {-6, 0, 6}, {6, 0, 6}, {-6, 0, -6}, {6, 0, -6}, {0, 0, -12}, {0, 0, 12}};
+    for (int i = 0; i < 7; ++i) {
+      auto* o = GameObject::Create(names[i]);
       o->SetTag("Building");
-      o->transform()->SetPosition({static_cast<float>(i % 4) * 3 - 4.5f, static_cast<float>(i / 4) * 3, 0});
+      o->transform()->SetPosition(at[i]);
+      auto* b = o->AddComponent<driftholm::Camp>();
+      b->unitId = 10 + i;
+      b->unlock = i < 5;
+      b->level = 1 + i % 5;
+    }
+    const char* props[] = {"Prop_Fish", "Prop_Wood", "Prop_Metal", "Prop_Pan", ""};
+    for (int i = 0; i < 100; ++i) {
+      auto* s = GameObject::Create("character_" + std::to_string(i) + "_" + std::to_string(1000 + i));
+      s->transform()->SetPosition({static_cast<float>(i % 10) * 1.6f - 8, 0, static_cast<float>(i / 10) * 2.2f - 11});
+      if (*props[i % 5]) GameObject::Create(props[i % 5])->transform()->SetParent(s->transform(), false);
     }
     MakeHud(canvas);
     for (int n = 0; n < 3; ++n) MakePanel(canvas, n);
     rt.StepFrame(1.0 / 60);
-    painter.Paint();  // bakes and uploads the glyphs once
+    painter.drawer().SetRecording(true);
+    painter.Paint();  // bakes the glyphs and rasterises the sprites once
+    painter.drawer().SetRecording(false);
     double worst = 0, build = 0, total = 0;
     SDL_Rect one{0, 0, 1, 1};
     std::uint32_t pixel = 0;

@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <string_view>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <SDL.h>
 #include <imgui_impl_sdl.h>
 
 #include "engine/Log.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/UITree.h"
 #include "game/ui/LanguageManager.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
@@ -37,6 +40,37 @@ const char* KindName(DrawnThing::Kind k) {
     case DrawnThing::Kind::Text: return "text";
     default: return "graphic";
   }
+}
+constexpr int kScriptFinger = 7;  // apart from the mouse's and the pinch's fingers
+
+// Where a tap on `target` lands, in engine pixels; nothing when it is not there or not seen.
+std::optional<Vec2> TapPoint(const std::string& target, Vec2 screen) {
+  GameObject* o = GameObject::Find(target);
+  if (!o || !o->activeInHierarchy()) return std::nullopt;
+  if (!o->rectTransform()) {
+    const WorldView view = WorldView::FromScene(screen);
+    Vec2 p = view.Project(o->transform()->position()).screen;
+    if (p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return std::nullopt;
+    return p;
+  }
+  // A UI element: the middle of what it and its children draw.
+  std::vector<UIDrawItem> items;
+  ListDrawables(items);
+  Vec2 sum{};
+  int n = 0;
+  for (const UIDrawItem& item : items) {
+    const Graphic* g = item.graphic.get();
+    if (!g) continue;
+    for (const Transform* t = g->transform(); t; t = t->parent()) {
+      if (t == o->transform()) {
+        for (const Vec2& c : item.screen) sum = sum + c;
+        n += 4;
+        break;
+      }
+    }
+  }
+  if (n == 0) return std::nullopt;
+  return sum * (1.0f / static_cast<float>(n));
 }
 }  // namespace
 
@@ -195,6 +229,10 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
   double owed = dt;  // real time not yet stepped; the first frame steps at once
   auto last = Clock::now();
   bool ok = true, shot = false;
+  std::vector<ScriptedTap> taps = run.taps;
+  std::stable_sort(taps.begin(), taps.end(), [](const ScriptedTap& a, const ScriptedTap& b) { return a.seconds < b.seconds; });
+  std::size_t nextTap = 0;
+  std::optional<Vec2> fingerDown;
   for (;;) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) m.input.Handle(e);
@@ -218,6 +256,20 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
     }
     bool quit = false;
     for (int i = 0; i < steps && (target < 0 || stepped < target); ++i) {
+      // A scripted finger lifts the frame after it went down, as a quick tap does.
+      if (fingerDown) {
+        Input::EndTouch(kScriptFinger, *fingerDown);
+        fingerDown.reset();
+      } else if (nextTap < taps.size() && static_cast<double>(stepped) * dt >= taps[nextTap].seconds) {
+        const ScriptedTap& tap = taps[nextTap++];
+        fingerDown = TapPoint(tap.target, m.painter->logical());
+        if (fingerDown) {
+          Input::BeginTouch(kScriptFinger, *fingerDown);
+          Log::Info("scripted tap on " + tap.target);
+        } else {
+          Log::Warning("scripted tap: " + tap.target + " is not on screen");
+        }
+      }
       step(dt);
       m.input.AfterFrame();
       ++stepped;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -57,7 +58,29 @@ bool SpriteCache::HasArt(std::string_view key) const {
   return it == sprites_.end() || !it->second.failed;
 }
 
-bool SpriteCache::Make(Sprite& s, std::size_t step) {
+namespace {
+// The one colour of the middle cell, when it is one opaque colour.
+bool FlatCentre(const std::vector<std::uint8_t>& rgba, int w, int h, const SpriteEntry& e, ImU32& colour) {
+  const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
+  const int x0 = static_cast<int>(std::ceil(e.border.x * sx)) + 1, x1 = w - static_cast<int>(std::ceil(e.border.z * sx)) - 1;
+  const int y0 = static_cast<int>(std::ceil(e.border.w * sy)) + 1, y1 = h - static_cast<int>(std::ceil(e.border.y * sy)) - 1;
+  if (x1 <= x0 || y1 <= y0) return false;
+  const std::uint8_t* first = &rgba[(static_cast<std::size_t>(y0) * w + x0) * 4];
+  if (first[3] != 255) return false;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      for (int c = 0; c < 4; ++c) {
+        if (std::abs(p[c] - first[c]) > 2) return false;
+      }
+    }
+  }
+  colour = IM_COL32(first[0], first[1], first[2], 255);
+  return true;
+}
+}  // namespace
+
+bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
   auto start = std::chrono::steady_clock::now();
   const float aspect = s.doc->width() / s.doc->height();
   const int side = kSteps[step];
@@ -70,7 +93,8 @@ bool SpriteCache::Make(Sprite& s, std::size_t step) {
     SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    s.made[step] = {t, w, h, frame_};
+    s.made[step] = {t, w, h, frame_, false, 0};
+    if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
     ++rasterised_;
   } else {
     s.failed = true;  // a document that cannot be drawn will not draw next time either
@@ -89,7 +113,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
   Made* m = &s->made[step];
   if (!m->texture) {
     if (unlimited_ || spentMs_ < kFrameBudgetMs) {
-      if (!Make(*s, step)) return {};
+      if (!Make(*s, *book_.Find(key), step)) return {};
     } else {
       // Over budget: the nearest size already made stands in for this frame.
       m = nullptr;
@@ -101,7 +125,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
     }
   }
   m->used = frame_;
-  return {reinterpret_cast<ImTextureID>(m->texture), m->w, m->h};
+  return {reinterpret_cast<ImTextureID>(m->texture), m->w, m->h, m->flatCentre, m->centre};
 }
 
 void SpriteCache::Sweep() {

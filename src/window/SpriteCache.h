@@ -20,6 +20,10 @@ namespace driftholm::window {
 struct SpriteTexture {
   ImTextureID id = nullptr;
   int w = 0, h = 0;
+  // A nine-sliced sprite whose middle is one opaque colour: the middle can be a plain fill,
+  // which a software renderer draws many times faster than a stretched texture.
+  bool flatCentre = false;
+  ImU32 centre = 0;
   explicit operator bool() const { return id != nullptr; }
 };
 
@@ -53,6 +57,8 @@ class SpriteCache {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     long long used = 0;
+    bool flatCentre = false;
+    ImU32 centre = 0;
   };
   struct Sprite {
     std::unique_ptr<SvgDocument> doc;
@@ -60,7 +66,7 @@ class SpriteCache {
     std::array<Made, kSteps.size()> made{};
   };
   Sprite* Open(std::string_view key);
-  bool Make(Sprite& s, std::size_t step);
+  bool Make(Sprite& s, const SpriteEntry& e, std::size_t step);
   void Sweep();
 
   SDL_Renderer* renderer_;

@@ -84,6 +84,10 @@ bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tin
     for (int ix = 0; ix < 3; ++ix) {
       if (ix == 1 && iy == 1 && !fillCenter) continue;
       if (xs[ix + 1] - xs[ix] < 0.01f || ys[iy + 1] - ys[iy] < 0.01f) continue;
+      if (ix == 1 && iy == 1 && tex.flatCentre) {
+        list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
+        continue;
+      }
       list->AddImage(tex.id, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy]}, {us[ix + 1], vs[iy + 1]}, tint);
     }
   }

@@ -299,8 +299,9 @@ void WorldPainter::AddDecor() {
         p.object = b.object;
         p.name = b.name + "/debris_" + std::to_string(d);
         p.sprite = kinds[d];
-        const float x = pos.x - kBuildingUnits * 0.55f - 1.2f - 9.0f * (1 - t);
-        const float z = pos.z + (static_cast<float>(d) - 1) * 2.2f + 0.3f * std::sin(static_cast<float>(seconds_) * 0.9f + d);
+        // Along the raft's outer edge, coming in from far off towards the hook.
+        const float x = pos.x - kBuildingUnits * 0.55f - 1.0f + 0.35f * std::sin(static_cast<float>(seconds_) * 0.9f + d);
+        const float z = pos.z - 1.0f + 14.0f * (1 - t);
         p.at = view_.Project({x, 0, z});
         p.width = 1.6f * ppu;
         p.height = p.width * 0.5f;
@@ -320,7 +321,12 @@ void WorldPainter::DrawSea(const SpritePen& pen) {
     auto ch = [&](float v) { return static_cast<unsigned>(std::lround(std::clamp(v * k, 0.0f, 1.0f) * 255)); };
     return IM_COL32(ch(view_.background.r), ch(view_.background.g), ch(view_.background.b), 255);
   };
-  list.AddRectFilledMultiColor({0, 0}, {screen.x, screen.y}, bg(0.8f), bg(0.8f), bg(1.18f), bg(1.18f));
+  // In flat bands: a software renderer fills plain rectangles far faster than shaded triangles.
+  constexpr int kBands = 24;
+  for (int i = 0; i < kBands; ++i) {
+    const float k = 0.8f + 0.38f * static_cast<float>(i) / (kBands - 1);
+    list.AddRectFilled({0, screen.y * static_cast<float>(i) / kBands}, {screen.x, screen.y * static_cast<float>(i + 1) / kBands + 1}, bg(k));
+  }
   // Wave crests on a grid of the sea plane around the point the view centres on; they bob and drift.
   Vec3 fwd = view_.rotation * Vec3{0, 0, 1};
   Vec3 centre = view_.position;
@@ -358,8 +364,8 @@ void WorldPainter::DrawRaft(const SpritePen& pen) {
   for (float x = x0; x <= x1; x += 1.6f) {
     for (float z : {z0 - 0.3f, z1 + 0.3f}) {
       ImVec2 c = Ground(x + 0.3f * std::sin(t + x), z);
-      float r = (0.5f + 0.15f * std::sin(t * 2 + x)) * ppu;
-      pen.Draw("world/foam", {c.x - r, c.y - r * 0.5f}, {c.x + r, c.y + r * 0.5f}, IM_COL32(255, 255, 255, 150));
+      float r = (0.38f + 0.12f * std::sin(t * 2 + x)) * ppu;
+      pen.Draw("world/foam", {c.x - r, c.y - r * 0.4f}, {c.x + r, c.y + r * 0.4f}, IM_COL32(235, 248, 255, 110));
     }
   }
   // A gentle bob of the whole deck.
@@ -372,13 +378,25 @@ void WorldPainter::DrawRaft(const SpritePen& pen) {
     ImVec2 q[4] = {{a.x, a.y + edge}, a, b, {b.x, b.y + edge}};
     pen.DrawQuad("world/raft_edge", q, IM_COL32_WHITE, 0, 0, (xe - x) / tile, 1);
   }
-  for (float z = z0; z < z1 - 1e-3f; z += tile) {
-    for (float x = x0; x < x1 - 1e-3f; x += tile) {
-      const float xe = std::min(x + tile, x1), ze = std::min(z + tile, z1);
-      ImVec2 q[4] = {Ground(x, z + bob), Ground(x, ze + bob), Ground(xe, ze + bob), Ground(xe, z + bob)};
-      pen.DrawQuad("world/raft_planks", q, IM_COL32_WHITE, 0, 0, (xe - x) / tile, (ze - z) / tile);
+  // The deck: plain planks with their seams, drawn as fills (the texture's look, at a fraction of
+  // the cost of stretching it over half the screen).
+  ImDrawList& list = *pen.list;
+  ImVec2 q[4] = {Ground(x0, z0 + bob), Ground(x0, z1 + bob), Ground(x1, z1 + bob), Ground(x1, z0 + bob)};
+  list.AddQuadFilled(q[0], q[1], q[2], q[3], IM_COL32(185, 138, 85, 255));
+  const float plank = 0.75f;
+  int row = 0;
+  for (float z = z0 + plank; z < z1 - 1e-3f; z += plank, ++row) {
+    ImVec2 a = Ground(x0, z + bob), b = Ground(x1, z + bob);
+    list.AddLine(a, b, IM_COL32(138, 97, 54, 255), std::max(1.5f, ppu * 0.07f));
+    // Seams where one plank ends and the next begins, staggered row by row.
+    for (float x = x0 + (row % 2 ? 1.4f : 3.1f); x < x1; x += 3.4f) {
+      ImVec2 s0 = Ground(x, z + bob), s1 = Ground(x, z - plank + bob);
+      list.AddLine(s0, s1, IM_COL32(154, 109, 64, 255), std::max(1.0f, ppu * 0.05f));
     }
   }
+  ImVec2 lo{std::min(q[0].x, q[1].x), std::min(q[1].y, q[2].y)}, hi{std::max(q[2].x, q[3].x), std::max(q[0].y, q[3].y)};
+  list.AddRect(lo, hi, IM_COL32(90, 60, 32, 255), 0, 0, std::max(2.0f, ppu * 0.1f));
+  (void)tile;
 }
 
 void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) {
