@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/buildings/camp/Camp.h"
@@ -78,6 +79,9 @@ void MakePanel(GameObject* canvas, int n) {
   GameObject* view = Img(frameObject, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
   view->AddComponent<RectMask2D>();
   GameObject* content = Rect(view, "Content", {0, 0}, {600, 1200});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content = Handle<RectTransform>(content->rectTransform());
+  scroll->horizontal = false;
   for (int r = 0; r < 15; ++r) {
     float y = 520 - 80.0f * static_cast<float>(r);
     Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "panel_inner");

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
@@ -116,6 +117,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   if (!Runtime::TryCurrent()) return;
   world_.Prepare(view_, seconds, pointer, fonts);
   ListDrawables(items_);
+  FindScrollBars();
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
     if (auto* t = dynamic_cast<TextGraphic*>(g)) {
@@ -131,7 +133,71 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
   SpritePen pen{&list, sprites, font};
   world_.Draw(pen, record_, drawn_);
-  for (const UIDrawItem& item : items_) DrawItem(pen, item);
+  std::size_t bar = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    DrawItem(pen, items_[i]);
+    for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
+  }
+}
+
+void SceneDrawer::FindScrollBars() {
+  scrollBars_.clear();
+  Runtime* rt = Runtime::TryCurrent();
+  if (!rt) return;
+  for (ScrollRect* s : rt->FindObjectsOfType<ScrollRect>()) {
+    if (!s->isActiveAndEnabled() || !s->content) continue;
+    RectTransform* view = s->viewport ? s->viewport.get() : s->gameObject()->rectTransform();
+    if (!view) continue;
+    scrollBars_.push_back({s, view, 0, {}, false});
+  }
+  if (scrollBars_.empty()) return;
+  bool any = false;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Graphic* g = items_[i].graphic.get();
+    if (!g) continue;
+    for (ScrollBar& b : scrollBars_) {
+      for (const Transform* t = g->transform(); t; t = t->parent()) {
+        if (t == b.view) {
+          b.after = i;
+          any = true;
+          if (t == g->transform()) {
+            for (int k = 0; k < 4; ++k) b.q[k] = items_[i].screen[k];
+            b.haveQuad = true;
+          }
+          break;
+        }
+      }
+    }
+  }
+  if (!any) scrollBars_.clear();
+  std::erase_if(scrollBars_, [](const ScrollBar& b) { return !b.haveQuad; });
+  std::sort(scrollBars_.begin(), scrollBars_.end(), [](const ScrollBar& a, const ScrollBar& b) { return a.after < b.after; });
+}
+
+void SceneDrawer::DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const {
+  const RectTransform* content = bar.scroll->content.get();
+  const RectTransform* view = bar.view->gameObject()->rectTransform();
+  if (!content || !view) return;
+  const Rect vr = view->rect(), cr = content->rect();
+  const Rect b = BoundsOf(bar.q);
+  const Vec2 pos = bar.scroll->normalizedPosition();
+  const float thick = 6;
+  if (bar.scroll->vertical && cr.height > vr.height + 1 && vr.height > 0) {
+    const float share = vr.height / cr.height;
+    const float track = b.height - 8, thumb = std::max(24.0f, track * share);
+    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - Clamp01(pos.y));
+    const float x = b.xMax() - thick - 3;
+    pen.list->AddRectFilled({x, screen_.y - b.yMax() + 4}, {x + thick, screen_.y - b.y - 4}, IM_COL32(0, 0, 0, 40), thick / 2);
+    pen.list->AddRectFilled({x, top}, {x + thick, top + thumb}, IM_COL32(255, 255, 255, 150), thick / 2);
+  }
+  if (bar.scroll->horizontal && cr.width > vr.width + 1 && vr.width > 0) {
+    const float share = vr.width / cr.width;
+    const float track = b.width - 8, thumb = std::max(24.0f, track * share);
+    const float left = b.x + 4 + (track - thumb) * Clamp01(pos.x);
+    const float y = screen_.y - b.y - thick - 3;
+    pen.list->AddRectFilled({b.x + 4, y}, {b.xMax() - 4, y + thick}, IM_COL32(0, 0, 0, 40), thick / 2);
+    pen.list->AddRectFilled({left, y}, {left + thumb, y + thick}, IM_COL32(255, 255, 255, 150), thick / 2);
+  }
 }
 
 DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
@@ -317,6 +383,16 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
     list.AddPolyline(p, 4, col, ImDrawFlags_Closed, 3);
     art = key.empty();
+  } else if (key.empty() && axis && look.shadow) {
+    // A control without a sprite still reads as a button: rounded, with a darker lip under it.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float r = std::min({12 * canvasScale, (hi.y - lo.y) / 3, (hi.x - lo.x) / 3});
+    const float lip = std::min(5 * canvasScale, (hi.y - lo.y) / 6);
+    list.AddRectFilled({lo.x + 2, lo.y + lip + 3}, {hi.x + 2, hi.y + lip + 3}, IM_COL32(0, 0, 0, static_cast<int>(50 * alpha)), r);
+    list.AddRectFilled({lo.x, lo.y + lip}, {hi.x, hi.y + lip}, Mix(col, IM_COL32(0, 0, 0, 255), 0.35f), r);
+    list.AddRectFilled(lo, hi, col, r);
+    list.AddRectFilled({lo.x + r * 0.6f, lo.y + lip * 0.8f}, {hi.x - r * 0.6f, lo.y + (hi.y - lo.y) * 0.32f},
+                       WithAlpha(IM_COL32(255, 255, 255, 255), 0.22f * alpha), r * 0.5f);
   } else if (key.empty()) {
     // No sprite: the image is its colour.
     if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);

@@ -20,6 +20,8 @@ class GameObject;
 class Text;
 class RichText;
 class Image;
+class ScrollRect;
+class Transform;
 }  // namespace driftholm::engine
 
 namespace driftholm::window {
@@ -53,7 +55,19 @@ class SceneDrawer {
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
   DrawnThing& Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
 
+  // Scroll views with more content than view get a thin bar, drawn after their last drawn part.
+  struct ScrollBar {
+    const engine::ScrollRect* scroll = nullptr;
+    const engine::Transform* view = nullptr;
+    std::size_t after = 0;  // index of the last item inside it
+    engine::Vec2 q[4]{};    // the view's screen quad, when drawn
+    bool haveQuad = false;
+  };
+  void FindScrollBars();
+  void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
+
   engine::Vec2 screen_{750, 1334};
+  std::vector<ScrollBar> scrollBars_;
   WorldView view_;
   std::vector<engine::UIDrawItem> items_;
   WorldPainter world_;

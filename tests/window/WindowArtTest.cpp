@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "game/buildings/camp/Camp.h"
 #include "window/FramePainter.h"
@@ -276,6 +277,25 @@ TEST_F(ArtPainterTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlac
   Paint();
   ASSERT_NE(Find("Camp"), nullptr);
   EXPECT_EQ(Find("Camp")->sprite, "world/building_Camp_0");
+}
+
+TEST_F(ArtPainterTest, AScrollViewWithMoreContentThanViewShowsItsBar) {
+  GameObject* canvas = Canvas();
+  Image* view = AddImage(canvas, "View", {0, 0}, {300, 400}, "");
+  view->color = {0, 0, 0, 1};
+  GameObject* content = GameObject::Create("Content", true);
+  content->transform()->SetParent(view->transform(), false);
+  content->rectTransform()->SetSizeDelta({300, 1600});
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->content = Handle<RectTransform>(content->rectTransform());
+  scroll->horizontal = false;
+  scroll->SetVerticalNormalizedPosition(1);  // at the top
+  Paint();
+  // The bar's thumb at the top of the view's right edge (375 + 150 - 6), nothing at its left edge.
+  const std::uint8_t* thumb = At(518, 667 + 180);
+  EXPECT_GT(thumb[0], 100);
+  EXPECT_LT(At(240, 667 + 180)[0], 10);
+  EXPECT_LT(At(518, 667 - 180)[0], 60);  // below the thumb: only the faint track
 }
 
 TEST(SpriteCacheTest, SizesRoundUpToSteps) {
