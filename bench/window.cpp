@@ -84,7 +84,7 @@ void MakePanel(GameObject* canvas, int n) {
   scroll->horizontal = false;
   for (int r = 0; r < 15; ++r) {
     float y = 520 - 80.0f * static_cast<float>(r);
-    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "panel_inner");
+    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "panel_inner")->type = Image::Type::Sliced;
     Label(content, "Name" + std::to_string(r), {-120, y}, {300, 50}, "幸存者 Survivor " + std::to_string(r), 26);
     Image* bar = Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {1, 1, 1, 1}, "bar_fill");
     bar->type = Image::Type::Filled;

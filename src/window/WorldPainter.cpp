@@ -78,6 +78,7 @@ const WorldPainter::Job* WorldPainter::JobFor(std::string_view words) {
       {"sleep", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"bed", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"cook", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"pan", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
       {"kitchen", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
       {"eat", "eat", "world/prop_fish", IM_COL32(245, 170, 70, 255)},
       {"fish", "fish", "world/prop_fish", IM_COL32(70, 160, 225, 255)},
