@@ -267,8 +267,9 @@ void WorldPainter::AddDecor() {
   const float ppu = view_.PixelsPerUnit();
   const std::size_t count = pieces_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const Piece& b = pieces_[i];
-    if (b.kind != Piece::Kind::Building || b.sprite.ends_with("_0")) continue;
+    if (pieces_[i].kind != Piece::Kind::Building || pieces_[i].sprite.ends_with("_0")) continue;
+    // A copy: the pieces added below may move the vector.
+    const Piece b = pieces_[i];
     const Vec3 pos = b.object->transform()->position();
     auto pile = [&](const char* sprite, double amount, float dx, float dz) {
       const float k = PileScale(amount);

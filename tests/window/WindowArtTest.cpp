@@ -159,16 +159,16 @@ TEST(PackTextsTest, PackTextsAndNumbersPassRawKeysDoNot) {
 }
 
 // The painter on a software renderer with the shipped art.
-class ArtPainterTest : public ::testing::Test {
+class FramePainterArtTest : public ::testing::Test {
  protected:
-  ArtPainterTest() {
+  FramePainterArtTest() {
     Input::Reset();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     painter_ = std::make_unique<FramePainter>(renderer_, Vec2{750, 1334});
     painter_->drawer().SetRecording(true);
   }
-  ~ArtPainterTest() override {
+  ~FramePainterArtTest() override {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -210,7 +210,7 @@ class ArtPainterTest : public ::testing::Test {
   int w_ = 0, h_ = 0;
 };
 
-TEST_F(ArtPainterTest, ASpriteDrawsItsPictureAndAnUnknownKeyItsPlaceholder) {
+TEST_F(FramePainterArtTest, ASpriteDrawsItsPictureAndAnUnknownKeyItsPlaceholder) {
   GameObject* canvas = Canvas();
   AddImage(canvas, "Dot", {-200, 0}, {200, 200}, "red_dot");
   AddImage(canvas, "Nothing", {200, 0}, {200, 200}, "no_such_sprite");
@@ -228,7 +228,7 @@ TEST_F(ArtPainterTest, ASpriteDrawsItsPictureAndAnUnknownKeyItsPlaceholder) {
   EXPECT_GT(painter_->sprites().rasterised(), 0);
 }
 
-TEST_F(ArtPainterTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) {
+TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) {
   GameObject* canvas = Canvas();
   Image* on = AddImage(canvas, "On", {-200, 0}, {240, 120}, "btn_green");
   on->gameObject()->AddComponent<Button>()->targetGraphic = Handle<Graphic>(on);
@@ -243,7 +243,7 @@ TEST_F(ArtPainterTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) {
   EXPECT_LT(b[1] + 30, a[1]);  // the same picture, greyed
 }
 
-TEST_F(ArtPainterTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlaceholder) {
+TEST_F(FramePainterArtTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlaceholder) {
   auto* camObject = GameObject::Create("Main Camera");
   camObject->SetTag("MainCamera");
   camObject->transform()->SetPosition({0, 0, -10});
@@ -253,6 +253,13 @@ TEST_F(ArtPainterTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlac
   auto* scene = camp->AddComponent<Camp>();
   scene->unlock = true;
   scene->level = 2;
+  // The crane hooks flotsam that drifts in beside it.
+  auto* crane = GameObject::Create("CatchMaterial");
+  crane->transform()->SetPosition({2, 3, 0});
+  auto* craneScene = crane->AddComponent<Camp>();
+  craneScene->unitId = 11;
+  craneScene->unlock = true;
+  craneScene->level = 1;
   auto* survivor = GameObject::Create("character_1_101");
   survivor->transform()->SetPosition({3, -3, 0});
   GameObject::Create("Prop_Fish")->transform()->SetParent(survivor->transform(), false);
@@ -269,6 +276,11 @@ TEST_F(ArtPainterTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlac
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->kind, DrawnThing::Kind::Survivor);
   EXPECT_EQ(s->job, "fish");
+  ASSERT_NE(Find("CatchMaterial"), nullptr);
+  EXPECT_EQ(Find("CatchMaterial")->sprite, "world/building_CatchMaterial_1");
+  int flotsam = 0;
+  for (const auto& d : painter_->drawer().drawn()) flotsam += d.name.rfind("CatchMaterial/debris_", 0) == 0;
+  EXPECT_GT(flotsam, 0);
   const DrawnThing* c = Find("Crate");
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(c->placeholder);
@@ -279,7 +291,7 @@ TEST_F(ArtPainterTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlac
   EXPECT_EQ(Find("Camp")->sprite, "world/building_Camp_0");
 }
 
-TEST_F(ArtPainterTest, AScrollViewWithMoreContentThanViewShowsItsBar) {
+TEST_F(FramePainterArtTest, AScrollViewWithMoreContentThanViewShowsItsBar) {
   GameObject* canvas = Canvas();
   Image* view = AddImage(canvas, "View", {0, 0}, {300, 400}, "");
   view->color = {0, 0, 0, 1};
