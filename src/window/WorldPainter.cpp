@@ -74,11 +74,19 @@ float PileScale(double amount) { return amount < 1 ? 0 : std::clamp(0.45f + 0.14
 }  // namespace
 
 const WorldPainter::Job* WorldPainter::JobFor(std::string_view words) {
+  // First match wins: longer names before the words inside them ("SpoonNet" is a fishing net).
   static constexpr Job kJobs[] = {
+      {"spoonnet", "fish", "world/prop_rod", IM_COL32(70, 160, 225, 255)},
       {"sleep", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"bed", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"cook", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
       {"pan", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"spatula", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"knife", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"spoon", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"plate", "eat", "world/prop_fish", IM_COL32(245, 170, 70, 255)},
+      {"chef", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
+      {"porter", "carry", "world/prop_box", IM_COL32(240, 200, 70, 255)},
       {"kitchen", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
       {"eat", "eat", "world/prop_fish", IM_COL32(245, 170, 70, 255)},
       {"fish", "fish", "world/prop_fish", IM_COL32(70, 160, 225, 255)},
