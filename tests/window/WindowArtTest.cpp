@@ -310,6 +310,27 @@ TEST_F(FramePainterArtTest, AScrollViewWithMoreContentThanViewShowsItsBar) {
   EXPECT_LT(At(518, 667 - 180)[0], 60);  // below the thumb: only the faint track
 }
 
+TEST(SurvivorJobTest, TheJobShowsFromTheAnimationAndTheTools) {
+  struct Case {
+    const char* words;
+    const char* job;  // null: none shown
+  };
+  const Case cases[] = {
+      {"Sleep", "sleep"},          {"Walk WoodRes", "wood"}, {"Idle MetalRes", "metal"}, {"Cook pan", "cook"},
+      {"Idle plate_fish", "eat"}, {"Fishing FishingRod", "fish"}, {"Walk SpoonNet", "fish"}, {"Walk FishesCart", "fish"},
+      {"Idle", nullptr},           {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const WorldPainter::Job* j = WorldPainter::JobFor(c.words);
+    if (!c.job) {
+      EXPECT_EQ(j, nullptr) << c.words;
+    } else {
+      ASSERT_NE(j, nullptr) << c.words;
+      EXPECT_STREQ(j->name, c.job) << c.words;
+    }
+  }
+}
+
 TEST(SpriteCacheTest, SizesRoundUpToSteps) {
   EXPECT_EQ(SpriteCache::StepFor(1), 16);
   EXPECT_EQ(SpriteCache::StepFor(16), 16);
