@@ -25,7 +25,7 @@ namespace driftholm::window {
 class WorldPainter {
  public:
   // World units a building's picture is wide (its ground point sits near the bottom).
-  static constexpr float kBuildingUnits = 5.6f;
+  static constexpr float kBuildingUnits = 6.6f;
   static constexpr float kSurvivorUnits = 1.6f;  // tall
   static constexpr float kLabelPixels = 22;      // text height of a world label
 
