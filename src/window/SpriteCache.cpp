@@ -121,7 +121,11 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
         if (step + d < kSteps.size() && s->made[step + d].texture) m = &s->made[step + d];
         else if (step >= d && s->made[step - d].texture) m = &s->made[step - d];
       }
-      if (!m) return {};
+      if (!m) {
+        SpriteTexture later;
+        later.pending = true;
+        return later;
+      }
     }
   }
   m->used = frame_;

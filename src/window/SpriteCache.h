@@ -24,6 +24,8 @@ struct SpriteTexture {
   // which a software renderer draws many times faster than a stretched texture.
   bool flatCentre = false;
   ImU32 centre = 0;
+  // No texture yet, but there is art: it comes within a frame or two (nothing is drawn till then).
+  bool pending = false;
   explicit operator bool() const { return id != nullptr; }
 };
 

@@ -33,6 +33,7 @@ ImU32 Mix(ImU32 a, ImU32 b, float t) {
 
 bool SpritePen::Draw(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) const {
   SpriteTexture t = cache ? cache->Get(key, Longest(lo, hi)) : SpriteTexture{};
+  if (t.pending) return true;
   if (!t) {
     Placeholder(key, lo, hi, tint);
     return false;
@@ -45,6 +46,7 @@ bool SpritePen::DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, fl
   float longest = 0;
   for (int i = 0; i < 4; ++i) longest = std::max(longest, Longest(q[i], q[(i + 1) % 4]));
   SpriteTexture t = cache ? cache->Get(key, longest / std::max({u1 - u0, v1 - v0, 0.05f})) : SpriteTexture{};
+  if (t.pending) return true;
   if (!t) {
     ImVec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
     for (int i = 0; i < 4; ++i) {
@@ -72,6 +74,7 @@ bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tin
   // The texture is made for the corners' size, not the whole rectangle.
   const float scale = std::max(borderScale * k, 0.05f);
   SpriteTexture tex = cache->Get(key, std::max(e->size.x, e->size.y) * scale);
+  if (tex.pending) return true;
   if (!tex) {
     Placeholder(key, lo, hi, tint);
     return false;
