@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
     if (d["kind"] == "label") labels.push_back(&d);
     if (d["kind"] == "survivor") ++survivors;
     if (d["kind"] != "world" && d["kind"] != "survivor") continue;
-    ++world;
-    if (Drawn(p, ToPicture(d["rect"], sx, sy, p.h), clear) < 0.5) {
+    world += d["kind"] == "world";
+    // A picture with air around it (a survivor, flotsam) covers less of its box than a building.
+    const double least = d["kind"] == "survivor" || d.value("sprite", std::string()).find("debris") != std::string::npos ? 0.15 : 0.5;
+    if (Drawn(p, ToPicture(d["rect"], sx, sy, p.h), clear) < least) {
       return Fail("world object " + d["path"].get<std::string>() + " is not drawn where the record says");
     }
   }
