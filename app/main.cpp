@@ -26,6 +26,7 @@ struct Args {
   std::string dataDir;
   std::string server;
   std::vector<driftholm::window::ScriptedTap> taps;
+  std::string startTime;
   bool help = false;
   bool ok = true;
 };
@@ -33,7 +34,7 @@ struct Args {
 void Usage() {
   std::puts(
       "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
-      "                 [--data-dir DIR] [--server URL]\n"
+      "                 [--data-dir DIR] [--server URL] [--start-time T]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
@@ -41,8 +42,10 @@ void Usage() {
       "  --save-dir DIR   folder of the save database (default: the user's data folder)\n"
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
       "  --server URL     tcp://HOST:PORT or ws://HOST:PORT: connect to a game server\n"
-      "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
+      "  --start-time T   start the game's clock at the local time T (\"YYYY-MM-DD HH:MM:SS\"), moving\n"
+      "                   with the frames, so that runs starting alike end alike\n"
       "                   (a headless run then keeps to real time)\n"
+      "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
 }
@@ -93,6 +96,8 @@ Args Parse(int argc, char** argv) {
       } else {
         a.taps.push_back({s, v.substr(0, at)});
       }
+    } else if (arg == "--start-time") {
+      value(a.startTime);
     } else if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else {
@@ -108,6 +113,15 @@ driftholm::GameOptions HostOptions(const Args& args) {
   options.saveDir = args.saveDir.empty() ? driftholm::GameHost::DefaultSaveDir() : std::filesystem::path(args.saveDir);
   options.dataDir = args.dataDir;
   options.server = args.server;
+  if (!args.startTime.empty()) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    char tail = 0;
+    if (std::sscanf(args.startTime.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &sec, &tail) == 6) {
+      options.startTime = driftholm::engine::LocalDateTime(y, mo, d, h, mi, sec);
+    } else {
+      std::fprintf(stderr, "driftholm: --start-time takes \"YYYY-MM-DD HH:MM:SS\"; the device's clock is used\n");
+    }
+  }
   return options;
 }
 

@@ -215,7 +215,9 @@ Built Build(const AssetEntry& e, Transform* holder) {
     case AssetKind::Audio: {
       auto asset = std::make_unique<AudioClip>();
       if (!Member(e.source, "length", error,
-                  [&](const Json& j) { return ReadFloat(j, asset->length) && asset->length >= 0; })) {
+                  [&](const Json& j) { return ReadFloat(j, asset->length) && asset->length >= 0; }) ||
+          !Member(e.source, "file", error,
+                  [&](const Json& j) { return j.is_string() && (asset->file = j.get<std::string>(), true); })) {
         out.error = Describe(e, error);
         return out;
       }
@@ -446,6 +448,29 @@ AssetHandle Assets::Instantiate(const std::string& key, Transform* parent) {
   if (!op->presetError.empty()) Log::Error(op->presetError);
   instances_.push_back(op);
   return AssetHandle(op);
+}
+
+int Assets::UnloadUnusedAssets() {
+  ++unloadPasses_;
+  int freed = 0;
+  auto doomed = std::move(doomedTemplates_);
+  doomedTemplates_.clear();
+  for (auto& t : doomed) {
+    if (GameObject* go = t.get()) {
+      DestroyImmediate(go);
+      ++freed;
+    }
+  }
+  for (auto it = builtins_.begin(); it != builtins_.end();) {
+    Object* o = it->second.ref.get();
+    if (!o || dynamic_cast<TextAsset*>(o) || dynamic_cast<ScriptableAsset*>(o)) {
+      freed += o ? 1 : 0;
+      it = builtins_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return freed;
 }
 
 void Assets::Tick() {

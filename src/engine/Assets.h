@@ -114,6 +114,11 @@ class Assets final : public Component {
   // the data folder (as Resources::LoadText). Kept until the service goes; null when absent.
   Object* LoadBuiltin(const std::string& path);
 
+  // Frees what nothing holds: the cached copies of built-in texts and data files (the next load
+  // reads them again) and the templates of released prefabs. Returns how many were freed.
+  int UnloadUnusedAssets();
+  int unloadPasses() const { return unloadPasses_; }
+
   // Test knobs. A delayed key completes `frames` frames later than it otherwise would (the
   // next frame); a failing key completes with `error`. They apply to labels by name too.
   void SetDelay(const std::string& key, int frames);
@@ -150,6 +155,7 @@ class Assets final : public Component {
   Handle<GameObject> templates_;
   std::vector<Handle<GameObject>> doomedTemplates_;  // destroyed at the start of the next frame
   int hookId_ = 0;
+  int unloadPasses_ = 0;
 
   inline static Handle<Assets> current_;
 };

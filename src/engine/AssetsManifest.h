@@ -17,7 +17,7 @@
 //   sprite   { "size": [w, h], "pivot": [x, y], "color": [r, g, b] or [r, g, b, a] }
 //   atlas    { "sprites": { "<sprite name>": <sprite record>, ... } }
 //   font     { "family": "...", "size": 32 }
-//   audio    { "length": <seconds> }
+//   audio    { "length": <seconds>, "file": "<path under the data folder>" }
 //   material { "shader": "...", "floats": {"_Alpha": 1}, "colors": {"_Tint": [r, g, b, a]},
 //              "vectors": {"_MoveSpeed": [x, y, z, w]} }
 // An entry may carry "name" to override the asset's own name, which otherwise is the key's last

@@ -67,6 +67,8 @@ class Font : public Asset {
 class AudioClip : public Asset {
  public:
   float length = 0;  // seconds
+  // The sound's file under the data folder; empty, or a file that is not there, plays silent.
+  std::string file;
 };
 
 class Material : public Asset {

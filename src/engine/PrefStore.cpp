@@ -33,9 +33,11 @@ struct CommitWriter {
   int id;
   std::function<void()> write;
 };
+// Never destroyed: owners with static lifetime (the wallet) unregister during exit, after this
+// file's statics may already be gone.
 std::vector<CommitWriter>& CommitWriters() {
-  static std::vector<CommitWriter> writers;
-  return writers;
+  static auto* writers = new std::vector<CommitWriter>;
+  return *writers;
 }
 int g_nextWriter = 0;
 

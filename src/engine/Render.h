@@ -1,12 +1,13 @@
 #pragma once
-// What the game touches of rendering: materials with named properties and particle systems that
-// play, stop and emit. Headless runs keep their state; the window draws from it.
+// What the game touches of rendering: materials with named properties, and the particle systems
+// of Particles.h. Headless runs keep their state; the window draws from it.
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/AssetsTypes.h"
 #include "engine/GameObject.h"
+#include "engine/Particles.h"
 
 namespace driftholm::engine {
 
@@ -28,19 +29,6 @@ class Renderer : public Component {
   bool own_ = false;
 };
 
-class ParticleSystem : public Component {
- public:
-  void Play(bool withChildren = true);
-  // Stops emitting; `clear` also removes live particles.
-  void Stop(bool withChildren = true, bool clear = false);
-  bool isPlaying() const { return playing_; }
-  bool isEmitting() const { return emitting_; }
-  void Emit(int count) { emitted += count; }
-  int emitted = 0;
 
- private:
-  bool playing_ = false;
-  bool emitting_ = false;
-};
 
 }  // namespace driftholm::engine

@@ -53,4 +53,15 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 
 bool Resources::Exists(std::string_view path) { return Resolve(path).has_value(); }
 
+std::optional<std::filesystem::path> Resources::File(std::string_view path) {
+  if (!SafePath(path)) {
+    Log::Error("refused resource path '" + std::string(path) + "'");
+    return std::nullopt;
+  }
+  std::filesystem::path p = Dir() / std::string(path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  return p;
+}
+
 }  // namespace driftholm::engine

@@ -14,6 +14,8 @@ class Resources {
   // The text of a resource, or nullopt when there is none (no error line: callers decide).
   static std::optional<std::string> LoadText(std::string_view path);
   static bool Exists(std::string_view path);
+  // The file of a data-folder path taken as it is (no extension added), when it exists.
+  static std::optional<std::filesystem::path> File(std::string_view path);
 };
 
 }  // namespace driftholm::engine

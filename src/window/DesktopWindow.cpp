@@ -16,6 +16,8 @@
 #include "engine/Log.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Input.h"
+#include "engine/audio/AudioMixer.h"
+#include "window/AudioDevice.h"
 #include "engine/ui/UITree.h"
 #include "game/ui/LanguageManager.h"
 #include "window/FramePainter.h"
@@ -94,8 +96,11 @@ struct DesktopWindow::Impl {
   bool measuredFirst = false;
   bool platformInit = false;
   bool vsync = false;  // the renderer waits for the display on present
+  std::unique_ptr<AudioDevice> audio;
 
   ~Impl() {
+    if (audio && AudioMixer::Output() == audio.get()) AudioMixer::SetOutput(nullptr);
+    audio.reset();
     if (platformInit) ImGui_ImplSDL2_Shutdown();
     painter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -213,6 +218,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
   impl->platformInit = ImGui_ImplSDL2_InitForSDLRenderer(impl->window);
   Input::SetScreenSize(options.logicalWidth, options.logicalHeight);
   impl->input.SetSizes({static_cast<float>(w), static_cast<float>(h)}, {lw, lh});
+  // Sound, when the computer has a device for it; the game runs the same without.
+  impl->audio = AudioDevice::Open();
+  if (impl->audio) AudioMixer::SetOutput(impl->audio.get());
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 

@@ -406,6 +406,18 @@ TEST_F(AssetsTest, BuiltinLoadsAreSynchronousAndKept) {
   EXPECT_EQ(assets->LoadBuiltin("../outside"), nullptr);  // never leaves the data folder
 }
 
+TEST_F(AssetsTest, UnloadingUnusedAssetsFreesCachedTextsAndKeepsTemplates) {
+  Object* panel = assets->LoadBuiltin("ui/Panel.prefab");
+  Handle<Object> text(assets->LoadBuiltin("assets"));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(assets->UnloadUnusedAssets(), 1);
+  EXPECT_FALSE(text);  // freed; a new load reads the file again
+  EXPECT_NE(assets->LoadBuiltin("assets"), nullptr);
+  EXPECT_EQ(assets->LoadBuiltin("ui/Panel.prefab"), panel);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(assets->unloadPasses(), 1);
+}
+
 TEST(AssetsLifetime, TheServiceDiesWithItsRuntime) {
   AssetHandle h;
   Assets* first = nullptr;

@@ -9,7 +9,9 @@ endforeach()
 
 file(REMOVE_RECURSE "${OUT}")
 foreach(run first second)
+  # The game's clock starts at one set time and moves with the frames, as the saved stamps do.
   execute_process(COMMAND "${GAME}" --headless --seconds ${SECONDS} --save-dir "${OUT}/${run}"
+                          --start-time "2024-06-03 18:00:00"
                   OUTPUT_VARIABLE output RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the ${run} run ended with ${status}:\n${output}")

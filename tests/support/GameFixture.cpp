@@ -19,6 +19,7 @@ class AssembledGame : public ::testing::Environment {
 void ResetGameStatics() { engine::StaticState::ResetAll(); }
 
 void WorldFixture::SetUp() {
+  links_ = Links();
   engine::PrefStore::SetCurrent(store.get());
   ResetGameStatics();
   rt = std::make_unique<engine::Runtime>();
@@ -28,6 +29,7 @@ void WorldFixture::SetUp() {
 
 void WorldFixture::TearDown() {
   rt.reset();
+  Links() = links_;
   ResetGameStatics();
   engine::PrefStore::SetCurrent(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "game/core/CoreLinks.h"
 
 namespace driftholm::testing {
 
@@ -27,6 +28,11 @@ class WorldFixture : public ::testing::Test {
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   std::unique_ptr<engine::Runtime> rt;
+
+ private:
+  // A test may rebind what the core's services ask of the features; the next test gets the
+  // game's own again.
+  CoreLinks links_;
 };
 
 }  // namespace driftholm::testing

@@ -116,6 +116,8 @@ TEST_F(DatacheckTest, BrokenFilesAreRejected) {
       {"duplicate button style", kAsset, [](Json& j) { j["buttonStyleColor"]["buttonColors"][1]["key"] = "GreenShiny"; }, "duplicate key 'GreenShiny'"},
       {"developer switch shipped on", "settings", [](Json& j) { j["developer"]["gmallfuc"] = true; }, "developer.gmallfuc must be off"},
       {"developer device shipped", "settings", [](Json& j) { j["developer"]["deviceName"] = "123-ABC"; }, "developer.deviceName must be empty"},
+      {"unknown ad outcome", "settings", [](Json& j) { j["ads"]["simulation"]["outcome"] = "sometimes"; }, "ads.simulation.outcome must be complete, fail or close"},
+      {"negative ad length", "settings", [](Json& j) { j["ads"]["simulation"]["adSeconds"] = -1; }, "ads.simulation.adSeconds must be a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

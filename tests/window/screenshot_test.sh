@@ -10,8 +10,9 @@ if [ -n "$lang" ]; then
   export LANG="$lang"
 fi
 xvfb-run -a -s "-screen 0 1024x1400x24" \
-  "$game" --screenshot "$out/shot.png" --seconds 3 --profile --save-dir "$out/window-save" >"$out/window.out"
-"$game" --headless --seconds 3 --save-dir "$out/headless-save" >"$out/headless.out"
+  "$game" --screenshot "$out/shot.png" --seconds 6 --profile --save-dir "$out/window-save" \
+  --start-time "2024-06-03 18:00:00" >"$out/window.out"
+"$game" --headless --seconds 6 --save-dir "$out/headless-save" --start-time "2024-06-03 18:00:00" >"$out/headless.out"
 if [ -n "$lang" ]; then
   exec "$check" "$out/shot.png" --headless "$out/headless.out" --data "$data" --chinese
 fi

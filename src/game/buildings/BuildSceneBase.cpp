@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/StandIn.h"
+#include "game/ui/SceneCanvas.h"
 
 namespace driftholm {
 
@@ -71,6 +72,16 @@ void BuildSceneBase::CreateMakeUnlockTimeText() {
     if (auto* scene = self.get()) scene->makeUnlockComple = true;
     UpgradeManager::Instance()->MakeCompletedBuilding(id);
   });
+  // The timer's panel stands over the building, ten units towards the camera.
+  if (buildUnlockTimer && !buildUnlockTimer->isComplete) {
+    if (auto* canvas = engine::Runtime::Current().FindObjectOfType<SceneCanvas>()) {
+      const engine::Vec3 point = buildUnlockTimePoint ? buildUnlockTimePoint->position() : transform()->position();
+      if (auto* panel = canvas->GetUnlockBuildTimeText(unitId, point - SceneCanvas::CameraForward() * 10)) {
+        buildUnlockTimeText = engine::Handle<BuildUnlockTimeText>(panel);
+        panel->Init(buildUnlockTimer.get(), buildUnlockTimer);
+      }
+    }
+  }
 }
 
 void BuildSceneBase::MakeUnlock() {

@@ -14,6 +14,7 @@
 namespace driftholm {
 
 class BuildingMakeTime;
+class BuildUnlockTimeText;
 
 enum class LevelUpFxType : int {
   Nothing = 0,
@@ -43,6 +44,7 @@ class BuildSceneBase : public engine::Component {
   bool init = false;
   bool unlock = false;
   std::shared_ptr<BuildingMakeTime> buildUnlockTimer;
+  engine::Handle<BuildUnlockTimeText> buildUnlockTimeText;
   engine::Transform* buildUnlockTimePoint = nullptr;
   engine::GameObject* taskTipsTag = nullptr;
   engine::GameObject* makeBuildingTip = nullptr;

@@ -1,7 +1,10 @@
 #include "game/buildings/BuildingHooks.h"
 
+#include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
+#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 
 namespace driftholm {
@@ -14,6 +17,14 @@ Warehouse* FindWarehouse() {
   auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
   if (w) cached = engine::Handle<Warehouse>(w);
   return w;
+}
+
+// The world's upgrade model when a world runs; never made just to be asked.
+UpgradeManager* Upgrades() {
+  auto* rt = engine::Runtime::TryCurrent();
+  if (!rt) return nullptr;
+  if (!UpgradeManager::IsNull()) return UpgradeManager::Instance();
+  return rt->FindObjectOfType<UpgradeManager>();
 }
 
 }  // namespace
@@ -35,6 +46,24 @@ void RegisterBuildingHooks() {
     if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
   };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
+
+  auto& links = Links();
+  links.currentUnits = [](int buildingId) {
+    std::vector<std::pair<int, bool>> units;
+    UpgradeManager* um = Upgrades();
+    BuildingModel* b = um ? um->GetBuildingData(buildingId) : nullptr;
+    if (!b) return units;
+    for (int id : b->lstCurrentUnits) {
+      auto it = b->dicUnits.find(id);
+      units.emplace_back(id, it != b->dicUnits.end() && it->second && it->second->isUnlock());
+    }
+    return units;
+  };
+  links.unitValue = [](int unitId) {
+    UpgradeManager* um = Upgrades();
+    return um ? um->GetUnitValue(unitId) : 0.0f;
+  };
+  links.checkRepairButtonTip = [] { StandInCall("RepairCtrl.CheckRepairButtonTip"); };
 }
 
 }  // namespace driftholm

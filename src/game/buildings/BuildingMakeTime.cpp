@@ -37,7 +37,7 @@ void BuildingMakeTime::Init() {
   GameManager::perSecondUpdataAction.Remove(tickToken_);
   GameTimeManager::OfflineRefreshAction.Remove(offlineToken_);
   tickToken_ = GameManager::perSecondUpdataAction.Add([] { OnUpdate(1); });
-  offlineToken_ = GameTimeManager::OfflineRefreshAction.Add([](int seconds) { OnUpdateOffline(static_cast<float>(seconds)); });
+  offlineToken_ = GameTimeManager::OfflineRefreshAction.Add([](float seconds) { OnUpdateOffline(seconds); });
 }
 
 void BuildingMakeTime::Clear() {

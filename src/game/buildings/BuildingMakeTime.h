@@ -11,6 +11,7 @@
 
 #include "engine/Event.h"
 #include "game/core/CallBack.h"
+#include "game/ui/MakeTimer.h"
 
 namespace driftholm {
 
@@ -25,7 +26,7 @@ struct BuildingMakeData {
   int maxTimeDiamond = 0;
 };
 
-class BuildingMakeTime {
+class BuildingMakeTime : public MakeTimer {
  public:
   static inline const std::string MakingSaveTag = "build_making_save";
 
@@ -58,8 +59,6 @@ class BuildingMakeTime {
   int makeMaxTime = 0;
   int makeNowTime = 0;
   std::function<void()> CompletedAction;
-  CallBack<> AdsPlayAction;
-  CallBack<> TimeUpdateAction;
   bool isComplete = false;
   std::string skipAdNormalTip;
   std::string skipAdFinialTip;
@@ -72,16 +71,19 @@ class BuildingMakeTime {
   int id() const { return makeData.id; }
 
   void Update(float delay);
-  void FinishBtnClick();
+  void FinishBtnClick() override;
   // The diamond price of finishing now; -1 when no price is configured (the button is hidden).
-  int GetDiamondNumber() const;
+  int GetDiamondNumber() const override;
   bool CanFinishWithDiamonds() const { return maxTimeDiamond > 0; }
-  void FinishFreeBtnOnClick();
-  void AdBtnOnClick();
-  std::string GetAdCountText() const;
-  bool IsHadAdNumber() const { return nowAdNumber > 0; }
-  const std::string& GetTitleText() const { return titleName; }
-  const std::string& GetSkipAdText() const;
+  void FinishFreeBtnOnClick() override;
+  void AdBtnOnClick() override;
+  std::string GetAdCountText() const override;
+  bool IsHadAdNumber() const override { return nowAdNumber > 0; }
+  const std::string& GetTitleText() const override { return titleName; }
+  const std::string& GetSkipAdText() const override;
+  const std::string& ShowTimeText() const override { return showTime; }
+  float Progress() const override { return makeProgress; }
+  bool IsComplete() const override { return isComplete; }
   void ReloadLanguage();
 
  private:

@@ -75,7 +75,7 @@ void ShowNoEnoughtToast(ResourcesType type) {
 }
 
 void PlayUnlockSound() {
-  if (AudioManager::instance) AudioManager::instance->PlaySfx("Unlock", 0, 1);
+  if (AudioManager::instance) AudioManager::instance->Unlock();
 }
 
 void CheckSingleConditionStatus(const std::string& condition) {

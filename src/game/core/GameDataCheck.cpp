@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/Settings.h"
+#include "platform/SimulatedAdNetwork.h"
 
 namespace driftholm {
 
@@ -473,6 +474,24 @@ void CheckSettingsFile(DataCheckReport& report) {
     // The shipped settings must leave developer behaviour off; a developer turns it on locally.
     if (dev->value("gmallfuc", false) != false) report.Problem(path, "developer.gmallfuc must be off in the shipped settings");
     if (!dev->value("deviceName", std::string()).empty()) report.Problem(path, "developer.deviceName must be empty in the shipped settings");
+  }
+  if (auto ads = j->find("ads"); ads != j->end() && ads->is_object()) {
+    if (auto sim = ads->find("simulation"); sim != ads->end()) {
+      if (!sim->is_object()) {
+        report.Problem(path, "ads.simulation: is not an object");
+      } else {
+        const auto outcome = sim->find("outcome");
+        if (outcome != sim->end() && (!outcome->is_string() || !platform::ParseAdOutcome(outcome->get<std::string>()))) {
+          report.Problem(path, "ads.simulation.outcome must be complete, fail or close");
+        }
+        for (const char* seconds : {"loadSeconds", "adSeconds"}) {
+          auto it = sim->find(seconds);
+          if (it != sim->end() && (!it->is_number() || it->get<double>() < 0)) {
+            report.Problem(path, std::string("ads.simulation.") + seconds + " must be a number of seconds, 0 or more");
+          }
+        }
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/core/UserInput.h"
 
@@ -46,12 +47,13 @@ void ReportSafely(F&& report) {
 }
 
 struct Sound {
-  const char* clip;
+  engine::Handle<engine::AudioClip> AudioManager::*clip;
   float volume;
 };
+// The clip and volume played when a resource comes in.
 const Sound* GainSound(ResourcesType t) {
-  static const Sound wood{"wood", 0.9f}, metal{"metal", 0.7f}, coin{"coin", 1}, food{"bo", 1}, diamond{"diamond", 1},
-      gear{"gear", 1};
+  static const Sound wood{&AudioManager::wood, 0.9f}, metal{&AudioManager::metal, 0.7f}, coin{&AudioManager::coin, 1},
+      food{&AudioManager::bo, 1}, diamond{&AudioManager::diamond, 1}, gear{&AudioManager::gear, 1};
   switch (t) {
     case ResourcesType::Wood: return &wood;
     case ResourcesType::Metal: return &metal;
@@ -228,7 +230,7 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
   UpdateResourceUI(item);
   if (Out().stockAdded) Out().stockAdded(item, currency, wardhouseIndex);
   if (!isScene && !isGmManager && AudioManager::instance) {
-    if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(s->clip, 0, s->volume);
+    if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(AudioManager::instance->*(s->clip), 0, s->volume);
   }
   if (Out().reportGain) ReportSafely([&] { Out().reportGain(item, currency.GetValueFloat(), channel); });
 }
@@ -239,7 +241,7 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
   // The amount may be the wallet's own entry; keep what was asked for before taking it.
   const Currency paid = currency;
   G::dc().UseItem(name, paid, 0);
-  if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->PlaySfx("Dcost", 0, 1);
+  if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->DCost_UI();
   UpdateUseResCallback(item);
   UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
   UpdateResourceUI(item);

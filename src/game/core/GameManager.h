@@ -18,6 +18,7 @@
 namespace driftholm {
 
 class MainUI;
+struct LevelRelationAdsConfig;
 class Warehouse;
 class UserInput;
 
@@ -102,6 +103,35 @@ class GameManager : public SingleInstance<GameManager> {
   std::map<ResourcesType, CallBack<float>> dicAddRes_intEvent;
   std::map<ResourcesType, CallBack<float>> dicUseRes_intEvent;
   std::list<std::pair<ResourcesType, Currency>> LockResList;
+
+  // Rewards, incomes and the rewarded-ad gate.
+  // How the last ad reward was earned: "Noads", "UseTicket" or "ShowAds".
+  std::string playAdMode = "ShowAds";
+  // Rewarded ads started by watching in this run of the program.
+  inline static int curPlayAdCount = 0;
+  // The last income calculations spelled out, while the debug panel shows them.
+  std::string gmWoodIncomeText, gmFoodIncomeText;
+
+  // Pays `currency` of `rewardType` with its flight of `rewardValue` icons and its burst; chests
+  // open instead, time and food machines pay their wood and food.
+  void GetReward(ResourcesType rewardType, int rewardValue, const std::string& channel, const Currency& currency);
+  // Wood for a flotsam pick-up, shown as a rising amount at `pos`.
+  void BuildAddMoney(const Currency& currency, engine::Vec3 pos, const std::string& channel);
+  // Wood and food per minute of the current world.
+  Currency GetWoodIncome();
+  Currency GetFoodIncome();
+  // 1, 2 with the double-income ad or the income manager, 4 with both.
+  int GetIncomeMarkup() const;
+  // The ad reward row of the scene level, and the wood and food amounts of a scene resource ad.
+  const LevelRelationAdsConfig* GetStarLevelConfig() const;
+  Currency AdsMoneyResult();
+  Currency AdsFoodResult();
+  // The one gate of every rewarded ad: the no-ads product, then a ticket, then a loaded ad, else a
+  // toast. `action` runs once, when the reward is earned. While an ad's reward is on its way a
+  // second request is refused with the no-ads toast rather than replacing the first.
+  void PlayAd(const std::string& placement, std::function<void()> action);
+  int GetSceneLevel() const;
+  std::string WorldLog() const { return "World_" + std::to_string(WorldId); }
 
   // Where the start-up has got to.
   enum class StartupState { Created, Started, FeaturesReady, InitComplete, ClockRunning, LoadingFinished };

@@ -11,7 +11,8 @@
 namespace driftholm {
 
 DH_JSON_RECORD(DeveloperSettings, gmallfuc, deviceName)
-DH_JSON_RECORD(AdsSettings, adRewarded, adRewarded2)
+DH_JSON_RECORD(AdSimulationSettings, outcome, loadSeconds, adSeconds)
+DH_JSON_RECORD(AdsSettings, adRewarded, adRewarded2, simulation)
 DH_JSON_RECORD(AnalyticsSettings, thinkingDataAppId, thinkingDataServerUrl)
 
 namespace {

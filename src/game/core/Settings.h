@@ -17,9 +17,18 @@ struct DeveloperSettings {
   std::string deviceName;
 };
 
+// How the desktop's stand-in ad network behaves: every ad "complete"s, every load "fail"s, or the
+// player "close"s every ad early; how long a load and an ad take.
+struct AdSimulationSettings {
+  std::string outcome = "complete";
+  float loadSeconds = 1;
+  float adSeconds = 5;
+};
+
 struct AdsSettings {
   std::string adRewarded;   // rewarded ad unit 1
   std::string adRewarded2;  // rewarded ad unit 2
+  AdSimulationSettings simulation;
 };
 
 struct AnalyticsSettings {

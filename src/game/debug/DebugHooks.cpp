@@ -1,5 +1,6 @@
 #include "game/debug/DebugHooks.h"
 
+#include "game/core/CoreLinks.h"
 #include "game/core/StartupPhases.h"
 #include "game/debug/GM.h"
 
@@ -7,6 +8,10 @@ namespace driftholm {
 
 void RegisterDebugHooks() {
   Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
+
+  auto& links = Links();
+  links.gmDay = [] { return GM::GmDay; };
+  links.isShowIncome = [] { return GM::isShowIncome; };
 }
 
 }  // namespace driftholm

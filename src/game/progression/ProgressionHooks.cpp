@@ -1,9 +1,13 @@
 #include "game/progression/ProgressionHooks.h"
 
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/GameSceneManager.h"
+#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
 
 namespace driftholm {
@@ -24,6 +28,16 @@ void RegisterProgressionHooks() {
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     MissionManager::Instance()->UpdateMission(type, amount, targetId);
+  };
+
+  OfflinePanel::RegisterPrefab();
+  auto& links = Links();
+  links.openChest = [](ResourcesType type, int number, const std::string& channel) {
+    StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(number) + " " + channel);
+  };
+  links.starLevel = [] { return upgrade_outlets::GetStarLevel(); };
+  links.checkCollectionCondition = [](const std::string& condition) {
+    StandInCall("CollectionManager.CheckSingleConditionStatus " + condition);
   };
 }
 

@@ -1,5 +1,8 @@
 #include "game/sdk/SdkHooks.h"
 
+#include "engine/Runtime.h"
+#include "game/core/CoreLinks.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/sdk/SdkServices.h"
@@ -19,6 +22,35 @@ void RegisterSdkHooks() {
   out.reportUse = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
   };
+
+  auto& links = Links();
+  // The double-income boost comes with the ad boosts.
+  links.isAdsDouble = [] { return false; };
+  links.haveRewardAd = [] { return engine::Runtime::TryCurrent() && SDKManager::Instance()->haveRewardAd; };
+  links.isAdPending = [] { return AdsManager::HasPending(); };
+  links.showRewardedVideo = [](const std::string& placement, std::function<void()> reward) {
+    AdsManager::successCallback = std::move(reward);
+    AdsManager::Instance()->ShowRewardedVideo(placement);
+  };
+  links.requestRewardAd = [] {
+    if (engine::Runtime::TryCurrent()) SDKManager::Instance()->SDKRewardLoad();
+  };
+  links.abTestReady = [] { return AbTest::isInit; };
+  links.appVersionCode = [] { return SDKManager::GetAppVersionCode(); };
+  links.report = [](CoreReport what, const std::string& placement) {
+    const std::string level = std::to_string(CurrentWorldId());
+    switch (what) {
+      case CoreReport::AdsPlacementEvent: SDKLog::AdsPlacementEvent(placement); break;
+      case CoreReport::GALogRewardAdShow: SDKLog::GALogRewardAdShow(level, placement); break;
+      case CoreReport::GALogRewardAd: SDKLog::GALogRewardAd(level, placement); break;
+      case CoreReport::AdsRewardPlacementEvent: SDKLog::AdsRewardPlacementEvent(placement); break;
+      case CoreReport::SDKLogGetRewardAdCount: SDKLog::SDKLogGetRewardAdCount(placement); break;
+      case CoreReport::SDKLogFirstAdLog: SDKLog::SDKLogFirstAdLog(placement); break;
+      case CoreReport::FirstLogin: SDKLog::FirstLogin(); break;
+    }
+  };
+  links.designEvent = [](const std::string& id) { SDKLog::DesignEvent(id); };
+  links.loginReport = [](int day) { SDKLog::Login(day); };
 }
 
 }  // namespace driftholm

@@ -48,8 +48,8 @@ engine::Routine WatchLoad(std::string name, int attempt, std::shared_ptr<bool> a
 }
 
 // The interface sounds (the sound player's open and close clips).
-void PlayUiSound(const char* clip) {
-  if (AudioManager::instance) AudioManager::instance->PlaySfx(clip, 0, 1);
+void PlayUiSound(bool show) {
+  if (AudioManager* a = AudioManager::instance) show ? a->Show_UI() : a->Close_UI();
 }
 
 }  // namespace
@@ -119,12 +119,12 @@ void UIManager::Init() {
   soundsSubscribed_ = true;
   showUIAction.Add(
       [](std::string n) {
-        if (!StopPlayAudio(n)) PlayUiSound("show_ui");
+        if (!StopPlayAudio(n)) PlayUiSound(true);
       },
       this);
   closeUIAction.Add(
       [](std::string n) {
-        if (!StopPlayAudio(n)) PlayUiSound("close_ui");
+        if (!StopPlayAudio(n)) PlayUiSound(false);
       },
       this);
 }

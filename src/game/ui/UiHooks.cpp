@@ -1,10 +1,16 @@
 #include "game/ui/UiHooks.h"
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
+#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/LanguageManager.h"
+#include "game/ui/RedDot.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIEffect.h"
 #include "game/ui/UiServices.h"
 
 namespace driftholm {
@@ -38,6 +44,30 @@ void RegisterUiHooks() {
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
+
+  auto& links = Links();
+  links.isAnyPanelShown = [] { return UIWindown::HaveUI(); };
+  links.isPanelShown = [](const std::string& name) {
+    return !UIManager::IsNull() && UIManager::Instance()->IsShowPanel(name);
+  };
+  links.showPopUI = [](const std::string& name, const std::vector<std::any>& args) {
+    if (engine::Runtime::TryCurrent()) UIManager::Instance()->ShowPopUI(name, PanelArgs(args.begin(), args.end()));
+  };
+  links.showToast = [](const std::string& text, float seconds) { ToastManager::Show(text, seconds); };
+  links.text = [](const std::string& key) {
+    return engine::Runtime::TryCurrent() ? LanguageManager::Instance()->GetNewLanguage(key) : key;
+  };
+  links.updateRedDot = [](int tag) {
+    if (engine::Runtime::TryCurrent()) RedDotMgr::Instance()->UpdateRedDot(static_cast<RedDotTag>(tag));
+  };
+  links.flyResCenter = [](ResourcesType type, int icons) {
+    if (engine::Runtime::TryCurrent()) UIEffect::FlyResCenter(type, icons);
+  };
+  links.showResBurst = [](ResourcesType type) {
+    if (engine::Runtime::TryCurrent()) UIEffect::ShowRes(type);
+  };
+  // The rising amounts of the world canvas come with its floating texts.
+  links.showMoneyText = [](engine::Vec3, const std::string& money) { StandInCall("SceneCanvas.ShowMoneyText " + money); };
 }
 
 }  // namespace driftholm

@@ -3,7 +3,9 @@
 #include "engine/AssetsPrefabs.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/Runtime.h"
 #include "game/core/G.h"
+#include "game/ui/UIEffect.h"
 
 namespace driftholm {
 namespace {
@@ -82,6 +84,11 @@ void MainUI::Init() {
     text->color = engine::Color::white();
     text->raycastTarget = false;
     text->text = G::dc().GetItemAmountText(name, 0);
+    // Rewards of this resource fly to its cell.
+    if (auto* effects = engine::Runtime::Current().FindObjectOfType<UIEffect>()) {
+      effects->SignUIEndPosition(name, icon->transform());
+      if (name == "Wood") effects->SignUIEndPosition("Income", icon->transform());
+    }
   }
 }
 

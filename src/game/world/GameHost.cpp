@@ -8,6 +8,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadingScene.h"
 #include "game/core/SceneData.h"
 #include "game/core/Settings.h"
 #include "game/core/CurrentWorld.h"
@@ -18,6 +19,7 @@
 namespace driftholm {
 
 GameHost::GameHost(const GameOptions& options) : options_(options) {
+  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
   engine::PrefStore::SetCurrent(prefs_.get());
@@ -27,7 +29,8 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   AssembleGame();
   StartServerLink();
-  runtime_->LoadSceneAsync(FirstSceneName());
+  // A cold start: the splash and the loading screen, which then load the saved world.
+  runtime_->LoadSceneAsync(kPrepareScene);
 }
 
 void GameHost::StartServerLink() {
@@ -68,7 +71,10 @@ GameHost::~GameHost() {
   prefs_.reset();
 }
 
-void GameHost::Step(double dt) { runtime_->StepFrame(dt); }
+void GameHost::Step(double dt) {
+  if (options_.startTime) engine::Clock::Advance(dt);
+  runtime_->StepFrame(dt);
+}
 
 void GameHost::Quit() {
   if (quit_) return;
@@ -91,11 +97,18 @@ nlohmann::json GameHost::Summary() const {
   for (const auto& [name, amount] : G::dc().Holdings(world())) wallet[name] = amount;
   j["wallet"] = std::move(wallet);
   // Levels only while a world scene runs: outside one there is no upgrade state to ask.
-  if (engine::Runtime::Current().FindObjectOfType<GameManager>()) {
+  nlohmann::json income = nlohmann::json::object();
+  if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+    income["Wood"] = gm->GetWoodIncome().GetValueNumber();
+    income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {
     j["levels"] = nlohmann::json::object();
   }
+  j["incomePerMinute"] = std::move(income);
+  // Focused play of this save, and the time away credited when this run started.
+  j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
+  j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);
   // Every saved key and value: two runs of the same length from fresh saves must agree.
   j["checksum"] = prefs_->Checksum();
   return j;

@@ -3,10 +3,12 @@
 // and the headless runner both drive it frame by frame.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Clock.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 
@@ -16,6 +18,9 @@ struct GameOptions {
   std::filesystem::path saveDir;  // empty: keep the save in memory
   std::filesystem::path dataDir;  // empty: the built-in data folder
   std::string server;             // tcp://HOST:PORT or ws://HOST:PORT, empty for the settings' choice
+  // The local time the game starts at, moving on with the frames: runs that start alike end
+  // alike. Empty: the device's clock.
+  std::optional<engine::LocalDateTime> startTime;
 };
 
 class GameHost {

@@ -13,6 +13,15 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
+#include "game/core/LoadingScene.h"
+#include "game/core/ObjectsShowOrHide.h"
+#include "game/core/PoolManager.h"
+#include "game/ui/FlyItem.h"
+#include "game/ui/SceneCanvas.h"
+#include "game/ui/UIEffect.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Canvas.h"
 
 namespace driftholm {
 namespace {
@@ -56,22 +65,72 @@ void BuildCamera() {
   manager->inertialDecaySpeed = 0.02f;
 }
 
+// The one toast, over every panel.
+void BuildToast() {
+  engine::GameObject* root = UIManager::Instance()->RootCanvas();
+  if (!root) return;
+  auto* layer = engine::GameObject::Create("ToastLayer", true);
+  layer->transform()->SetParent(root->transform(), false);
+  auto* r = layer->rectTransform();
+  r->SetAnchorMin({0, 0});
+  r->SetAnchorMax({1, 1});
+  r->SetSizeDelta({0, 0});
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  canvas->overrideSorting = true;
+  canvas->sortingOrder = 200;
+  Toast::Build(layer);
+}
+
+// The scene markers features show and hide by key.
+void BuildMarkers() {
+  using engine::GameObject;
+  auto* group = GameObject::Create("ObjectsShowOrHide");
+  auto* holder = GameObject::Create("Markers");
+  holder->transform()->SetParent(group->transform(), false);
+  for (const char* key : {"ButtonTip_BreedTip", "RemainsTaskGuide"}) {
+    auto* marker = GameObject::Create(key);
+    marker->SetTag("Marker");
+    marker->transform()->SetParent(holder->transform(), false);
+    marker->SetActive(false);
+  }
+  group->AddComponent<ObjectsShowOrHide>();
+}
+
+// The icons of the resources, for reward cells and lists.
+void BuildResourceSprites() {
+  using engine::GameObject;
+  auto* table = GameObject::Create("ResourceTypeSprite");
+  auto* image = GameObject::Create("ResourceIcon", true);
+  image->transform()->SetParent(table->transform(), false);
+  image->AddComponent<engine::Image>()->raycastTarget = false;
+  image->SetActive(false);
+  auto* sprites = table->AddComponent<ResourceTypeSprite>();
+  sprites->imagePrefab = image;
+  for (const auto& entry : AllResourcesTypes()) {
+    if (entry.type != ResourcesType::None) sprites->resourceTypeStruct.push_back({entry.type, "icon_" + std::string(entry.name)});
+  }
+}
+
 void BuildWorld(int world) {
   using engine::GameObject;
-  if (!AudioManager::instance) {
-    auto* audio = GameObject::Create("AudioManager");
-    audio->AddComponent<AudioManager>();
-    engine::DontDestroyOnLoad(audio);
-  }
+  AudioManager::Create();
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
   BuildCamera();
+  GameObject::Create("PoolManager")->AddComponent<PoolManager>();
+  SceneCanvas::Create();
+  UIEffect::Create();
+  BuildToast();
+  BuildMarkers();
+  BuildResourceSprites();
   AddBuildingScenes();
 }
 }  // namespace
 
 void RegisterWorldScenes() {
+  RegisterLoadingPrefabs();
+  engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 

@@ -293,10 +293,10 @@ TEST_F(BuildManagerTest, BarrierOpensAfterTheLastSavedBuildingHasLoaded) {
     opened = true;
     EXPECT_TRUE(UpgradeManager::Instance()->IsBuildingsLoaded());
     for (int id : {10, 11, 12}) EXPECT_NE(reg()->GetBuild(id)->curLevelModel, nullptr) << id;  // saved at level 1
-    EXPECT_FALSE(GameTimeManager::Instance()->isInit);  // the game clock waits for the barrier
+    EXPECT_FALSE(GameTimeManager::Instance()->init);  // the game clock waits for the barrier
   }));
   for (int i = 0; i < 600 && !LoadingManager::isLoadSceneFinish; ++i) rt->StepFrame(1.0 / 60.0);
   Frames(2);
   EXPECT_TRUE(opened);
-  EXPECT_TRUE(GameTimeManager::Instance()->isInit);
+  EXPECT_TRUE(GameTimeManager::Instance()->init);
 }

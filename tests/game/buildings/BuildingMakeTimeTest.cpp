@@ -88,7 +88,8 @@ TEST_F(BuildingMakeTimeTest, FinishForDiamondsPaysOrShowsTheToast) {
 }
 
 TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
-  SetActiveWorld(1);
+  StartWorld();
+  PlayerPrefsDictionary::SetInt("product_no_ads", 1);  // the ad gate pays at once
   auto t = BuildingMakeTime::CreateMakeTimer(Data(10, 3000, 60, 600, 2), [] {});
   EXPECT_EQ(t->GetSkipAdText(), "-10 min");
   EXPECT_EQ(t->GetAdCountText(), "[2/2]");
@@ -103,11 +104,12 @@ TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
   t->AdBtnOnClick();
   EXPECT_EQ(t->makeNowTime, 1200);
   EXPECT_TRUE(engine::Log::Contains("stand-in: ToastManager.Show"));
-  EXPECT_FALSE(engine::Log::Contains("stand-in: GameManager.PlayAd"));
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt("RewardAdCount"), 2);  // no third request reached the gate
 }
 
 TEST_F(BuildingMakeTimeTest, AnAdPastTheTotalCompletesAndResetsTheKeys) {
-  SetActiveWorld(1);
+  StartWorld();
+  PlayerPrefsDictionary::SetInt("product_no_ads", 1);
   int ended = 0;
   auto t = BuildingMakeTime::CreateMakeTimer(Data(10, 500, 60, 600, 3), [&ended] { ++ended; });
   EXPECT_EQ(t->GetSkipAdText(), "Finish");

@@ -27,17 +27,17 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   auto calls = StandInCalls();
   const std::vector<std::string> expected = {
       // step 0
-      "SDKManager.Create", "GameTimeManager.ClearAllAction", "UpgradeManager.LoadData", "MissionManager.InitMissions",
+      "UpgradeManager.LoadData", "MissionManager.InitMissions",
       "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init", "SurvivorManager.Init",
       "DirectorManager.InitValue", "ExploreMgr.Init",
       // step 2
-      "AppMgr.Init", "AudioManager.BothBgm", "ChestManager.Init",
+      "ChestManager.Init",
       "DailyLoginManager.Init", "DirectorManager.Init",
       // step 3
-      "RepairCtrl.IninValue", "GameTimeManager.Init", "GM.AllGuidanceAndUIAgain"};
+      "RepairCtrl.IninValue", "GM.AllGuidanceAndUIAgain"};
   std::size_t last = 0;
   for (const auto& call : expected) {
     std::size_t at = IndexOf(calls, call);
@@ -49,8 +49,15 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   // (a few frames): after step 2 asked for them, and before the game clock starts.
   const std::size_t paths = IndexOf(calls, "RaftCharPathManager.Init");
   ASSERT_LT(paths, calls.size()) << "RaftCharPathManager.Init never ran";
-  EXPECT_GT(paths, IndexOf(calls, "AudioManager.BothBgm"));
-  EXPECT_LT(paths, IndexOf(calls, "GameTimeManager.Init"));
+  EXPECT_GT(paths, IndexOf(calls, "ExploreMgr.Init"));
+  EXPECT_LT(paths, IndexOf(calls, "GM.AllGuidanceAndUIAgain"));
+  // Step 2 started the world's music and the ambience; step 3 the game clock.
+  ASSERT_NE(AudioManager::instance, nullptr);
+  EXPECT_TRUE(AudioManager::instance->srcBgm->isPlaying());
+  EXPECT_EQ(AudioManager::instance->srcBgm->clip.get(), AudioManager::instance->bgm1.get());
+  EXPECT_TRUE(AudioManager::instance->isAmbienceLooping());
+  EXPECT_TRUE(GameTimeManager::Instance()->init);
+  EXPECT_FALSE(SDKManager::IsNull());  // step 0 made the SDK layer
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
 }

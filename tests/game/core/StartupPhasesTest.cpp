@@ -9,6 +9,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/StartupPhases.h"
+#include "game/sdk/SDKManager.h"
 #include "game/world/GameAssembly.h"
 #include "support/GameFixture.h"
 
@@ -66,9 +67,10 @@ TEST_F(StartupPhasesTest, PuttingTheGameTogetherAgainRunsEveryStepOnce) {
   AssembleGame();
   StartWorld();
   const auto calls = StandInCalls();
-  for (const char* step : {"SDKManager.Create", "UpgradeManager.Init", "ChestManager.Init", "RepairCtrl.IninValue"}) {
+  for (const char* step : {"UpgradeManager.Init", "ChestManager.Init", "RepairCtrl.IninValue"}) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), step), 1) << step;
   }
+  EXPECT_EQ(rt->FindObjectsOfType<SDKManager>().size(), 1u);
 }
 
 TEST_F(StartupPhasesTest, AClosedGateHoldsTheStartUpUntilItOpens) {

@@ -112,6 +112,7 @@ TEST_F(PanelFramework, ResourceBarWithArgumentsOpensSilently) {
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(Sounds("show_ui"), 0);
   ui->HideUI("ResPanel");
+  Frames(31);  // past the open and close clips' shared cooldown
   ui->ShowPopUI("ResPanel");
   EXPECT_EQ(shown, std::vector<std::string>{"ResPanel"});
   EXPECT_EQ(Sounds("show_ui"), 1);
@@ -127,6 +128,11 @@ TEST_F(PanelFramework, SilentNamesMakeNoSound) {
   ui->HideUI("TaskPanel");
   EXPECT_TRUE(audio->played.empty());
   Open("PanelA");
+  ui->HideUI("PanelA");  // within the open clip's cooldown: silent
+  EXPECT_EQ(Sounds("show_ui"), 1);
+  EXPECT_EQ(Sounds("close_ui"), 0);
+  Open("PanelA");
+  Frames(31);
   ui->HideUI("PanelA");
   EXPECT_EQ(Sounds("show_ui"), 1);
   EXPECT_EQ(Sounds("close_ui"), 1);

@@ -76,6 +76,7 @@ TEST_F(PanelWorld, MaskSwitchesWorldInputAndTheHudFollowsPanels) {
   StartWorld();
   AddAsset("PanelA");
   auto* gm = GameManager::Instance();
+  Frames(31);  // past the cooldown of the panel clips the start-up played
   UIManager::Instance()->ShowUI("PanelA");
   Frames(2);
   ASSERT_NE(Panel("PanelA"), nullptr);

@@ -1,0 +1,151 @@
+#include "game/sdk/SDKManager.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/core/AudioManager.h"
+#include "game/core/CoreLinks.h"
+#include "game/sdk/AdOverlay.h"
+#include "game/sdk/AdsManager.h"
+#include "platform/SimulatedAdNetwork.h"
+
+namespace driftholm {
+
+namespace {
+void ReopenSound() {
+  if (AudioManager::instance) AudioManager::instance->OpenAudio();
+}
+}  // namespace
+
+std::unique_ptr<platform::AdNetwork> SDKManager::MakeNetwork(const AdsSettings& settings) {
+  platform::AdSimulation sim;
+  if (auto outcome = platform::ParseAdOutcome(settings.simulation.outcome)) {
+    sim.outcome = *outcome;
+  } else {
+    engine::Log::Error("ads.simulation.outcome '" + settings.simulation.outcome +
+                       "' is not complete, fail or close; ads complete");
+  }
+  sim.loadSeconds = std::max(0.0f, settings.simulation.loadSeconds);
+  sim.adSeconds = std::max(0.0f, settings.simulation.adSeconds);
+  return std::make_unique<platform::SimulatedAdNetwork>(sim);
+}
+
+void SDKManager::Awake() {
+  engine::DontDestroyOnLoad(gameObject());
+  gameObject()->SetName("SDKManager");
+  IsInit = true;
+  engine::Log::Info("NALO::初始化成功");
+  engine::Log::Info("NALO::登录成功");
+  adUnit_ = Settings::Get().ads.adRewarded;
+  network_ = MakeNetwork(Settings::Get().ads);
+  Wire();
+  LoadRewardedAd();
+}
+
+void SDKManager::OnDestroy() {
+  // The network's handlers point here; the network goes with the manager.
+  network_.reset();
+}
+
+void SDKManager::SetNetwork(std::unique_ptr<platform::AdNetwork> network) {
+  network_ = std::move(network);
+  haveRewardAd = false;
+  loadingRewardAd = false;
+  retryAttempt = 0;
+  CancelInvoke("LoadRewardedAd");
+  Wire();
+  LoadRewardedAd();
+}
+
+void SDKManager::Wire() {
+  if (!network_) return;
+  network_->OnAdLoaded.Add([this](const std::string&) { OnLoaded(); }, this);
+  network_->OnAdLoadFailed.Add([this](const std::string&, const std::string&) { OnLoadFailed(); }, this);
+  network_->OnAdDisplayed.Add([this](const std::string&) { ShowOverlay(true); }, this);
+  network_->OnAdDisplayFailed.Add([this](const std::string&, const std::string&) { OnDisplayFailed(); }, this);
+  network_->OnAdReceivedReward.Add([this](const std::string&) { OnReward(); }, this);
+  network_->OnAdHidden.Add([this](const std::string&) { OnHidden(); }, this);
+}
+
+void SDKManager::Update() {
+  if (network_) network_->Update(static_cast<float>(engine::Runtime::Current().unscaledDeltaTime()));
+}
+
+void SDKManager::LoadRewardedAd() {
+  if (!network_ || network_->IsRewardedAdReady(adUnit_)) return;
+  engine::Log::Info("NALO::[Max]广告1(" + adUnit_ + ")请求加载");
+  loadingRewardAd = true;
+  network_->LoadRewardedAd(adUnit_);
+}
+
+void SDKManager::SDKRewardLoad() { LoadRewardedAd(); }
+
+void SDKManager::ShowRewardedAd(const std::string& placement) {
+  if (!network_) return;
+  if (!network_->IsRewardedAdReady(adUnit_)) {
+    engine::Log::Info("NALO::[Max]无广告加载缓存");
+    // Nothing will answer this request: the waiting reward must not block the next one.
+    OnDisplayFailed();
+    return;
+  }
+  engine::Log::Info("NALO::[Max]播放广告ID：" + adUnit_ + " " + placement);
+  network_->ShowRewardedAd(adUnit_, placement);
+}
+
+void SDKManager::OnLoaded() {
+  engine::Log::Info("NALO::[Max]广告加载完成 " + adUnit_);
+  retryAttempt = 0;
+  loadingRewardAd = false;
+  haveRewardAd = true;
+}
+
+void SDKManager::OnLoadFailed() {
+  engine::Log::Info("NALO::[Max]广告加载失败 " + adUnit_);
+  loadingRewardAd = false;
+  ++retryAttempt;
+  const float delay = static_cast<float>(1 << std::min(6, retryAttempt));
+  Invoke("LoadRewardedAd", delay, [this] { LoadRewardedAd(); });
+}
+
+void SDKManager::OnDisplayFailed() {
+  engine::Log::Info("NALO::播放激励失败");
+  if (Links().showToast) Links().showToast(LinkText("Toast_NoAdsYet"), 1);
+  AdsManager::DropPending();
+  ReopenSound();
+  ShowOverlay(false);
+  LoadRewardedAd();
+}
+
+void SDKManager::OnReward() {
+  isHasRewarded = true;
+  engine::Log::Info("NALO::播放激励成功给予奖励");
+  haveRewardAd = false;
+  AdsManager::Instance()->isSuccessCallback = true;
+  ReopenSound();
+}
+
+void SDKManager::OnHidden() {
+  ShowOverlay(false);
+  if (!isHasRewarded) {
+    // Closed before the end: nothing is paid, and the sound the gate muted comes back.
+    engine::Log::Info("NALO::广告未看完，没有奖励");
+    AdsManager::DropPending();
+    ReopenSound();
+  }
+  isHasRewarded = false;
+  // The shown ad is used up either way.
+  if (network_ && !network_->IsRewardedAdReady(adUnit_)) haveRewardAd = false;
+  LoadRewardedAd();
+}
+
+void SDKManager::ShowOverlay(bool show) {
+  if (show) {
+    if (!overlay_) overlay_ = engine::Handle<AdOverlay>(AdOverlay::Build(transform()));
+    overlay_->Show(network_.get());
+  } else if (AdOverlay* o = overlay_.get()) {
+    o->Hide();
+  }
+}
+
+}  // namespace driftholm

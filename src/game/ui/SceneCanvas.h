@@ -1,0 +1,189 @@
+#pragma once
+// The canvas that stands in the world rather than on the screen: progress bars over building
+// seats, hunger and stamina bars over characters, construction timer panels and storage widgets.
+// It hands out copies of its templates, turned the way the camera looks; once a frame it moves
+// the bars and state bars after the objects they follow.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Gradient.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/core/CallBack.h"
+#include "game/core/Currency.h"
+#include "game/core/SingleInstance.h"
+
+namespace driftholm {
+
+class MakeTimer;
+
+struct BuildSceneUI {
+  int id = 0;
+  std::vector<engine::Handle<engine::GameObject>> uiObjects;
+};
+
+class SceneItemUIBase : public engine::Component {
+ public:
+  engine::Handle<engine::Transform> self;
+  engine::Handle<engine::Transform> followTf;
+  engine::Vec3 followPos{};
+
+  void SetFollow(engine::Transform* follow, engine::Vec3 pos) {
+    followTf = engine::Handle<engine::Transform>(follow);
+    followPos = pos;
+  }
+  void SetFollowPos(engine::Vec3 pos) {
+    followPos = pos;
+    transform()->SetPosition(pos);
+  }
+  virtual void UIUpdate();
+};
+
+class Bar : public SceneItemUIBase {
+ public:
+  engine::Handle<engine::Image> barImage;
+
+  void Awake() override;
+  void SetBar(float value);
+  void SetBar(float value, float time);
+  void SetBar(float start, float end, float time);
+  void SetBar(float start, float end, float time, CallBack<> finishcallback);
+  void Show() { gameObject()->SetActive(true); }
+  void Hide() { gameObject()->SetActive(false); }
+  void Pause();
+  void Resume();
+  float GetFillAmount();
+
+ private:
+  engine::Image* Fill();
+  void Animate(float end, float time, std::function<void()> done);
+};
+
+class CharStateBar : public SceneItemUIBase {
+ public:
+  engine::Handle<engine::Image> hungerProgress, staminaProgress;
+  void Show() { gameObject()->SetActive(true); }
+  void Hide() { gameObject()->SetActive(false); }
+  void SetHungerValue(float end, float time, float start) { Set(hungerProgress.get(), end, time, start); }
+  void SetStaminaValue(float end, float time, float start) { Set(staminaProgress.get(), end, time, start); }
+
+ private:
+  static void Set(engine::Image* image, float end, float time, float start);
+};
+
+class BuildUnlockTimeText : public engine::Component {
+ public:
+  engine::Handle<engine::CanvasGroup> panelRoot;
+  engine::Handle<engine::Button> btnFinish, btnAd, btnGuianceAd;
+  engine::Handle<engine::Text> txtTitle, txtTime, txtFinishCost, txtSkipAd, txtGuidanceSkipAd, txtCountAd;
+  engine::Handle<engine::Image> imgTimeProgress;
+  engine::Handle<engine::GameObject> notAdNumber;
+  MakeTimer* makeTime = nullptr;
+  float uiHeight = 0;
+  float border = 30;
+  float hideBorder = 25;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void Init(MakeTimer* buildingMake, std::weak_ptr<void> keepAlive = {});
+  void UpdateTimer();
+  void UpdateAdsCount();
+  void UpdateScale();
+  float GetAlpha(float size) const;
+  void DisplayWindow();
+  void GuidanceFinish();
+  void ShowCameraGuide();
+
+ private:
+  MakeTimer* Timer() const;
+  std::weak_ptr<void> timerLife_;
+  bool hasLife_ = false;
+  engine::EventToken timeToken_ = 0, adsToken_ = 0;
+};
+
+class WarehouseRes : public engine::Component {
+ public:
+  engine::Handle<engine::Text> resValue;
+  engine::Handle<engine::Image> sliderValue;
+  engine::Handle<engine::Image> icon;
+  std::vector<engine::Handle<engine::Image>> bgImgLst;
+  bool manyRes = false;
+  int unitType = 0;
+  float curShowTime = 0;
+  float showTime = 3;
+  bool full = false;
+  bool needHideInterval = true;
+  engine::Color fullColor{1, 0.35f, 0.3f, 1}, normalColor = engine::Color::white();
+  std::string fullMaterial, normalMaterial;
+  engine::Gradient bgColor_WoodHouseware, bgColor_MetalHouseware;
+
+  // The unit selected in the open upgrade panel, 0 when it is not open (the panels set it).
+  inline static std::function<int()> selectedUpgradeUnit;
+
+  void Update() override;
+  void RefreshValue(const Currency& curValue, const Currency& maxValue);
+  void RefreshShowStatus();
+  void Show();
+  void Hide();
+  void SetIcon(const std::string& sprite);
+  void SetBgImgColor_Wood() { SetBgImgColor(bgColor_WoodHouseware); }
+  void SetBgImgColor_Metal() { SetBgImgColor(bgColor_MetalHouseware); }
+
+ private:
+  void SetBgImgColor(const engine::Gradient& gradient);
+  engine::GameObject* Shown() const;
+};
+
+// The gradient an image is coloured by.
+class ImageGradient : public engine::Component {
+ public:
+  engine::Gradient gradient;
+};
+
+class SceneCanvas : public SingleInstance<SceneCanvas> {
+ public:
+  engine::Handle<engine::GameObject> barPrefab, charStateBarPrefab, timeBuildingUnlock, wareResourcePrefab,
+      warehouseBuildResourcePrefab, fishBuildResourcePrefab, pileTextPrefab;
+  std::vector<BuildSceneUI> buildScenes;
+  std::map<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<Bar>>> barDict;
+  std::map<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<CharStateBar>>>
+      charStateBarDict;
+  std::map<int, BuildSceneUI> dicBuildScenes;
+  std::map<int, engine::Handle<BuildUnlockTimeText>> timeBuildingMakeUnlockDict;
+
+  // The world canvas with its templates, seen through the main camera.
+  static SceneCanvas* Create();
+  void Awake() override;
+  void Update() override;
+
+  Bar* GetBar(engine::Transform* follow, engine::Vec3 pos);
+  void RemoveBar(engine::Transform* follow);
+  CharStateBar* GetStateBar(engine::Transform* follow, engine::Vec3 pos);
+  void RemoveStateBar(engine::Transform* follow);
+  BuildUnlockTimeText* GetUnlockBuildTimeText(int buildId, engine::Vec3 pos);
+  BuildUnlockTimeText* GetUnlockBuildTimeText(int buildId);
+  engine::GameObject* GetWarehouseBuildResource();
+  engine::GameObject* GetFishBuildResource();
+  engine::GameObject* GetWareResource();
+  engine::GameObject* GetPileText();
+  BuildSceneUI* GetSceneUI(int id);
+  void ChangeBuildSceneUIPos(int id, engine::Vec3 pos);
+  void ShowOrHide(const std::string& targetName, bool show);
+  // The world size of one pixel of a 1334-pixel-high screen at the camera's zoom.
+  static float GetScale(float height);
+  // The camera's forward direction (the way every world label faces).
+  static engine::Vec3 CameraForward();
+
+ private:
+  engine::GameObject* CopyBeside(engine::GameObject* templ, bool activate);
+};
+
+}  // namespace driftholm

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Clock.h"
+#include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/CoreServices.h"
+#include "game/world/GameHost.h"
+#include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+using driftholm::engine::Clock;
+using driftholm::engine::LocalDateTime;
+
+namespace {
+constexpr double kDt = 1.0 / 60.0;
+constexpr int kUnlockSeconds = 36000;  // the fish catcher takes ten hours to build here
+
+struct Folders {
+  std::filesystem::path save, data;
+};
+
+// A save folder, and a copy of the game's data in which the fish catcher's construction outlasts
+// the time away.
+Folders MakeFolders(const char* name) {
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("driftholm-offline-" + std::string(name) + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  Folders f{base / "save", base / "data"};
+  std::filesystem::create_directories(f.save);
+  std::filesystem::copy(DRIFTHOLM_DATA_DIR, f.data, std::filesystem::copy_options::recursive);
+  const auto upgrade = f.data / "GameData" / "UpgradeData" / "upgrade_data_1.json";
+  nlohmann::json j = nlohmann::json::parse(std::ifstream(upgrade));
+  for (auto& row : j["buildingUnlockTimeDatas"]) {
+    if (row["buildingId"] == 13) row["unlockNeedTime"] = kUnlockSeconds;
+  }
+  std::ofstream(upgrade) << j.dump(1);
+  return f;
+}
+
+GameOptions Options(const Folders& f) {
+  GameOptions o;
+  o.saveDir = f.save;
+  o.dataDir = f.data;
+  return o;
+}
+
+// Frames of play; the wall clock moves with them.
+void Play(GameHost& host, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
+    Clock::Advance(kDt);
+    host.Step(kDt);
+  }
+}
+
+template <class F>
+bool PlayUntil(GameHost& host, F done, double maxSeconds) {
+  for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(host, kDt);
+  return done();
+}
+
+std::shared_ptr<BuildingMakeTime> Construction() { return BuildingMakeTime::GetMakeTime(13); }
+
+// The first run: ten minutes of play with the fish catcher under construction, then quit.
+int FirstRun(const Folders& f) {
+  driftholm::testing::ResetGameStatics();
+  Clock::SetNow(LocalDateTime(2024, 6, 3, 18, 0, 0));
+  GameHost host(Options(f));
+  EXPECT_TRUE(PlayUntil(host, [] { return LoadingManager::isLoadSceneFinish; }, 20));
+  auto* gm = GameManager::Instance();
+  gm->AddResource(ResourcesType::Wood, Currency(5000), "test");
+  gm->AddResource(ResourcesType::Star, Currency(1), "test");
+  UpgradeManager::Instance()->MakeUnlockBuilding(13);
+  EXPECT_NE(Construction(), nullptr);
+  Play(host, 600);
+  const int elapsed = Construction() ? Construction()->makeNowTime : -1;
+  host.Quit();
+  return elapsed;
+}
+
+// A run that starts after the time away, up to the frame after the clock raised it.
+struct Restart {
+  std::unique_ptr<GameHost> host;
+  std::vector<float> raised;
+};
+
+void StartAgain(Restart& r, const Folders& f) {
+  const LocalDateTime now = Clock::Now();
+  driftholm::testing::ResetGameStatics();  // the clock too
+  Clock::SetNow(now);
+  r.host = std::make_unique<GameHost>(Options(f));
+  ASSERT_TRUE(PlayUntil(*r.host, [] { return LoadingManager::isLoadSceneFinish; }, 30));
+  GameTimeManager::OfflineRefreshAction.Add([&r](float s) { r.raised.push_back(s); });
+  PlayUntil(*r.host, [&r] { return !r.raised.empty(); }, 3);
+  Play(*r.host, kDt);  // the frame that raised it has been saved
+}
+}  // namespace
+
+TEST(OfflineScenario, TwoHoursAwayAreCreditedOnceAtTheNextStart) {
+  const Folders f = MakeFolders("once");
+  const int elapsed = FirstRun(f);
+  ASSERT_GE(elapsed, 598);
+  ASSERT_LE(elapsed, 602);
+  Clock::Advance(2 * 3600);
+
+  Restart r;
+  StartAgain(r, f);
+  ASSERT_EQ(r.raised.size(), 1u);
+  EXPECT_NEAR(r.raised[0], 7200, 5);
+  ASSERT_NE(Construction(), nullptr);
+  EXPECT_NEAR(Construction()->makeNowTime, elapsed + 7200, 6);
+  auto summary = r.host->Summary();
+  EXPECT_NEAR(summary["offlineSeconds"].get<double>(), 7200, 5);
+  ASSERT_TRUE(summary["incomePerMinute"].contains("Wood"));
+  EXPECT_TRUE(summary["incomePerMinute"]["Wood"].is_string());
+  EXPECT_GE(summary["playSeconds"].get<int>(), 600);
+  // The welcome-back panel takes the reward; nothing is pending after it.
+  Play(*r.host, 1);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("OfflinePanel"));
+  UIManager::Instance()->HideUI("OfflinePanel");
+  EXPECT_EQ(GameTimeManager::Instance()->PendingOfflineSeconds(), 0);
+  Play(*r.host, 60);
+  EXPECT_EQ(r.raised.size(), 1u);
+  r.host->Quit();
+  r.host.reset();
+
+  // A third start right after: no time away, no panel.
+  Restart again;
+  StartAgain(again, f);
+  EXPECT_TRUE(again.raised.empty());
+  EXPECT_EQ(again.host->Summary()["offlineSeconds"], 0);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("OfflinePanel"));
+  again.host->Quit();
+  again.host.reset();
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(f.save.parent_path());
+}
+
+TEST(OfflineScenario, AGameKilledBeforeThePanelIsTakenNeitherLosesNorRepeatsTheTimeAway) {
+  const Folders f = MakeFolders("kill");
+  const int elapsed = FirstRun(f);
+  ASSERT_GE(elapsed, 598);
+  Clock::Advance(2 * 3600);
+  const LocalDateTime returned = Clock::Now();
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    Restart r;
+    StartAgain(r, f);
+    const int made = Construction() ? Construction()->makeNowTime : -1;
+    const int report[2] = {r.raised.size() == 1 ? static_cast<int>(r.raised[0]) : -1, made};
+    if (write(fds[1], report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
+    raise(SIGKILL);  // gone before the panel is acknowledged, with no quit and no flush
+    _exit(4);
+  }
+  close(fds[1]);
+  int report[2] = {0, 0};
+  const bool heard = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(heard);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_NEAR(report[0], 7200, 5);
+  EXPECT_NEAR(report[1], elapsed + 7200, 6);
+
+  // Start again a few seconds later: the construction keeps its catch-up, the reward is offered.
+  Clock::SetNow(returned);
+  Clock::Advance(10);
+  Restart r;
+  StartAgain(r, f);
+  EXPECT_TRUE(r.raised.empty());
+  ASSERT_NE(Construction(), nullptr);
+  EXPECT_NEAR(Construction()->makeNowTime, report[1], 4);
+  EXPECT_EQ(r.host->Summary()["offlineSeconds"], 0);
+  EXPECT_NEAR(GameTimeManager::Instance()->PendingOfflineSeconds(), 7200, 5);
+  Play(*r.host, 1);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("OfflinePanel"));
+  UIManager::Instance()->HideUI("OfflinePanel");
+  EXPECT_EQ(GameTimeManager::Instance()->PendingOfflineSeconds(), 0);
+  r.host->Quit();
+  r.host.reset();
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(f.save.parent_path());
+}
