@@ -28,7 +28,10 @@ std::vector<std::string> WindowSpriteKeys() {
                         // The UI kit panels, buttons, bars, toasts and badges are drawn with.
                         "panel_frame", "panel_inner", "panel_title", "btn_green", "btn_blue", "btn_yellow", "btn_red",
                         "btn_grey", "btn_purple", "btn_close", "bar_bg", "bar_fill", "toast_bg", "red_dot", "badge",
-                        "hud_bar", "res_slot", "mask", "splash_logo", "finger"}) {
+                        "hud_bar", "res_slot", "mask", "splash_logo", "finger",
+                        // The start-up screens: splash, loading canvas, world switch.
+                        "splash_bg", "logo", "loading_bg", "imgRole1", "imgRole2", "snow_back", "snow_front",
+                        "loading_bar_bg", "loading_bar", "loading_icon", "world_tip"}) {
     keys.emplace_back(k);
   }
   // The HUD's resource icons and the toasts' icons go by the resource's name.

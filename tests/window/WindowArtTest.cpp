@@ -150,7 +150,7 @@ TEST(PackTextsTest, PackTextsAndNumbersPassRawKeysDoNot) {
   const Case cases[] = {
       {"Camp", true},        {"Camp Lv.3", true},      {"300", true},         {"12.5K", true},
       {"3/10", true},        {"00:04:59", true},       {"+35", true},         {"1.2AA", true},
-      {"Free in 5s", true},  {"营地 等级2", true},       {"x2", true},          {"Building_Camp_Name", false},
+      {"Free in 5s", true},  {"营地 等级2", true},       {"x2", true},          {"X", true},          {"Building_Camp_Name", false},
       {"Text_lv", false},    {"没有找到相应配置", false}, {"Camp_Lv1", false},    {"   ", false},
   };
   for (const Case& c : cases) EXPECT_EQ(pack.Allowed(c.text), c.ok) << c.text;

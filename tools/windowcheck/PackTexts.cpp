@@ -19,7 +19,10 @@ std::string Escape(std::string_view s) {
   return out;
 }
 
-bool Separator(char c) { return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == ','; }
+// Marks between the pieces (and a close button's cross), not words.
+bool Separator(char c) {
+  return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == 'X' || c == ',';
+}
 
 // A number as the game prints them, from `s[i]`; its length, 0 for none.
 std::size_t NumberAt(std::string_view s, std::size_t i) {
@@ -81,7 +84,9 @@ bool PackTexts::Allowed(std::string_view shown) const {
       }
     }
   }
-  return reach[s.size()] && anyPiece;
+  // Marks alone (a close button's "X") are symbols, not words; blank is nothing to read.
+  const bool marks = std::all_of(s.begin(), s.end(), Separator) && s.find_first_not_of(' ') != std::string::npos;
+  return reach[s.size()] && (anyPiece || marks);
 }
 
 bool HasChinese(std::string_view s) {
