@@ -215,6 +215,7 @@ void WorldPainter::AddBuilding(GameObject* o, const BuildSceneBase& b) {
     if (!lv.empty()) label += (label.empty() ? "" : " ") + lv + std::to_string(b.level);
   }
   p.label = std::move(label);
+  p.labelAt = level == 0 ? 0.22f : 0.5f - 0.04f * static_cast<float>(level);
   // The raft reaches a little past every building.
   const float m = kBuildingUnits * 0.55f;
   if (!haveRaft_) {
@@ -468,7 +469,8 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       const float size = kLabelPixels;
       ImVec2 ts = pen.font ? pen.font->CalcTextSizeA(size, FLT_MAX, 0, p.label.c_str(), p.label.c_str() + p.label.size()) : ImVec2{0, 0};
       const float w = ts.x + 24, h = size + 10;
-      const float top = lo.y + p.height * 0.28f;  // the pictures leave air above the roofs
+      // Just over the roof: the pictures grow taller with the level.
+      const float top = lo.y + p.height * p.labelAt;
       LabelBox box;
       box.rect = {g.x - w / 2, screen.y - top, w, h};
       box.hovered = hovered;

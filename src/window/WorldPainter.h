@@ -47,6 +47,7 @@ class WorldPainter {
     engine::Vec2 anchor{0.5f, 0.9f};  // the ground point inside the picture (from its top left)
     float alpha = 1;
     std::string label;  // the translated name over it (buildings)
+    float labelAt = 0.3f;  // where the label's foot sits, as a share of the picture from its top
   };
   const std::vector<Piece>& pieces() const { return pieces_; }
 
