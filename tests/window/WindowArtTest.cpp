@@ -22,6 +22,7 @@
 #include "window/SpriteBook.h"
 #include "window/SpriteCoverage.h"
 #include "window/SvgRaster.h"
+#include "window/TapPoint.h"
 
 namespace driftholm::window {
 using namespace engine;
@@ -329,6 +330,37 @@ TEST(SurvivorJobTest, TheJobShowsFromTheAnimationAndTheTools) {
       EXPECT_STREQ(j->name, c.job) << c.words;
     }
   }
+}
+
+TEST(TapPointTest, ATapLandsOnTheObjectWhereItIsSeen) {
+  Runtime rt;
+  auto* hut = GameObject::Create("Hut");
+  hut->transform()->SetPosition({3, -2, 0});
+  auto* far = GameObject::Create("FarAway");
+  far->transform()->SetPosition({300, 0, 0});
+  GameObject* canvas = GameObject::Create("Canvas", true);
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* button = GameObject::Create("Go", true);
+  button->transform()->SetParent(canvas->transform(), false);
+  button->rectTransform()->SetSizeDelta({100, 60});
+  button->rectTransform()->SetAnchoredPosition({-200, 300});
+  button->AddComponent<Image>();
+  rt.StepFrame(1.0 / 60);
+  const Vec2 screen{750, 1334};
+  const float ppu = 1334.0f / 20;  // the fixed view: half-height 10
+  auto at = TapPoint("Hut", screen);
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(at->x, 375 + 3 * ppu, 0.5);
+  EXPECT_NEAR(at->y, 667 - 2 * ppu, 0.5);
+  auto ui = TapPoint("Canvas/Go", screen);
+  ASSERT_TRUE(ui);
+  EXPECT_NEAR(ui->x, 175, 0.5);
+  EXPECT_NEAR(ui->y, 967, 0.5);
+  EXPECT_FALSE(TapPoint("FarAway", screen));  // off the screen
+  EXPECT_FALSE(TapPoint("Nobody", screen));
+  hut->SetActive(false);
+  EXPECT_FALSE(TapPoint("Hut", screen));
 }
 
 TEST(SpriteCacheTest, SizesRoundUpToSteps) {
