@@ -40,6 +40,11 @@ std::vector<std::string> WindowSpriteKeys() {
     keys.emplace_back(r.name);
     keys.push_back("icon_" + std::string(r.name));
   }
+  // The bubbles over survivors, one per kind of emoji.
+  for (const char* e : {"Time", "Seat", "Angry", "Work", "Idle", "Bed", "Food", "Fridge", "Warehouse", "Cold", "Marvel",
+                        "Breed", "happy", "woodMaterial"}) {
+    keys.push_back(std::string("emoji_") + e);
+  }
   keys.emplace_back("WoodMachine");
   keys.emplace_back("FoodMachine");
   return keys;
