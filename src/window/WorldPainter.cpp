@@ -1,6 +1,7 @@
 #include "window/WorldPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -19,6 +20,13 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/ui/LanguageManager.h"
+// The survivors' own state, once the characters are in the game.
+#if __has_include("game/actors/CharacterCanvas.h")
+#include "game/actors/Character.h"
+#include "game/actors/CharacterBody.h"
+#include "game/actors/CharacterCanvas.h"
+#define DRIFTHOLM_WINDOW_SURVIVORS 1
+#endif
 
 namespace driftholm::window {
 
@@ -126,6 +134,111 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
   });
   for (const Piece& p : pieces_) {
     if (!p.label.empty()) fonts.Want(p.label);
+  }
+  CollectOverlays(fonts);
+}
+
+void WorldPainter::CollectOverlays(FontSet& fonts) {
+  overlays_.clear();
+#ifdef DRIFTHOLM_WINDOW_SURVIVORS
+  if (WorldLabels::IsNull()) return;
+  const WorldLabels* labels = WorldLabels::Instance();
+  auto seen = [](const Handle<Transform>& follow) { return follow && follow->gameObject()->activeInHierarchy(); };
+  for (const auto& [follow, bar] : labels->stateBars()) {
+    if (!bar || !bar->shown || !seen(bar->follow)) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bar;
+    o.screen = view_.Project(bar->position).screen;
+    o.a = Clamp01(bar->hunger.value);
+    o.b = Clamp01(bar->stamina.value);
+    overlays_.push_back(std::move(o));
+  }
+  for (const auto& [follow, bubble] : labels->bubbles()) {
+    if (!seen(bubble.follow) || bubble.scale <= 0.01f) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bubble;
+    o.screen = view_.Project(bubble.position).screen;
+    o.a = bubble.scale;
+    o.sprite = "emoji_" + std::string(EnumName(bubble.type));
+    overlays_.push_back(std::move(o));
+  }
+  for (const auto& t : labels->floatingTexts()) {
+    Overlay o;
+    o.kind = Overlay::Kind::Value;
+    o.screen = view_.Project(t.position).screen;
+    o.a = t.alpha;
+    o.text = t.text;
+    o.colour = t.kind == WorldLabels::FloatKind::Hunger    ? IM_COL32(245, 160, 60, 255)
+               : t.kind == WorldLabels::FloatKind::Stamina ? IM_COL32(90, 180, 245, 255)
+                                                           : IM_COL32(130, 225, 100, 255);
+    fonts.Want(o.text);
+    overlays_.push_back(std::move(o));
+  }
+#else
+  (void)fonts;
+#endif
+}
+
+void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const {
+  ImDrawList& list = *pen.list;
+  const float ppu = view_.PixelsPerUnit();
+  const Vec2 screen = view_.screenSize;
+  for (const Overlay& o : overlays_) {
+    const ImVec2 c = ToImGui(o.screen);
+    if (c.x < -60 || c.y < -60 || c.x > screen.x + 60 || c.y > screen.y + 60) continue;
+    ImVec2 lo, hi;
+    DrawnThing d;
+    switch (o.kind) {
+      case Overlay::Kind::Bar: {
+        // Hunger over stamina, each a fill in its track.
+        const float w = std::max(ppu * 1.3f, 28.0f), h = std::max(ppu * 0.16f, 5.0f);
+        const ImU32 fills[2] = {IM_COL32(245, 160, 60, 255), IM_COL32(90, 180, 245, 255)};
+        const float values[2] = {o.a, o.b};
+        lo = {c.x - w / 2 - 2, c.y - 2};
+        hi = {c.x + w / 2 + 2, c.y + 2 * h + 3};
+        list.AddRectFilled(lo, hi, IM_COL32(20, 24, 32, 200), 3);
+        for (int i = 0; i < 2; ++i) {
+          ImVec2 blo{c.x - w / 2, c.y + static_cast<float>(i) * (h + 1)}, bhi{c.x + w / 2, blo.y + h};
+          if (values[i] > 0) pen.DrawQuad("bar_fill", std::array<ImVec2, 4>{ImVec2{blo.x, bhi.y}, blo, ImVec2{blo.x + w * values[i], blo.y}, ImVec2{blo.x + w * values[i], bhi.y}}.data(),
+                                          fills[i], 0, 0, values[i], 1);
+        }
+        d.kind = DrawnThing::Kind::Image;
+        d.sprite = "bar_fill";
+        break;
+      }
+      case Overlay::Kind::Bubble: {
+        const float w = std::max(ppu * 1.2f, 30.0f) * o.a, h = w * 56.0f / 64.0f;
+        lo = {c.x - w / 2, c.y - h};
+        hi = {c.x + w / 2, c.y};
+        pen.Draw("world/bubble", lo, hi, IM_COL32_WHITE);
+        const float e = w * 0.55f;
+        const bool art = pen.Draw(o.sprite, {c.x - e / 2, lo.y + h * 0.12f}, {c.x + e / 2, lo.y + h * 0.12f + e}, IM_COL32_WHITE);
+        d.kind = DrawnThing::Kind::Image;
+        d.sprite = o.sprite;
+        d.placeholder = !art;
+        break;
+      }
+      case Overlay::Kind::Value: {
+        if (!pen.font || o.text.empty()) continue;
+        const float size = 20;
+        ImVec2 ts = pen.font->CalcTextSizeA(size, FLT_MAX, 0, o.text.c_str(), o.text.c_str() + o.text.size());
+        lo = {c.x - ts.x / 2, c.y - ts.y / 2};
+        hi = {lo.x + ts.x, lo.y + ts.y};
+        list.AddText(pen.font, size, {lo.x + 1, lo.y + 1.5f}, WithAlpha(IM_COL32(0, 0, 0, 255), 0.6f * o.a), o.text.c_str(),
+                     o.text.c_str() + o.text.size());
+        list.AddText(pen.font, size, lo, WithAlpha(o.colour, o.a), o.text.c_str(), o.text.c_str() + o.text.size());
+        d.kind = DrawnThing::Kind::Text;
+        d.text = o.text;
+        break;
+      }
+    }
+    if (record) {
+      d.path = o.kind == Overlay::Kind::Bar ? "WorldLabels/bar" : o.kind == Overlay::Kind::Bubble ? "WorldLabels/bubble" : "WorldLabels/value";
+      d.name = d.path.substr(12);
+      d.worldSpace = true;
+      d.bounds = {lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y};
+      drawn.push_back(std::move(d));
+    }
   }
 }
 
@@ -245,7 +358,24 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   p.anchor = {0.5f, 92.0f / 96.0f};
   // What it does: the animation it shows, then the names of what it carries.
   std::string words;
-  if (auto* anim = o->GetComponentInChildren<Animator>()) words = std::string(anim->showing().name);
+  bool walking = false;
+#ifdef DRIFTHOLM_WINDOW_SURVIVORS
+  // What it holds says most; then what it is doing, and at which work.
+  if (auto* body = o->GetComponentInChildren<CharacterBody>()) {
+    for (const auto& [prop, held] : body->NowShowList) {
+      if (held && held->activeInHierarchy()) words += " " + std::string(EnumName(prop));
+    }
+  }
+  if (auto* c = o->GetComponent<Character>()) {
+    walking = c->IsWalking();
+    if (c->behaviorType == CharBehaviorType::Work) {
+      words += c->workType == WorkType::Chef ? " cook" : " " + std::string(EnumName(c->workType));
+    } else if (c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep) {
+      words += " " + std::string(EnumName(c->behaviorType));
+    }
+  }
+#endif
+  if (auto* anim = o->GetComponentInChildren<Animator>()) words += " " + std::string(anim->showing().name);
   for (Transform* c : o->transform()->children()) {
     if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();
   }
@@ -257,10 +387,12 @@ void WorldPainter::AddSurvivor(GameObject* o) {
     p.job = j->name;
   } else {
     const std::string w = Lower(words);
-    if (w.find("walk") != std::string::npos || w.find("run") != std::string::npos || w.find("move") != std::string::npos) {
+    if (walking || w.find("walk") != std::string::npos || w.find("run") != std::string::npos ||
+        w.find("move") != std::string::npos) {
       p.job = "walk";
     }
   }
+  p.walking = walking || p.job == "walk";
   pieces_.push_back(std::move(p));
 }
 
@@ -424,7 +556,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     Piece& p = pieces_[i];
     ImVec2 g = ToImGui(p.at.screen);
     float lift = 0;
-    if (p.kind == Piece::Kind::Survivor && p.job != "idle" && p.job != "sleep") {
+    if (p.kind == Piece::Kind::Survivor && p.walking) {
       lift = std::fabs(std::sin(t * 9 + Unit(Hash(p.name)) * 6.283f)) * p.height * 0.05f;
     }
     ImVec2 lo{g.x - p.width * p.anchor.x, g.y - p.height * p.anchor.y - lift};
@@ -478,6 +610,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       labelled_.push_back(i);
     }
   }
+  DrawOverlays(pen, record, drawn);
   // Names over the buildings, nearest first so the front row keeps its places.
   std::vector<std::size_t> order(boxes_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

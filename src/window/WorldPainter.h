@@ -41,6 +41,7 @@ class WorldPainter {
     std::string sprite;
     std::string prop;   // a survivor's carried thing
     std::string job;    // a survivor's job as read from its animation and props
+    bool walking = false;
     ImU32 tint = IM_COL32_WHITE;
     ViewPoint at;       // the ground point
     float width = 1, height = 1;  // pixels
@@ -50,6 +51,18 @@ class WorldPainter {
     float labelAt = 0.3f;  // where the label's foot sits, as a share of the picture from its top
   };
   const std::vector<Piece>& pieces() const { return pieces_; }
+
+  // What stands over the survivors: their hunger and stamina bar, a bubble, floating values.
+  struct Overlay {
+    enum class Kind { Bar, Bubble, Value };
+    Kind kind = Kind::Bar;
+    engine::Vec2 screen{};
+    float a = 0, b = 0;   // a bar's hunger and stamina; a bubble's scale; a value's alpha
+    std::string sprite;   // a bubble's emoji
+    std::string text;     // a value's text
+    ImU32 colour = IM_COL32_WHITE;
+  };
+  const std::vector<Overlay>& overlays() const { return overlays_; }
 
   // The job a survivor shows, read from words in its animation and its props' names.
   struct Job {
@@ -65,6 +78,8 @@ class WorldPainter {
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
   void AddDecor();
+  void CollectOverlays(FontSet& fonts);
+  void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;
   void DrawSea(const SpritePen& pen);
   void DrawRaft(const SpritePen& pen);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, view_.screenSize.y - p.y}; }
@@ -74,6 +89,7 @@ class WorldPainter {
   double seconds_ = 0;
   engine::Vec2 pointer_{-1, -1};
   std::vector<Piece> pieces_;
+  std::vector<Overlay> overlays_;
   std::vector<LabelBox> boxes_;
   std::vector<std::size_t> labelled_;  // piece index per box
   bool haveRaft_ = false;
