@@ -312,6 +312,7 @@ void WorldPainter::AddBuilding(GameObject* o, const BuildSceneBase& b) {
   }
   const int level = b.IsUnlock() ? std::clamp(b.level, 1, 5) : 0;
   p.sprite = "world/building_" + type + "_" + std::to_string(level);
+  p.level = level;
   const Vec3 pos = o->transform()->position();
   p.at = view_.Project(pos);
   const Vec3 s = o->transform()->lossyScale();
@@ -431,6 +432,30 @@ void WorldPainter::AddDecor() {
       pile("world/pile_metal", metal_, -2.6f, -2.2f);
     } else if (b.name == "CatchFish" || b.name == "Kitchen") {
       pile("world/pile_fish", food_, b.name == "Kitchen" ? -2.6f : 2.6f, -2.2f);
+    } else if (b.name == "Discovery") {
+      // The boat at its dock, unless the scene has its own boat to show (then that one sails).
+      bool ownBoat = false;
+      std::vector<const Transform*> open{b.object->transform()};
+      while (!open.empty() && !ownBoat) {
+        const Transform* t = open.back();
+        open.pop_back();
+        for (Transform* c : t->children()) {
+          if (Lower(c->gameObject()->name()).find("boat") != std::string::npos) ownBoat = true;
+          open.push_back(c);
+        }
+      }
+      if (!ownBoat) {
+        Piece p;
+        p.kind = Piece::Kind::Decor;
+        p.object = b.object;
+        p.name = b.name + "/boat";
+        p.sprite = "world/boat";
+        p.at = view_.Project({pos.x + 1.3f, 0, pos.z - 0.4f + 0.08f * std::sin(static_cast<float>(seconds_) * 1.1f)});
+        p.width = (3.2f + 0.25f * static_cast<float>(std::clamp(b.level, 1, 5))) * ppu;
+        p.height = p.width * 192.0f / 256.0f;
+        p.anchor = {0.5f, 176.0f / 192.0f};
+        pieces_.push_back(std::move(p));
+      }
     } else if (b.name == "CatchMaterial") {
       // Flotsam drifting towards the hook, outside the raft's edge.
       static constexpr const char* kinds[] = {"world/debris_wood", "world/debris_metal", "world/debris_barrel"};

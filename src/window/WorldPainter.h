@@ -42,6 +42,7 @@ class WorldPainter {
     std::string prop;   // a survivor's carried thing
     std::string job;    // a survivor's job as read from its animation and props
     bool walking = false;
+    int level = 0;      // a building's
     ImU32 tint = IM_COL32_WHITE;
     ViewPoint at;       // the ground point
     float width = 1, height = 1;  // pixels
