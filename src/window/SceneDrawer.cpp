@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/ui/PanelBase.h"
 
 namespace driftholm::window {
 
@@ -213,6 +214,14 @@ DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, cons
 }
 
 namespace {
+// A large picture-less image inside a panel (not the panel's full-screen mask) is its window.
+bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
+  const Rect b = BoundsOf(q);
+  if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
+  if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
+  return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
+}
+
 // How a control shows its state: lighter under the pointer, darker and sunk while pressed,
 // grey when it cannot be used.
 struct Look {
@@ -393,6 +402,14 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     list.AddRectFilled(lo, hi, col, r);
     list.AddRectFilled({lo.x + r * 0.6f, lo.y + lip * 0.8f}, {hi.x - r * 0.6f, lo.y + (hi.y - lo.y) * 0.32f},
                        WithAlpha(IM_COL32(255, 255, 255, 255), 0.22f * alpha), r * 0.5f);
+  } else if (key.empty() && axis && InPanelWindow(image, q, screen_)) {
+    // A panel's window without art of its own still reads as a framed window.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float r = 18 * canvasScale, edge = std::max(2.0f, 3 * canvasScale);
+    list.AddRectFilled({lo.x + 3, lo.y + 6}, {hi.x + 3, hi.y + 6}, IM_COL32(0, 0, 0, static_cast<int>(70 * alpha)), r);
+    list.AddRectFilled(lo, hi, col, r);
+    list.AddRect({lo.x + edge / 2, lo.y + edge / 2}, {hi.x - edge / 2, hi.y - edge / 2}, Mix(col, IM_COL32(255, 255, 255, 255), 0.35f), r, 0, edge);
+    list.AddLine({lo.x + r, lo.y + edge * 2.5f}, {hi.x - r, lo.y + edge * 2.5f}, WithAlpha(IM_COL32(255, 255, 255, 255), 0.18f * alpha), edge * 0.7f);
   } else if (key.empty()) {
     // No sprite: the image is its colour.
     if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);
