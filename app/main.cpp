@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "window/DesktopWindow.h"
 
 namespace {
+
+// The longest run --seconds takes: about 115 days of game time, 600 million frames.
+constexpr double kMaxSeconds = 1e7;
 
 struct Args {
   bool headless = false;
@@ -26,6 +30,7 @@ struct Args {
   std::string dataDir;
   std::string server;
   std::vector<driftholm::window::ScriptedTap> taps;
+  driftholm::engine::LogLevel logLevel = driftholm::engine::LogLevel::Warning;
   std::string startTime;
   bool help = false;
   bool ok = true;
@@ -34,7 +39,7 @@ struct Args {
 void Usage() {
   std::puts(
       "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
-      "                 [--data-dir DIR] [--server URL] [--start-time T]\n"
+      "                 [--data-dir DIR] [--server URL] [--start-time T] [--log-level LEVEL]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
@@ -46,6 +51,7 @@ void Usage() {
       "                   with the frames, so that runs starting alike end alike\n"
       "                   (a headless run then keeps to real time)\n"
       "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
+      "  --log-level L    debug, info, warn or error: the lowest level the console shows (default warn)\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
 }
@@ -69,8 +75,8 @@ Args Parse(int argc, char** argv) {
       value(v);
       char* end = nullptr;
       a.seconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(a.seconds >= 0)) {
-        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds\n");
+      if (v.empty() || *end != '\0' || !std::isfinite(a.seconds) || a.seconds < 0 || a.seconds > kMaxSeconds) {
+        std::fprintf(stderr, "driftholm: --seconds takes a number of seconds from 0 to %.0f\n", kMaxSeconds);
         a.ok = false;
       }
       a.secondsGiven = true;
@@ -98,6 +104,15 @@ Args Parse(int argc, char** argv) {
       }
     } else if (arg == "--start-time") {
       value(a.startTime);
+    } else if (arg == "--log-level") {
+      std::string v;
+      value(v);
+      if (auto level = driftholm::engine::ParseLogLevel(v)) {
+        a.logLevel = *level;
+      } else if (a.ok) {
+        std::fprintf(stderr, "driftholm: --log-level takes debug, info, warn or error\n");
+        a.ok = false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       a.help = true;
     } else {
@@ -106,6 +121,22 @@ Args Parse(int argc, char** argv) {
     }
   }
   return a;
+}
+
+// The data folder must exist and hold the game's data; says which folder when it does not.
+bool DataDirUsable(const std::string& dir) {
+  if (dir.empty()) return true;  // the built-in folder
+  std::error_code ec;
+  const std::filesystem::path path(dir);
+  if (!std::filesystem::is_directory(path, ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s: no such folder\n", dir.c_str());
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(path / "GameData" / "global_data.json", ec)) {
+    std::fprintf(stderr, "driftholm: --data-dir %s holds no game data (no GameData/global_data.json)\n", dir.c_str());
+    return false;
+  }
+  return true;
 }
 
 driftholm::GameOptions HostOptions(const Args& args) {
@@ -126,6 +157,7 @@ driftholm::GameOptions HostOptions(const Args& args) {
 }
 
 int RunHeadless(const Args& args) {
+  if (args.profile) std::fprintf(stderr, "driftholm: --profile measures the window's drawing; a headless run draws nothing\n");
   auto wallStart = std::chrono::steady_clock::now();
   driftholm::GameHost host(HostOptions(args));
   const double dt = 1.0 / 60.0;
@@ -136,11 +168,21 @@ int RunHeadless(const Args& args) {
   for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) {
     host.Step(dt);
     if (paced) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((i + 1) * dt));
+    // A start-up that gave up never finishes: playing on would only wait.
+    if (!host.startupFailure().empty()) break;
   }
-  host.Quit();
+  const bool saved = host.Quit();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
+  if (!host.startupFailure().empty()) {
+    std::fprintf(stderr, "driftholm: the game could not start: %s\n", host.startupFailure().c_str());
+    return 1;
+  }
+  if (!saved) {
+    std::fprintf(stderr, "driftholm: the game was not saved\n");
+    return 1;
+  }
   return 0;
 }
 
@@ -165,13 +207,14 @@ int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow
   bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },
                         [&host] { return host.runtime().quitRequested(); });
   // Closing the window quits as the quit panel does: quit callbacks, then the save is flushed.
-  host.Quit();
+  const bool saved = host.Quit();
   if (args.profile) std::fprintf(stderr, "%s\n", window->profile().Line().c_str());
   window.reset();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << summary.dump() << std::endl;
-  return ok ? 0 : 1;
+  if (!saved) std::fprintf(stderr, "driftholm: the game was not saved\n");
+  return ok && saved ? 0 : 1;
 }
 
 }  // namespace
@@ -186,6 +229,10 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+  // Lines below the level are not even made: the console is all that reads them here.
+  driftholm::engine::Log::SetLevel(args.logLevel);
+  driftholm::engine::Log::SetEchoLevel(args.logLevel);
+  if (!DataDirUsable(args.dataDir)) return 2;
   if (!args.headless) {
     std::string why;
     driftholm::window::WindowOptions windowOptions;

@@ -11,7 +11,7 @@ struct LogState {
   std::mutex mutex;
   std::deque<LogLine> lines;
   std::size_t capacity = 20000;
-  LogLevel echoLevel = LogLevel::Info;
+  LogLevel echoLevel = LogLevel::Warning;
   bool echo = true;
 };
 
@@ -92,6 +92,14 @@ void Log::SetCapacity(std::size_t lines) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   s.capacity = lines == 0 ? 1 : lines;
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "info") return LogLevel::Info;
+  if (name == "warn" || name == "warning") return LogLevel::Warning;
+  if (name == "error") return LogLevel::Error;
+  return std::nullopt;
 }
 
 }  // namespace driftholm::engine

@@ -3,6 +3,7 @@
 // tests can read them, and echoed to stderr from a chosen level up.
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,7 +57,7 @@ class Log {
   static bool Contains(std::string_view needle, LogLevel atLeast = LogLevel::Debug);
   static std::size_t Count(LogLevel atLeast);
 
-  // Lines at or above this level are echoed to stderr. Default Info.
+  // Lines at or above this level are echoed to stderr. Default Warning.
   static void SetEchoLevel(LogLevel level);
   static void SetEchoEnabled(bool enabled);
   static void SetCapacity(std::size_t lines);
@@ -66,5 +67,7 @@ class Log {
 };
 
 const char* ToString(LogLevel level);
+// "debug", "info", "warn" (or "warning") and "error"; nothing for any other text.
+std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 }  // namespace driftholm::engine

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 
 // File layout: one table `prefs(key TEXT PRIMARY KEY, type INTEGER, value)`.
@@ -45,6 +47,9 @@ int g_nextWriter = 0;
 // where a failed commit is simply retried next frame.
 constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr int kFrameBusyTimeoutMs = 10;
+// Seconds between tries of a failing commit: the first pause, doubled up to the longest.
+constexpr double kFirstRetryPause = 0.1;
+constexpr double kLongestRetryPause = 5.0;
 
 bool IsBadFileCode(int rc) {
   const int primary = rc & 0xff;
@@ -270,6 +275,8 @@ PrefStore::OpenStatus PrefStore::Open(const std::string& target, std::string& wh
     return status(rc);
   }
 
+  KeepUnreadableAside();
+
   if (!Prepare(begin_, "BEGIN IMMEDIATE", why) || !Prepare(commit_, "COMMIT", why) ||
       !Prepare(rollback_, "ROLLBACK", why) ||
       !Prepare(upsert_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", why) ||
@@ -278,6 +285,48 @@ PrefStore::OpenStatus PrefStore::Open(const std::string& target, std::string& wh
   }
   sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
   return OpenStatus::Ok;
+}
+
+// Rows we cannot read (a newer game's type, a bad value) are copied, as they stand, into a side
+// table before a write of the same key could replace them; a row already copied is not copied
+// again. The copies are never read or deleted by the game.
+void PrefStore::KeepUnreadableAside() {
+  if (unreadable_.empty()) return;
+  std::string why;
+  auto exec = [&](const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) why = error ? error : Describe(db_, rc);
+    sqlite3_free(error);
+    return rc == SQLITE_OK;
+  };
+  bool ok = exec("CREATE TABLE IF NOT EXISTS prefs_unread (key, type, value, kept TEXT)") && exec("BEGIN IMMEDIATE");
+  sqlite3_stmt* copy = nullptr;
+  if (ok) {
+    ok = sqlite3_prepare_v2(db_,
+                            "INSERT INTO prefs_unread (key, type, value, kept) "
+                            "SELECT p.key, p.type, p.value, datetime('now', 'localtime') FROM prefs p "
+                            "WHERE p.key = ?1 AND NOT EXISTS (SELECT 1 FROM prefs_unread u "
+                            "WHERE u.key IS p.key AND u.type IS p.type AND u.value IS p.value)",
+                            -1, &copy, nullptr) == SQLITE_OK;
+    if (!ok) why = Describe(db_, sqlite3_errcode(db_));
+  }
+  int copied = 0;
+  for (auto it = unreadable_.begin(); ok && it != unreadable_.end(); ++it) {
+    sqlite3_bind_text64(copy, 1, it->data(), it->size(), SQLITE_STATIC, SQLITE_UTF8);
+    ok = Run(db_, copy, why);
+    if (ok) copied += sqlite3_changes(db_);
+  }
+  sqlite3_finalize(copy);
+  if (ok) ok = exec("COMMIT");
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    Log::Error("PrefStore: could not keep the unread entries aside: " + why);
+    return;
+  }
+  if (copied > 0) {
+    Log::Error("PrefStore: " + std::to_string(copied) + " unread entries were copied into the table prefs_unread");
+  }
 }
 
 bool PrefStore::Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why) {
@@ -351,7 +400,7 @@ void PrefStore::Close() {
 }
 
 PrefStore::~PrefStore() {
-  Commit();
+  CommitNow(true);
   if (g_current == this) g_current = nullptr;
   Close();
 }
@@ -530,7 +579,9 @@ void PrefStore::WriteDeferred() {
   }
 }
 
-bool PrefStore::Commit() {
+bool PrefStore::Commit() { return CommitNow(false); }
+
+bool PrefStore::CommitNow(bool patient) {
   // Writers write through PlayerPrefs, so only into the current store.
   if (g_current == this) WriteDeferred();
   if (!HasPendingChanges()) return true;
@@ -540,19 +591,30 @@ bool PrefStore::Commit() {
     clearAll_ = false;
     return true;
   }
+  // After a failure the frames do not each wait on the lock again: the next try comes after a
+  // pause that doubles with every failure. The changes stay pending meanwhile.
+  const double now = RealTime::Seconds();
+  if (!patient && failing_ && now < retryAt_) return false;
+  ++writeAttempts_;
+  if (patient) sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
   std::string why;
-  if (!WritePending(why)) {
-    // Logged once per run of failures; every frame retries.
+  const bool written = WritePending(why);
+  if (patient) sqlite3_busy_timeout(db_, kFrameBusyTimeoutMs);
+  if (!written) {
+    // Logged once per run of failures.
     if (!failing_) {
       Log::Error("PrefStore: cannot write preferences" +
                  (path_.empty() ? std::string() : " to '" + path_.string() + "'") + ": " + why +
                  "; keeping the changes and retrying");
     }
     failing_ = true;
+    retryPause_ = std::clamp(retryPause_ * 2, kFirstRetryPause, kLongestRetryPause);
+    retryAt_ = now + retryPause_;
     return false;
   }
   if (failing_) Log::Info("PrefStore: preferences written again after earlier failures");
   failing_ = false;
+  retryPause_ = 0;
   dirty_.clear();
   clearAll_ = false;
   unsynced_ = true;
@@ -560,7 +622,8 @@ bool PrefStore::Commit() {
 }
 
 bool PrefStore::Flush() {
-  const bool committed = Commit();
+  // The last write of a run waits for a lock as long as an opening does, whatever the pause.
+  const bool committed = CommitNow(true);
   if (!db_ || !IsPersistent() || !unsynced_) return committed;
   // A checkpoint syncs the journal, copies it into the database file and syncs that.
   const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

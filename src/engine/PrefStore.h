@@ -5,6 +5,7 @@
 // the current frame and never tears the file. Flush() commits and makes the data durable.
 //
 // Main thread only.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,10 +58,14 @@ class PrefStore {
   std::string Checksum() const;
 
   // Writes every pending change in one transaction. On failure (disk full, file locked by another
-  // process) the changes stay pending for the next call and false is returned.
+  // process) the changes stay pending and false is returned; calls during the pause after a
+  // failure (0.1 s, doubling up to 5 s of real time) return false without touching the file.
   bool Commit();
-  // Commit, then checkpoint the journal into the database file and sync it.
+  // Commit (waiting for a lock up to a second, whatever the pause), then checkpoint the journal
+  // into the database file and sync it. False when the changes could not be made durable.
   bool Flush();
+  // Transactions tried so far (tests).
+  std::uint64_t WriteAttempts() const { return writeAttempts_; }
 
   bool HasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
   // False for in-memory stores, including the fallback after a failed open.
@@ -87,11 +92,13 @@ class PrefStore {
   PrefStore() = default;
   OpenStatus Open(const std::string& target, std::string& why);
   OpenStatus Load(std::string& why);
+  void KeepUnreadableAside();
   void Close();
   bool Prepare(sqlite3_stmt*& stmt, const char* sql, std::string& why);
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
   bool WritePending(std::string& why);
+  bool CommitNow(bool patient);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -104,11 +111,15 @@ class PrefStore {
   std::filesystem::path path_;
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;
-  // Rows we could not read (unknown type, wrong value): left in the file, gone on delete.
+  // Rows we could not read (unknown type, wrong value): left in the file, gone on delete; a copy
+  // of each is kept in the table prefs_unread when the file is opened.
   std::set<std::string, std::less<>> unreadable_;
   bool clearAll_ = false;
   bool unsynced_ = false;
   bool failing_ = false;
+  double retryPause_ = 0;  // seconds
+  double retryAt_ = 0;     // real-time seconds of the next try while failing
+  std::uint64_t writeAttempts_ = 0;
 };
 
 // Static front over the current store. With no current store every call logs an error and

@@ -27,6 +27,18 @@ TEST(Log, CapacityDropsOldestLines) {
   Log::SetCapacity(20000);
 }
 
+TEST(Log, LevelNamesOfTheCommandLine) {
+  using driftholm::engine::LogLevel;
+  using driftholm::engine::ParseLogLevel;
+  EXPECT_EQ(ParseLogLevel("debug"), LogLevel::Debug);
+  EXPECT_EQ(ParseLogLevel("info"), LogLevel::Info);
+  EXPECT_EQ(ParseLogLevel("warn"), LogLevel::Warning);
+  EXPECT_EQ(ParseLogLevel("warning"), LogLevel::Warning);
+  EXPECT_EQ(ParseLogLevel("error"), LogLevel::Error);
+  EXPECT_EQ(ParseLogLevel("Error"), std::nullopt);
+  EXPECT_EQ(ParseLogLevel(""), std::nullopt);
+}
+
 TEST(Log, LinesBelowTheLevelAreNeitherKeptNorBuilt) {
   Log::Clear();
   Log::SetLevel(LogLevel::Info);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 
@@ -60,11 +61,11 @@ void RawSql(const fs::path& db, const char* sql) {
   sqlite3_close(raw);
 }
 
-int RawCount(const fs::path& db, const char* where) {
+int RawCount(const fs::path& db, const char* where, const char* table = "prefs") {
   sqlite3* raw = nullptr;
   EXPECT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
   sqlite3_stmt* stmt = nullptr;
-  const std::string sql = std::string("SELECT count(*) FROM prefs WHERE ") + where;
+  const std::string sql = std::string("SELECT count(*) FROM ") + table + " WHERE " + where;
   EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK);
   int n = -1;
   if (sqlite3_step(stmt) == SQLITE_ROW) n = sqlite3_column_int(stmt, 0);
@@ -257,6 +258,7 @@ TEST_F(PrefStoreTest, AFailedCommitKeepsTheChangesForTheNextFrame) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RealTime::Set(100);
   store->SetInt("a", 2);
   store->DeleteAll();
   store->SetInt("b", 3);
@@ -268,8 +270,62 @@ TEST_F(PrefStoreTest, AFailedCommitKeepsTheChangesForTheNextFrame) {
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  RealTime::Advance(0.2);
   EXPECT_TRUE(store->Commit());
   EXPECT_EQ(PrefStore::OpenFile(db_)->Keys(), (std::vector<std::string>{"b"}));
+  RealTime::UseSystem();
+}
+
+TEST_F(PrefStoreTest, ALockedFileIsRetriedAfterGrowingPausesNotEveryFrame) {
+  auto store = PrefStore::OpenFile(db_);
+  store->SetInt("a", 1);
+  ASSERT_TRUE(store->Commit());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RealTime::Set(50);
+  store->SetInt("a", 2);
+  const auto tries = [&] { return store->WriteAttempts(); };
+  const auto first = tries();
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 1);
+  // A frame of 1/60 s after another: no new try until the first pause (0.1 s) has passed.
+  for (int frame = 0; frame < 5; ++frame) {
+    RealTime::Advance(1.0 / 60);
+    EXPECT_FALSE(store->Commit());
+  }
+  EXPECT_EQ(tries(), first + 1);
+  RealTime::Advance(0.05);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 2);
+  // The pause doubles: 0.2 s now.
+  RealTime::Advance(0.15);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 2);
+  RealTime::Advance(0.1);
+  EXPECT_FALSE(store->Commit());
+  EXPECT_EQ(tries(), first + 3);
+  EXPECT_EQ(store->GetInt("a"), 2);  // the change is kept all along
+  // The lock goes; the quit's flush does not wait for the pause.
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(PrefStore::OpenFile(db_)->GetInt("a"), 2);
+  RealTime::UseSystem();
+}
+
+TEST_F(PrefStoreTest, AFlushThatCannotWriteReportsFailure) {
+  auto store = PrefStore::OpenFile(db_);
+  store->SetInt("a", 1);
+  ASSERT_TRUE(store->Flush());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("a", 2);
+  EXPECT_FALSE(store->Flush());
+  EXPECT_TRUE(store->HasPendingChanges());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
 }
 
 TEST_F(PrefStoreTest, ClosingAStoreCommitsWhatIsPending) {
@@ -391,6 +447,22 @@ TEST_F(PrefStoreTest, UnreadableEntriesAreSkippedButKeptInTheFile) {
   EXPECT_EQ(RawCount(db_, "key IN ('future', 'huge')"), 2);
   EXPECT_EQ(RawCount(db_, "key = 'wrong'"), 0);
   EXPECT_EQ(PrefStore::OpenFile(db_)->GetInt("good"), 2);
+}
+
+TEST_F(PrefStoreTest, UnreadableEntriesAreKeptAsideBeforeAWriteReplacesThem) {
+  PrefStore::OpenFile(db_)->SetInt("good", 1);
+  RawSql(db_, "INSERT INTO prefs VALUES ('future', 9, x'00ff');");
+  {
+    auto store = PrefStore::OpenFile(db_);
+    store->SetString("future", "written by this game");  // replaces the row it could not read
+  }
+  for (int launch = 0; launch < 3; ++launch) PrefStore::OpenFile(db_).reset();
+  EXPECT_EQ(RawCount(db_, "key = 'future' AND type = 3"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'future'"), 1);
+  // The original row, once, in the side table.
+  EXPECT_EQ(RawCount(db_, "key = 'future'", "prefs_unread"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'future' AND type = 9 AND value = x'00ff'", "prefs_unread"), 1);
+  EXPECT_EQ(PrefStore::OpenFile(db_)->GetString("future"), "written by this game");
 }
 
 // Frame after frame: key "<k>" = k and "counter" = k in one commit, with a flush now and then,

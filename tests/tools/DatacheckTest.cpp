@@ -147,9 +147,87 @@ TEST_F(DatacheckTest, MissingAndBrokenFiles) {
 TEST_F(DatacheckTest, EveryWorldInTheFolderIsChecked) {
   std::filesystem::copy_file(File(kWorld), File("GameData/SceneData/game_scene_2"));
   const DataCheckReport report = CheckDataFolder(dir_);
-  // World 2 has a configuration but no data asset of its own.
+  // World 2 has a configuration but no data asset of its own, and its buildings have no models.
   EXPECT_TRUE(report.Mentions("ScriptableObject/SceneData_2: file is missing")) << Joined(report);
-  ASSERT_EQ(report.lines().size(), 1u) << Joined(report);
+  EXPECT_TRUE(report.Mentions("assets: no entry for Assets/zDriftholm/Resource/Build/Scene_2/Camp/Camp_Lv1.prefab"))
+      << Joined(report);
+  for (const auto& line : report.lines()) {
+    EXPECT_TRUE(line.find("SceneData_2") != std::string::npos || line.find("Scene_2/") != std::string::npos) << line;
+  }
+}
+
+TEST_F(DatacheckTest, EveryTextKeyOfTheDataHasATextInEveryPack) {
+  // One name gone from one pack, one key that no pack has.
+  Edit("Language/ChineseSimplified", [](Json& j) {
+    auto& datas = j["datas"];
+    for (auto it = datas.begin(); it != datas.end(); ++it) {
+      if ((*it)["Type"] == "Building_Kitchen_Name") {
+        datas.erase(it);
+        break;
+      }
+    }
+  });
+  Edit("GameData/UpgradeData/upgrade_data_1", [](Json& j) { j["unitTypeData"][0]["desLanguageId"] = "Unit_Nowhere_Des"; });
+  Edit(kWorld, [](Json& j) { j["guideTalls"][0]["TallData"][0]["L_Id"] = ""; });
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("buildingData 14 nameLanguageId: the ChineseSimplified pack has no text for 'Building_Kitchen_Name'"))
+      << Joined(report);
+  EXPECT_TRUE(report.Mentions("the English pack has no text for 'Unit_Nowhere_Des'")) << Joined(report);
+  EXPECT_TRUE(report.Mentions("the ChineseSimplified pack has no text for 'Unit_Nowhere_Des'")) << Joined(report);
+  EXPECT_TRUE(report.Mentions("guideTalls[0].TallData[0].L_Id names no text key")) << Joined(report);
+}
+
+TEST_F(DatacheckTest, TheAssetManifestReadsAndHoldsWhatTheGameAsksFor) {
+  {
+    std::ifstream in(dir_ / "assets.json");
+    Json j = Json::parse(in);
+    j["assets"].erase("Assets/zDriftholm/Resource/UI/MainPanel.prefab");
+    j["assets"].erase("Assets/zDriftholm/Resource/Build/Scene_1/Kitchen/Kitchen_Lv3.prefab");
+    j["assets"]["Assets/zDriftholm/Odd.thing"] = Json{{"kind", "nonsense"}};
+    std::ofstream(dir_ / "assets.json") << j.dump(1);
+  }
+  DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("assets: no entry for Assets/zDriftholm/Resource/UI/MainPanel.prefab (the panel MainPanel)"))
+      << Joined(report);
+  EXPECT_TRUE(report.Mentions("Kitchen_Lv3.prefab (level 3 of building 14 in world 1)")) << Joined(report);
+  EXPECT_TRUE(report.Mentions("Odd.thing")) << Joined(report);
+  std::ofstream(dir_ / "assets.json") << "{\"assets\": {";
+  report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("assets: ")) << Joined(report);
+  std::filesystem::remove(dir_ / "assets.json");
+  report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("assets: file is missing")) << Joined(report);
+}
+
+TEST_F(DatacheckTest, ServerSettingsOfTheWrongTypeAreReportedNotFatal) {
+  Edit("ServerClientSetting", [](Json& j) {
+    j["isUseServer"] = 1;
+    j["devServer"]["port"] = "8888";
+    j["devServer"]["conent"] = 7;
+    j["connectTimeOutMs"] = -5;
+    j["speed"] = 3;
+  });
+  DataCheckReport report = CheckDataFolder(dir_);
+  for (const char* expected : {"isUseServer is not true or false", "devServer.port is not a whole number",
+                               "devServer.conent is 7, outside 0..1", "connectTimeOutMs is -5", "speed: unknown member"}) {
+    EXPECT_TRUE(report.Mentions(std::string("ServerClientSetting: ") + expected)) << expected << "\n" << Joined(report);
+  }
+  Write("ServerClientSetting", "[1, 2]");
+  report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("ServerClientSetting: is not a json object")) << Joined(report);
+  // Every other file is still checked after it.
+  EXPECT_FALSE(report.Mentions("Bin")) << Joined(report);
+}
+
+TEST_F(DatacheckTest, ConfigTablesReadWholeAsDeclared) {
+  const auto table = dir_ / "Bin" / "t_itemBean.bytes";
+  const auto size = std::filesystem::file_size(table);
+  std::filesystem::resize_file(table, size / 2);  // its arrays now declare more than there is
+  DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("Bin: import data error: t_itemBean")) << Joined(report);
+  std::filesystem::remove(table);
+  report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("t_itemBean.bytes")) << Joined(report);
 }
 
 TEST_F(DatacheckTest, NotAFolder) {

@@ -1,11 +1,18 @@
 // testserver: a loopback game server for development and tests. See --help.
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "TestServer.h"
 
@@ -32,7 +39,11 @@ const char* kHelp =
     "  --silent          answer nothing\n"
     "  --drop-after-login  close the connection after answering each login\n"
     "\n"
-    "Control commands on standard input, one per line, acting on every open connection:\n"
+    "It runs until SIGINT or SIGTERM (or the quit command), also when standard input is closed or\n"
+    "is not a terminal (started with & from a script).\n"
+    "\n"
+    "Control commands on standard input, while it is open, one per line, acting on every open\n"
+    "connection:\n"
     "  heartbeat [TICK]  send a HearBeat\n"
     "  split [TICK]      send a HearBeat whose frame arrives in two parts 50 ms apart\n"
     "  badid             send a frame whose header id does not match its payload\n"
@@ -42,6 +53,45 @@ const char* kHelp =
     "  login-code C      answer later logins with code C\n"
     "  hang-up 0|1       close new connections at once, or not\n"
     "  quit              stop the server\n";
+
+// Reads command lines from standard input until it closes or `stop` is set; polls so that the
+// reader can be stopped while no line comes.
+void ReadCommands(driftholm::testserver::TestServer& server, const std::atomic<bool>& stop) {
+  std::string pending;
+  char buffer[512];
+  while (!stop) {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, 100);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return;
+    if (ready == 0) continue;
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // closed: the server keeps running without its hooks
+    pending.append(buffer, static_cast<std::size_t>(n));
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto space = line.find(' ');
+      const std::string cmd = line.substr(0, space);
+      const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+      const long long value = rest.empty() ? 1 : std::atoll(rest.c_str());
+      if (cmd == "heartbeat") server.SendHeartbeat(value);
+      else if (cmd == "split") server.SendSplitFrame(value);
+      else if (cmd == "badid") server.SendBadHeaderId();
+      else if (cmd == "oversize") server.SendOversizedLength();
+      else if (cmd == "drop") server.DropConnections();
+      else if (cmd == "ack") server.SetAckLimit(static_cast<int>(value));
+      else if (cmd == "login-code") server.SetLoginCode(static_cast<int>(value));
+      else if (cmd == "hang-up") server.SetHangUpAtOnce(value != 0);
+      else if (cmd == "quit") {
+        kill(getpid(), SIGTERM);  // the main thread stops the server
+        return;
+      } else if (!cmd.empty()) std::fprintf(stderr, "unknown command: %s\n", cmd.c_str());
+    }
+  }
+}
 
 int IntArg(int& i, int argc, char** argv) {
   if (i + 1 >= argc) {
@@ -99,6 +149,13 @@ int main(int argc, char** argv) {
   }
   if (!wsGiven && options.tcpPort != 0) options.wsPort = options.tcpPort + 1;
 
+  // The stop signals are taken by the main thread alone, whichever thread they reach.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
   TestServer server(options);
   try {
     server.Start();
@@ -126,23 +183,13 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
 
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    const auto space = line.find(' ');
-    const std::string cmd = line.substr(0, space);
-    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    const long long value = rest.empty() ? 1 : std::atoll(rest.c_str());
-    if (cmd == "heartbeat") server.SendHeartbeat(value);
-    else if (cmd == "split") server.SendSplitFrame(value);
-    else if (cmd == "badid") server.SendBadHeaderId();
-    else if (cmd == "oversize") server.SendOversizedLength();
-    else if (cmd == "drop") server.DropConnections();
-    else if (cmd == "ack") server.SetAckLimit(static_cast<int>(value));
-    else if (cmd == "login-code") server.SetLoginCode(static_cast<int>(value));
-    else if (cmd == "hang-up") server.SetHangUpAtOnce(value != 0);
-    else if (cmd == "quit") break;
-    else if (!cmd.empty()) std::fprintf(stderr, "unknown command: %s\n", cmd.c_str());
+  std::atomic<bool> stopReading{false};
+  std::thread reader([&server, &stopReading] { ReadCommands(server, stopReading); });
+  int signal = 0;
+  while (sigwait(&stopSignals, &signal) != 0) {
   }
+  stopReading = true;
+  reader.join();
   server.Stop();
   return 0;
 }

@@ -47,6 +47,15 @@ float Advance(char32_t c) {
 
 }  // namespace
 
+float LineWidth(std::string_view text, float fontSize) {
+  float width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = Next(text, i);
+    if (c != '\n') width += Advance(c) * fontSize;
+  }
+  return width;
+}
+
 int CountLines(std::string_view text, float fontSize, float width) {
   if (text.empty()) return 0;
   const bool wrap = width > 0;

@@ -60,6 +60,8 @@ class RichText : public TextGraphic {
 namespace TextLayout {
 // Lines `text` takes at `fontSize` wrapped to `width` (no wrapping when width <= 0).
 int CountLines(std::string_view text, float fontSize, float width);
+// Width of `text` on one line at `fontSize`: the sum of its glyph advances (line breaks ignored).
+float LineWidth(std::string_view text, float fontSize);
 // Height of `lines` lines.
 float Height(int lines, float fontSize, float lineSpacing = 1);
 bool Fits(std::string_view text, float fontSize, Vec2 box, float lineSpacing = 1);

@@ -1,7 +1,9 @@
 #include "game/actors/ActorHooks.h"
 
+#include "engine/StaticState.h"
 #include "game/actors/ActorServices.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/UIManager.h"
 
@@ -18,6 +20,28 @@ void RegisterActorHooks() {
     BuildManager::Instance()->AddInitCompleted(CallBack<>([] { RaftCharPathManager::Instance()->Init(); }));
   });
   Startup::On(StartupPhase::InitDirectors, "actors", [](GameManager&) { DirectorManager::Instance()->Init(); });
+
+  // What the buildings ask of the directors, the characters and the effects.
+  auto& slots = upgrade_outlets::Bind();
+  slots.directorLevel = [](int id) { return DirectorManager::Instance()->GetDiretorLevel(id); };
+  slots.directorName = [](int id) { return DirectorManager::Instance()->GetDirectorName(id); };
+  slots.directorEffects = [](int id) { return DirectorManager::Instance()->GetDiretorEffects(id); };
+  slots.directorUpdateAll = [] { DirectorManager::Instance()->UpdateAll(); };
+  slots.resetDirectorPos = [](engine::GameObject* directorPos) {
+    if (auto* points = directorPos->GetComponent<DirectorPointParent>()) DirectorManager::Instance()->ResetDirectorPos(points);
+  };
+  slots.characterEntered = [](Character* character, int buildingId) {
+    character->buildId = buildingId;
+    if (!RaftCharPathManager::StatusRefreshAction.empty()) RaftCharPathManager::StatusRefreshAction.Invoke(character);
+  };
+  slots.characterDirectWork = [](Character* character) { character->DirectWork(); };
+  slots.smoke = [](engine::Vec3 position, engine::Vec3 scale) { EffectManager::Instance()->GetSmoke(position, scale); };
+  slots.levelUpBurst = [](engine::Vec3 position) { EffectManager::Instance()->GetLevelUpExp(position); };
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticState::Register("RaftCharPathManager", [] { RaftCharPathManager::StatusRefreshAction.Clear(); });
+}  // namespace
 
 }  // namespace driftholm

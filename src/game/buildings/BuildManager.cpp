@@ -3,12 +3,15 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/BuildingOutlets.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/BuildingServices.h"
 #include "engine/Assets.h"
 #include "game/core/ResourceMgr.h"
 #include "game/core/CurrentWorld.h"
+#include "game/buildings/BuildLock.h"
+#include "game/buildings/BuildUnlockTips.h"
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/PathUtil.h"
 
 namespace driftholm {
 namespace {
@@ -166,8 +169,7 @@ std::string BuildManager::GetBuildingModelPath(int buildingId, int modelLevel) {
   } else {
     modelName = TypeName(buildingId) + "_Lv" + std::to_string(modelLevel < 0 ? 1 : modelLevel);
   }
-  return modelPath + std::to_string(CurrentWorldId()) + "/" + TypeName(buildingId) + "/" +
-         modelName + ".prefab";
+  return PathUtil::GetBuildPath(modelName, CurrentWorldId(), TypeName(buildingId));
 }
 
 bool BuildManager::IsLoadBuildingPrefab(int buildingId) {
@@ -269,22 +271,102 @@ void BuildManager::SceneClickBuilding(const BuildingTag& buildingTag) {
   const int buildId = buildingTag.buildId;
   if (UpgradeManager::Instance()->IsUnlockBuilding(buildId)) {
     if (buildingTag.tagId == -buildId && BuildingMakeTime::IsMaking(buildId)) {
-      building_outlets::ShowBuildPopup("BuildingMakePanel", {buildId});
+      upgrade_outlets::ShowPopUI("BuildingMakePanel", {buildId});
     } else {
-      building_outlets::ShowBuildPopup("UpgradePanel", {buildId, buildingTag.tagId});
+      upgrade_outlets::ShowPopUI("UpgradePanel", {buildId, buildingTag.tagId});
     }
     return;
   }
   // A locked building under its unlock timer answers through its own label.
   if (BuildingMakeTime::IsMaking(buildId)) return;
-  building_outlets::ShowBuildPopup("BuildingUnlockPanel", {buildId});
+  upgrade_outlets::ShowPopUI("BuildingUnlockPanel", {buildId});
 }
 
 // ---------------------------------------------------------------- locks
 
-// Locks and offsets are placed with the scene's build units; none are registered yet.
-void BuildManager::JudgeBuildLock(int) {}
-void BuildManager::JudgeAllBuildLock() {}
-void BuildManager::BuildOffsetUpdata(int) {}
+void BuildManager::AddBuildLock(BuildLock* lock) {
+  if (!lock || lock->registered) return;
+  lock->registered = true;
+  BuildLockDic[lock->UnitId].emplace_back(lock);
+}
+
+void BuildManager::RemoveBuildLock(BuildLock* lock) {
+  if (!lock || !lock->registered) return;
+  lock->registered = false;
+  auto it = BuildLockDic.find(lock->UnitId);
+  if (it == BuildLockDic.end()) return;
+  std::erase_if(it->second, [lock](const engine::Handle<BuildLock>& h) { return !h || h.get() == lock; });
+}
+
+void BuildManager::JudgeBuildLock(int UnitId) {
+  auto it = BuildLockDic.find(UnitId);
+  if (it == BuildLockDic.end()) return;
+  // An opened lock leaves the list, so the pass stays at the same position.
+  auto& list = it->second;
+  for (std::size_t i = 0; i < list.size();) {
+    BuildLock* lock = list[i].get();
+    if (!lock) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const std::size_t before = list.size();
+    if (!lock->JudgeCanShow() || list.size() == before) ++i;
+  }
+}
+
+void BuildManager::JudgeAllBuildLock() {
+  std::vector<int> ids;
+  for (const auto& [id, list] : BuildLockDic) ids.push_back(id);
+  for (int id : ids) JudgeBuildLock(id);
+}
+
+void BuildManager::AddBuildOffset(BuildOffset* offset) {
+  if (!offset || offset->registered) return;
+  offset->registered = true;
+  buildOffsets.emplace_back(offset);
+  for (std::size_t i = 0; i < offset->unitId.size() && i < offset->level.size(); ++i) {
+    if (offset->level[i] > 0) buildOffsetsDict[offset->unitId[i]].emplace_back(offset);
+  }
+}
+
+void BuildManager::RemoveBuildOffset(BuildOffset* offset) {
+  if (!offset || !offset->registered) return;
+  offset->registered = false;
+  auto same = [offset](const engine::Handle<BuildOffset>& h) { return !h || h.get() == offset; };
+  std::erase_if(buildOffsets, same);
+  for (auto& [id, list] : buildOffsetsDict) std::erase_if(list, same);
+}
+
+void BuildManager::BuildOffsetUpdata(int unitId) {
+  auto it = buildOffsetsDict.find(unitId);
+  if (it == buildOffsetsDict.end()) return;
+  auto list = it->second;  // unregistering waits a physics step, but copy anyway
+  for (auto& h : list) {
+    BuildOffset* offset = h.get();
+    if (!offset || !offset->Condition()) continue;
+    offset->Move();
+    engine::Handle<BuildOffset> later(offset);
+    auto leave = [later] {
+      if (BuildOffset* o = later.get(); o && !BuildManager::IsNull()) BuildManager::Instance()->RemoveBuildOffset(o);
+    };
+    if (auto* gm = upgrade_outlets::ExistingGameManager()) {
+      gm->DelayAction(static_cast<float>(engine::Runtime::Current().fixedDeltaTime()), leave);
+    } else {
+      leave();
+    }
+  }
+}
+
+void BuildManager::AddTips(BuildUnlockTips* tips) {
+  if (!tips) return;
+  for (const auto& h : TipsList) {
+    if (h.get() == tips) return;
+  }
+  TipsList.emplace_back(tips);
+}
+
+void BuildManager::RemoveTips(BuildUnlockTips* tips) {
+  std::erase_if(TipsList, [tips](const engine::Handle<BuildUnlockTips>& h) { return !h || h.get() == tips; });
+}
 
 }  // namespace driftholm

@@ -5,24 +5,23 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
+#include "game/buildings/BuildingTag.h"
 #include "game/core/CallBack.h"
 #include "game/core/SingleInstance.h"
 
 namespace driftholm {
 
 class BuildSceneBase;
+class BuildLock;
+class BuildOffset;
+class BuildUnlockTips;
 
 // Registers the prefab builders of the buildings' level models.
 void RegisterBuildingModels();
 
-// What a tap hit: the building and the tag within it (minus the building id for the
-// construction tip).
-struct BuildingTag {
-  int buildId = 0;
-  int tagId = 0;
-};
 
 class BuildManager : public SingleInstance<BuildManager> {
  public:
@@ -41,6 +40,13 @@ class BuildManager : public SingleInstance<BuildManager> {
   bool init = false;
   bool isResLoading = false;
   std::deque<WaitingLoading> waitingLoading;
+  // Locks waiting for a building or unit id.
+  std::map<int, std::vector<engine::Handle<BuildLock>>> BuildLockDic;
+  // The unlock hints that have started (the tutorial shows them all when it ends).
+  std::vector<engine::Handle<BuildUnlockTips>> TipsList;
+  // Offsets waiting for their levels, and the same under each id they wait for.
+  std::vector<engine::Handle<BuildOffset>> buildOffsets;
+  std::map<int, std::vector<engine::Handle<BuildOffset>>> buildOffsetsDict;
 
   void Awake() override;
   void Start() override;
@@ -79,9 +85,15 @@ class BuildManager : public SingleInstance<BuildManager> {
   void SceneClickBuilding(const BuildingTag& buildingTag);
 
   // Locks wait for building or unit levels; judged when the barrier opens and on level changes.
+  void AddBuildLock(BuildLock* lock);
+  void RemoveBuildLock(BuildLock* lock);
   void JudgeBuildLock(int UnitId);
   void JudgeAllBuildLock();
+  void AddBuildOffset(BuildOffset* offset);
+  void RemoveBuildOffset(BuildOffset* offset);
   void BuildOffsetUpdata(int unitId);
+  void AddTips(BuildUnlockTips* tips);
+  void RemoveTips(BuildUnlockTips* tips);
 
  private:
   void Request(WaitingLoading request);

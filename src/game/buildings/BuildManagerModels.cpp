@@ -3,7 +3,9 @@
 // arrow marker "UpgradeArrow", the camera tags "BuildingShot" and the seats).
 #include "engine/AssetsPrefabs.h"
 #include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/Render.h"
+#include "engine/ui/Text.h"
 #include "game/buildings/BuildManager.h"
 
 namespace driftholm {
@@ -33,7 +35,11 @@ engine::GameObject* BuildModel(engine::Transform* parent, const std::string& typ
     part->AddComponent<engine::Renderer>();
   }
   auto* tip = Child(root, "MakeUpgrade", {0, 3, 0});
-  Child(tip, "Text", {0, 0, 0});
+  // The construction tip takes taps while it shows (its building scene sets its ids).
+  tip->SetLayer(kBuildingLayer);
+  tip->AddComponent<BuildingTag>();
+  tip->AddComponent<engine::BoxCollider>()->size = {2, 1.5f, 0.5f};
+  Child(tip, "Text", {0, 0, 0})->AddComponent<engine::Text>();
   tip->SetActive(false);
   auto* prop = Child(root, "UpgradePropAni", {0, 0, 0});
   prop->SetActive(false);

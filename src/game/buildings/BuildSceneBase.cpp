@@ -7,17 +7,18 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
+#include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/CameraManager.h"
+#include "game/core/GameSceneManager.h"
+#include "game/ui/UIAnimation.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {
 
-void SpawnLevelUpBurst(engine::Vec3 position) {
-  StandInCall("EffectManager.GetLevelUpExp");
-  engine::Log::Debug("level-up burst at " + std::to_string(position.x) + "," + std::to_string(position.y) + "," +
-                     std::to_string(position.z));
-}
+namespace out = upgrade_outlets;
 
 void BuildSceneBase::Awake() {
   auto* registry = BuildManager::Instance();
@@ -25,6 +26,31 @@ void BuildSceneBase::Awake() {
   for (int unit : units) {
     registry->AddUnit(this, unit, gameObject()->name() + "/" + std::to_string(unit));
   }
+  if (BuildUnlockTips* tips = UnlockTips.get()) tips->Init(unitId);
+}
+
+bool BuildSceneBase::Into(Character* character, CharBehaviorType, WorkType) {
+  out::CharacterEntered(character, unitId);
+  return true;
+}
+
+void BuildSceneBase::CharacterDirectWork(Character* character, int) {
+  if (out::GuideIndex() > 9) out::CharacterDirectWork(character);
+}
+
+void BuildSceneBase::ShowUnlockCamera(CallBack<> finish) {
+  if (!buildUnlockTimePoint) return;
+  CameraManager* camera = CameraManager::Instance();
+  if (!camera) return;
+  const engine::Vec3 point = buildUnlockTimePoint->position();
+  camera->CameraFollow(nullptr, false);
+  camera->MoveToLookatPointByTime({point.x, 0, point.z}, 0.2f, std::move(finish));
+  camera->MoveSizeByTime(20, 0.2f);
+}
+
+std::string BuildSceneBase::MakeBuildingTimeText() const {
+  const engine::TextGraphic* text = txtMakeBuildingTime.get();
+  return text ? text->text : std::string();
 }
 
 void BuildSceneBase::Init() {
@@ -103,14 +129,17 @@ void BuildSceneBase::MakeUpgrade() {
   const int id = unitId;
   auto timer = BuildingMakeTime::CreateMakeTimer(model->GetBuildingTimeData(), [self, id] {
     UpgradeManager::Instance()->MakeCompletedBuilding(id);
-    if (auto* scene = self.get(); scene && scene->makeBuildingTip) scene->txtMakeBuildingTime.clear();
+    if (auto* scene = self.get(); scene && scene->makeBuildingTip) {
+      if (auto* text = scene->txtMakeBuildingTime.get()) text->text.clear();
+    }
   });
   if (timer->isComplete) return;
   std::weak_ptr<BuildingMakeTime> weak = timer;
   timer->TimeUpdateAction.Add([self, weak] {
     auto* scene = self.get();
     auto t = weak.lock();
-    if (scene && t && scene->makeBuildingTip && !t->isComplete) scene->txtMakeBuildingTime = t->showTime;
+    if (!scene || !t || !scene->makeBuildingTip || t->isComplete) return;
+    if (auto* text = scene->txtMakeBuildingTime.get()) text->text = t->showTime;
   });
 }
 
@@ -154,9 +183,18 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
   engine::Transform* model = curLevelModel->transform();
 
   makeBuildingTip = nullptr;
+  txtMakeBuildingTime = {};
   if (auto* tip = model->Find("MakeUpgrade")) {
     makeBuildingTip = tip->gameObject();
-    txtMakeBuildingTime.clear();
+    // The construction tip is a tap target of its own.
+    if (auto* tag = makeBuildingTip->GetComponent<BuildingTag>()) {
+      tag->buildId = unitId;
+      tag->tagId = -unitId;
+    }
+    if (auto* text = makeBuildingTip->GetComponentInChildren<engine::TextGraphic>(true)) {
+      text->text.clear();
+      txtMakeBuildingTime = engine::Handle<engine::TextGraphic>(text);
+    }
   }
   if (!taskTipsTag) {
     taskTipsTag = engine::GameObject::Create("UpgradeArrow");
@@ -165,6 +203,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
     engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
     taskTipsTag->SetActive(false);
   }
+  if (auto* directorPos = model->Find("DirectorPos")) out::ResetDirectorPos(directorPos->gameObject());
   // The arrow keeps its height and stands over the model's marker, or over the building.
   engine::Vec3 at = transform()->position();
   if (auto* marker = model->Find("UpgradeArrow")) at = marker->position();
@@ -258,7 +297,7 @@ void BuildSceneBase::LevelUpFx(engine::GameObject* parent, LevelUpFxType leveUpF
     kept.emplace_back(go);
     engine::Vec3 raised = go->transform()->position() + engine::Vec3{0, 1, 0};
     engine::Vec3 cell = BurstCell(raised);
-    if (cells.insert({cell.x, cell.y, cell.z}).second) SpawnLevelUpBurst(raised);
+    if (cells.insert({cell.x, cell.y, cell.z}).second) out::GetLevelUpExp(raised);
   }
   if (!isLevelUpFx) StartCoroutine(LevelUpScale(std::move(kept), leveUpFxType));
 }
@@ -266,17 +305,27 @@ void BuildSceneBase::LevelUpFx(engine::GameObject* parent, LevelUpFxType leveUpF
 engine::Routine BuildSceneBase::LevelUpScale(std::vector<engine::Handle<engine::GameObject>> parts,
                                              LevelUpFxType type) {
   isLevelUpFx = true;
+  // The scene's level-up curve (a copy: the routine outlives no frame of it).
+  const UIAnimation* animation = nullptr;
+  if (GameSceneManager* scene = GameSceneManager::IsNull() ? nullptr : GameSceneManager::Instance()) {
+    if (scene->buildUpgreateObj) animation = scene->buildUpgreateObj->GetComponent<UIAnimation>();
+  }
+  if (!animation) {
+    // The bursts have shown; without the scene's curve the parts keep their size.
+    engine::Log::Error("the scene has no level-up curve (GameSceneManager.buildUpgreateObj)");
+    isLevelUpFx = false;
+    co_return;
+  }
+  const engine::AnimationCurve curve = animation->animationCurveShow;
   co_await engine::NextFrame{};
   std::vector<engine::Vec3> scales;
   for (auto& h : parts) scales.push_back(h ? h->transform()->localScale() : engine::Vec3{1, 1, 1});
   const int bits = static_cast<int>(type);
   float remaining = fxTime;
   const float ratio = fxTime > 0 ? 1.0f / fxTime : 0.0f;
-  // A swell and settle, until the scene's curve asset drives it.
-  auto curve = [](float t) { return 1.0f + 0.25f * std::sin(3.14159265f * std::clamp(t, 0.0f, 1.0f)); };
   while (remaining > 0) {
     remaining -= static_cast<float>(engine::Runtime::Current().deltaTime());
-    float v = curve(1 - remaining * ratio);
+    float v = curve.Evaluate(1 - remaining * ratio);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       engine::GameObject* go = parts[i].get();
       if (!go) break;  // a part gone ends this frame's pass
@@ -284,9 +333,6 @@ engine::Routine BuildSceneBase::LevelUpScale(std::vector<engine::Handle<engine::
       go->transform()->SetLocalScale({bits & 1 ? v * s.x : s.x, bits & 2 ? v * s.y : s.y, bits & 4 ? v * s.z : s.z});
     }
     co_await engine::NextFrame{};
-  }
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (auto* go = parts[i].get()) go->transform()->SetLocalScale(scales[i]);
   }
   isLevelUpFx = false;
   co_await engine::WaitForSeconds{1};

@@ -9,11 +9,17 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/ui/Text.h"
 #include "game/core/CallBack.h"
 
 namespace driftholm {
 
 class BuildingMakeTime;
+class BuildUnlockTips;
+class Character;
+class BuildingTag;
+enum class CharBehaviorType : int;
+enum class WorkType : int;
 class BuildUnlockTimeText;
 
 enum class LevelUpFxType : int {
@@ -48,7 +54,10 @@ class BuildSceneBase : public engine::Component {
   engine::Transform* buildUnlockTimePoint = nullptr;
   engine::GameObject* taskTipsTag = nullptr;
   engine::GameObject* makeBuildingTip = nullptr;
-  std::string txtMakeBuildingTime;
+  // The first text under the construction tip: the time left of a running construction.
+  engine::Handle<engine::TextGraphic> txtMakeBuildingTime;
+  // The in-scene unlock hint, when the scene has one.
+  engine::Handle<BuildUnlockTips> UnlockTips;
   bool needMakeUnlock = false;
   bool makeUnlockComple = false;
   bool makeUnlocking = false;
@@ -74,12 +83,26 @@ class BuildSceneBase : public engine::Component {
   virtual void UnitUpGrade(int unitId, int level);
   virtual void OhterBuildUpGrade(int /*buildId*/, int /*level*/) {}
   virtual void ResetUnitValue(int /*unitId*/) {}
+  // Lets a building adjust a camera framing of one of its tags; the base keeps it.
+  virtual void GetCameraPos(int /*id*/, const BuildingTag& /*buildingTag*/, engine::Vec3& /*position*/,
+                            float& /*size*/) {}
   virtual engine::Vec3 GetMaskUnlockPos();
   virtual void ShowGreenTips(int /*id*/) {}
   virtual void UpgradeCameraInfo(int /*id*/) {}
+  // A character enters the building: it is now in this building, and whoever follows the
+  // characters hears of it.
+  virtual bool Into(Character* character, CharBehaviorType charStateType, WorkType workType);
+  virtual void CharacterStopWork(Character* /*character*/) {}
+  // Sends the character on to work once the guide is past its first steps.
+  virtual void CharacterDirectWork(Character* character, int postId);
   virtual void CreateGreenMode(int /*Id*/) {}
 
   bool IsUnlock() const { return unlock; }
+  // Moves the camera over the unlock point in 0.2 s and zooms to 20; `finish` runs when it is
+  // there. Without an unlock point nothing happens.
+  void ShowUnlockCamera(CallBack<> finish);
+  // The construction tip's text as shown.
+  std::string MakeBuildingTimeText() const;
   void InitMakeBuilding();
   // The unit id when it belongs to this scene, else 0.
   int GetUnit(int unitId) const;
@@ -98,8 +121,5 @@ class BuildSceneBase : public engine::Component {
   engine::Routine WaitBarrierThenTaskTips(bool isShow, int missionId);
   void ApplyTaskTips(bool isShow, int missionId);
 };
-
-// The level-up burst at a world position (the effect manager's, once it is in).
-void SpawnLevelUpBurst(engine::Vec3 position);
 
 }  // namespace driftholm

@@ -46,6 +46,12 @@ void RegisterBuildingHooks() {
     if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
   };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
+  // A tap on a building reaches the registry through the tag on the object hit or above it.
+  out.tapBuilding = [](engine::GameObject& hit) {
+    if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
+  };
+  out.tapBreedingPool = [](engine::GameObject&) { StandInCall("CatchFishAquacultureArea.isReady"); };
+  out.tapRepairPoint = [](engine::GameObject&) { StandInCall("RepairPanel.ShowPanel"); };
 
   auto& links = Links();
   links.currentUnits = [](int buildingId) {

@@ -5,25 +5,38 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/StaticState.h"
-#include "game/buildings/BuildingOutlets.h"
 #include "game/core/AdGate.h"
 #include "game/core/CoreServices.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "game/core/StringUtility.h"
+#include "game/core/CurrentWorld.h"
+#include "game/buildings/Ids.h"
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/G.h"
+#include "game/ui/LanguageManager.h"
+#include "game/ui/Toast.h"
 
 namespace driftholm {
 namespace {
-// Texts of the few keys the timers show, until the language tables are in.
-std::string UiText(const std::string& key) {
-  StandInCall("LanguageManager.GetText");
-  if (key == "BuildUnlock_Skip") return "-* min";
-  if (key == "Button_Finish") return "Finish";
-  return key;
+std::string UiText(const std::string& key) { return upgrade_outlets::Text(key); }
+
+// A timer's texts follow the language; the action lives as long as the timer is registered.
+void WatchLanguage(const std::shared_ptr<BuildingMakeTime>& timer) {
+  LanguageManager* language = LanguageManager::Instance();
+  if (!language) return;
+  std::weak_ptr<BuildingMakeTime> weak = timer;
+  timer->languageToken = language->ReloadAction.Add([weak] {
+    if (auto t = weak.lock()) t->ReloadLanguage();
+  });
 }
 
-void Toast(const std::string& what) { StandInCall("ToastManager." + what); }
+void StopWatchingLanguage(BuildingMakeTime& timer) {
+  if (timer.languageToken == 0) return;
+  if (!LanguageManager::IsInstanceNull()) LanguageManager::Instance()->ReloadAction.Remove(timer.languageToken);
+  timer.languageToken = 0;
+}
 }  // namespace
 
 std::string MakeTimeText(int seconds) {
@@ -44,19 +57,20 @@ void BuildingMakeTime::Clear() {
   GameManager::perSecondUpdataAction.Remove(tickToken_);
   GameTimeManager::OfflineRefreshAction.Remove(offlineToken_);
   tickToken_ = offlineToken_ = 0;
+  for (auto& t : lstAllMakeTime) StopWatchingLanguage(*t);
   dicAllMakeTime = {};
   lstAllMakeTime = {};
   MakingTimeCallback = {};
 }
 
 std::string BuildingMakeTime::SaveTag(int id) {
-  return engine::Format("{0}_{1}_{2}", MakingSaveTag, id, CurrentWorldId());
+  return Str::Format("{0}_{1}_{2}", MakingSaveTag, id, CurrentWorldId());
 }
 std::string BuildingMakeTime::MakeTimeKey(int id) {
-  return "NowBuildingMakeTime_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+  return Str::Format("NowBuildingMakeTime_{0}_{1}", CurrentWorldId(), id);
 }
 std::string BuildingMakeTime::UseAdsKey(int id) {
-  return "NowBuildingMakeUseAds_" + std::to_string(CurrentWorldId()) + "_" + std::to_string(id);
+  return Str::Format("NowBuildingMakeUseAds_{0}_{1}", CurrentWorldId(), id);
 }
 
 bool BuildingMakeTime::IsMaking(int tagId) { return PlayerPrefsDictionary::GetInt(SaveTag(tagId), 0) == 1; }
@@ -74,6 +88,7 @@ void BuildingMakeTime::RemoveMakeTimer(int tagId) {
   auto it = dicAllMakeTime.find(tagId);
   if (it == dicAllMakeTime.end()) return;
   SetMakingStatus(tagId, false);
+  StopWatchingLanguage(*it->second);
   std::erase(lstAllMakeTime, it->second);
   dicAllMakeTime.erase(it);
 }
@@ -102,6 +117,7 @@ std::shared_ptr<BuildingMakeTime> BuildingMakeTime::CreateMakeTimer(const Buildi
   timer->nowAdNumber = std::max(0, timer->adMaxNumber - PlayerPrefsDictionary::GetInt(UseAdsKey(makeData.id), 0));
   timer->JudgeNowTime();
   timer->ReloadLanguage();
+  if (!timer->isComplete) WatchLanguage(timer);
   return timer;
 }
 
@@ -135,7 +151,7 @@ void BuildingMakeTime::JudgeNowTime() {
     if (CompletedAction) CompletedAction();
     PlayerPrefsDictionary::SetInt(MakeTimeKey(id()), 0);
     PlayerPrefsDictionary::SetInt(UseAdsKey(id()), 0);
-    building_outlets::HideBuildingMakePanel();
+    upgrade_outlets::HidePopUI("BuildingMakePanel");
   }
   MakingTimeCallback.Invoke(id());
   TimeUpdateAction.Invoke();
@@ -158,7 +174,7 @@ void BuildingMakeTime::FinishBtnClick() {
   }
   if (!GameManager::Instance()->UseResource(ResourcesType::Diamond, Currency(price),
                                             "FinishMakeBuilding" + std::to_string(id()))) {
-    Toast("ShowNoEnoughtToast");
+    ToastManager::ShowNoEnoughtToast(ResourcesType::Diamond);
     return;
   }
   makeNowTime = makeMaxTime;
@@ -174,8 +190,7 @@ void BuildingMakeTime::FinishFreeBtnOnClick() {
 void BuildingMakeTime::AdBtnOnClick() {
   if (isComplete) return;
   if (!IsHadAdNumber()) {
-    Toast("Show");
-    engine::Log::Info(UiText("Toast_NotAdCount"));
+    ToastManager::Show(UiText(G::dc().Ltext.ToastData.Toast_NotAdCount), 1);
     return;
   }
   std::weak_ptr<BuildingMakeTime> self = GetMakeTime(id());
@@ -203,12 +218,12 @@ const std::string& BuildingMakeTime::GetSkipAdText() const {
 
 void BuildingMakeTime::ReloadLanguage() {
   if (isComplete) return;
-  std::string skip = UiText("BuildUnlock_Skip");
+  std::string skip = UiText(G::dc().Ltext.TextData.BuildUnlock_Skip);
   if (auto star = skip.find('*'); star != std::string::npos) skip.replace(star, 1, std::to_string(skipTimeForAD / 60));
   skipAdNormalTip = skip;
-  skipAdFinialTip = UiText("Button_Finish");
+  skipAdFinialTip = UiText(G::dc().Ltext.ButtonData.Button_Finish);
   titleName = UiText(makeData.nameLanguageId);
-  if (makeData.isNameNum) titleName += " " + std::to_string(makeData.id % 100);
+  if (makeData.isNameNum) titleName += " " + std::to_string(IdBuildUnit::GetUnitNumber(makeData.id));
 }
 
 namespace {

@@ -67,6 +67,8 @@ class BuildingMakeTime : public MakeTimer {
   int nowAdNumber = 0;
   float makeTimer = 0;
   BuildingMakeData makeData;
+  // The language manager's reload action of this timer, while it is registered.
+  engine::EventToken languageToken = 0;
 
   int id() const { return makeData.id; }
 

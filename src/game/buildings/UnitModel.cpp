@@ -8,6 +8,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/BuildingModel.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/G.h"
 
 namespace driftholm {
@@ -186,7 +187,7 @@ std::pair<std::string, std::string> UnitModel::GetValueText(bool isNoAds) const 
   }
   std::string suffix;
   if (dataType == DataType::DiamondBonus) suffix = "%";
-  if (dataType == DataType::Time) suffix = "Text_Seconds";  // localised by the panel
+  if (dataType == DataType::Time) suffix = upgrade_outlets::Text(G::dc().Ltext.TextData.Text_Seconds);
   return {a + suffix, b + suffix};
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/SceneData.h"
 #include "game/core/StandIn.h"
 #include "game/core/CurrentWorld.h"
+#include "game/core/StringUtility.h"
 
 namespace driftholm {
 
@@ -135,7 +136,7 @@ int UpgradeManager::World(int world) const { return world == 0 ? CurrentWorldId(
 
 std::string UpgradeManager::SaveTag(int id, const std::string& channel, int world) {
   if (world == 0) world = CurrentWorldId();
-  return channel + "_" + std::to_string(world) + "_" + std::to_string(id);
+  return Str::Format("{0}_{1}_{2}", channel, world, id);
 }
 
 int UpgradeManager::GetBuildingLevel(int buildingId) const {
@@ -301,21 +302,22 @@ bool UpgradeManager::IsUnlockLimit(const LimitData* row) const {
 }
 
 std::pair<std::string, std::string> UpgradeManager::GetLimitedText(const LimitData* row) const {
-  if (!row) return {"", ""};
-  const std::string levelText = "Text_lv" + std::to_string(row->UpgradeLimitValue);
+  // The empty key's text for a row that limits nothing.
+  if (!row) return {out::Text("-1"), ""};
+  const std::string levelText = out::Text(G::dc().Ltext.TextData.Text_lv) + std::to_string(row->UpgradeLimitValue);
+  std::string titleKey;
   switch (row->GetLimitType()) {
-    case LimitType::UnitLevel: {
-      auto* u = FindUnitData(row->UpgradeLimitId);
-      return {u ? u->name : "", levelText};
-    }
-    case LimitType::BuildLevel: {
-      auto* b = FindBuildingData(row->UpgradeLimitId);
-      return {b ? b->name : "", levelText};
-    }
-    case LimitType::DirectorLevel: return {"Director_" + std::to_string(row->UpgradeLimitId), levelText};
-    case LimitType::GameLevel: return {"Scene Level", levelText};
-    default: return {"", ""};
+    case LimitType::UnitLevel:
+      if (auto* u = FindUnitData(row->UpgradeLimitId)) titleKey = u->name;
+      break;
+    case LimitType::BuildLevel:
+      if (auto* b = FindBuildingData(row->UpgradeLimitId)) titleKey = b->name;
+      break;
+    case LimitType::DirectorLevel: titleKey = out::GetDirectorName(row->UpgradeLimitId); break;
+    case LimitType::GameLevel: titleKey = "Scene Level"; break;
+    default: return {out::Text("-1"), ""};
   }
+  return {out::Text(titleKey), levelText};
 }
 
 // ------------------------------------------------------------------ flows
@@ -364,7 +366,7 @@ void UpgradeManager::UnlockUnit(int unitId) {
   if (u->unitConfig && u->unitConfig->unlockTime != 0) {
     out::UnitMakeUnlock(unitId);
     UnlockUnitCallback.Invoke(unitId, GetUnitLevel(unitId));
-    out::ShowPopUI("BuildingMakePanel", unitId);
+    out::ShowPopUI("BuildingMakePanel", {unitId});
     UpdataUICallback.Invoke(true);
     return;
   }
@@ -453,7 +455,7 @@ void UpgradeManager::UpgradeBuilding(int buildingId) {
   out::BuildMake(buildingId);
   upgradeTime = false;
   isUpgradeNotUpdate = true;
-  out::ShowPopUI("BuildingMakePanel", buildingId);
+  out::ShowPopUI("BuildingMakePanel", {buildingId});
 }
 
 void UpgradeManager::MakeUnlockBuilding(int buildingId, CallBack<> completed) {
@@ -513,9 +515,23 @@ void UpgradeManager::UpdateSceneBuildData(int buildingId, bool isInit) {
 
 void UpgradeManager::UpdateDirector(int directorId) {
   UpdateLimitStatus(LimitType::DirectorLevel, directorId);
-  // The directors' effect lists reach this model when the directors land; until then a level-up
-  // refreshes the limits and the views.
-  UpdataUICallback.Invoke(false);
+  bool viewChanged = false;
+  bool incomeChanged = false;
+  for (const std::string& effect : out::GetDiretorEffects(directorId)) {
+    const auto unitType = UnitTypeFromName(effect);
+    if (!unitType) continue;  // an attribute name: no unit view shows it
+    const std::vector<int>* units = GetUnitTypeIdList(*unitType);
+    if (!units) continue;
+    for (int unitId : *units) {
+      viewChanged = true;
+      const int building = IdBuildUnit::GetBuildingId(unitId);
+      if (building == IdBuildUnit::CatchMaterial || building == IdBuildUnit::CatchFish) incomeChanged = true;
+    }
+  }
+  if (incomeChanged) {
+    if (auto* gm = out::ExistingGameManager()) gm->IncomeCallback.Invoke();
+  }
+  if (viewChanged) UpdataUICallback.Invoke(false);
 }
 
 nlohmann::json UpgradeManager::LevelsSummary(int world) const {

@@ -1,11 +1,16 @@
 #include "game/buildings/UpgradeOutlets.h"
 
+#include "engine/StaticState.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
+#include "game/ui/LanguageManager.h"
+#include "game/ui/RedDot.h"
+#include "game/ui/Toast.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm::upgrade_outlets {
 
@@ -15,7 +20,18 @@ std::string Call(const char* what, int a) { return std::string(what) + "(" + std
 std::string Call(const char* what, int a, int b) {
   return std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
 }
+HideAnimation& TheHideAnimation() {
+  static HideAnimation animation;
+  return animation;
+}
+// The interface manager when a game runs; made on demand like every manager.
+UIManager* Ui() { return engine::Runtime::TryCurrent() ? UIManager::Instance() : nullptr; }
 }  // namespace
+
+Slots& Bind() {
+  static Slots slots;
+  return slots;
+}
 
 GameManager* ExistingGameManager() {
   if (!GameManager::IsNull()) return GameManager::Instance();
@@ -35,11 +51,44 @@ int GetStarLevel() {
 }
 
 int GetDiretorLevel(int directorId) {
-  Note(Call("DirectorManager.GetDiretorLevel", directorId));
-  return 0;
+  auto& f = Bind().directorLevel;
+  return f ? f(directorId) : 0;
+}
+std::string GetDirectorName(int directorId) {
+  auto& f = Bind().directorName;
+  return f ? f(directorId) : std::string();
+}
+std::vector<std::string> GetDiretorEffects(int directorId) {
+  auto& f = Bind().directorEffects;
+  return f ? f(directorId) : std::vector<std::string>{};
+}
+void DirectorUpdateAll() {
+  if (auto& f = Bind().directorUpdateAll) f();
 }
 
-void DirectorUpdateAll() { Note("DirectorManager.UpdateAll"); }
+void ResetDirectorPos(engine::GameObject* directorPos) {
+  if (auto& f = Bind().resetDirectorPos; f && directorPos) f(directorPos);
+}
+
+void CharacterEntered(Character* character, int buildingId) {
+  if (auto& f = Bind().characterEntered; f && character) f(character, buildingId);
+}
+
+void CharacterDirectWork(Character* character) {
+  if (auto& f = Bind().characterDirectWork; f && character) f(character);
+}
+
+int GuideIndex() {
+  auto& f = Bind().guideIndex;
+  return f ? f() : 0;
+}
+
+void GetSmoke(engine::Vec3 position, engine::Vec3 scale) {
+  if (auto& f = Bind().smoke) f(position, scale);
+}
+void GetLevelUpExp(engine::Vec3 position) {
+  if (auto& f = Bind().levelUpBurst) f(position);
+}
 
 void BeginLoading() { BuildManager::Instance()->init = false; }
 
@@ -60,22 +109,53 @@ void UnlockUnit(int unitId) { BuildManager::Instance()->UnlockUnit(unitId); }
 void BuildMake(int buildingId) { BuildManager::Instance()->BuildMake(buildingId); }
 void BuildMakeUnlock(int buildingId) { BuildManager::Instance()->BuildMakeUnlock(buildingId); }
 
-bool IsUpgradePanelShowing() { return false; }
+bool IsUpgradePanelShowing() {
+  UIManager* ui = Ui();
+  return ui && ui->IsShowPanel("UpgradePanel");
+}
+
+void SetHideUpgradeUIAnimation(HideAnimation animation) { TheHideAnimation() = std::move(animation); }
 
 void HideUpgradeUIAnimation(int targetId, std::function<void()> step) {
+  if (const HideAnimation& animation = TheHideAnimation()) {
+    animation(targetId, std::move(step));
+    return;
+  }
   Note(Call("ToolUpgradePanel.HideUpgradeUIAnimation", targetId));
   if (step) step();
 }
 
-void ShowPopUI(const std::string& name, int id) { Note("UIManager.ShowPopUI(" + name + "," + std::to_string(id) + ")"); }
-void PreLoadSpriteAtlas(const std::string& name) { Note("UIManager.PreLoadSpriteAtlas(" + name + ")"); }
-void UpdateRedDot(int tag) { Note(Call("RedDotMgr.UpdateRedDot", tag)); }
-void ShowNoEnoughtToast(ResourcesType type) {
-  Note("ToastManager.ShowNoEnoughtToast(" + std::string(ToName(type)) + ")");
+void ShowPopUI(const std::string& name, const std::vector<int>& params) {
+  UIManager* ui = Ui();
+  if (!ui) return;
+  PanelArgs args;
+  for (int p : params) args.emplace_back(p);
+  ui->ShowPopUI(name, args);
 }
+
+void HidePopUI(const std::string& name) {
+  UIManager* ui = Ui();
+  if (ui && ui->IsShowPanel(name)) ui->HideUI(name);
+}
+
+void PreLoadSpriteAtlas(const std::string& name) {
+  if (UIManager* ui = Ui()) ui->PreLoadSpriteAtlas(name);
+}
+
+void UpdateRedDot(int tag) {
+  if (engine::Runtime::TryCurrent()) RedDotMgr::Instance()->UpdateRedDot(static_cast<RedDotTag>(tag));
+}
+
+void ShowNoEnoughtToast(ResourcesType type) { ToastManager::ShowNoEnoughtToast(type); }
+void ShowToast(const std::string& text, float seconds) { ToastManager::Show(text, seconds); }
 
 void PlayUnlockSound() {
   if (AudioManager::instance) AudioManager::instance->Unlock();
+}
+
+std::string Text(const std::string& key) {
+  LanguageManager* language = LanguageManager::Instance();
+  return language ? language->GetNewLanguage(key) : key;
 }
 
 void CheckSingleConditionStatus(const std::string& condition) {
@@ -84,5 +164,11 @@ void CheckSingleConditionStatus(const std::string& condition) {
 void UpdateRepairState() { Note("RepairCtrl.UpdateRepairState(UpgradeValue)"); }
 void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
 void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
+
+namespace {
+// The upper subsystems' slots are wiring and stay; the upgrade panel's animation lives with it.
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticState::Register("UpgradeOutlets", [] { TheHideAnimation() = nullptr; });
+}  // namespace
 
 }  // namespace driftholm::upgrade_outlets

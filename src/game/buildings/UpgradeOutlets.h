@@ -1,23 +1,48 @@
 #pragma once
-// Everything the upgrade model asks of its neighbours (building registry, panels, missions, star
-// level, directors, repair points, analytics, sound) goes through these few functions, so each
-// neighbour is bound in one place. Missions hear through core's progress entry point. Those whose own subsystem has not landed answer as stand-ins
-// ("stand-in: <Type>.<Operation>" at debug level).
+// Everything the building framework asks of its neighbours (building registry, panels, missions,
+// star level, directors, characters, effects, the tutorial, repair points, analytics, sound) goes
+// through these few functions, so each neighbour is bound in one place. The subsystems above the
+// buildings (characters and directors, the tutorial) answer through slots they bind when the game
+// is put together; unbound, a call does nothing and answers its default. Those whose own
+// subsystem has not landed answer as stand-ins ("stand-in: <Type>.<Operation>" at debug level).
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/ConditionType.h"
 
 namespace driftholm {
 class GameManager;
+class Character;
 }
 
 namespace driftholm::upgrade_outlets {
 
 // The scene's game manager when there is one; never creates one (a teardown has none).
 GameManager* ExistingGameManager();
+
+// What the subsystems above answer.
+struct Slots {
+  // Directors (characters).
+  std::function<int(int directorId)> directorLevel;
+  std::function<std::string(int directorId)> directorName;
+  std::function<std::vector<std::string>(int directorId)> directorEffects;
+  std::function<void()> directorUpdateAll;
+  std::function<void(engine::GameObject* directorPos)> resetDirectorPos;
+  // Characters in buildings.
+  std::function<void(Character* character, int buildingId)> characterEntered;
+  std::function<void(Character* character)> characterDirectWork;
+  // Effects (characters).
+  std::function<void(engine::Vec3 position, engine::Vec3 scale)> smoke;
+  std::function<void(engine::Vec3 position)> levelUpBurst;
+  // The novice guide's current step (tutorial).
+  std::function<int()> guideIndex;
+};
+Slots& Bind();
 
 // Mission conditions the upgrade flows report.
 namespace mission {
@@ -31,8 +56,24 @@ void UpdateMission(ConditionType type, int value, int targetId);
 
 // The world's star level (the saved Star amount until the star levels land).
 int GetStarLevel();
+
+// Directors.
 int GetDiretorLevel(int directorId);
+std::string GetDirectorName(int directorId);
+std::vector<std::string> GetDiretorEffects(int directorId);
 void DirectorUpdateAll();
+// The director path points under a level model's "DirectorPos" child.
+void ResetDirectorPos(engine::GameObject* directorPos);
+
+// Characters entering and working in a building.
+void CharacterEntered(Character* character, int buildingId);
+void CharacterDirectWork(Character* character);
+// The novice guide's current step.
+int GuideIndex();
+
+// Effects.
+void GetSmoke(engine::Vec3 position, engine::Vec3 scale);
+void GetLevelUpExp(engine::Vec3 position);
 
 // Building registry.
 void BeginLoading();  // closes the registry's barrier for the start-up loader
@@ -49,12 +90,20 @@ void BuildMakeUnlock(int buildingId);
 
 // Panels and feedback.
 bool IsUpgradePanelShowing();
+// The upgrade panel's hide animation: it moves the camera to the target and runs `step` there.
+// The panel installs it while it lives; without it `step` runs at once.
+using HideAnimation = std::function<void(int targetId, std::function<void()> step)>;
+void SetHideUpgradeUIAnimation(HideAnimation animation);
 void HideUpgradeUIAnimation(int targetId, std::function<void()> step);
-void ShowPopUI(const std::string& name, int id);
+void ShowPopUI(const std::string& name, const std::vector<int>& params);
+void HidePopUI(const std::string& name);
 void PreLoadSpriteAtlas(const std::string& name);
 void UpdateRedDot(int tag);
 void ShowNoEnoughtToast(ResourcesType type);
+void ShowToast(const std::string& text, float seconds);
 void PlayUnlockSound();
+// A text of the current language.
+std::string Text(const std::string& key);
 
 // Other features.
 void CheckSingleConditionStatus(const std::string& condition);

@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/CurrentWorld.h"
+#include "game/core/StringUtility.h"
 
 namespace driftholm {
 namespace {
@@ -21,22 +22,33 @@ constexpr std::array<std::string_view, 10> kWorldBound = {"Wood",      "Metal", 
                                                            "Star",      "EventCoin", "EventStar",  "EventMoney",
                                                            "activity_sum_money", "VaultIncome"};
 
+// The record at `path`, or its defaults; `read` tells which.
 template <class T>
-std::unique_ptr<T> ReadConfig(const std::string& path) {
+std::unique_ptr<T> ReadConfig(const std::string& path, bool* read = nullptr) {
   auto record = std::make_unique<T>();
+  if (read) *read = false;
   auto text = engine::Resources::LoadText(path);
   if (!text) {
     engine::Log::Error("configuration " + path + " is missing; defaults are used");
     return record;
   }
-  engine::ParseRecord(*text, *record, path);
+  const bool parsed = engine::ParseRecord(*text, *record, path);
+  if (read) *read = parsed;
   return record;
 }
 
-// A wallet text we cannot read is kept aside under a key of its own, never over an earlier one.
+// A wallet text we cannot read is kept aside under a key of its own, never over an earlier one,
+// and only once: until the wallet is saved again every launch finds the same text.
 void KeepUnreadableWallet(const std::string& text) {
   std::string key = kBackupPrefix;
-  for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) key = std::string(kBackupPrefix) + "_" + std::to_string(n);
+  for (int n = 2; engine::PlayerPrefs::HasKey(key); ++n) {
+    if (engine::PlayerPrefs::GetString(key, "") == text) {
+      engine::Log::Error("the saved wallet could not be read; it is already kept under " + key +
+                         " and the wallet starts empty");
+      return;
+    }
+    key = std::string(kBackupPrefix) + "_" + std::to_string(n);
+  }
   engine::PlayerPrefs::SetString(key, text);
   engine::Log::Error("the saved wallet could not be read; it is kept under " + key + " and the wallet starts empty");
 }
@@ -64,7 +76,7 @@ void DataCenter::LoadGlobal() {
 }
 
 void DataCenter::Load() {
-  gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()));
+  gsd = ReadConfig<GameSceneData>("GameData/SceneData/game_scene_" + std::to_string(CurrentWorld()), &worldDataLoaded_);
   gsd->Init(false);
   SaveIfDirty();  // what is read back is what the wallet holds now
   std::string text = PlayerPrefsDictionary::GetString(kDataCenter, "");
@@ -99,7 +111,7 @@ std::string DataCenter::RealityKey(std::string_view itemKey, int targetWorld) {
   for (auto name : kWorldBound) {
     if (name == itemKey) {
       int world = targetWorld == 0 ? CurrentWorld() : targetWorld;
-      return std::string(itemKey) + "_" + std::to_string(world);
+      return Str::Format("{0}_{1}", itemKey, world);
     }
   }
   return std::string(itemKey);

@@ -27,6 +27,8 @@ class DataCenter {
 
   void LoadGlobal();
   void Load();
+  // Whether the last Load read the world's configuration (else it holds the defaults).
+  bool WorldDataLoaded() const { return worldDataLoaded_ && gsd != nullptr; }
   static std::string RealityKey(std::string_view itemKey, int targetWorld);
   Currency& GetItems(std::string_view itemKey, int targetWorld = 0);
   bool HasEnoughItems(std::string_view itemKey, const Currency& currency, int targetWorld = 0);
@@ -71,6 +73,7 @@ class DataCenter {
 
   std::unordered_map<std::string, std::unique_ptr<Currency>> items_;
   std::vector<std::string> order_;
+  bool worldDataLoaded_ = false;
   bool dirty_ = false;
   int commitWriter_ = 0;
 };

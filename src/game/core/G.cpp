@@ -33,6 +33,19 @@ ResourcesType G::GetEnumType(std::string_view resType) {
   return *t;
 }
 
+UIModelType G::GetUIModelType(std::string_view type) {
+  if (type.empty()) {
+    engine::Log::Error("资源类型转换失败 ");
+    return UIModelType::None;
+  }
+  auto t = UIModelTypeFromName(type);
+  if (!t) {
+    engine::Log::Error("资源类型转换失败 " + std::string(type));
+    return UIModelType::None;
+  }
+  return *t;
+}
+
 std::string G::GetResourcesLanguage(ResourcesType resources) {
   if (auto& f = GameOutlets::Get().resourcesLanguage) return f(resources);
   return std::string(ToName(resources));

@@ -6,6 +6,7 @@
 
 #include "game/core/DataCenter.h"
 #include "game/core/ResourcesType.h"
+#include "game/core/UIModelType.h"
 
 namespace driftholm {
 
@@ -16,6 +17,8 @@ class G {
   static void ResetForTests();
 
   static ResourcesType GetEnumType(std::string_view resType);
+  // The same for the HUD buttons that unlock by level; a name that is none gives None.
+  static UIModelType GetUIModelType(std::string_view type);
   static float GetMarkupValue(int type, float value);
   // The localised name of Wood, Food and Diamond; any other type gives its value name. The
   // localisation answers it (GameOutlets::resourcesLanguage); without it, the value name.

@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/physics/Physics.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
@@ -14,6 +17,7 @@
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/ResourceMgr.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/core/UserInput.h"
@@ -77,17 +81,19 @@ engine::Routine StartupSequence(GameManager* gm) {
                      StartupPhase::InitDailyLogin, StartupPhase::InitDirectors}) {
     Startup::Run(phase, *gm);
   }
-  PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
+  if (G::dc().WorldDataLoaded()) PlayerPrefsDictionary::SetInt(G::FIRST_INIT_WORLD + std::to_string(gm->worldId), 0);
   gm->state_ = GameManager::StartupState::FeaturesReady;
   // Named waits: this compiler destroys a temporary awaiter twice when the routine dies mid-wait.
-  engine::WaitUntil hudReady{[gm] { return Startup::Open(StartupPhase::InitComplete, *gm); }};
+  engine::WaitUntil hudReady{[gm] { return Startup::Failed() || Startup::Open(StartupPhase::InitComplete, *gm); }};
   co_await hudReady;
+  if (Startup::Failed()) co_return;
   co_await engine::NextFrame{};
   GameManager::isInitComplete = true;
   gm->state_ = GameManager::StartupState::InitComplete;
   Startup::Run(StartupPhase::InitComplete, *gm);
-  engine::WaitUntil barrierOpen{[gm] { return Startup::Open(StartupPhase::StartClock, *gm); }};
+  engine::WaitUntil barrierOpen{[gm] { return Startup::Failed() || Startup::Open(StartupPhase::StartClock, *gm); }};
   co_await barrierOpen;
+  if (Startup::Failed()) co_return;
   GameTimeManager::Instance()->Init();
   gm->state_ = GameManager::StartupState::ClockRunning;
   Startup::Run(StartupPhase::StartClock, *gm);
@@ -101,7 +107,12 @@ GameManager::~GameManager() { delete userInput; }
 
 void GameManager::Awake() {
   // Step 0: the creation step.
+  Startup::ClearFailure();
   SetActiveWorld(WorldId);
+  // Without a manifest no asset loads, so nothing the start-up waits for would ever come.
+  if (engine::Assets::Current().manifest().size() == 0) {
+    Startup::Fail("no asset can be loaded: the asset manifest (assets.json) is missing or unreadable");
+  }
   Startup::Run(StartupPhase::CreateSdk, *this);
   LoadGameData();
 }
@@ -169,7 +180,34 @@ void GameManager::ControlEnd(engine::Vec2 pos) {
   if (userInput) userInput->ignoreUI = false;
 }
 
-void GameManager::OnClick(engine::Vec2) { StandInCall("GameManager.OnClick"); }
+void GameManager::OnClick(engine::Vec2 pos) {
+  auto& out = Out();
+  if (out.tapAllowedAt && !out.tapAllowedAt(pos)) return;
+  if (!isInputEnd || !isUserInput) return;
+  if (out.guideLetsTapsThrough && !out.guideLetsTapsThrough()) return;
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(camera->ScreenPointToRay(pos), hit, kTapRayLength,
+                                ~engine::Physics::LayerBit(kIgnoreTapsLayer))) {
+    return;
+  }
+  if (out.debugModelMode && out.debugModelMode()) return;
+  engine::GameObject& object = *hit.gameObject();
+  auto tell = [&object](const std::function<void(engine::GameObject&)>& slot) {
+    if (slot) slot(object);
+  };
+  switch (object.layer()) {
+    case kFlotsamLayer: tell(out.tapFlotsam); break;
+    case kBreedingPoolLayer: tell(out.tapBreedingPool); break;
+    case kBuildingsLayer: tell(out.tapBuilding); break;
+    default: break;
+  }
+  if (object.CompareTag("Boat")) tell(out.tapBoat);
+  if (object.CompareTag("Repairbuilding")) tell(out.tapRepairPoint);
+  if (object.CompareTag("SceneRes")) tell(out.tapSceneItem);
+  if (object.CompareTag("UpgradeArrow")) tell(out.tapUpgradeArrow);
+}
 
 void GameManager::FixedUpdate() {
   ++fixedUpdataCount;
@@ -199,6 +237,8 @@ void GameManager::ReloadLevel() {
   engine::Tween::KillAll(false);
   auto& rt = engine::Runtime::Current();
   if (auto* scene = rt.activeScene()) rt.LoadSceneAsync(scene->name());
+  // The instances go with the scene; their handles must not outlive it.
+  if (!ResourceMgr::IsNull()) ResourceMgr::Instance()->ClearInstantiateRes();
 }
 
 void GameManager::ClearUpGameData() {
@@ -214,8 +254,13 @@ bool GameManager::IsFirstInitGame() {
 
 void GameManager::FirstInitGame() {
   if (!IsFirstInitGame()) return;
-  int wood = G::dc().gsd ? G::dc().gsd->baseData.initWood : 0;
-  AddResource(ResourcesType::Wood, Currency(wood), "FirstInitGame");
+  // Without the world's data the starting wood is not known: the grant (and its flag) waits for
+  // a start that reads it.
+  if (!G::dc().WorldDataLoaded()) {
+    engine::Log::Error("the world's data did not load; the starting wood waits for a start that reads it");
+    return;
+  }
+  AddResource(ResourcesType::Wood, Currency(G::dc().gsd->baseData.initWood), "FirstInitGame");
 }
 
 // ---------------------------------------------------------------- resource API
@@ -236,6 +281,11 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
 }
 
 bool GameManager::UseResource(ResourcesType item, const Currency& currency, const std::string& channel) {
+  return Spend(item, currency, channel, true);
+}
+
+bool GameManager::Spend(ResourcesType item, const Currency& currency, const std::string& channel,
+                        bool fromWarehouse) {
   const std::string name = std::string(ToName(item));
   if (!G::dc().HasEnoughItems(name, currency, 0)) return false;
   // The amount may be the wallet's own entry; keep what was asked for before taking it.
@@ -246,7 +296,7 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
   UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
   UpdateResourceUI(item);
   if (item == ResourcesType::Diamond) ReportMissionProgress(ConditionType::UsedDiamonds, paid, -999);
-  if (Out().stockUsed) Out().stockUsed(item, paid);
+  if (fromWarehouse && Out().stockUsed) Out().stockUsed(item, paid);
   if (Out().reportUse) ReportSafely([&] { Out().reportUse(item, paid.GetValueFloat(), channel); });
   return true;
 }
@@ -272,7 +322,8 @@ bool GameManager::UnlockResource(ResourcesType item, const Currency& currency, b
   LockResList.erase(it);
   G::dc().AddItem(std::string(ToName(item)), held, 0);
   if (IsUse) {
-    UseResource(item, held, channel);
+    // The rooms gave the amount up when it was locked; spending it takes it from the wallet only.
+    Spend(item, held, channel, false);
   } else {
     UpdateUseResCallback(item);
     UpdateResourceUI(item);

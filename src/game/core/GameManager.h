@@ -62,6 +62,12 @@ class GameManager : public SingleInstance<GameManager> {
   void ControlStationary(engine::Vec2 pos);
   void ControlEnd(engine::Vec2 pos);
   void OnClick(engine::Vec2 pos);
+  // The layers and tags taps are routed by.
+  static constexpr int kIgnoreTapsLayer = 2;
+  static constexpr int kFlotsamLayer = 14;
+  static constexpr int kBreedingPoolLayer = 16;
+  static constexpr int kBuildingsLayer = 10;
+  static constexpr float kTapRayLength = 500;
 
   void DelayAction(float time, std::function<void()> action);
   void ReloadLevel();
@@ -139,6 +145,8 @@ class GameManager : public SingleInstance<GameManager> {
 
  private:
   void LoadGameData();
+  // UseResource, with or without taking the amount out of the warehouse rooms.
+  bool Spend(ResourcesType item, const Currency& currency, const std::string& channel, bool fromWarehouse);
   friend engine::Routine StartupSequence(GameManager* gm);
 
   StartupState state_ = StartupState::Created;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "game/core/ConditionType.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
@@ -41,6 +43,23 @@ struct GameOutlets {
   std::function<void()> reloading;
   // Whether the fishing guide is through, so the weather may turn (tutorial); unbound: it is.
   std::function<bool()> fishingGuideDone;
+
+  // Taps on the world. Whether a tap may reach it: outside the interface's no-tap areas (ui), the
+  // guide through and no guide step running (tutorial), not in the debug model mode (debug);
+  // unbound, nothing stops it.
+  std::function<bool(engine::Vec2 screen)> tapAllowedAt;
+  std::function<bool()> guideLetsTapsThrough;
+  std::function<bool()> debugModelMode;
+  // What the tap hit, by its layer: flotsam (progression), the breeding pool, a building, then by
+  // its tag: a repair point (buildings), the boat (ui), a scene item (sdk), a task arrow
+  // (progression).
+  std::function<void(engine::GameObject& hit)> tapFlotsam;
+  std::function<void(engine::GameObject& hit)> tapBreedingPool;
+  std::function<void(engine::GameObject& hit)> tapBuilding;
+  std::function<void(engine::GameObject& hit)> tapRepairPoint;
+  std::function<void(engine::GameObject& hit)> tapBoat;
+  std::function<void(engine::GameObject& hit)> tapSceneItem;
+  std::function<void(engine::GameObject& hit)> tapUpgradeArrow;
 
   static GameOutlets& Get();
 };

@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "game/core/GameDataJson.h"
+#include "game/core/GameManager.h"
 
 namespace driftholm {
 
@@ -125,6 +126,17 @@ void GameSceneData::Init(bool replace) {
   for (const auto& ads : adsmessage) adsmessageDict[ads.AdsID] = ads;
   for (const auto& build : buildDatas) buildDatasDict[build.id] = build;
   init = true;
+}
+
+const SceneLevelRelationConfig* GameSceneData::GetSceneLevelRelation() const {
+  // The running world's game manager; asking must not bring one up.
+  const GameManager* gm = nullptr;
+  if (!GameManager::IsNull()) {
+    gm = GameManager::Instance();
+  } else if (auto* rt = engine::Runtime::TryCurrent()) {
+    gm = rt->FindObjectOfType<GameManager>();
+  }
+  return GetSceneLevelRelation(gm ? gm->GetSceneLevel() : 0);
 }
 
 const SceneLevelRelationConfig* GameSceneData::GetSceneLevelRelation(int level) const {

@@ -173,6 +173,8 @@ class GameSceneData {
   // (the walk stops at the first row above it); the first row when even that one is above.
   // Null with an error line when there are no rows.
   const SceneLevelRelationConfig* GetSceneLevelRelation(int level) const;
+  // The same for the world's star level now (0 while no world runs).
+  const SceneLevelRelationConfig* GetSceneLevelRelation() const;
 
  private:
   bool init = false;

@@ -1,30 +1,6 @@
 #include "game/core/ResourceMgr.h"
 
 namespace driftholm {
-namespace {
-
-// Asset keys, in the formats of the game's key builder: "{folder}/{name}{ext}", or with a
-// sub-folder "{folder}/{modelName}/{name}{ext}". They are only looked up in the manifest.
-std::string Key(const std::string& folder, const ResourceMgr::ModelName& modelName, const std::string& name,
-                const char* ext) {
-  if (modelName) return folder + "/" + *modelName + "/" + name + ext;
-  return folder + "/" + name + ext;
-}
-
-std::string UIKey(const std::string& name, const ResourceMgr::ModelName& modelName) {
-  return Key(ResFolder::UIPrefabResourcePath, modelName, name, ".prefab");
-}
-std::string ModelKey(const std::string& name, const ResourceMgr::ModelName& modelName) {
-  return Key(ResFolder::SceneModelObjectPath, modelName, name, ".prefab");
-}
-std::string EffectKey(const std::string& name) { return ResFolder::SceneEffectObjectPath + "/" + name; }
-// The building folder ends in "Scene_": the world id follows without a slash.
-std::string BuildKey(const std::string& name, int worldId) {
-  return ResFolder::SceneBuildingObjectPath + std::to_string(worldId) + "/" + name + ".prefab";
-}
-
-}  // namespace
-
 // Null (with the singleton's own error line) when no game runs.
 ResourceMgr* ResourceMgr::Get() { return Instance(); }
 
@@ -97,75 +73,75 @@ void ResourceMgr::ClearInstantiateRes() { addressablesInstantiateRes.clear(); }
 
 void ResourceMgr::LoadSprite(const std::string& name, const ModelName& modelName,
                              CallBack<engine::Sprite*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::Sprite>(Key(ResFolder::UISpritePath, modelName, name, ".png"), callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::Sprite>(PathUtil::GetSpritePath(name, modelName), callBack);
 }
 
 void ResourceMgr::LoadPublicSprite(const std::string& name, const ModelName& modelName,
                                    CallBack<engine::Sprite*> callBack) {
   if (auto* m = Get()) {
-    m->LoadAssetsAsync<engine::Sprite>(Key(ResFolder::UIPublicSpritePath, modelName, name, ".png"), callBack);
+    m->LoadAssetsAsync<engine::Sprite>(PathUtil::GetPublicSpritePath(name, modelName), callBack);
   }
 }
 
 void ResourceMgr::LoadSpriteAtlas(const std::string& name, CallBack<engine::SpriteAtlas*> callBack) {
   if (auto* m = Get()) {
-    m->LoadAssetsAsync<engine::SpriteAtlas>(ResFolder::UISpriteAtlasPath + "/" + name + ".spriteatlas", callBack);
+    m->LoadAssetsAsync<engine::SpriteAtlas>(PathUtil::GetSpriteAtlasPath(name), callBack);
   }
 }
 
 void ResourceMgr::LoadEffect(const std::string& name, CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(EffectKey(name), callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(PathUtil::GetEffectPath(name), callBack);
 }
 
 void ResourceMgr::LoadFont(const std::string& name, CallBack<engine::Font*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::Font>(ResFolder::FontPath + "/" + name + ".asset", callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::Font>(PathUtil::GetFontPath(name), callBack);
 }
 
 void ResourceMgr::LoadSceneModel(const std::string& name, const ModelName& modelName,
                                  CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(ModelKey(name, modelName), callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(PathUtil::GetModelPath(name, modelName), callBack);
 }
 
 // A material key loads a material (an object template could never come out of it).
 void ResourceMgr::LoadModelMaterial(const std::string& name, const ModelName& modelName,
                                     CallBack<engine::Material*> callBack) {
   if (auto* m = Get()) {
-    m->LoadAssetsAsync<engine::Material>(Key(ResFolder::MaterialPath, modelName, name, ".mat"), callBack);
+    m->LoadAssetsAsync<engine::Material>(PathUtil::GetMaterialPath(name, modelName), callBack);
   }
 }
 
 void ResourceMgr::LoadUI(const std::string& name, const ModelName& modelName,
                          CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(UIKey(name, modelName), callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::GameObject>(PathUtil::GetUIPath(name, modelName), callBack);
 }
 
 void ResourceMgr::LoadSound(const std::string& name, CallBack<engine::AudioClip*> callBack) {
-  if (auto* m = Get()) m->LoadAssetsAsync<engine::AudioClip>(ResFolder::AudioClipPath + "/" + name, callBack);
+  if (auto* m = Get()) m->LoadAssetsAsync<engine::AudioClip>(PathUtil::GetSoundPath(name), callBack);
 }
 
 void ResourceMgr::LoadInstantiateEffect(const std::string& name, engine::Transform* parent,
                                         CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadInstantiateAsync(EffectKey(name), callBack, parent);
+  if (auto* m = Get()) m->LoadInstantiateAsync(PathUtil::GetEffectPath(name), callBack, parent);
 }
 
 void ResourceMgr::LoadInstantiateSceneModel(const std::string& name, const ModelName& modelName,
                                             engine::Transform* parent, CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadInstantiateAsync(ModelKey(name, modelName), callBack, parent);
+  if (auto* m = Get()) m->LoadInstantiateAsync(PathUtil::GetModelPath(name, modelName), callBack, parent);
 }
 
 void ResourceMgr::LoadInstantiateSceneBuildObj(const std::string& name, int worldId, engine::Transform* parent,
                                                CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadInstantiateAsync(BuildKey(name, worldId), callBack, parent);
+  if (auto* m = Get()) m->LoadInstantiateAsync(PathUtil::GetBuildPath(name, worldId), callBack, parent);
 }
 
 void ResourceMgr::LoadInstantiateUI(const std::string& name, const ModelName& modelName, engine::Transform* parent,
                                     CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadInstantiateAsync(UIKey(name, modelName), callBack, parent);
+  if (auto* m = Get()) m->LoadInstantiateAsync(PathUtil::GetUIPath(name, modelName), callBack, parent);
 }
 
 void ResourceMgr::LoadInstantiateUI(const std::string& name, engine::Transform* parent,
                                     CallBack<engine::GameObject*> callBack) {
-  if (auto* m = Get()) m->LoadInstantiateAsync(UIKey(name, std::nullopt), callBack, parent);
+  if (auto* m = Get()) m->LoadInstantiateAsync(PathUtil::GetUIPath(name), callBack, parent);
 }
 
 }  // namespace driftholm

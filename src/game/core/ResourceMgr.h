@@ -11,27 +11,11 @@
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "game/core/CallBack.h"
+#include "game/core/PathUtil.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/TypeName.h"
 
 namespace driftholm {
-
-// The folders asset keys are built from.
-struct ResFolder {
-  static inline const std::string SpriteAtlasPath = "SpriteAtlas";
-  static inline const std::string UISpritePath = "Assets/zDriftholm/UISprites";
-  static inline const std::string UIPublicSpritePath = "Assets/zDriftholm/UISprites/Public";
-  static inline const std::string UISpriteAtlasPath = "Assets/zDriftholm/UISprites/SpriteAtlas";
-  static inline const std::string UIPrefabResourcePath = "Assets/zDriftholm/Resource/UI";
-  static inline const std::string AudioClipPath = "Assets/zDriftholm/Audio";
-  static inline const std::string SceneBuildingObjectPath = "Assets/zDriftholm/Resource/Build/Scene_";
-  static inline const std::string SceneEffectObjectPath = "Assets/zDriftholm/Prefabs/Effect";
-  static inline const std::string SceneModelObjectPath = "Assets/zDriftholm/Prefabs/Model";
-  static inline const std::string MaterialPath = "Assets/zDriftholm/Materials";
-  static inline const std::string FontPath = "Assets/zDriftholm/Resource/Fonts";
-  static inline const std::string SpriteAtlas = "SpriteAtlas";
-  static inline const std::string UI = "UI";
-};
 
 class ResourceMgr : public SingleInstance<ResourceMgr> {
  public:
@@ -108,7 +92,7 @@ class ResourceMgr : public SingleInstance<ResourceMgr> {
 
 template <class T>
 void ResourceMgr::LoadAssetsAsync(const std::string& key, CallBack<T*> callBack) {
-  engine::Log::Info(key);
+  engine::Log::Debug(key);
   if (auto held = FindLive(addressablesRes, key)) {
     held->Completed([callBack](const engine::AssetHandle& h) mutable {
       if (!callBack.empty()) callBack.Invoke(h.Result<T>());

@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "engine/Log.h"
+#include "engine/StaticState.h"
+
 namespace driftholm {
 namespace {
 
@@ -47,6 +50,12 @@ struct Phase {
   std::vector<Owned<Startup::Step>> steps;
   std::vector<Owned<Startup::Gate>> gates;
 };
+
+std::string& TheFailure() {
+  static std::string why;
+  return why;
+}
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Startup", [] { TheFailure().clear(); });
 
 Phase& At(StartupPhase phase) {
   static std::array<Phase, kPhases> phases;
@@ -93,6 +102,16 @@ bool Startup::Open(StartupPhase phase, GameManager& gm) {
   }
   return true;
 }
+
+void Startup::Fail(std::string why) {
+  if (!TheFailure().empty()) return;
+  engine::Log::Error("the world's start-up cannot go on: " + why);
+  TheFailure() = why.empty() ? std::string("unknown") : std::move(why);
+}
+
+bool Startup::Failed() { return !TheFailure().empty(); }
+const std::string& Startup::Failure() { return TheFailure(); }
+void Startup::ClearFailure() { TheFailure().clear(); }
 
 std::vector<std::string> Startup::Owners(StartupPhase phase) {
   std::vector<std::string> out;

@@ -67,6 +67,14 @@ class Startup {
   static bool Open(StartupPhase phase, GameManager& gm);
   // Who has a step at the phase, in order (for tests and logs).
   static std::vector<std::string> Owners(StartupPhase phase);
+
+  // What the start-up waits for can never come (an asset that failed, no asset manifest): the
+  // start-up gives up at its next wait with an error line naming `why`. The first reason stands;
+  // each world start begins without one.
+  static void Fail(std::string why);
+  static bool Failed();
+  static const std::string& Failure();
+  static void ClearFailure();
 };
 
 }  // namespace driftholm

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace driftholm::net {
 
@@ -51,7 +52,8 @@ std::optional<ServerData> ServerData::Load(const std::string& path) {
 }
 
 std::optional<ServerData> ServerData::LoadDefault() {
-  return Load(std::string(DRIFTHOLM_DATA_DIR) + "/ServerClientSetting.json");
+  // From the data folder in force, like every other data file.
+  return Load((engine::Resources::DataDir() / "ServerClientSetting.json").string());
 }
 
 std::optional<ServerData> ServerData::FromUrl(std::string_view url) {

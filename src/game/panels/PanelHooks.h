@@ -1,7 +1,7 @@
 #pragma once
 namespace driftholm {
 
-// The building popups behind the building registry's and the timers' outlets.
+// Makes the building popups known to the panel manager.
 void RegisterPanelHooks();
 
 }  // namespace driftholm

@@ -66,7 +66,7 @@ void OfflinePanel::ShowPanel(const PanelArgs& paramArray) {
   const int minutes = countedSeconds / 60;
   GameManager* gm = GameManager::Instance();
   const auto* global = G::dc().gd ? &G::dc().gd->globalBase : nullptr;
-  const auto* row = G::dc().gsd ? G::dc().gsd->GetSceneLevelRelation(gm->GetSceneLevel()) : nullptr;
+  const auto* row = G::dc().gsd ? G::dc().gsd->GetSceneLevelRelation() : nullptr;
   const float woodK = global ? global->offlineCoefficient : 0;
   const float foodK = global ? global->offlineFoodCoefficient : 0;
   woodReward = Limited(gm->GetWoodIncome() * (static_cast<float>(minutes) * woodK), row ? row->offlineMaxWood : "");

@@ -29,6 +29,8 @@ void RegisterProgressionHooks() {
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     MissionManager::Instance()->UpdateMission(type, amount, targetId);
   };
+  GameOutlets::Get().tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
+  GameOutlets::Get().tapUpgradeArrow = [](engine::GameObject&) { StandInCall("MissionManager.MissionTipGuide"); };
 
   OfflinePanel::RegisterPrefab();
   auto& links = Links();

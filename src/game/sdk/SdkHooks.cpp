@@ -16,6 +16,7 @@ void RegisterSdkHooks() {
   Startup::On(StartupPhase::LoadAdData, "sdk", [](GameManager&) { AdsData::Instance()->InitData(); });
 
   auto& out = GameOutlets::Get();
+  out.tapSceneItem = [](engine::GameObject&) { StandInCall("ItemsBase.OnClick"); };
   out.reportGain = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::AddResourcesEvent(type, amount, channel);
   };

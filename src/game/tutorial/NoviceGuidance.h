@@ -13,7 +13,8 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   bool isFinishGuide = true;
   bool isNoviceGuideing = false;
   bool isFishingGuide = true;
-  int GuideIndex = 0;
+  // Past the last step: the guide counts as finished.
+  int GuideIndex = 99;
 };
 
 }  // namespace driftholm

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialHooks.h"
 
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
@@ -13,6 +14,12 @@ void RegisterTutorialHooks() {
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
+  out.guideLetsTapsThrough = [] {
+    NoviceGuidance* guide = NoviceGuidance::Instance();
+    return guide->isFinishGuide && !guide->isNoviceGuideing;
+  };
+
+  upgrade_outlets::Bind().guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
 
   auto& links = Links();
   links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };

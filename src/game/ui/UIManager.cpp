@@ -14,6 +14,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/ResourceMgr.h"
+#include "game/ui/Toast.h"
 #include "game/ui/UiServices.h"
 
 namespace driftholm {
@@ -54,7 +55,7 @@ void PlayUiSound(bool show) {
 
 }  // namespace
 
-std::string UIManager::PanelKey(const std::string& name) { return ResFolder::UIPrefabResourcePath + "/" + name + ".prefab"; }
+std::string UIManager::PanelKey(const std::string& name) { return PathUtil::GetUIPath(name); }
 
 MainUI* UIManager::Hud() {
   GameManager* gm = ExistingGameManager();
@@ -105,6 +106,12 @@ void UIManager::BuildInterface() {
   topCanvas->sortingOrder = UIWindown::normalLayaer;
   top->AddComponent<engine::GraphicRaycaster>();
   windown->AddComponent<UIWindown>();
+  // The one toast, over every panel.
+  GameObject* toasts = Stretched(root, "ToastCanvas");
+  auto* toastCanvas = toasts->AddComponent<engine::Canvas>();
+  toastCanvas->overrideSorting = true;
+  toastCanvas->sortingOrder = UIWindown::normalLayaer + 1;
+  Toast::Build(toasts);
 
   // Taps need an event system; a scene that brings its own keeps it.
   if (!engine::EventSystem::current()) {
@@ -204,6 +211,7 @@ void UIManager::OnPanelFailed(const std::string& name, int attempt) {
   panelNameDict.erase(name);
   panelStateDict[name] = PlaneState::Notload;
   if (ResourceMgr* loader = ResourceMgr::Instance()) loader->ReleaseInstantiateAsync(PanelKey(name));
+  panelFailedAction.Invoke(name);
 }
 
 void UIManager::PanelState(const std::string& name, CallBack<> action) {

@@ -48,6 +48,8 @@ class UIManager : public SingleInstance<UIManager> {
   // Raised after a UI was shown or hidden, with the UI object's name.
   CallBack<std::string> showUIAction;
   CallBack<std::string> closeUIAction;
+  // Raised with a panel's name when it could not be made from its asset.
+  CallBack<std::string> panelFailedAction;
   // Name -> panel; the entry exists from the start of the creation and is empty while it loads.
   std::map<std::string, engine::Handle<PanelBase>> panelNameDict;
   std::map<std::string, PlaneState> panelStateDict;

@@ -7,6 +7,7 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/Toast.h"
@@ -18,7 +19,7 @@ namespace {
 
 void OnHudReady(GameManager* gm, MainUI* hud) {
   if (!hud) {
-    engine::Log::Error("MainPanel is not the HUD");
+    Startup::Fail("the panel MainPanel is not the HUD");
     return;
   }
   UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
@@ -33,6 +34,14 @@ void OnHudReady(GameManager* gm, MainUI* hud) {
 
 void RegisterUiHooks() {
   Startup::On(StartupPhase::CreateHud, "ui", [](GameManager& gm) {
+    // Without its HUD the world never completes its start-up: give it up, saying so.
+    UIManager::Instance()->panelFailedAction.Add(
+        [](const std::string& name) {
+          if (name == "MainPanel") {
+            Startup::Fail("the HUD panel could not be made from its asset " + UIManager::PanelKey(name));
+          }
+        },
+        &gm);
     UIManager::Instance()->CreatePanel("MainPanel", CallBack<PanelBase*>([gm = &gm](PanelBase* p) {
                                          OnHudReady(gm, dynamic_cast<MainUI*>(p));
                                        }));
@@ -44,6 +53,8 @@ void RegisterUiHooks() {
   out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
+  out.tapAllowedAt = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
+  out.tapBoat = [](engine::GameObject&) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{1}); };
 
   auto& links = Links();
   links.isAnyPanelShown = [] { return UIWindown::HaveUI(); };

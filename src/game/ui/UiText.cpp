@@ -1,13 +1,38 @@
 #include "game/ui/UiText.h"
 
+#include "engine/Log.h"
 #include "engine/StaticState.h"
+#include "game/core/G.h"
+#include "game/core/LanguageTextData.h"
+#include "game/ui/LanguageManager.h"
 
 namespace driftholm {
 
+namespace {
+template <class T>
+const std::string* FieldKey(const T& data, std::string_view field) {
+  for (const auto& [name, member] : T::Fields()) {
+    if (field == name) return &(data.*member);
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::string UiText::Get(std::string_view table, std::string_view field) {
   if (lookup) return lookup(table, field);
-  // The key tables map each field to the key of the same name.
-  return std::string(field);
+  // The manager fills the key tables when it is made, so reach it before reading them.
+  LanguageManager* manager = LanguageManager::Instance();
+  if (!manager) return std::string(field);
+  const LanguageTextData& tables = G::dc().Ltext;
+  const std::string* key = nullptr;
+  if (table == "UIButtonData") key = FieldKey(tables.ButtonData, field);
+  if (table == "UITextData") key = FieldKey(tables.TextData, field);
+  if (table == "UIToastData") key = FieldKey(tables.ToastData, field);
+  if (!key) {
+    engine::Log::Error("no text field " + std::string(table) + "." + std::string(field));
+    return std::string(field);
+  }
+  return manager->GetNewLanguage(*key);
 }
 
 std::u32string UiText::ToUtf32(std::string_view s) {

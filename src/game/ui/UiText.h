@@ -1,8 +1,7 @@
 #pragma once
 // The player-facing text of a key-table field (table "UIToastData", field "Toast_NO_WOOD"), as the
-// widgets need it: the field's key in the wallet's key tables, translated by the language manager,
-// which answers through `lookup` once it is wired. Until then the text is the field's own name
-// (the key tables map fields to keys of the same name), so a missing translation shows its key.
+// widgets need it: the field's key in the wallet's key tables, translated by the language manager.
+// A test may answer through `lookup` instead.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -2,14 +2,26 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Resources.h"
+#include "game/buildings/BuildingTag.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeDataCheck.h"
+#include "game/buildings/UpgradeTextKeys.h"
+#include "game/core/AssetManifestCheck.h"
+#include "game/core/DataTextKeys.h"
+#include "game/core/PathUtil.h"
 #include "game/core/Settings.h"
+#include "game/net/ServerDataCheck.h"
+#include "game/net/framework/ConfigTableCheck.h"
+#include "game/ui/LanguageData.h"
 #include "game/ui/LanguageDataCheck.h"
+#include "game/ui/TextKeyCheck.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 
@@ -43,38 +55,90 @@ std::vector<int> WorldsInFolder() {
   return worlds;
 }
 
+// What a world asks the asset manifest for as it starts and as its buildings grow: the panels made
+// at start-up and on a tap, the preloaded sprite atlases, the language fonts and every level model
+// of every building its upgrade file lists.
+void AddRequiredAssets(int world, const UpgradeData& upgrade, std::vector<RequiredAsset>& out) {
+  for (const auto& building : upgrade.buildingData) {
+    const std::string type = ToName(static_cast<BuildingType>(building.id));
+    int top = 1;
+    for (const auto& row : building.upgradeData) top = std::max(top, row.level);
+    for (int level = 1; level <= top; ++level) {
+      out.push_back({PathUtil::GetBuildPath(type + "_Lv" + std::to_string(level), world, type),
+                     "level " + std::to_string(level) + " of building " + std::to_string(building.id) + " in world " +
+                         std::to_string(world)});
+    }
+  }
+}
+
+void AddInterfaceAssets(std::vector<RequiredAsset>& out) {
+  for (const char* panel : {"MainPanel", "ResourcesTips", "SurvivorPanel", "UpgradePanel", "BuildingUnlockPanel",
+                            "BuildingMakePanel"}) {
+    out.push_back({PathUtil::GetUIPath(panel), std::string("the panel ") + panel});
+  }
+  for (const std::string* atlas : {&SAName::Normal, &SAName::UpgradeIcons, &SAName::QualityAndType, &SAName::Survivors,
+                                   &SAName::Collection, &SAName::BuildingUnlockIcons}) {
+    out.push_back({PathUtil::GetSpriteAtlasPath(*atlas), "the sprite atlas " + *atlas});
+  }
+  AllLanguagInformation languages;
+  if (auto text = engine::Resources::LoadText(AllLanguagInformation::kPath);
+      text && engine::ParseRecord(*text, languages, AllLanguagInformation::kPath)) {
+    for (const auto& info : languages.languageInformation) {
+      if (!info.fontName.empty()) out.push_back({PathUtil::GetFontPath(info.fontName), "the font of " + info.LanguageName});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<DataFileCheck> DataFileChecks() {
-  // The global table comes first: the world checks need its suffix labels.
+  // The global table comes first: the world checks need its suffix labels. The text keys and the
+  // assets the files name are gathered as they are read and checked at the end.
   auto units = std::make_shared<std::vector<std::string>>();
+  auto keys = std::make_shared<TextKeyUses>();
+  auto assets = std::make_shared<std::vector<RequiredAsset>>();
   std::vector<DataFileCheck> checks;
-  checks.push_back({std::string(GameData::kPath), [units](DataCheckReport& report) {
+  checks.push_back({std::string(GameData::kPath), [units, keys](DataCheckReport& report) {
                       GameData data;
-                      if (ReadForCheck(GameData::kPath, data, report)) CheckGlobalData(data, report);
+                      if (ReadForCheck(GameData::kPath, data, report)) {
+                        CheckGlobalData(data, report);
+                        CollectTextKeys(data, GameData::kPath, *keys);
+                      }
                       *units = data.currency.empty() ? Currency::unit() : data.currency;
                     }});
   for (int world : WorldsInFolder()) {
-    checks.push_back({GameSceneData::PathFor(world), [units, world](DataCheckReport& report) {
+    checks.push_back({GameSceneData::PathFor(world), [units, keys, world](DataCheckReport& report) {
                         GameSceneData data;
                         if (ReadForCheck(GameSceneData::PathFor(world), data, report)) {
                           CheckGameSceneData(data, world, units->empty() ? Currency::unit() : *units, report);
+                          CollectTextKeys(data, GameSceneData::PathFor(world), *keys);
                         }
                       }});
     checks.push_back({SceneData::PathFor(world), [world](DataCheckReport& report) {
                         SceneData data;
                         if (ReadForCheck(SceneData::PathFor(world), data, report)) CheckSceneData(data, world, report);
                       }});
-    checks.push_back({"upgrade data of world " + std::to_string(world), [world](DataCheckReport& report) {
+    checks.push_back({"upgrade data of world " + std::to_string(world), [keys, assets, world](DataCheckReport& report) {
                         SceneData scene;
                         SceneData::Load(world, scene);
                         const std::string path = UpgradeDataPath(scene.upgradePathId);
                         UpgradeData data;
-                        if (ReadForCheck(path, data, report)) CheckUpgradeData(data, path, report);
+                        if (ReadForCheck(path, data, report)) {
+                          CheckUpgradeData(data, path, report);
+                          CollectTextKeys(data, path, *keys);
+                          AddRequiredAssets(world, data, *assets);
+                        }
                       }});
   }
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});
   checks.push_back({"GameData/Language_data", [](DataCheckReport& report) { CheckLanguageData(report); }});
+  checks.push_back({"text keys", [keys](DataCheckReport& report) { CheckTextKeysInPacks(*keys, report); }});
+  checks.push_back({"assets", [assets](DataCheckReport& report) {
+                      AddInterfaceAssets(*assets);
+                      CheckAssetManifest(*assets, report);
+                    }});
+  checks.push_back({"ServerClientSetting", [](DataCheckReport& report) { net::CheckServerSettings(report); }});
+  checks.push_back({"Bin", [](DataCheckReport& report) { Vext::Client::Config::CheckConfigTables(report); }});
   return checks;
 }
 
@@ -86,7 +150,15 @@ DataCheckReport CheckDataFolder(const std::filesystem::path& dataDir) {
   if (!std::filesystem::is_directory(dataDir, ec)) {
     report.Problem(dataDir.string(), "is not a folder");
   } else {
-    for (const auto& check : DataFileChecks()) check.run(report);
+    for (const auto& check : DataFileChecks()) {
+      // A file the check does not expect (a member of another type deep inside) is one more
+      // problem, never the end of the checking.
+      try {
+        check.run(report);
+      } catch (const std::exception& e) {
+        report.Problem(check.name, std::string("could not be checked: ") + e.what());
+      }
+    }
   }
   engine::Resources::SetDataDir(previous);
   return report;

@@ -12,6 +12,7 @@
 #include "game/core/SceneData.h"
 #include "game/core/Settings.h"
 #include "game/core/CurrentWorld.h"
+#include "game/core/StartupPhases.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
 #include "game/world/GameAssembly.h"
@@ -76,14 +77,22 @@ void GameHost::Step(double dt) {
   runtime_->StepFrame(dt);
 }
 
-void GameHost::Quit() {
-  if (quit_) return;
+bool GameHost::Quit() {
+  if (quit_) return saved_;
   quit_ = true;
   runtime_->Quit();
   runtime_->RemoveHook(netHook_);
   if (auto* link = net::NetGameMain::Singleton()) link->Quit();
-  if (prefs_) prefs_->Flush();
+  if (prefs_ && !prefs_->Flush()) {
+    saved_ = false;
+    engine::Log::Error("the game could not be saved" +
+                       (prefs_->IsPersistent() ? " to " + prefs_->Path().string() : std::string()) +
+                       "; the changes of this run are lost");
+  }
+  return saved_;
 }
+
+const std::string& GameHost::startupFailure() const { return Startup::Failure(); }
 
 int GameHost::world() const { return CurrentWorldId(); }
 

@@ -32,8 +32,11 @@ class GameHost {
 
   void Step(double dt);
   engine::Runtime& runtime() { return *runtime_; }
-  // Quit as the quit panel does: quit callbacks run and the save is flushed.
-  void Quit();
+  // Quit as the quit panel does: quit callbacks run and the save is flushed. False, after an
+  // error line, when the save could not be written (the first call decides; later ones repeat it).
+  bool Quit();
+  // Why the world's start-up gave up, or empty.
+  const std::string& startupFailure() const;
   double gameSeconds() const { return runtime_->time(); }
   std::int64_t frames() const { return runtime_->frameCount(); }
   int world() const;
@@ -50,6 +53,7 @@ class GameHost {
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::Runtime> runtime_;
   bool quit_ = false;
+  bool saved_ = true;
 };
 
 }  // namespace driftholm

@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
@@ -13,6 +14,7 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
+#include "game/ui/UIAnimation.h"
 #include "game/core/LoadingScene.h"
 #include "game/core/ObjectsShowOrHide.h"
 #include "game/core/PoolManager.h"
@@ -26,12 +28,18 @@
 namespace driftholm {
 namespace {
 
+// A building's object takes the taps on its place of the raft, locked or not.
 template <class T>
 void AddBuildingScene(const char* name, engine::Vec3 position) {
   auto* go = engine::GameObject::Create(name);
   go->transform()->SetPosition(position);
   go->SetTag("Building");
-  go->AddComponent<T>();
+  go->SetLayer(kBuildingLayer);
+  T* scene = go->AddComponent<T>();
+  go->AddComponent<BuildingTag>(scene->unitId, scene->unitId);
+  auto* area = go->AddComponent<engine::BoxCollider>();
+  area->center = {0, 1, 0};
+  area->size = {4, 2, 4};
 }
 
 // The seven building scenes, each registering with the building registry as it is made.
@@ -116,7 +124,15 @@ void BuildWorld(int world) {
   AudioManager::Create();
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
-  GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  auto* sceneManager = GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
+  // The curve the buildings swell and settle by when they gain a level: held here, never played.
+  auto* levelUp = GameObject::Create("BuildUpgreateObj");
+  levelUp->transform()->SetParent(sceneManager->transform(), false);
+  levelUp->SetActive(false);
+  auto* curve = levelUp->AddComponent<UIAnimation>();
+  curve->enable = false;
+  curve->animationCurveShow = engine::AnimationCurve({{0, 1}, {0.35f, 1.18f}, {0.7f, 0.96f}, {1, 1}});
+  sceneManager->buildUpgreateObj = levelUp;
   BuildCamera();
   GameObject::Create("PoolManager")->AddComponent<PoolManager>();
   SceneCanvas::Create();

@@ -258,6 +258,8 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
       {{15, 0}, "", {}},                          // locked with its unlock timer running
   };
   for (const auto& c : cases) {
+    UIWindown::HideAllUI();
+    Frames(2);
     engine::Log::Clear();
     reg()->SceneClickBuilding(c.tag);
     Frames(2);
@@ -277,6 +279,8 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
   }
   // Without a timer the construction tip opens the upgrade panel.
   PlayerPrefsDictionary::SetInt("build_making_save_10_1", 0);
+  UIWindown::HideAllUI();
+  Frames(2);
   reg()->SceneClickBuilding({10, -10});
   Frames(2);
   EXPECT_EQ(dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel("UpgradePanel"))->shownWith,

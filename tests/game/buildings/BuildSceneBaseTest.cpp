@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/GameSceneManager.h"
+#include "game/ui/UIAnimation.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -94,3 +96,30 @@ TEST_F(BuildSceneBaseTest, LevelUpEffectWaitsForTheBarrierAndBurstsOncePerCell) 
   EXPECT_FALSE(scene->isLevelUpFx);
 }
 
+
+TEST_F(BuildSceneBaseTest, TheLevelUpScaleFollowsTheScenesCurveOnTheFlaggedAxes) {
+  StartWorld();
+  auto* scene = reg()->GetBuild(10);
+  GameSceneManager* manager = GameSceneManager::Instance();
+  ASSERT_NE(manager->buildUpgreateObj, nullptr);
+  auto* animation = manager->buildUpgreateObj->GetComponent<UIAnimation>();
+  ASSERT_NE(animation, nullptr);
+  // A curve of our own makes the sampled values plain: 1 + t.
+  animation->animationCurveShow = engine::AnimationCurve::Linear(0, 1, 1, 2);
+  scene->fxTime = 1;
+  auto* parent = engine::GameObject::Create("P");
+  auto* part = engine::GameObject::Create("part");
+  part->transform()->SetParent(parent->transform(), false);
+  part->transform()->SetLocalScale({2, 3, 4});
+  part->AddComponent<engine::Renderer>();
+  scene->LevelUpFx(parent, LevelUpFxType::XZScale);
+  Frames(1);            // the sequence waits a frame, then records the scale
+  Frames(30, 1.0 / 60);  // half of fxTime
+  const engine::Vec3 s = part->transform()->localScale();
+  EXPECT_NEAR(s.x, 2 * 1.5f, 0.1f);
+  EXPECT_FLOAT_EQ(s.y, 3);  // not a flagged axis
+  EXPECT_NEAR(s.z, 4 * 1.5f, 0.1f);
+  Frames(40, 1.0 / 60);
+  EXPECT_FALSE(scene->isLevelUpFx);
+  EXPECT_NEAR(part->transform()->localScale().x, 4, 1e-3);  // the curve's end value stands
+}

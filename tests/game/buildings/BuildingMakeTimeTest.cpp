@@ -7,12 +7,20 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/CurrentWorld.h"
+#include "game/ui/Toast.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using driftholm::testing::WorldFixture;
 
 namespace {
+// The message the toast shows now, empty when none does.
+std::string ToastText() {
+  Toast* toast = ToastManager::curToast();
+  if (!toast || !toast->gameObject()->activeSelf() || !toast->toastText) return "";
+  return toast->toastText->text;
+}
+
 class BuildingMakeTimeTest : public WorldFixture {
  protected:
   static BuildingMakeData Data(int id, int total, int perDiamond = 60, int adSkip = 600, int ads = 3) {
@@ -77,7 +85,7 @@ TEST_F(BuildingMakeTimeTest, FinishForDiamondsPaysOrShowsTheToast) {
   engine::Log::Clear();
   t->FinishBtnClick();  // the wallet holds no diamonds
   EXPECT_FALSE(t->isComplete);
-  EXPECT_TRUE(engine::Log::Contains("stand-in: ToastManager.ShowNoEnoughtToast"));
+  EXPECT_EQ(ToastText(), "Not enough diamonds");
   GameManager::Instance()->AddResource(ResourcesType::Diamond, Currency(10), "test");
   t->FinishBtnClick();
   EXPECT_TRUE(t->isComplete);
@@ -91,7 +99,7 @@ TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
   StartWorld();
   PlayerPrefsDictionary::SetInt("product_no_ads", 1);  // the ad gate pays at once
   auto t = BuildingMakeTime::CreateMakeTimer(Data(10, 3000, 60, 600, 2), [] {});
-  EXPECT_EQ(t->GetSkipAdText(), "-10 min");
+  EXPECT_EQ(t->GetSkipAdText(), "Skip 10 min");
   EXPECT_EQ(t->GetAdCountText(), "[2/2]");
   int adsPlayed = 0;
   t->AdsPlayAction.Add([&adsPlayed] { ++adsPlayed; });
@@ -103,7 +111,7 @@ TEST_F(BuildingMakeTimeTest, AdsSkipTimeUntilNoneAreLeft) {
   engine::Log::Clear();
   t->AdBtnOnClick();
   EXPECT_EQ(t->makeNowTime, 1200);
-  EXPECT_TRUE(engine::Log::Contains("stand-in: ToastManager.Show"));
+  EXPECT_EQ(ToastText(), "No videos left today");
   EXPECT_EQ(PlayerPrefsDictionary::GetInt("RewardAdCount"), 2);  // no third request reached the gate
 }
 
@@ -173,4 +181,7 @@ TEST_F(BuildingMakeTimeTest, TickAndOfflineCatchUpReachTimersInTheWorld) {
   int before = t->makeNowTime;
   GameTimeManager::OfflineRefreshAction.Invoke(120);
   EXPECT_EQ(t->makeNowTime, before + 120);
+  // Time away comes with its fraction: 125.5 s is 126 s, a half to the even neighbour.
+  GameTimeManager::OfflineRefreshAction.Invoke(125.5f);
+  EXPECT_EQ(t->makeNowTime, before + 120 + 126);
 }

@@ -10,6 +10,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
+#include "game/panels/BuildPanels.h"
+#include "game/ui/Toast.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -153,8 +155,11 @@ TEST_F(UpgradeFlowTest, TimedDiamondUnlockWaitsForItsTimerAndCountsTheUnitOnce) 
   um->UnlockUnit(D);
   EXPECT_EQ(Amount(ResourcesType::Diamond), 15);
   EXPECT_EQ(um->GetUnitLevel(D), 0);
-  auto calls = Calls();
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "UIManager.ShowPopUI(BuildingMakePanel,130601)") != calls.end());
+  Frames(2);
+  auto* panel = UIManager::Instance()->GetPanel<BuildingMakePanel>("BuildingMakePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("BuildingMakePanel"));
+  EXPECT_EQ(panel->shownWith, std::vector<int>{D});
   um->MakeUnitCompleted(D);
   EXPECT_EQ(um->GetUnitLevel(D), 1);
   um->SetUnitLevel(D, 0);  // as if unlocked again in another world
@@ -170,7 +175,10 @@ TEST_F(UpgradeFlowTest, ShortOfMoneyShowsTheWoodToastAndChangesNothing) {
   Record();
   um->UpgradeUnit(A);
   EXPECT_EQ(um->GetUnitLevel(A), 1);
-  EXPECT_EQ(Calls(), std::vector<std::string>{"ToastManager.ShowNoEnoughtToast(Wood)"});
+  EXPECT_TRUE(Calls().empty());
+  Toast* toast = ToastManager::curToast();
+  ASSERT_NE(toast, nullptr);
+  EXPECT_EQ(toast->toastText->text, "Not enough wood");
 }
 
 TEST_F(UpgradeFlowTest, ProgressCountsUnitLevelsTowardsTheLevel) {

@@ -107,6 +107,20 @@ TEST_F(DataCenterTest, UnreadableWalletIsKeptAsideAndNeverOverwritten) {
             "{\"keys\":[\"Wood_1\"],\"values\":[{\"value\":\"oops\"}]}");
 }
 
+TEST_F(DataCenterTest, TheSameUnreadableWalletIsKeptAsideOnce) {
+  store->SetString("data_center", "{torn");
+  for (int launch = 0; launch < 3; ++launch) Fresh();  // nothing in these runs saves the wallet
+  EXPECT_EQ(store->GetString("data_center_unreadable"), "{torn");
+  EXPECT_FALSE(store->HasKey("data_center_unreadable_2"));
+  EXPECT_EQ(store->GetString("data_center"), "{torn");  // still there for whoever mends it
+  // Another broken text is another copy.
+  store->SetString("data_center", "{torn again");
+  Fresh();
+  Fresh();
+  EXPECT_EQ(store->GetString("data_center_unreadable_2"), "{torn again");
+  EXPECT_FALSE(store->HasKey("data_center_unreadable_3"));
+}
+
 TEST_F(DataCenterTest, WalletDoesNotReachTheLog) {
   engine::Log::Clear();
   auto& dc = Fresh();

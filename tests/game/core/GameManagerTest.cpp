@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/PrefStore.h"
+#include "engine/Resources.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/ResourceMgr.h"
 
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreServices.h"
@@ -103,6 +110,17 @@ TEST_F(GameManagerTest, DelayedActionRunsOnceAndDiesWithReload) {
   EXPECT_TRUE(LoadingManager::isLoadSceneFinish);  // the start-up ran again
 }
 
+TEST_F(GameManagerTest, AReloadForgetsTheHandlesOfInstantiatedObjects) {
+  StartWorld();
+  const std::string hud = "Assets/zDriftholm/Resource/UI/MainPanel.prefab";
+  ASSERT_TRUE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));  // the HUD was made from its asset
+  GameManager::Instance()->ReloadLevel();
+  EXPECT_FALSE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));
+  Frames(300);
+  EXPECT_TRUE(LoadingManager::isLoadSceneFinish);
+  EXPECT_TRUE(ResourceMgr::Instance()->IsAssetsAsyncCompled(hud));  // made again by the new world
+}
+
 TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
   StartWorld();
   int initWood = G::dc().gsd->baseData.initWood;
@@ -112,6 +130,63 @@ TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
   GameManager::Instance()->ReloadLevel();
   Frames(300);
   EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+}
+
+TEST_F(GameManagerTest, NoStartingWoodIsSpentOnAWorldWhoseDataDidNotLoad) {
+  const auto real = engine::Resources::DataDir();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm_nodata_world_" + std::to_string(::getpid()));
+  const auto scene = dir / "GameData" / "SceneData" / "game_scene_1.json";
+  struct Case {
+    const char* name;
+    const char* text;  // null: the file is missing
+  };
+  for (const Case& c : {Case{"missing", nullptr}, Case{"broken", "{\"baseData\": {\"initWood\": "}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(real, dir, std::filesystem::copy_options::recursive);
+    if (c.text) {
+      std::ofstream(scene) << c.text;
+    } else {
+      std::filesystem::remove(scene);
+    }
+    engine::Resources::SetDataDir(dir);
+    engine::PlayerPrefs::DeleteAll();  // a fresh installation
+    G::ResetForTests();
+    LoadingManager::isLoadSceneFinish = false;
+    engine::Log::Clear();
+    StartWorld();
+    EXPECT_EQ(G::dc().GetItemInt("Wood"), 0);
+    EXPECT_FALSE(PlayerPrefsDictionary::HasKey("first_init_world_1")) << "the first-entry flag waits too";
+    EXPECT_TRUE(engine::Log::Contains("the starting wood waits", engine::LogLevel::Error));
+    // With its data back, the next start of the world grants the wood.
+    engine::Resources::SetDataDir(real);
+    GameManager::Instance()->ReloadLevel();
+    Frames(300);
+    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
+    const int initWood = G::dc().gsd->baseData.initWood;
+    ASSERT_GT(initWood, 0);
+    EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
+    EXPECT_EQ(PlayerPrefsDictionary::GetInt("first_init_world_1", 1), 0);
+  }
+  engine::Resources::SetDataDir(real);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(GameManagerTest, TheSceneLevelRowFollowsTheStarLevel) {
+  StartWorld();
+  GameSceneData& world = *G::dc().gsd;
+  world.sceneLevelRelationConfigs.resize(3);
+  for (int i = 0; i < 3; ++i) world.sceneLevelRelationConfigs[static_cast<std::size_t>(i)].sceneLevel = 5 * i;
+  struct Case {
+    int stars, row;
+  };
+  for (const Case& c : {Case{0, 0}, Case{7, 5}, Case{10, 10}, Case{99, 10}}) {
+    G::dc().GetItems("Star").Clean();
+    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(c.stars), "test");
+    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), c.stars);
+    ASSERT_NE(world.GetSceneLevelRelation(), nullptr);
+    EXPECT_EQ(world.GetSceneLevelRelation()->sceneLevel, c.row) << c.stars;
+  }
 }
 
 TEST_F(GameManagerTest, IncomeIsCreditedAsWood) {
@@ -169,6 +244,26 @@ TEST_F(GameManagerTest, LockAndUnlockEscrow) {
   EXPECT_TRUE(gm->UnlockResource(ResourcesType::Food, Currency(5), true, "Explore"));
   EXPECT_EQ(G::dc().GetItemInt("Food"), 5);  // spent for good
   EXPECT_TRUE(gm->LockResList.empty());
+}
+
+TEST_F(GameManagerTest, AnEscrowSpentTakesWoodOutOfTheWarehouseOnce) {
+  StartWorld();
+  auto* gm = GameManager::Instance();
+  Warehouse* warehouse = gm->GetWarehouse();
+  ASSERT_NE(warehouse, nullptr);
+  const int start = G::dc().GetItemInt("Wood");
+  const int stocked = warehouse->Stock(ResourcesType::Wood).GetValueInt();
+  gm->AddResource(ResourcesType::Wood, Currency(10), "Test", true);
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Wood, Currency(4)));
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);
+  ASSERT_TRUE(gm->UnlockResource(ResourcesType::Wood, Currency(4), true, "Explore"));
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), start + 6);
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);  // the rooms match the wallet
+  // Given back unspent, it goes back into the rooms as well.
+  ASSERT_TRUE(gm->LockResource(ResourcesType::Wood, Currency(3)));
+  ASSERT_TRUE(gm->UnlockResource(ResourcesType::Wood, Currency(3)));
+  EXPECT_EQ(G::dc().GetItemInt("Wood"), start + 6);
+  EXPECT_EQ(warehouse->Stock(ResourcesType::Wood).GetValueInt(), stocked + 6);
 }
 
 TEST_F(GameManagerTest, CombinedHandlerRunsOnBothUntilDetached) {

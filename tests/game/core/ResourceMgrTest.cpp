@@ -69,7 +69,7 @@ TEST_F(ResourceMgrTest, TwoRequestsInOneFrameShareOneLoad) {
   std::vector<GameObject*> got;
   mgr->LoadAssetsAsync<GameObject>(kPanel, [&](GameObject* g) { got.push_back(g); });
   mgr->LoadAssetsAsync<GameObject>(kPanel, [&](GameObject* g) { got.push_back(g); });
-  EXPECT_TRUE(Log::Contains(kPanel, LogLevel::Info));
+  EXPECT_TRUE(Log::Contains(kPanel, LogLevel::Debug));  // the key is a debug line
   EXPECT_TRUE(got.empty());
   Step();
   ASSERT_EQ(got.size(), 2u);

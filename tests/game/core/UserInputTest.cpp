@@ -14,6 +14,7 @@
 #include "engine/ui/Input.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -256,6 +257,13 @@ TEST_F(WorldInputTest, TheWorldSceneHasTheMainCameraAtItsStart) {
 
 TEST_F(WorldInputTest, AFingerDragPansTheWorldAndDrifts) {
   StartWorld();
+  auto& allowed = GameOutlets::Get().tapAllowedAt;
+  const auto bound = allowed;
+  int taps = 0;
+  allowed = [&taps](engine::Vec2) {
+    ++taps;
+    return false;
+  };
   engine::Vec3 start = Root();
   Input::BeginTouch(0, {300, 700});
   Frame();
@@ -271,7 +279,8 @@ TEST_F(WorldInputTest, AFingerDragPansTheWorldAndDrifts) {
   EXPECT_TRUE(manager->inertialMove);
   Frame();
   EXPECT_LT(Root().x, start.x - 5 * step - 1e-3f);
-  EXPECT_EQ(Count("GameManager.OnClick"), 0);
+  EXPECT_EQ(taps, 0);  // a drag is no tap
+  allowed = bound;
 }
 
 TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
@@ -281,16 +290,25 @@ TEST_F(WorldInputTest, APressThatMovesLessThanTwentyPixelsIsATap) {
     int taps;
   };
   const Case cases[] = {{0, 1}, {19, 1}, {20, 0}, {60, 0}};
+  // The tap router asks first whether the point may reach the world: count those questions.
+  auto& allowed = GameOutlets::Get().tapAllowedAt;
+  const auto bound = allowed;
+  int taps = 0;
+  allowed = [&taps](engine::Vec2) {
+    ++taps;
+    return false;  // and no further: what it would hit does not matter here
+  };
   for (const Case& c : cases) {
-    engine::Log::Clear();
+    taps = 0;
     Input::BeginTouch(0, {200, 900});
     Frame();
     Input::MoveTouch(0, {200 + c.moved, 900});
     Frame();
     Input::EndTouch(0, {200 + c.moved, 900});
     Frame();
-    EXPECT_EQ(Count("GameManager.OnClick"), c.taps) << c.moved;
+    EXPECT_EQ(taps, c.taps) << c.moved;
   }
+  allowed = bound;
 }
 
 TEST_F(WorldInputTest, WorldInputOffReadsNoGesture) {

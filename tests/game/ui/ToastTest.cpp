@@ -157,10 +157,10 @@ TEST_F(ToastTest, TheNotEnoughToastShowsTheTranslatedTextWithTheIconForOneSecond
   Seconds(0.2);
   EXPECT_FALSE(Showing());
 
-  // Without the language manager wired, the text is the field's key.
+  // Without a lookup of its own the text comes from the language manager.
   UiText::lookup = nullptr;
   ToastManager::ShowNoEnoughtToast(ResourcesType::Star);
-  EXPECT_EQ(Message(), "Toast_NO_WOOD");
+  EXPECT_EQ(Message(), "Not enough wood");
 }
 
 TEST_F(ToastTest, NoIconForNone) {
@@ -220,7 +220,8 @@ TEST_F(ToastTest, TheToastIsFoundAgainOnceTheHeldOneIsGone) {
 }
 
 TEST_F(ToastTest, WithoutAToastObjectNothingShowsAndTheGameGoesOn) {
-  engine::DestroyImmediate(toast->gameObject());
+  // Neither the scene's toast nor the one the panel manager builds is there.
+  for (Toast* t : rt->FindObjectsOfType<Toast>(true)) engine::DestroyImmediate(t->gameObject());
   ToastManager::Show("lost", 1);
   ToastManager::ShowNoEnoughtToast(ResourcesType::Wood);
   ToastManager::ShowExtra("lost too");
@@ -252,11 +253,12 @@ class BuiltToastTest : public UiWidgetTest {};
 TEST_F(BuiltToastTest, TheBuiltToastIsFoundUnderThePanelManagerAndShowsEveryIcon) {
   engine::GameObject* manager = MakeRect(nullptr, "Singleton of UIManager", {}, {750, 1334});
   manager->AddComponent<UIManager>();
-  engine::GameObject* root = MakeRect(manager, "UIRoot", {}, {750, 1334});
-  root->AddComponent<engine::Canvas>();
-  MakeRect(root, "UIWindown", {}, {750, 1334});
-  Toast* toast = Toast::Build(root);
+  Toast* toast = manager->GetComponentInChildren<Toast>(true);
   ASSERT_NE(toast, nullptr);
+  engine::GameObject* root = toast->transform()->parent()->gameObject();
+  EXPECT_EQ(root->name(), "ToastCanvas");
+  ASSERT_NE(root->GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_GT(root->GetComponent<engine::Canvas>()->sortingOrder, UIWindown::normalLayaer) << "over every panel";
   EXPECT_FALSE(toast->gameObject()->activeSelf());
   EXPECT_FALSE(toast->cg->blocksRaycasts) << "a toast never takes taps";
 

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "game/world/GameHost.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+TEST(GameHost, AFinalSaveThatCannotBeWrittenIsAFailure) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm_host_save_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    GameOptions options;
+    options.saveDir = dir;
+    GameHost host(options);
+    for (int i = 0; i < 30; ++i) host.Step(1.0 / 60.0);
+    // Another program holds the save's write lock while the game quits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "driftholm.db").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::PlayerPrefs::SetInt("written_at_quit", 7);
+    engine::Log::Clear();
+    EXPECT_FALSE(host.Quit());
+    EXPECT_TRUE(engine::Log::Contains("the game could not be saved", engine::LogLevel::Error));
+    EXPECT_FALSE(host.Quit()) << "asked again, the answer stands";
+    // The lock goes before the host does: what was pending still reaches the file.
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  }
+  auto store = engine::PrefStore::OpenFile(dir / "driftholm.db");
+  EXPECT_EQ(store->GetInt("written_at_quit"), 7);
+  store.reset();
+  std::filesystem::remove_all(dir);
+  driftholm::testing::ResetGameStatics();
+}

@@ -1,0 +1,137 @@
+// The game's program as a player or a script starts it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs the game with `args` (a shell word list), headless, with a save folder of its own.
+GameRun Game(const std::string& args) {
+  static int n = 0;
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("driftholm_app_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+  std::filesystem::create_directories(base);
+  const std::string errFile = (base / "stderr").string();
+  const std::string command = std::string(DRIFTHOLM_APP_BIN) + " --headless --save-dir " + (base / "save").string() +
+                              " " + args + " 2>" + errFile;
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::array<char, 4096> buffer{};
+  while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), got);
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE* err = std::fopen(errFile.c_str(), "r")) {
+    while (std::size_t got = std::fread(buffer.data(), 1, buffer.size(), err)) run.err.append(buffer.data(), got);
+    std::fclose(err);
+  }
+  std::filesystem::remove_all(base);
+  return run;
+}
+
+}  // namespace
+
+TEST(AppCommandLine, SecondsItCannotCountAreRefused) {
+  for (const char* bad : {"inf", "-inf", "nan", "1e300", "-1", "10000001", "ten", ""}) {
+    const GameRun run = Game(std::string("--seconds '") + bad + "'");
+    EXPECT_EQ(run.code, 2) << bad;
+    EXPECT_NE(run.err.find("--seconds"), std::string::npos) << bad;
+    EXPECT_TRUE(run.out.find("\"frames\"") == std::string::npos) << bad << ": it must not run";
+  }
+}
+
+TEST(AppCommandLine, ADataFolderWithoutGameDataIsAnError) {
+  const auto empty = std::filesystem::temp_directory_path() / ("driftholm_nodata_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  for (const std::string& dir : {empty.string(), empty.string() + "/missing"}) {
+    const GameRun run = Game("--seconds 1 --data-dir " + dir);
+    EXPECT_NE(run.code, 0) << dir;
+    EXPECT_NE(run.err.find(dir), std::string::npos) << "the error names the folder: " << run.err;
+  }
+  std::filesystem::remove_all(empty);
+}
+
+namespace {
+// A copy of the game's data that a test breaks.
+struct DataCopy {
+  std::filesystem::path dir;
+  DataCopy() {
+    dir = std::filesystem::temp_directory_path() / ("driftholm_appdata_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(DRIFTHOLM_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+  }
+  ~DataCopy() { std::filesystem::remove_all(dir); }
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(dir / file) << text; }
+  std::string Read(const std::string& file) const {
+    std::ifstream in(dir / file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+}  // namespace
+
+TEST(AppCommandLine, AStartUpThatCannotFinishGivesUpWithAnError) {
+  struct Case {
+    const char* name;
+    std::function<void(DataCopy&)> breakIt;
+    const char* named;  // what the error line must name
+  };
+  const Case cases[] = {
+      {"broken manifest", [](DataCopy& d) { d.Write("assets.json", "{ \"assets\": "); }, "assets.json"},
+      {"missing manifest", [](DataCopy& d) { std::filesystem::remove(d.dir / "assets.json"); }, "assets.json"},
+      {"no HUD asset",
+       [](DataCopy& d) {
+         std::string text = d.Read("assets.json");
+         const std::string entry = "\"Assets/zDriftholm/Resource/UI/MainPanel.prefab\"";
+         const auto at = text.find(entry);
+         ASSERT_NE(at, std::string::npos);
+         text.replace(at, entry.size(), "\"Assets/zDriftholm/Resource/UI/NotTheHud.prefab\"");
+         d.Write("assets.json", text);
+       },
+       "MainPanel"},
+  };
+  for (const Case& c : cases) {
+    DataCopy data;
+    c.breakIt(data);
+    const GameRun run = Game("--seconds 60 --data-dir " + data.dir.string());
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_NE(run.err.find("could not start"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.name << ": " << run.err;
+  }
+}
+
+TEST(AppCommandLine, AQuietConsoleAndTheSummaryLast) {
+  const GameRun run = Game("--seconds 1");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "") << "warnings and errors only, and a normal run has none";
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n');
+  const auto last = run.out.rfind('\n', run.out.size() - 2);
+  const std::string summary = run.out.substr(last == std::string::npos ? 0 : last + 1);
+  EXPECT_EQ(summary.front(), '{');
+  EXPECT_NE(summary.find("\"wallSeconds\""), std::string::npos);
+
+  const GameRun chatty = Game("--seconds 1 --log-level debug");
+  EXPECT_EQ(chatty.code, 0);
+  EXPECT_NE(chatty.err.find("stand-in: "), std::string::npos);
+  EXPECT_EQ(Game("--seconds 1 --log-level loud").code, 2);
+}
+
+TEST(AppCommandLine, ProfilingWithoutAWindowSaysSo) {
+  const GameRun run = Game("--seconds 1 --profile");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.err.find("--profile measures the window"), std::string::npos) << run.err;
+}
