@@ -12,6 +12,9 @@
 #include "engine/Render.h"
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterBody.h"
+#include "game/actors/CharacterCanvas.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingModel.h"
 #include "game/buildings/Ids.h"
@@ -133,7 +136,39 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
 
 void WorldPainter::CollectOverlays(FontSet& fonts) {
   overlays_.clear();
-  (void)fonts;
+  if (WorldLabels::IsNull()) return;
+  const WorldLabels* labels = WorldLabels::Instance();
+  auto seen = [](const Handle<Transform>& follow) { return follow && follow->gameObject()->activeInHierarchy(); };
+  for (const auto& [follow, bar] : labels->stateBars()) {
+    if (!bar || !bar->shown || !seen(bar->follow)) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bar;
+    o.screen = view_.Project(bar->position).screen;
+    o.a = Clamp01(bar->hunger.value);
+    o.b = Clamp01(bar->stamina.value);
+    overlays_.push_back(std::move(o));
+  }
+  for (const auto& [follow, bubble] : labels->bubbles()) {
+    if (!seen(bubble.follow) || bubble.scale <= 0.01f) continue;
+    Overlay o;
+    o.kind = Overlay::Kind::Bubble;
+    o.screen = view_.Project(bubble.position).screen;
+    o.a = bubble.scale;
+    o.sprite = "emoji_" + std::string(EnumName(bubble.type));
+    overlays_.push_back(std::move(o));
+  }
+  for (const auto& t : labels->floatingTexts()) {
+    Overlay o;
+    o.kind = Overlay::Kind::Value;
+    o.screen = view_.Project(t.position).screen;
+    o.a = t.alpha;
+    o.text = t.text;
+    o.colour = t.kind == WorldLabels::FloatKind::Hunger    ? IM_COL32(245, 160, 60, 255)
+               : t.kind == WorldLabels::FloatKind::Stamina ? IM_COL32(90, 180, 245, 255)
+                                                           : IM_COL32(130, 225, 100, 255);
+    fonts.Want(o.text);
+    overlays_.push_back(std::move(o));
+  }
 }
 
 void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const {
@@ -317,6 +352,20 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   // What it does: the animation it shows, then the names of what it carries.
   std::string words;
   bool walking = false;
+  // What it holds says most; then what it is doing, and at which work.
+  if (auto* body = o->GetComponentInChildren<CharacterBody>()) {
+    for (const auto& [prop, held] : body->NowShowList) {
+      if (held && held->activeInHierarchy()) words += " " + std::string(EnumName(prop));
+    }
+  }
+  if (auto* c = o->GetComponent<Character>()) {
+    walking = c->IsWalking();
+    if (c->behaviorType == CharBehaviorType::Work) {
+      words += c->workType == WorkType::Chef ? " cook" : " " + std::string(EnumName(c->workType));
+    } else if (c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep) {
+      words += " " + std::string(EnumName(c->behaviorType));
+    }
+  }
   if (auto* anim = o->GetComponentInChildren<Animator>()) words += " " + std::string(anim->showing().name);
   for (Transform* c : o->transform()->children()) {
     if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();

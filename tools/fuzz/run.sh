@@ -23,6 +23,7 @@ sources=(
   "$root/src/game/net/EnginePrefStore.cpp"
   "$root/src/engine/PrefStore.cpp"
   "$root/src/engine/StaticState.cpp"
+  "$root/src/engine/Clock.cpp"
 )
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

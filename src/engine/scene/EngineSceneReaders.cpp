@@ -4,7 +4,9 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/Render.h"
 #include "engine/scene/SceneReaders.h"
+#include "engine/ui/Text.h"
 
 namespace driftholm::engine {
 
@@ -14,6 +16,8 @@ DH_SCENE_FIELDS(NavMeshAgent, speed, angularSpeed, stoppingDistance, areaMask, u
 DH_JSON_RECORD(NavMeshSurface::Polygon, points, area)
 DH_SCENE_FIELDS(NavMeshSurface, polygons, id)
 DH_SCENE_FIELDS(Animator, speed, applyRootMotion)
+DH_SCENE_FIELDS(Renderer, visible)
+DH_SCENE_FIELDS(Text, text, fontSize)
 
 namespace {
 struct DirectorData {
@@ -29,6 +33,8 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<SphereCollider>("SphereCollider");
   SceneComponents::Register<NavMeshAgent>("NavMeshAgent");
   SceneComponents::Register<NavMeshSurface>("NavMeshSurface");
+  SceneComponents::Register<Renderer>("Renderer");
+  SceneComponents::Register<Text>("Text");
 
   // "controller": the resource path of an animator controller file.
   SceneComponents::Register("Animator", [](GameObject& o, const Json& j, SceneReadContext& ctx) -> Component* {

@@ -1,7 +1,10 @@
 #include "game/actors/ActorHooks.h"
 
-#include "engine/StaticState.h"
 #include "game/actors/ActorServices.h"
+#include "game/actors/Character.h"
+#include "game/actors/RaftCharPathManager.h"
+#include "game/actors/EffectManager.h"
+#include "game/actors/SceneCanvasCharacters.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StartupPhases.h"
@@ -10,6 +13,8 @@
 namespace driftholm {
 
 void RegisterActorHooks() {
+  // The survivors' bars stand on the world canvas whenever one runs.
+  SceneCanvasCharacters::BindToWorldCanvas();
   Startup::On(StartupPhase::InitSurvivors, "actors", [](GameManager&) {
     SurvivorManager::Instance()->Init();
     UIManager::Instance()->CreatePanel("SurvivorPanel",
@@ -38,10 +43,5 @@ void RegisterActorHooks() {
   slots.smoke = [](engine::Vec3 position, engine::Vec3 scale) { EffectManager::Instance()->GetSmoke(position, scale); };
   slots.levelUpBurst = [](engine::Vec3 position) { EffectManager::Instance()->GetLevelUpExp(position); };
 }
-
-namespace {
-[[maybe_unused]] const bool kResetRegistered =
-    engine::StaticState::Register("RaftCharPathManager", [] { RaftCharPathManager::StatusRefreshAction.Clear(); });
-}  // namespace
 
 }  // namespace driftholm

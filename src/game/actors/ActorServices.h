@@ -1,56 +1,36 @@
 #pragma once
-// Stand-ins for the characters, survivors and directors, until that subsystem lands.
+// The one header callers include for the characters' services, and the stand-ins for the parts
+// of the subsystem that have not landed yet: the survivor arrival (all but the starting
+// survivors) and the directors.
 #include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
 #include "engine/PrefStore.h"
-#include "game/core/CallBack.h"
+#include "game/actors/CharacterManager.h"
+#include "game/actors/DirectorPoints.h"
+#include "game/actors/EffectManager.h"
+#include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorManager.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
 
-// What a character is doing or must do next, and which work.
-enum class CharBehaviorType : int { None = 0, Idle = 1, Work = 2, Eat = 3, Sleep = 4 };
-enum class WorkType : int { None = 0, Fish = 1, Wood = 2, Chef = 3, Porter = 4, Explore = 5 };
-
-// A survivor or director walking in the world.
-class Character : public engine::Component {
- public:
-  // The building the character is in.
-  int buildId = 0;
-  int directWorkCount = 0;
-  // Walks the transfer path to the end of the work route.
-  void DirectWork() {
-    ++directWorkCount;
-    StandInCall("Character.DirectWork");
-  }
-};
-
-// The director path points of a level model.
-class DirectorPointParent : public engine::Component {
- public:
-  int PathId = 0;
-};
-
-class SurvivorManager : public SingleInstance<SurvivorManager> {
- public:
-  void Init() override { StandInCall("SurvivorManager.Init"); }
-};
-
 class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
  public:
   void Init() override {
-    if (init_) return;
-    init_ = true;
+    if (init) return;
+    init = true;
     StandInCall("SurvivorGameManager.Init");
   }
+  void UpdateSurvivorCount() { StandInCall("SurvivorGameManager.UpdateSurvivorCount"); }
+  // Creates the world's starting survivors; with `IsGM` they go to work at once, otherwise they
+  // are left for the router (or the guide) to place.
+  void SpawnSurvivors(bool IsGM);
   bool IsUnlock = false;
-
- private:
-  bool init_ = false;
+  // The arrival manager has started; the router's start-up waits for it.
+  bool init = false;
 };
 
 class DirectorManager : public SingleInstance<DirectorManager> {
@@ -75,42 +55,6 @@ class DirectorManager : public SingleInstance<DirectorManager> {
   void ResetDirectorPos(DirectorPointParent* pointParent) {
     StandInCall("DirectorManager.ResetDirectorPos(" + std::to_string(pointParent ? pointParent->PathId : -1) + ")");
   }
-};
-
-class RaftCharPathManager : public SingleInstance<RaftCharPathManager> {
- public:
-  // Raised when a character has entered a building.
-  inline static CallBack<Character*> StatusRefreshAction;
-
-  // The router starts once; a second call does nothing.
-  void Init() override {
-    if (started_) return;
-    started_ = true;
-    StandInCall("RaftCharPathManager.Init");
-  }
-  bool started() const { return started_; }
-
- private:
-  bool started_ = false;
-};
-
-class EffectManager : public SingleInstance<EffectManager> {
- public:
-  // A zero scale means one on every axis.
-  void GetSmoke(engine::Vec3 position, engine::Vec3 scale) {
-    if (scale == engine::Vec3{}) scale = {1, 1, 1};
-    lastSmoke = position;
-    lastSmokeScale = scale;
-    ++smokes;
-    StandInCall("EffectManager.GetSmoke");
-  }
-  void GetLevelUpExp(engine::Vec3 position) {
-    lastBurst = position;
-    ++bursts;
-    StandInCall("EffectManager.GetLevelUpExp");
-  }
-  int smokes = 0, bursts = 0;
-  engine::Vec3 lastSmoke{}, lastSmokeScale{}, lastBurst{};
 };
 
 }  // namespace driftholm

@@ -90,10 +90,10 @@ class BuildSceneBase : public engine::Component {
   virtual void ShowGreenTips(int /*id*/) {}
   virtual void UpgradeCameraInfo(int /*id*/) {}
   // A character enters the building: it is now in this building, and whoever follows the
-  // characters hears of it.
+  // characters hears of it. False when the building cannot take it.
   virtual bool Into(Character* character, CharBehaviorType charStateType, WorkType workType);
   virtual void CharacterStopWork(Character* /*character*/) {}
-  // Sends the character on to work once the guide is past its first steps.
+  // Sends the character on to work at once once the guide is past its first steps.
   virtual void CharacterDirectWork(Character* character, int postId);
   virtual void CreateGreenMode(int /*Id*/) {}
 

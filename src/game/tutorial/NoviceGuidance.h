@@ -1,5 +1,8 @@
 #pragma once
-// Stand-in for the tutorial until its subsystem lands: the guide counts as finished.
+// Stand-in for the tutorial until its subsystem lands. It reads the guide's saved progress; a save
+// without any (every save until the tutorial exists) counts the guide as finished, and such a
+// world gets its starting survivors as a finished guide gives them.
+#include "engine/Routine.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
 
@@ -7,14 +10,21 @@ namespace driftholm {
 
 class NoviceGuidance : public SingleInstance<NoviceGuidance> {
  public:
-  void Init() override { StandInCall("NoviceGuidance.Init"); }
+  // The step index once every guide is done.
+  static constexpr int kFinishedIndex = 27;
+
+  void Awake() override;
+  void Init() override;
   void StopLeisureTimeGuidanceOnce() { StandInCall("NoviceGuidance.StopLeisureTimeGuidanceOnce"); }
   static bool FinishGuideCompled() { return true; }
   bool isFinishGuide = true;
   bool isNoviceGuideing = false;
   bool isFishingGuide = true;
-  // Past the last step: the guide counts as finished.
-  int GuideIndex = 99;
+  bool isSurvivorGuide = true;
+  bool isChestGuide = true;
+  int GuideIndex = kFinishedIndex;
+  // The save holds no guide progress.
+  bool noSavedGuide = true;
 };
 
 }  // namespace driftholm

@@ -20,6 +20,7 @@
 #include "game/net/framework/ConfigTableCheck.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageDataCheck.h"
+#include "game/world/LayoutCheck.h"
 #include "game/ui/TextKeyCheck.h"
 #include "game/ui/UIManager.h"
 
@@ -129,6 +130,15 @@ std::vector<DataFileCheck> DataFileChecks() {
                           AddRequiredAssets(world, data, *assets);
                         }
                       }});
+    // A world is played on its scene file: world 1 must have one, the others are checked once they do.
+    if (world == 1 || engine::Resources::Exists("Scenes/Scene_" + std::to_string(world))) {
+      checks.push_back({"layout of world " + std::to_string(world), [world](DataCheckReport& report) {
+                          CheckWorldLayout(world, report);
+                        }});
+      checks.push_back({"survivors of world " + std::to_string(world), [world](DataCheckReport& report) {
+                          CheckSurvivorConfig(world, report);
+                        }});
+    }
   }
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});
   checks.push_back({"GameData/Language_data", [](DataCheckReport& report) { CheckLanguageData(report); }});

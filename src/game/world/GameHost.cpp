@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -109,6 +110,7 @@ nlohmann::json GameHost::Summary() const {
   nlohmann::json income = nlohmann::json::object();
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
+    j["survivors"] = RaftCharPathManager::Instance()->Summary();
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

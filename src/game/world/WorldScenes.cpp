@@ -1,7 +1,12 @@
 #include "game/world/WorldScenes.h"
 
 #include "engine/Camera.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/actors/ActorSceneReaders.h"
+#include "game/actors/LinePath.h"
+#include "game/buildings/Seat.h"
 #include "engine/physics/Collider.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
@@ -54,6 +59,30 @@ void AddBuildingScenes() {
   AddBuildingScene<Kitchen>("Kitchen", c + engine::Vec3{6, 0, -6});
   AddBuildingScene<Bedroom>("Bedroom", c + engine::Vec3{0, 0, -12});
   AddBuildingScene<Discovery>("Discovery", c + engine::Vec3{0, 0, 12});
+}
+
+// The world's layout from its scene file: the building scenes with their lines and places, the
+// walkable deck, the global paths, the boat lanes, the character and prop managers. False when the
+// world has no such file (its buildings are then made by code).
+bool LoadWorldLayout(int world) {
+  const std::string path = "Scenes/Scene_" + std::to_string(world);
+  if (!engine::Resources::Exists(path)) return false;
+  if (engine::SceneLoader::LoadScene(path).empty()) return false;
+  if (auto* paths = engine::GameObject::Find("GlobalPaths")) {
+    GameSceneManager::Instance()->globlePathManager = paths->GetComponent<PathManager>();
+  }
+  return true;
+}
+
+void RegisterSceneReaders() {
+  RegisterActorSceneReaders();
+  RegisterBuildingSceneReaders();
+  RegisterCampSceneReaders();
+  RegisterCatchMaterialSceneReaders();
+  RegisterCatchFishSceneReaders();
+  RegisterKitchenSceneReaders();
+  RegisterBedroomSceneReaders();
+  RegisterDiscoverySceneReaders();
 }
 
 // The camera looks down at the raft from behind its root; pans move the root in its tilted plane.
@@ -140,11 +169,12 @@ void BuildWorld(int world) {
   BuildToast();
   BuildMarkers();
   BuildResourceSprites();
-  AddBuildingScenes();
+  if (!LoadWorldLayout(world)) AddBuildingScenes();
 }
 }  // namespace
 
 void RegisterWorldScenes() {
+  RegisterSceneReaders();
   RegisterLoadingPrefabs();
   engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });

@@ -26,9 +26,11 @@ class BuildManagerTest : public WorldFixture {
     for (const auto& l : engine::Log::Lines()) n += l.text == text;
     return n;
   }
+  // The effect manager's level-up bursts since the log was last cleared.
   int Bursts() {
-    auto calls = StandInCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), "EffectManager.GetLevelUpExp"));
+    int n = 0;
+    for (const auto& l : engine::Log::Lines()) n += l.text.rfind("level-up burst at ", 0) == 0;
+    return n;
   }
   // Loads a building's model and applies a level, as the upgrade model's building pass does.
   void LoadAndApply(int buildingId, int level) {

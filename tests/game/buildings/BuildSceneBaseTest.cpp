@@ -16,9 +16,11 @@ namespace {
 class BuildSceneBaseTest : public WorldFixture {
  protected:
   BuildManager* reg() { return BuildManager::Instance(); }
+  // The effect manager's level-up bursts since the log was last cleared.
   int Bursts() {
-    auto calls = StandInCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), "EffectManager.GetLevelUpExp"));
+    int n = 0;
+    for (const auto& l : engine::Log::Lines()) n += l.text.rfind("level-up burst at ", 0) == 0;
+    return n;
   }
 };
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/PrefStore.h"
 #include "engine/SystemLanguage.h"
 #include "game/actors/ActorServices.h"
+#include "game/actors/Character.h"
+#include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildLock.h"
 #include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
@@ -165,20 +167,31 @@ TEST_F(BuildingWiringTest, TheConstructionTipShowsTheTimeLeft) {
   EXPECT_EQ(scene->MakeBuildingTimeText(), BuildingMakeTime::GetMakeTime(10)->showTime);
 }
 
+// The framework's own answer, without the places a production building keeps.
+class PlainBuilding : public BuildSceneBase {
+ public:
+  PlainBuilding() : BuildSceneBase(13) {}
+};
+
 TEST_F(BuildingWiringTest, CharactersEnterAndAreSentToWorkAfterTheFirstGuideSteps) {
-  auto* scene = BuildManager::Instance()->GetBuild(13);
+  auto* scene = engine::GameObject::Create("Plain")->AddComponent<PlainBuilding>();
   auto* character = engine::GameObject::Create("character_1")->AddComponent<Character>();
   Character* heard = nullptr;
   RaftCharPathManager::StatusRefreshAction.Add([&heard](Character* c) { heard = c; });
   EXPECT_TRUE(scene->Into(character, CharBehaviorType::Work, WorkType::Fish));
   EXPECT_EQ(character->buildId, 13);
   EXPECT_EQ(heard, character);
+  auto& slot = upgrade_outlets::Bind().characterDirectWork;
+  auto kept = slot;
+  int sent = 0;
+  slot = [&sent](Character*) { ++sent; };
   for (int index : {9, 10}) {
     NoviceGuidance::Instance()->GuideIndex = index;
-    character->directWorkCount = 0;
+    sent = 0;
     scene->CharacterDirectWork(character, 1);
-    EXPECT_EQ(character->directWorkCount, index > 9 ? 1 : 0) << index;
+    EXPECT_EQ(sent, index > 9 ? 1 : 0) << index;
   }
+  slot = kept;
 }
 
 TEST_F(BuildingWiringTest, TheUnlockCameraMovesOnlyWithAnUnlockPoint) {
@@ -217,13 +230,18 @@ TEST_F(BuildingWiringTest, ANewModelRebindsItsDirectorPoints) {
 TEST_F(BuildingWiringTest, DiamondUnitObjectsShowFromLevelOneAndSmokeAfterTheFirst) {
   auto* prop = engine::GameObject::Create("Diamond")->AddComponent<DiamondUnitProp>();
   auto* effects = EffectManager::Instance();
-  const int smokes = effects->smokes;
+  auto count = [effects] {
+    int n = 0;
+    for (const auto& e : effects->emits()) n += e.effect == "smoke" ? 1 : 0;
+    return n;
+  };
+  const int smokes = count();
   prop->Unlock(1);
   EXPECT_TRUE(prop->gameObject()->activeSelf());
-  EXPECT_EQ(effects->smokes, smokes);  // the first level shown, no smoke
+  EXPECT_EQ(count(), smokes);  // the first level shown, no smoke
   prop->Unlock(2);
-  EXPECT_EQ(effects->smokes, smokes + 1);
-  EXPECT_EQ(effects->lastSmokeScale, (engine::Vec3{2, 2, 2}));
+  EXPECT_EQ(count(), smokes + 1);
+  EXPECT_EQ(effects->emits().back().scale, (engine::Vec3{2, 2, 2}));
   prop->Unlock(0);
   EXPECT_FALSE(prop->gameObject()->activeSelf());
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The Discovery building scene (building 16). Its own work lands with the production buildings.
-#include "game/buildings/BuildSceneBase.h"
+#include "game/actors/PostStandIn.h"
 
 namespace driftholm {
 
-class Discovery : public BuildSceneBase {
+class Discovery : public PostStandIn {
  public:
-  Discovery() : BuildSceneBase(16) {}
+  Discovery() : PostStandIn(16) {}
+  Discovery(const Discovery& o) = default;
 };
+
+void RegisterDiscoverySceneReaders();
 
 }  // namespace driftholm

@@ -1,0 +1,51 @@
+#pragma once
+// What the work-post router asks of the production buildings beyond the building base, one small
+// interface per building. A building scene implements the ones that are its own; the router
+// finds them through the building registry, and a building that is missing answers as an empty
+// one (no areas, no material, no fish).
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "game/core/Currency.h"
+
+namespace driftholm {
+
+class Character;
+
+class CampSeam {
+ public:
+  virtual ~CampSeam() = default;
+  // The places where survivors idle; the start-up placement scatters them there.
+  virtual std::vector<engine::Transform*> GetAreas() = 0;
+  // Takes a survivor out of the camp (its seats and timers).
+  virtual void CharacterLevelCamp(Character* character) = 0;
+};
+
+class CatchMaterialSeam {
+ public:
+  virtual ~CatchMaterialSeam() = default;
+  // The wood or the metal pile holds something.
+  virtual bool HasWoodAndMater() = 0;
+  // True when the warehouse is full.
+  virtual bool CanPorterWarehouseNoFull() = 0;
+};
+
+class CatchFishSeam {
+ public:
+  virtual ~CatchFishSeam() = default;
+  // Some porter load fits into the fish storage.
+  virtual bool CanPorterFish() = 0;
+  virtual Currency GetCatchFishCount() = 0;
+  // The breeding pool's harvest starts (its `isTaking`).
+  virtual void SetAquacultureTaking(bool taking) = 0;
+};
+
+// A building that keeps characters in its queues, on its seats or walking to them answers whether
+// it holds one; the survivors' dashboard counts a survivor no one holds as stranded.
+class CharacterHolder {
+ public:
+  virtual ~CharacterHolder() = default;
+  virtual bool HoldsCharacter(const Character* character) const = 0;
+};
+
+}  // namespace driftholm

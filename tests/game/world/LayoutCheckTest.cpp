@@ -1,0 +1,96 @@
+// The layout checks pass on world 1's data and catch a broken layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/scene/SceneLoader.h"
+#include "game/world/LayoutCheck.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+class LayoutCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { driftholm::testing::ResetGameStatics(); }
+  void TearDown() override {
+    engine::Resources::SetDataDir(DRIFTHOLM_DATA_DIR);
+    engine::SceneLoader::ClearCache();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    driftholm::testing::ResetGameStatics();
+  }
+  // A copy of the data folder in which the test may break files.
+  std::filesystem::path Copy() {
+    dir_ = std::filesystem::temp_directory_path() / ("driftholm-layout-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::copy(DRIFTHOLM_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
+    return dir_;
+  }
+  static void Replace(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
+  }
+  // Edits the object of that name (the first found, depth first) in a data file.
+  static void Move(const std::filesystem::path& file, const std::string& name, engine::Vec3 to) {
+    std::ifstream in(file);
+    engine::Json j = engine::Json::parse(in);
+    std::function<bool(engine::Json&)> visit = [&](engine::Json& o) {
+      if (o.is_object() && o.value("name", std::string()) == name) {
+        o["position"] = {to.x, to.y, to.z};
+        return true;
+      }
+      for (auto& child : o.is_object() ? o["children"] : o) {
+        if (child.is_object() && visit(child)) return true;
+      }
+      return false;
+    };
+    bool found = false;
+    if (j.contains("objects")) {
+      for (auto& root : j["objects"]) found = found || visit(root);
+    } else {
+      found = visit(j);
+    }
+    ASSERT_TRUE(found) << name << " not in " << file;
+    std::ofstream(file) << j.dump(1);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LayoutCheckTest, WorldOnesLayoutAndSurvivorsAreSound) {
+  DataCheckReport report;
+  CheckWorldLayout(1, report);
+  CheckSurvivorConfig(1, report);
+  for (const auto& line : report.lines()) ADD_FAILURE() << line;
+}
+
+TEST_F(LayoutCheckTest, APlaceOffTheDeckADanglingPathAndAFarNetAreCaught) {
+  auto dir = Copy();
+  // A fishing seat moved out to sea, a layout entry that names nothing, a net beyond a hook's reach.
+  Move(dir / "Scenes/Scene_1.json", "Seat_0", {-9.2f, 0, -2.5f});
+  Replace(dir / "Prefabs/Build/CatchFish_Lv2.json", "LevelSeat/RodWork", "LevelSeat/Nowhere");
+  Move(dir / "Prefabs/Build/CatchMaterial_Lv3.json", "Net_2", {-40, 0, 0});
+  Replace(dir / "GameData/survivor_data.json", R"("survivorBonusId": [
+    1
+   ])", R"("survivorBonusId": [
+    77
+   ])");
+  engine::Resources::SetDataDir(dir);
+  engine::SceneLoader::ClearCache();
+  DataCheckReport report;
+  CheckWorldLayout(1, report);
+  CheckSurvivorConfig(1, report);
+  EXPECT_TRUE(report.Mentions("CatchFish/WorkTrans/Seat_0")) << "the seat off the deck";
+  EXPECT_TRUE(report.Mentions("LevelSeat/Nowhere"));
+  EXPECT_TRUE(report.Mentions("from the nearest catch post"));
+  EXPECT_TRUE(report.Mentions("names bonus 77"));
+}
+
+}  // namespace
