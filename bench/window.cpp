@@ -1,6 +1,7 @@
 // One window frame with the HUD and three panels open, drawn by the software renderer at the
 // full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising. The world is
-// world 1's raft seen through its camera: seven buildings and 100 survivors carrying props.
+// world 1's raft seen through its camera: seven buildings and 100 of world 1's survivors at work,
+// eating and sleeping, each with its meter bar up and every fifth with a bubble.
 // `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/PrefStore.h"
+#include "game/actors/ActorSceneReaders.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterCanvas.h"
+#include "game/actors/CharacterManager.h"
+#include "game/buildings/Seat.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/core/G.h"
 #include "window/FramePainter.h"
 
 namespace {
@@ -93,8 +101,51 @@ void MakePanel(GameObject* canvas, int n) {
   }
 }
 
+// 100 survivors from world 1's templates, spread over the raft in every kind of work.
+void MakeSurvivors() {
+  using namespace driftholm;
+  RegisterActorSceneReaders();
+  RegisterBuildingSceneReaders();
+  auto gd = std::make_unique<GameData>();
+  gd->globalBase.characterSpeed = 2;
+  gd->globalBase.hungerBase = 100;
+  gd->globalBase.staminaBase = 100;
+  G::dc().gd = std::move(gd);
+  auto* go = GameObject::Create("CharacterManager");
+  go->SetActive(false);
+  auto* cm = go->AddComponent<CharacterManager>();
+  cm->characterPrefabPath = "Prefabs/Characters/Survivor";
+  static const char* kModels[] = {"Char_fisher_1", "Char_chef_1", "Char_porter_1", "Char_cleaner_1"};
+  for (const char* m : kModels) cm->charModelPaths.push_back(std::string("Prefabs/Characters/") + m);
+  go->SetActive(true);
+  const WorkType works[] = {WorkType::Fish, WorkType::Chef, WorkType::Porter, WorkType::Wood, WorkType::Explore};
+  const CharBehaviorType doing[] = {CharBehaviorType::Work, CharBehaviorType::Work, CharBehaviorType::Eat,
+                                    CharBehaviorType::Work, CharBehaviorType::Sleep, CharBehaviorType::Idle};
+  std::vector<Character*> people;
+  for (int i = 0; i < 100; ++i) {
+    Character* c = cm->GetCharacter(1000 + i, SurvivorType::Fish, "S" + std::to_string(i), kModels[i % 4]);
+    if (!c) continue;
+    c->gameObject()->SetName("character_" + std::to_string(i) + "_" + std::to_string(1000 + i));
+    c->transform()->SetPosition({static_cast<float>(i % 10) * 1.6f - 8, 0, static_cast<float>(i / 10) * 2.2f - 11});
+    c->workType = works[i % 5];
+    c->behaviorType = doing[i % 6];
+    people.push_back(c);
+  }
+  Runtime::Current().StepFrame(1.0 / 60);
+  WorldLabels* labels = WorldLabels::Instance();
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    auto bar = labels->GetStateBar(people[i]->transform(), {0, 2, 0});
+    bar->Show();
+    bar->SetHungerValue(0.3f + 0.007f * static_cast<float>(i), 0, -1);
+    bar->SetStaminaValue(0.9f - 0.006f * static_cast<float>(i), 0, -1);
+    if (i % 5 == 0) labels->ShowEmoji(people[i]->transform(), static_cast<EmojiType>(i / 5 % 14), {});
+  }
+}
+
 void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
   Input::Reset();
+  auto store = PrefStore::InMemory();
+  PrefStore::SetCurrent(store.get());
   Runtime rt;
   {
     FramePainter painter(renderer, {750, 1334});
@@ -120,12 +171,7 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
       b->unlock = i < 5;
       b->level = 1 + i % 5;
     }
-    const char* props[] = {"Prop_Fish", "Prop_Wood", "Prop_Metal", "Prop_Pan", ""};
-    for (int i = 0; i < 100; ++i) {
-      auto* s = GameObject::Create("character_" + std::to_string(i) + "_" + std::to_string(1000 + i));
-      s->transform()->SetPosition({static_cast<float>(i % 10) * 1.6f - 8, 0, static_cast<float>(i / 10) * 2.2f - 11});
-      if (*props[i % 5]) GameObject::Create(props[i % 5])->transform()->SetParent(s->transform(), false);
-    }
+    MakeSurvivors();
     MakeHud(canvas);
     for (int n = 0; n < 3; ++n) MakePanel(canvas, n);
     rt.StepFrame(1.0 / 60);
@@ -146,7 +192,18 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
     state.counters["worst_ms"] = worst;
     state.counters["paint_ms"] = total / static_cast<double>(state.iterations());
     state.counters["build_ms"] = build / static_cast<double>(state.iterations());
+    int survivors = 0, overlays = 0;
+    painter.drawer().SetRecording(true);
+    painter.Paint();
+    for (const auto& d : painter.drawer().drawn()) {
+      survivors += d.kind == driftholm::window::DrawnThing::Kind::Survivor;
+      overlays += d.path.ends_with("/bar") || d.path.ends_with("/bubble");
+    }
+    state.counters["survivors"] = survivors;
+    state.counters["bars_bubbles"] = overlays;
   }
+  driftholm::G::ResetForTests();
+  PrefStore::SetCurrent(nullptr);
 }
 
 // SDL's own software rasteriser on a surface: no display needed.

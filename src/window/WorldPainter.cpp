@@ -44,6 +44,13 @@ std::uint32_t Hash(std::string_view s) {
   for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return h;
 }
+// The same for a cell of the sea's grid, without building a name per cell every frame.
+std::uint32_t CellHash(int x, int z) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  return h ^ (h >> 15);
+}
 float Unit(std::uint32_t h) { return static_cast<float>(h % 10000u) / 10000.0f; }
 
 // The translated text of a key, or nothing when neither pack has it (never the key itself).
@@ -81,6 +88,7 @@ const WorldPainter::Job* WorldPainter::JobFor(std::string_view words) {
   // First match wins: longer names before the words inside them ("SpoonNet" is a fishing net).
   static constexpr Job kJobs[] = {
       {"spoonnet", "fish", "world/prop_rod", IM_COL32(70, 160, 225, 255)},
+      {"explore", "explore", "world/prop_rod", IM_COL32(90, 200, 170, 255)},
       {"sleep", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"bed", "sleep", "world/prop_bed", IM_COL32(150, 120, 220, 255)},
       {"cook", "cook", "world/prop_pan", IM_COL32(230, 90, 70, 255)},
@@ -146,6 +154,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
     o.screen = view_.Project(bar->position).screen;
     o.a = Clamp01(bar->hunger.value);
     o.b = Clamp01(bar->stamina.value);
+    o.owner = bar->follow->gameObject()->name();
     overlays_.push_back(std::move(o));
   }
   for (const auto& [follow, bubble] : labels->bubbles()) {
@@ -155,6 +164,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
     o.screen = view_.Project(bubble.position).screen;
     o.a = bubble.scale;
     o.sprite = "emoji_" + std::string(EnumName(bubble.type));
+    o.owner = bubble.follow->gameObject()->name();
     overlays_.push_back(std::move(o));
   }
   for (const auto& t : labels->floatingTexts()) {
@@ -163,6 +173,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
     o.screen = view_.Project(t.position).screen;
     o.a = t.alpha;
     o.text = t.text;
+    if (t.follow) o.owner = t.follow->gameObject()->name();
     o.colour = t.kind == WorldLabels::FloatKind::Hunger    ? IM_COL32(245, 160, 60, 255)
                : t.kind == WorldLabels::FloatKind::Stamina ? IM_COL32(90, 180, 245, 255)
                                                            : IM_COL32(130, 225, 100, 255);
@@ -225,8 +236,8 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
       }
     }
     if (record) {
-      d.path = o.kind == Overlay::Kind::Bar ? "WorldLabels/bar" : o.kind == Overlay::Kind::Bubble ? "WorldLabels/bubble" : "WorldLabels/value";
-      d.name = d.path.substr(12);
+      d.name = o.kind == Overlay::Kind::Bar ? "bar" : o.kind == Overlay::Kind::Bubble ? "bubble" : "value";
+      d.path = (o.owner.empty() ? std::string("WorldLabels") : o.owner) + "/" + d.name;
       d.worldSpace = true;
       d.bounds = {lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y};
       drawn.push_back(std::move(d));
@@ -353,12 +364,15 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   std::string words;
   bool walking = false;
   // What it holds says most; then what it is doing, and at which work.
-  if (auto* body = o->GetComponentInChildren<CharacterBody>()) {
+  auto* c = o->GetComponent<Character>();
+  CharacterBody* body = c ? c->characterBody.get() : nullptr;
+  if (!c) body = o->GetComponentInChildren<CharacterBody>();
+  if (body) {
     for (const auto& [prop, held] : body->NowShowList) {
       if (held && held->activeInHierarchy()) words += " " + std::string(EnumName(prop));
     }
   }
-  if (auto* c = o->GetComponent<Character>()) {
+  if (c) {
     walking = c->IsWalking();
     if (c->behaviorType == CharBehaviorType::Work) {
       words += c->workType == WorkType::Chef ? " cook" : " " + std::string(EnumName(c->workType));
@@ -366,7 +380,9 @@ void WorldPainter::AddSurvivor(GameObject* o) {
       words += " " + std::string(EnumName(c->behaviorType));
     }
   }
-  if (auto* anim = o->GetComponentInChildren<Animator>()) words += " " + std::string(anim->showing().name);
+  Animator* anim = c ? c->animator.get() : nullptr;
+  if (!c) anim = o->GetComponentInChildren<Animator>();
+  if (anim) words += " " + std::string(anim->showing().name);
   for (Transform* c : o->transform()->children()) {
     if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();
   }
@@ -384,6 +400,15 @@ void WorldPainter::AddSurvivor(GameObject* o) {
     }
   }
   p.walking = walking || p.job == "walk";
+  // Its name shows while the pointer is over it: a hundred names at once would bury the raft.
+  if (c && !c->cName.empty()) {
+    const Vec2 g = p.at.screen;
+    const float x0 = g.x - p.width * p.anchor.x, top = g.y + p.height * p.anchor.y;
+    if (pointer_.x >= x0 && pointer_.x <= x0 + p.width && pointer_.y <= top && pointer_.y >= top - p.height) {
+      p.label = c->cName;
+      p.labelAt = -0.04f;
+    }
+  }
   pieces_.push_back(std::move(p));
 }
 
@@ -497,7 +522,7 @@ void WorldPainter::DrawSea(const SpritePen& pen) {
   const int cx = static_cast<int>(std::floor(centre.x / cell)), cz = static_cast<int>(std::floor(centre.z / cell));
   for (int iz = cz - n; iz <= cz + n; ++iz) {
     for (int ix = cx - n; ix <= cx + n; ++ix) {
-      const std::uint32_t h = Hash(std::to_string(ix) + "," + std::to_string(iz));
+      const std::uint32_t h = CellHash(ix, iz);
       const float phase = Unit(h) * 6.283f;
       float x = (static_cast<float>(ix) + Unit(h * 7u)) * cell + 0.8f * std::sin(t * 0.35f + phase);
       float z = (static_cast<float>(iz) + Unit(h * 13u)) * cell;

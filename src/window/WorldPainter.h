@@ -62,6 +62,7 @@ class WorldPainter {
     std::string sprite;   // a bubble's emoji
     std::string text;     // a value's text
     ImU32 colour = IM_COL32_WHITE;
+    std::string owner;    // the name of the survivor it follows
   };
   const std::vector<Overlay>& overlays() const { return overlays_; }
 

@@ -16,7 +16,10 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
+#include "support/GameFixture.h"
 #include "window/FramePainter.h"
 #include "window/LabelLayout.h"
 #include "window/SpriteBook.h"
@@ -309,6 +312,87 @@ TEST_F(FramePainterArtTest, AScrollViewWithMoreContentThanViewShowsItsBar) {
   EXPECT_GT(thumb[0], 100);
   EXPECT_LT(At(240, 667 + 180)[0], 10);
   EXPECT_LT(At(518, 667 - 180)[0], 60);  // below the thumb: only the faint track
+}
+
+TEST_F(FramePainterArtTest, SurvivorsShowTheirWorkTheirBarsAndBubblesAndTheirNameUnderThePointer) {
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetPosition({0, 0, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  struct Case {
+    CharBehaviorType behaviour;
+    WorkType work;
+    const char* job;
+  };
+  const Case cases[] = {
+      {CharBehaviorType::Work, WorkType::Fish, "fish"},     {CharBehaviorType::Work, WorkType::Chef, "cook"},
+      {CharBehaviorType::Work, WorkType::Porter, "carry"},  {CharBehaviorType::Work, WorkType::Wood, "wood"},
+      {CharBehaviorType::Work, WorkType::Explore, "explore"}, {CharBehaviorType::Eat, WorkType::Fish, "eat"},
+      {CharBehaviorType::Sleep, WorkType::Chef, "sleep"},   {CharBehaviorType::Idle, WorkType::Fish, "idle"},
+  };
+  std::vector<Character*> people;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto* o = GameObject::Create("character_" + std::to_string(i));
+    o->transform()->SetPosition({-4.2f + 1.2f * static_cast<float>(i), 0, 0});
+    auto* c = o->AddComponent<Character>();
+    c->cName = "Mara " + std::to_string(i);
+    c->behaviorType = cases[i].behaviour;
+    c->workType = cases[i].work;
+    people.push_back(c);
+  }
+  // The first has its bar up and a value rising off it, the second asks for a bed.
+  WorldLabels* labels = WorldLabels::Instance();
+  auto bar = labels->GetStateBar(people[0]->transform(), {0, 1.8f, 0});
+  bar->Show();
+  bar->SetHungerValue(0.5f, 0, -1);
+  bar->SetStaminaValue(1, 0, -1);
+  labels->ShowHungerValue(2, people[0]->transform(), {0, 1, 0});
+  labels->ShowEmoji(people[1]->transform(), EmojiType::Bed, {});
+  Input::SetMousePosition({-1, -1});
+  Paint();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const DrawnThing* d = Find("character_" + std::to_string(i));
+    ASSERT_NE(d, nullptr) << i;
+    EXPECT_EQ(d->kind, DrawnThing::Kind::Survivor);
+    EXPECT_EQ(d->job, cases[i].job) << i;
+    EXPECT_FALSE(d->placeholder);
+  }
+  const DrawnThing* shownBar = nullptr;
+  const DrawnThing* bubble = nullptr;
+  const DrawnThing* value = nullptr;
+  int named = 0;
+  for (const auto& d : painter_->drawer().drawn()) {
+    if (d.path == "character_0/bar") shownBar = &d;
+    if (d.path == "character_1/bubble") bubble = &d;
+    if (d.path == "character_0/value") value = &d;
+    named += d.kind == DrawnThing::Kind::Label;
+  }
+  ASSERT_NE(shownBar, nullptr);
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->sprite, "emoji_Bed");
+  EXPECT_FALSE(bubble->placeholder);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->text, "+2");
+  EXPECT_EQ(named, 0);  // no name while nobody is pointed at
+  // The bar stands over its survivor, the bubble over its own.
+  const Rect& b0 = Find("character_0")->bounds;
+  EXPECT_NEAR(shownBar->bounds.center().x, b0.center().x, 2);
+  EXPECT_GT(shownBar->bounds.y, b0.y);
+  EXPECT_NEAR(bubble->bounds.center().x, Find("character_1")->bounds.center().x, b0.width * 2);
+
+  // Pointing at the fourth shows its name just over its head, and only its name.
+  const Rect& b3 = Find("character_3")->bounds;
+  Input::SetMousePosition(b3.center());
+  Paint();
+  std::vector<const DrawnThing*> names;
+  for (const auto& d : painter_->drawer().drawn()) {
+    if (d.kind == DrawnThing::Kind::Label) names.push_back(&d);
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0]->text, "Mara 3");
+  EXPECT_NEAR(names[0]->bounds.center().x, b3.center().x, 2);
+  EXPECT_GE(names[0]->bounds.y, b3.yMax() - 8);
+  driftholm::testing::ResetGameStatics();
 }
 
 TEST(SurvivorJobTest, TheJobShowsFromTheAnimationAndTheTools) {
