@@ -132,9 +132,11 @@ void MakeSurvivors() {
     people.push_back(c);
   }
   Runtime::Current().StepFrame(1.0 / 60);
+  // Where a survivor's own bar floats: up, right and towards the 45-degree camera.
+  const Vec3 kBarOffset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
   WorldLabels* labels = WorldLabels::Instance();
   for (std::size_t i = 0; i < people.size(); ++i) {
-    auto bar = labels->GetStateBar(people[i]->transform(), {0, 2, 0});
+    auto bar = labels->GetStateBar(people[i]->transform(), kBarOffset);
     bar->Show();
     bar->SetHungerValue(0.3f + 0.007f * static_cast<float>(i), 0, -1);
     bar->SetStaminaValue(0.9f - 0.006f * static_cast<float>(i), 0, -1);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/actors/ActorTypes.h"
 #include "game/buildings/Ids.h"
 #include "game/core/ResourcesType.h"
 #include "window/SpriteBook.h"
@@ -24,7 +25,7 @@ std::vector<std::string> WindowSpriteKeys() {
                         "world/prop_fish", "world/prop_wood", "world/prop_metal", "world/prop_pan", "world/prop_rod",
                         "world/prop_box", "world/prop_bed", "world/pile_wood", "world/pile_metal", "world/pile_fish",
                         "world/debris_wood", "world/debris_metal", "world/debris_barrel", "world/boat", "world/net",
-                        "world/warehouse_room", "world/label", "world/bubble",
+                        "world/warehouse_room", "world/label", "world/bubble", "world/meter",
                         // The UI kit panels, buttons, bars, toasts and badges are drawn with.
                         "panel_frame", "panel_inner", "panel_title", "btn_green", "btn_blue", "btn_yellow", "btn_red",
                         "btn_grey", "btn_purple", "btn_close", "bar_bg", "bar_fill", "toast_bg", "red_dot", "badge",
@@ -41,10 +42,7 @@ std::vector<std::string> WindowSpriteKeys() {
     keys.push_back("icon_" + std::string(r.name));
   }
   // The bubbles over survivors, one per kind of emoji.
-  for (const char* e : {"Time", "Seat", "Angry", "Work", "Idle", "Bed", "Food", "Fridge", "Warehouse", "Cold", "Marvel",
-                        "Breed", "happy", "woodMaterial"}) {
-    keys.push_back(std::string("emoji_") + e);
-  }
+  for (const auto& [type, name] : EnumNames<EmojiType>::table) keys.push_back("emoji_" + std::string(name));
   keys.emplace_back("WoodMachine");
   keys.emplace_back("FoodMachine");
   return keys;

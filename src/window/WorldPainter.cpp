@@ -142,6 +142,16 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
   CollectOverlays(fonts);
 }
 
+Vec2 WorldPainter::OverSurvivor(const Transform& foot, Vec3 world) const {
+  const Vec3 at = foot.position();
+  const Vec2 base = view_.Project(at).screen;
+  const Vec2 shown = view_.Project(world).screen;
+  const float figure = Vec2::Distance(view_.Project(at + Vec3{0, kFigureUnits, 0}).screen, base);
+  if (figure < 1e-3f) return shown;
+  // Stretched from the foot as the picture is stretched over the figure.
+  return base + (shown - base) * (kSurvivorUnits * view_.PixelsPerUnit() / figure);
+}
+
 void WorldPainter::CollectOverlays(FontSet& fonts) {
   overlays_.clear();
   if (WorldLabels::IsNull()) return;
@@ -151,7 +161,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
     if (!bar || !bar->shown || !seen(bar->follow)) continue;
     Overlay o;
     o.kind = Overlay::Kind::Bar;
-    o.screen = view_.Project(bar->position).screen;
+    o.screen = OverSurvivor(*bar->follow, bar->position);
     o.a = Clamp01(bar->hunger.value);
     o.b = Clamp01(bar->stamina.value);
     o.owner = bar->follow->gameObject()->name();
@@ -161,7 +171,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
     if (!seen(bubble.follow) || bubble.scale <= 0.01f) continue;
     Overlay o;
     o.kind = Overlay::Kind::Bubble;
-    o.screen = view_.Project(bubble.position).screen;
+    o.screen = OverSurvivor(*bubble.follow, bubble.position);
     o.a = bubble.scale;
     o.sprite = "emoji_" + std::string(EnumName(bubble.type));
     o.owner = bubble.follow->gameObject()->name();
@@ -170,7 +180,7 @@ void WorldPainter::CollectOverlays(FontSet& fonts) {
   for (const auto& t : labels->floatingTexts()) {
     Overlay o;
     o.kind = Overlay::Kind::Value;
-    o.screen = view_.Project(t.position).screen;
+    o.screen = t.follow ? OverSurvivor(*t.follow, t.position) : view_.Project(t.position).screen;
     o.a = t.alpha;
     o.text = t.text;
     if (t.follow) o.owner = t.follow->gameObject()->name();
@@ -202,11 +212,11 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
         list.AddRectFilled(lo, hi, IM_COL32(20, 24, 32, 200), 3);
         for (int i = 0; i < 2; ++i) {
           ImVec2 blo{c.x - w / 2, c.y + static_cast<float>(i) * (h + 1)}, bhi{c.x + w / 2, blo.y + h};
-          if (values[i] > 0) pen.DrawQuad("bar_fill", std::array<ImVec2, 4>{ImVec2{blo.x, bhi.y}, blo, ImVec2{blo.x + w * values[i], blo.y}, ImVec2{blo.x + w * values[i], bhi.y}}.data(),
-                                          fills[i], 0, 0, values[i], 1);
+          // A white meter tinted per meter, rounded at both ends at any fill.
+          if (values[i] > 0) pen.DrawSliced("world/meter", blo, {blo.x + std::max(w * values[i], h), bhi.y}, fills[i], h / 16);
         }
         d.kind = DrawnThing::Kind::Image;
-        d.sprite = "bar_fill";
+        d.sprite = "world/meter";
         break;
       }
       case Overlay::Kind::Bubble: {
@@ -400,6 +410,8 @@ void WorldPainter::AddSurvivor(GameObject* o) {
     }
   }
   p.walking = walking || p.job == "walk";
+  // Its own face over the common body: the portrait of the model it wears.
+  if (c && c->model) p.head = "Head_" + c->model->name();
   // Its name shows while the pointer is over it: a hundred names at once would bury the raft.
   if (c && !c->cName.empty()) {
     const Vec2 g = p.at.screen;
@@ -614,6 +626,15 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       art = pen.Draw(p.sprite, lo, hi, tint);
       const float w = p.width, h = p.height;
       list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
+      if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
+        // The portrait's face circle (r 17 of 64) lies on the body's head (r 15 at 32,22 of 64x96);
+        // its shirt below the chin is left out.
+        constexpr float k = 15.0f / 17.0f;
+        const float x0 = lo.x + w * (32 - 32 * k) / 64, y0 = lo.y + h * (22 - 32 * k) / 96;
+        const float hw = w * k, hh = h * 50 * k / 96;
+        const ImVec2 hq[4] = {{x0, y0 + hh}, {x0, y0}, {x0 + hw, y0}, {x0 + hw, y0 + hh}};
+        pen.DrawQuad(p.head, hq, IM_COL32_WHITE, 0, 14.0f / 64, 1, 1);
+      }
       if (!p.prop.empty()) {
         const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
         ImVec2 plo{lo.x + w * 0.45f, lo.y + h * 0.42f};

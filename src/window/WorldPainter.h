@@ -15,6 +15,7 @@
 
 namespace driftholm::engine {
 class GameObject;
+class Transform;
 }  // namespace driftholm::engine
 namespace driftholm {
 class BuildSceneBase;
@@ -26,7 +27,10 @@ class WorldPainter {
  public:
   // World units a building's picture is wide (its ground point sits near the bottom).
   static constexpr float kBuildingUnits = 6.6f;
-  static constexpr float kSurvivorUnits = 1.6f;  // tall
+  static constexpr float kSurvivorUnits = 1.6f;  // tall on screen, whatever the camera's tilt
+  // How tall the game's own figures stand in the world: their bars float at 1.7, their bubbles
+  // at 2.4. What floats over a survivor keeps that place relative to our larger picture.
+  static constexpr float kFigureUnits = 1.5f;
   static constexpr float kLabelPixels = 22;      // text height of a world label
 
   // Walks the scene: what to draw, and the label texts (handed to the font before drawing).
@@ -40,6 +44,7 @@ class WorldPainter {
     std::string name;   // the record's name: the object's, or owner/what for decor
     std::string sprite;
     std::string prop;   // a survivor's carried thing
+    std::string head;   // a survivor's own face, hair and hat (its portrait's top)
     std::string job;    // a survivor's job as read from its animation and props
     bool walking = false;
     int level = 0;      // a building's
@@ -81,6 +86,8 @@ class WorldPainter {
   void AddSurvivor(engine::GameObject* o);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
+  // Where something floating at `world` over the survivor at `foot` shows beside our picture.
+  engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;
   void DrawSea(const SpritePen& pen);
   void DrawRaft(const SpritePen& pen);

@@ -340,6 +340,10 @@ TEST_F(FramePainterArtTest, SurvivorsShowTheirWorkTheirBarsAndBubblesAndTheirNam
     c->workType = cases[i].work;
     people.push_back(c);
   }
+  // The cook wears the chef's model: its own face and toque over the common body.
+  auto* model = GameObject::Create("Char_chef_1");
+  model->transform()->SetParent(people[1]->transform(), false);
+  people[1]->model = Handle<GameObject>(model);
   // The first has its bar up and a value rising off it, the second asks for a bed.
   WorldLabels* labels = WorldLabels::Instance();
   auto bar = labels->GetStateBar(people[0]->transform(), {0, 1.8f, 0});
@@ -367,6 +371,16 @@ TEST_F(FramePainterArtTest, SurvivorsShowTheirWorkTheirBarsAndBubblesAndTheirNam
     if (d.path == "character_0/value") value = &d;
     named += d.kind == DrawnThing::Kind::Label;
   }
+  // The toque's white stands above the cook's head where the others show the sea.
+  for (int i : {1, 2}) {
+    const Rect& r = Find("character_" + std::to_string(i))->bounds;
+    const std::uint8_t* px = At(static_cast<int>(r.center().x), static_cast<int>(r.yMax() - r.height * 5 / 96));
+    if (i == 1) {
+      EXPECT_GT(px[0] + px[1] + px[2], 650) << "no toque";
+    } else {
+      EXPECT_LT(px[0] + px[1] + px[2], 400) << "a hat on a survivor without a model";
+    }
+  }
   ASSERT_NE(shownBar, nullptr);
   ASSERT_NE(bubble, nullptr);
   EXPECT_EQ(bubble->sprite, "emoji_Bed");
@@ -392,6 +406,42 @@ TEST_F(FramePainterArtTest, SurvivorsShowTheirWorkTheirBarsAndBubblesAndTheirNam
   EXPECT_EQ(names[0]->text, "Mara 3");
   EXPECT_NEAR(names[0]->bounds.center().x, b3.center().x, 2);
   EXPECT_GE(names[0]->bounds.y, b3.yMax() - 8);
+  driftholm::testing::ResetGameStatics();
+}
+
+// Our survivors stand taller on screen than the game's figures seen from its 45-degree camera;
+// the bar and the bubble the game floats over a figure's head still clear the picture's head.
+TEST_F(FramePainterArtTest, WhatFloatsOverASurvivorClearsItsHeadUnderATiltedCamera) {
+  auto* camRoot = GameObject::Create("CameraRoot");
+  camRoot->transform()->SetEulerAngles({45, 0, 0});
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetParent(camRoot->transform(), false);
+  camObject->transform()->SetLocalPosition({0, 0, -50});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  auto* o = GameObject::Create("character_9");
+  o->AddComponent<Character>();  // the character manager names it by its index
+  const std::string name = o->name();
+  const Vec3 towardCamera = Vec3{0, 0.7071f, -0.7071f} * 3.0f;
+  WorldLabels* labels = WorldLabels::Instance();
+  labels->GetStateBar(o->transform(), Vec3{1, 1.7f, 0} + towardCamera)->Show();
+  labels->ShowEmoji(o->transform(), EmojiType::Idle, {});
+  Paint();
+  const DrawnThing* body = Find(name);
+  ASSERT_NE(body, nullptr);
+  const DrawnThing* bar = nullptr;
+  const DrawnThing* bubble = nullptr;
+  for (const auto& d : painter_->drawer().drawn()) {
+    if (d.path == name + "/bar") bar = &d;
+    if (d.path == name + "/bubble") bubble = &d;
+  }
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bubble, nullptr);
+  const float head = body->bounds.yMax() - body->bounds.height * 0.2f;  // the chin
+  EXPECT_GT(bar->bounds.y, head);
+  EXPECT_GT(bar->bounds.center().x, body->bounds.center().x);     // to its right
+  EXPECT_GT(bubble->bounds.y, body->bounds.yMax() - 4);            // over its head
+  EXPECT_LT(bubble->bounds.center().x, body->bounds.center().x);  // to its left
   driftholm::testing::ResetGameStatics();
 }
 
