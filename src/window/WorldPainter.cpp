@@ -410,6 +410,9 @@ void WorldPainter::AddSurvivor(GameObject* o) {
     }
   }
   p.walking = walking || p.job == "walk";
+  // It faces the way it heads: left on screen mirrors the picture.
+  const Vec3 ahead = o->transform()->position() + o->transform()->rotation() * Vec3{0, 0, 1};
+  p.mirrored = view_.Project(ahead).screen.x - p.at.screen.x < -0.2f * view_.PixelsPerUnit();
   // Its own face over the common body: the portrait of the model it wears.
   if (c && c->model) p.head = "Head_" + c->model->name();
   // Its name shows while the pointer is over it: a hundred names at once would bury the raft.
@@ -622,8 +625,14 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       pen.Placeholder(p.name, lo, hi, tint);
       art = false;
     } else if (p.kind == Piece::Kind::Survivor) {
-      // The body, then the shirt in the job's colour over it, then what it carries.
-      art = pen.Draw(p.sprite, lo, hi, tint);
+      // The body, then the shirt in the job's colour over it, its face, then what it carries; all
+      // mirrored when it heads left, so the tool leads the way it walks.
+      const bool m = p.mirrored;
+      auto draw = [&](const std::string& key, ImVec2 a, ImVec2 b, ImU32 col, float v0 = 0, float v1 = 1) {
+        const ImVec2 q[4] = {{a.x, b.y}, a, {b.x, a.y}, b};
+        return pen.DrawQuad(key, q, col, m ? 1.0f : 0.0f, v0, m ? 0.0f : 1.0f, v1);
+      };
+      art = draw(p.sprite, lo, hi, tint);
       const float w = p.width, h = p.height;
       list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
       if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
@@ -631,14 +640,12 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
         // its shirt below the chin is left out.
         constexpr float k = 15.0f / 17.0f;
         const float x0 = lo.x + w * (32 - 32 * k) / 64, y0 = lo.y + h * (22 - 32 * k) / 96;
-        const float hw = w * k, hh = h * 50 * k / 96;
-        const ImVec2 hq[4] = {{x0, y0 + hh}, {x0, y0}, {x0 + hw, y0}, {x0 + hw, y0 + hh}};
-        pen.DrawQuad(p.head, hq, IM_COL32_WHITE, 0, 14.0f / 64, 1, 1);
+        draw(p.head, {x0, y0}, {x0 + w * k, y0 + h * 50 * k / 96}, IM_COL32_WHITE, 14.0f / 64, 1);
       }
       if (!p.prop.empty()) {
         const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
-        ImVec2 plo{lo.x + w * 0.45f, lo.y + h * 0.42f};
-        pen.Draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
+        const ImVec2 plo{m ? lo.x + w * 0.55f - pw : lo.x + w * 0.45f, lo.y + h * 0.42f};
+        draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
       }
     } else {
       art = pen.Draw(p.sprite, lo, hi, tint);

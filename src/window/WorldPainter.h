@@ -47,6 +47,7 @@ class WorldPainter {
     std::string head;   // a survivor's own face, hair and hat (its portrait's top)
     std::string job;    // a survivor's job as read from its animation and props
     bool walking = false;
+    bool mirrored = false;  // a survivor heading left
     int level = 0;      // a building's
     ImU32 tint = IM_COL32_WHITE;
     ViewPoint at;       // the ground point

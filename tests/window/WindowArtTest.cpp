@@ -445,6 +445,39 @@ TEST_F(FramePainterArtTest, WhatFloatsOverASurvivorClearsItsHeadUnderATiltedCame
   driftholm::testing::ResetGameStatics();
 }
 
+// A survivor faces the way it heads: the tool it carries leads, on the right or on the left.
+TEST_F(FramePainterArtTest, ASurvivorFacesTheWayItHeads) {
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetPosition({0, 0, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  std::string names[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* o = GameObject::Create("character");
+    o->transform()->SetPosition({i == 0 ? -3.0f : 3.0f, 0, 0});
+    o->transform()->SetRotation(Quat::Euler(0, i == 0 ? 90.0f : -90.0f, 0));  // right, then left
+    auto* c = o->AddComponent<Character>();
+    c->behaviorType = CharBehaviorType::Work;
+    c->workType = WorkType::Wood;
+    names[i] = o->name();
+  }
+  Paint();
+  auto woody = [&](float x, float y) {
+    const std::uint8_t* px = At(static_cast<int>(x), static_cast<int>(y));
+    return px[0] > px[2];  // the log and its outline are brown, the sea is blue
+  };
+  for (int i = 0; i < 2; ++i) {
+    const DrawnThing* d = Find(names[i]);
+    ASSERT_NE(d, nullptr);
+    const Rect& r = d->bounds;
+    const float y = r.yMax() - r.height * 0.5f;  // the carried log's row
+    const bool right = woody(r.xMax() + r.width * 0.05f, y), left = woody(r.x - r.width * 0.05f, y);
+    EXPECT_EQ(right, i == 0) << names[i];
+    EXPECT_EQ(left, i == 1) << names[i];
+  }
+  driftholm::testing::ResetGameStatics();
+}
+
 TEST(SurvivorJobTest, TheJobShowsFromTheAnimationAndTheTools) {
   struct Case {
     const char* words;
