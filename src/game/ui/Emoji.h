@@ -27,9 +27,9 @@ class Emoji : public engine::Component {
   inline static Emoji* instance = nullptr;
 
   engine::Handle<engine::GameObject> emojiFrame;
-  std::string seat = "emoji_seat", angry = "emoji_angry", bed = "emoji_bed", food = "emoji_food",
-              fridge = "emoji_fridge", warehouse = "emoji_warehouse", cold = "emoji_cold", marvel = "emoji_marvel",
-              breed = "emoji_breed", happy = "emoji_happy", woodMaterial = "emoji_wood";
+  std::string seat = "emoji_Seat", angry = "emoji_Angry", bed = "emoji_Bed", food = "emoji_Food",
+              fridge = "emoji_Fridge", warehouse = "emoji_Warehouse", cold = "emoji_Cold", marvel = "emoji_Marvel",
+              breed = "emoji_Breed", happy = "emoji_happy", woodMaterial = "emoji_woodMaterial";
   // The icons of Time, Work and Idle come from this atlas by the kind's name.
   std::string emojiSpriteAtlas = "EmojiAtlas";
   std::map<std::string, std::string> emojiSprite;
