@@ -114,7 +114,8 @@ def walkable_area():
             top = [(s1, b)] + [(v, b) for v in reversed(inner)] + [(s0, b)]
             rim = [[r(px), 0, r(pz)] for px, pz in bottom + top]
             polys.append({"points": rim, "area": 0})
-    return obj("WalkableArea", (0, 0, 0), None, [{"type": "NavMeshSurface", "id": 1, "polygons": polys}])
+    return obj("WalkableArea", (0, 0, 0), None, [{"type": "NavMeshSurface", "id": 1, "polygons": polys},
+                                                 {"type": "NavMeshSurfaceNavigation", "id": 1}])
 
 
 # ---------------------------------------------------------------- level models
@@ -418,14 +419,16 @@ def repair_point(bid, kind):
 
 
 def hull():
-    """The raft's hull at the waterline (what the foam ring is cast round) and the camera registry
-    of the buildings' tags."""
+    """The raft's hull at the waterline (what the foam ring is cast round), the registry of the
+    walkable surfaces and the camera registry of the buildings' tags."""
     x0, z0, x1, z1 = DECK
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     return [obj("RaftHull", p(cx, cz), None,
                 [{"type": "MeshFilter"},
                  {"type": "BoxCollider", "center": [0, -0.25, 0], "size": [r(x1 - x0), 1, r(z1 - z0)]}]),
             obj("FoamRing", (0, 0, 0), None, [{"type": "FoamMeshCreate", "meshObj": "RaftHull"}]),
+            obj("NavigationManager", (0, 0, 0), None,
+                [{"type": "NavigationManager", "navMeshSurfaceNavigations": ["WalkableArea"]}]),
             obj("ShotManager", (0, 0, 0), [task_arrow()],
                 [{"type": "ShotManager", "taskTipsPrefabs": "ShotManager/TaskArrow"}])]
 

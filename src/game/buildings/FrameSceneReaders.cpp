@@ -12,6 +12,7 @@ DH_SCENE_FIELDS(ShotManager, taskTipsPrefabs)
 DH_SCENE_FIELDS(FoamMeshCreate, meshObj)
 DH_SCENE_FIELDS(NavMeshSurfaceNavigation, id, navMeshLink)
 DH_SCENE_FIELDS(UpgradeArrowSign, targetMission)
+DH_SCENE_FIELDS(NavigationManager, navMeshSurfaceNavigations)
 
 namespace {
 
@@ -61,6 +62,7 @@ void RegisterFrameSceneReaders() {
   engine::SceneComponents::Register<FoamMeshCreate>("FoamMeshCreate");
   engine::SceneComponents::Register<NavMeshSurfaceNavigation>("NavMeshSurfaceNavigation");
   engine::SceneComponents::Register<UpgradeArrowSign>("UpgradeArrowSign");
+  engine::SceneComponents::Register<NavigationManager>("NavigationManager");
 }
 
 }  // namespace driftholm

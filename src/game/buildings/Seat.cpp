@@ -176,7 +176,14 @@ void NavMeshSurfaceNavigation::DynamicBaking() {
   if (auto* surface = gameObject()->GetComponent<engine::NavMeshSurface>()) surface->BuildNavMesh();
 }
 
-void NavigationManager::Awake() {
+void NavigationManager::Awake() { BuildDict(); }
+
+// A manager read from a scene file gets its list once the file's references are in.
+void NavigationManager::Start() {
+  if (navMeshSurfaceNavigationsDict.empty()) BuildDict();
+}
+
+void NavigationManager::BuildDict() {
   navMeshSurfaceNavigationsDict.clear();
   for (const auto& h : navMeshSurfaceNavigations) {
     if (NavMeshSurfaceNavigation* s = h.get()) navMeshSurfaceNavigationsDict[s->id] = h;

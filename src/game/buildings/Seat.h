@@ -90,7 +90,11 @@ class NavigationManager : public SingleInstance<NavigationManager> {
   std::map<int, engine::Handle<NavMeshSurfaceNavigation>> navMeshSurfaceNavigationsDict;
 
   void Awake() override;
+  void Start() override;
   void UnlockPathNavMesh(int buildId);
+
+ private:
+  void BuildDict();
 };
 
 }  // namespace driftholm

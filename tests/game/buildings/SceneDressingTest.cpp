@@ -66,6 +66,15 @@ TEST_F(SceneDressingWorld, WorldOnesHullGetsAClosedRingOfFoam) {
   EXPECT_EQ(engine::GameObject::Find("RaftHull")->layer(), 0) << "the hull leaves the ray layer";
 }
 
+TEST_F(SceneDressingWorld, WorldOnesDeckIsARegisteredSurface) {
+  StartWorld();
+  NavigationManager* nav = NavigationManager::Instance();
+  ASSERT_EQ(nav->navMeshSurfaceNavigationsDict.size(), 1u);
+  NavMeshSurfaceNavigation* deck = nav->navMeshSurfaceNavigationsDict[1].get();
+  ASSERT_NE(deck, nullptr);
+  EXPECT_EQ(deck->gameObject()->name(), "WalkableArea");
+}
+
 TEST(NavigationSurfacesTest, AnUnknownIdChangesNothing) {
   engine::Runtime rt;
   auto* surface = engine::GameObject::Create("Deck")->AddComponent<NavMeshSurfaceNavigation>();
