@@ -4,6 +4,8 @@
 #include "engine/AssetsPrefabs.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildUnit.h"
+#include "game/buildings/BuildUnlockTips.h"
+#include "game/buildings/BuildingServices.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::testing {
@@ -69,6 +71,48 @@ TEST_F(BuildUnitTest, AModelThatFailsToLoadLetsTheNextSwapTryAgain) {
   Frames(5);
   ASSERT_TRUE(unit->curAnimatorModelParent);
   EXPECT_EQ(unit->curAnimatorModelParent->name(), "Units/Stool_Lv2");
+}
+
+}  // namespace
+}  // namespace driftholm::testing
+
+namespace driftholm::testing {
+namespace {
+
+class UnlockHintTest : public WorldFixture {};
+
+// A hint at the locked kitchen, with its four state objects.
+BuildUnlockTips* KitchenHint() {
+  auto* o = engine::GameObject::Create("KitchenHint");
+  auto* tips = o->AddComponent<BuildUnlockTips>();
+  for (auto* h : {&tips->NeedUnlockObj, &tips->NoMoneyObj, &tips->UnlockObj, &tips->UnlockingObj}) {
+    auto* state = engine::GameObject::Create("State");
+    state->transform()->SetParent(o->transform(), false);
+    state->SetActive(false);
+    *h = engine::Handle<engine::GameObject>(state);
+  }
+  tips->Init(IdBuildUnit::Kitchen);
+  return tips;
+}
+
+TEST_F(UnlockHintTest, AHintRefreshesAtMostFiveTimesASecond) {
+  StartWorld();
+  const struct {
+    double dt;
+    int frames, refreshes;
+  } cases[] = {{1.0 / 60, 60, 5}, {0.25, 4, 4}};
+  for (const auto& c : cases) {
+    BuildUnlockTips* tips = KitchenHint();
+    Frames(1);
+    const int before = tips->refreshes;
+    Frames(c.frames, c.dt);
+    EXPECT_NEAR(tips->refreshes - before, c.refreshes, 1) << c.dt;
+    // The kitchen is locked and cannot be paid for at the start: exactly one state shows.
+    int shown = 0;
+    for (auto* h : {&tips->NeedUnlockObj, &tips->NoMoneyObj, &tips->UnlockObj, &tips->UnlockingObj}) shown += (*h)->activeSelf();
+    EXPECT_EQ(shown, 1) << c.dt;
+    EXPECT_FALSE(tips->UnlockingObj->activeSelf());
+  }
 }
 
 }  // namespace
