@@ -1,6 +1,7 @@
 #include "engine/scene/SceneReaders.h"
 #include "game/buildings/BuildingTag.h"
 #include "game/buildings/Seat.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/Warehouse.h"
 
 namespace driftholm {
@@ -11,6 +12,7 @@ void RegisterBuildingSceneReaders() {
   engine::SceneComponents::Register<BuildingTag>("BuildingTag");
   engine::SceneComponents::Register<Seat>("Seat");
   engine::SceneComponents::Register<Warehouse>("Warehouse");
+  RegisterUpgradeTipsSceneReaders();
 }
 
 }  // namespace driftholm

@@ -1,5 +1,7 @@
 #include "game/panels/BuildPanels.h"
 
+#include "game/panels/UpgradePanel.h"
+
 #include <any>
 
 #include "engine/AssetsPrefabs.h"
@@ -100,13 +102,6 @@ void BuildPopupStandIn::Refresh() {
 }
 
 // ---------------------------------------------------------------- upgrade and unlock
-
-std::pair<std::string, std::string> UpgradePanel::Describe() const {
-  if (shownWith.empty()) return {};
-  const BuildingModel* building = UpgradeManager::Instance()->FindBuildingData(shownWith[0]);
-  if (!building) return {};
-  return {Text(building->name), Text(G::dc().Ltext.TextData.Text_lv) + std::to_string(building->level)};
-}
 
 std::pair<std::string, std::string> BuildingUnlockPanel::Describe() const {
   if (shownWith.empty()) return {};

@@ -50,11 +50,6 @@ class BuildPopupStandIn : public PanelBase {
   engine::EventToken languageToken_ = 0;
 };
 
-class UpgradePanel : public BuildPopupStandIn {
- protected:
-  std::pair<std::string, std::string> Describe() const override;
-};
-
 class BuildingUnlockPanel : public BuildPopupStandIn {
  protected:
   std::pair<std::string, std::string> Describe() const override;

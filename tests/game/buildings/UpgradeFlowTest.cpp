@@ -6,6 +6,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeDataCheck.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -85,6 +86,7 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
     gm->IncomeCallback.Add([] { StandInCall("test.IncomeCallback"); });
     gm->AttachUseResCallback(ResourcesType::Wood, [] { StandInCall("test.pay Wood"); });
     gm->AttachAddResCallback(ResourcesType::StarEXP, [] { StandInCall("test.add StarEXP"); });
+    UpgradeGreenFxMgr::fxRequested.Add([](int id) { StandInCall("test.ShowFx " + std::to_string(id)); });
     engine::Log::Clear();
   }
   std::vector<std::string> Calls() {
@@ -115,7 +117,7 @@ TEST_F(UpgradeFlowTest, UnitUpgradePaysSavesAndTellsTheGameInOrder) {
   const std::vector<std::string> expected = {
       "test.pay Wood",
       "test.add StarEXP",
-      "UpgradeGreenFxMgr.ShowFx 130201",  // the fish catcher's scene shows the new level
+      "test.ShowFx 130201",  // the fish catcher's scene shows the new level
       "test.UpdataUICallback(true)",
       "test.IncomeCallback",
       "MissionManager.UpdateMission(2,2,130201)",
@@ -142,9 +144,9 @@ TEST_F(UpgradeFlowTest, UnlockWithoutTimerRaisesToOneWithoutTheSceneUpgrade) {
   auto calls = Calls();
   EXPECT_EQ(calls.front(), "test.pay Wood");
   EXPECT_EQ(calls[1], "MissionManager.UpdateMission(4,1,130301)");
-  EXPECT_EQ(calls.back(), "UpgradeGreenFxMgr.ShowFx 130301");  // the scene shows the unlocked unit
+  EXPECT_EQ(calls.back(), "test.ShowFx 130301");  // the scene shows the unlocked unit
   EXPECT_TRUE(std::find(calls.begin(), calls.end(), "MissionManager.UpdateMission(2,1,130301)") != calls.end());
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "UpgradeGreenFxMgr.ShowFx 130301"), 1);  // once, by the unlock
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "test.ShowFx 130301"), 1);  // once, by the unlock
   EXPECT_EQ(G::dc().GetItems("StarEXP").GetValueInt(), 2);  // row 0's star experience
 }
 

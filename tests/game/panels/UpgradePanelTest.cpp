@@ -1,0 +1,235 @@
+// The upgrade panel: what it selects on opening, the sheet with and without the directors' tab,
+// the hold-to-repeat timings, and where a shortage sends the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "game/buildings/ToolUpgradePanel.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StandIn.h"
+#include "game/panels/ShortageTips.h"
+#include "game/panels/UpgradePanel.h"
+#include "game/ui/UIManager.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+class UpgradePanelTest : public driftholm::testing::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    StartWorld();
+    um = UpgradeManager::Instance();
+  }
+  UpgradePanel* Open(std::vector<int> args) {
+    PanelArgs a;
+    for (int v : args) a.emplace_back(v);
+    UIManager::Instance()->ShowPopUI("UpgradePanel", a);
+    Frames(3);
+    auto* p = UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel");
+    EXPECT_NE(p, nullptr);
+    return p;
+  }
+  void Wallet(ResourcesType type, int amount) {
+    Currency& have = G::dc().GetItems(std::string(ToName(type)));
+    have.Clean();
+    have.Add(amount);
+    um->UpdateResEnough();
+  }
+  int Level(int unit) { return um->GetUnitLevel(unit); }
+  UpgradeManager* um = nullptr;
+};
+}  // namespace
+
+TEST_F(UpgradePanelTest, OpeningChoosesTheUnitToSelect) {
+  BuildingModel* camp = um->GetBuildingData(10);
+  ASSERT_NE(camp, nullptr);
+  const int first = camp->lstCurrentUnits.front();
+  const int chosen = camp->progress != 1 && camp->GetPriorityUpgradeUnit() ? camp->GetPriorityUpgradeUnit()->id : first;
+  const int fallback = camp->GetLastNotDiamondUnit()->id;
+  int notCurrent = 0;
+  for (int u : camp->lstAllUnits) {
+    if (std::find(camp->lstCurrentUnits.begin(), camp->lstCurrentUnits.end(), u) == camp->lstCurrentUnits.end()) notCurrent = u;
+  }
+  struct Case {
+    std::vector<int> args;
+    int selected;
+  };
+  std::vector<Case> cases = {{{10}, first}, {{10, 0}, chosen}, {{10, 10}, chosen}, {{10, 100101}, 100101}};
+  if (notCurrent) cases.push_back({{10, notCurrent}, fallback});
+  for (const auto& c : cases) {
+    UpgradePanel* p = Open(c.args);
+    EXPECT_EQ(p->GetSelectedUnitId(), c.selected) << c.args.size();
+    EXPECT_TRUE(ToolUpgradePanel::isShowUpgrade);
+    UIManager::Instance()->HideUI("UpgradePanel");
+    Frames(2);
+    EXPECT_FALSE(ToolUpgradePanel::isShowUpgrade);
+  }
+}
+
+TEST_F(UpgradePanelTest, TheDirectorsTabMakesTheSheetTaller) {
+  UpgradePanel* p = Open({10});
+  EXPECT_FLOAT_EQ(p->SheetHeight(), UpgradePanel::kSheetHeight);
+  EXPECT_FALSE(p->tabBar->activeSelf());
+  UIManager::Instance()->HideUI("UpgradePanel");
+  Frames(2);
+  UpgradePanel::directorsOf = [](int) { return std::vector<std::pair<int, bool>>{{1, false}}; };
+  bool unlocked = false;
+  UpgradePanel::hudUnlocked = [&unlocked](const std::string&) { return unlocked; };
+  p = Open({10});
+  EXPECT_FLOAT_EQ(p->SheetHeight(), UpgradePanel::kSheetHeight) << "the director button is still locked";
+  UIManager::Instance()->HideUI("UpgradePanel");
+  Frames(2);
+  unlocked = true;
+  p = Open({10});
+  EXPECT_FLOAT_EQ(p->SheetHeight(), UpgradePanel::kSheetHeightWithTabs);
+  EXPECT_TRUE(p->tabBar->activeSelf());
+  EXPECT_EQ(p->DirectorCardCount(), 1);
+  UpgradePanel::directorsOf = nullptr;
+  UpgradePanel::hudUnlocked = nullptr;
+}
+
+TEST_F(UpgradePanelTest, HoldingRepeatsAfterHalfASecondAtShrinkingGaps) {
+  // Physics steps held -> repeated upgrades (the release's click is not counted here).
+  struct Case {
+    int steps;
+    int upgrades;
+  };
+  const Case cases[] = {{20, 0}, {24, 0}, {26, 1}, {31, 1}, {32, 2}, {38, 2}, {39, 3}, {45, 4}, {51, 5}};
+  const int unit = 100101;
+  for (const auto& c : cases) {
+    Wallet(ResourcesType::Wood, 100000000);
+    um->SetUnitLevel(unit, 1);
+    um->UpdateUnitModel(unit, false);
+    UpgradePanel* p = Open({10, unit});
+    const int before = Level(unit);
+    UISelectedUnit& detail = p->selectedUnit;
+    detail.OnPointerDown();
+    for (int i = 0; i < c.steps; ++i) detail.Click(0.02f);
+    detail.OnPointerUp();
+    EXPECT_EQ(Level(unit) - before, c.upgrades) << c.steps << " steps";
+    UIManager::Instance()->HideUI("UpgradePanel");
+    Frames(2);
+  }
+}
+
+TEST_F(UpgradePanelTest, AStepLongerThanTheGapFiresSeveralUpgrades) {
+  Wallet(ResourcesType::Wood, 100000000);
+  UpgradePanel* p = Open({10, 100101});
+  UISelectedUnit& detail = p->selectedUnit;
+  detail.exitCD = 0.01f;
+  detail.OnPointerDown();
+  detail.offsetCDSpeed = 2;
+  detail.downTimer = 1;
+  const int before = Level(100101);
+  detail.Click(0.02f);
+  EXPECT_EQ(Level(100101) - before, 4);
+}
+
+TEST_F(UpgradePanelTest, RunningOutOfWoodWhileHoldingEndsTheHoldAtTheShortageTips) {
+  UpgradePanel* p = Open({10, 100101});
+  UnitModel* u = um->GetUnitData(100101);
+  Wallet(ResourcesType::Wood, 0);
+  ASSERT_FALSE(u->isEnoughRes);
+  engine::Log::Clear();
+  UISelectedUnit& detail = p->selectedUnit;
+  detail.OnPointerDown();
+  const int before = Level(100101);
+  for (int i = 0; i < 30; ++i) detail.Click(0.02f);
+  EXPECT_EQ(Level(100101), before);
+  EXPECT_FALSE(ToolUpgradePanel::isHoldUnitUpgrade);
+  auto calls = StandInCalls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("ResTips.ShowPanel Wood", 0) == 0; }), 1)
+      << "one offer, then the hold is over";
+}
+
+TEST_F(UpgradePanelTest, AnUnlockShortageGoesWhereItsCostsSay) {
+  UpgradePanel* p = Open({10});
+  // A locked unit of the camp with our own unlock costs.
+  UnitModel* locked = nullptr;
+  for (int id : um->GetBuildingData(10)->lstAllUnits) {
+    UnitModel* u = um->GetUnitData(id);
+    if (!u->isUnlock() && u->unitConfig) {
+      locked = u;
+      break;
+    }
+  }
+  ASSERT_NE(locked, nullptr);
+  struct Case {
+    const char* what;
+    int wood, metal, coin;  // what the wallet holds against costs of 100 each
+    const char* expect;     // the stand-in line of where it went, or "" for none
+    bool unlocked;
+  };
+  const Case cases[] = {
+      {"wood short, metal short too", 0, 0, 100, "ResTips.ShowPanel Wood", false},
+      {"only metal short", 100, 40, 100, "ResourcesTips.ShowTips UnitUnlock", false},
+      {"only coins short", 100, 100, 0, "", false},
+      {"all covered", 100, 100, 100, "", true},
+  };
+  for (const auto& c : cases) {
+    um->SetUnitLevel(locked->id, 0);
+    um->UpdateUnitModel(locked->id, false);
+    locked->unitConfig->unlockData = {ResData(ResourcesType::Coin, 100, "1"), ResData(ResourcesType::Wood, 100, "1"),
+                                      ResData(ResourcesType::Metal, 100, "1")};
+    locked->unitConfig->unlockTime = 0;
+    Wallet(ResourcesType::Wood, c.wood);
+    Wallet(ResourcesType::Metal, c.metal);
+    Wallet(ResourcesType::Coin, c.coin);
+    p->SelectedUnitOnClick(locked->id);
+    engine::Log::Clear();
+    p->selectedUnit.UnlockBtnOnClick();
+    auto calls = StandInCalls();
+    const bool tips = std::any_of(calls.begin(), calls.end(), [](const std::string& s) {
+      return s.rfind("ResTips.", 0) == 0 || s.rfind("ResourcesTips.", 0) == 0;
+    });
+    if (*c.expect) {
+      EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& s) { return s.rfind(c.expect, 0) == 0; }))
+          << c.what;
+    } else {
+      EXPECT_FALSE(tips) << c.what;
+    }
+    EXPECT_EQ(um->GetUnitLevel(locked->id) > 0, c.unlocked) << c.what;
+  }
+  // The exchange for the metal carries what is missing, and paying it unlocks the unit.
+  um->SetUnitLevel(locked->id, 0);
+  um->UpdateUnitModel(locked->id, false);
+  Wallet(ResourcesType::Wood, 100);
+  Wallet(ResourcesType::Metal, 40);
+  Wallet(ResourcesType::Coin, 100);
+  p->SelectedUnitOnClick(locked->id);
+  p->selectedUnit.UnlockBtnOnClick();
+  const shortage::Exchange* offer = shortage::Pending();
+  ASSERT_NE(offer, nullptr);
+  ASSERT_EQ(offer->needs.size(), 1u);
+  EXPECT_EQ(offer->needs[0].type, ResourcesType::Metal);
+  EXPECT_EQ(offer->needs[0].amount, Currency(60));
+  EXPECT_EQ(offer->saveKey, "unit_making");
+  GameManager::Instance()->AddResource(ResourcesType::Metal, Currency(60), "test");
+  um->UpdateResEnough();
+  offer->onPaid();
+  EXPECT_GT(um->GetUnitLevel(locked->id), 0);
+}
+
+TEST_F(UpgradePanelTest, TheNewUnitBadgeStaysUntilItsTileIsTapped) {
+  UpgradePanel* p = Open({10});
+  UIUnitItem& tile = p->lstUIUnit.front();
+  ASSERT_NE(tile.cacheModel, nullptr);
+  tile.cacheModel->isNewUnit = true;
+  tile.UpdateValue();
+  const std::string key = std::string(UIUnitItem::newTipsSave) + std::to_string(tile.unitId());
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(key, 0), 1);
+  EXPECT_TRUE(tile.newTip->activeSelf());
+  tile.cacheModel->isNewUnit = false;
+  tile.UpdateValue();
+  EXPECT_TRUE(tile.newTip->activeSelf()) << "the saved badge keeps showing";
+  tile.UnitBtnOnClick();
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(key, 1), 0);
+  tile.UpdateValue();
+  EXPECT_FALSE(tile.newTip->activeSelf());
+}
