@@ -2,7 +2,6 @@
 #include "game/buildings/BuildingTag.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeTipsMgr.h"
-#include "game/buildings/Warehouse.h"
 
 namespace driftholm {
 
@@ -11,7 +10,6 @@ DH_SCENE_FIELDS(BuildingTag, buildId, tagId, targetUnitId, cameraFollow)
 void RegisterBuildingSceneReaders() {
   engine::SceneComponents::Register<BuildingTag>("BuildingTag");
   engine::SceneComponents::Register<Seat>("Seat");
-  engine::SceneComponents::Register<Warehouse>("Warehouse");
   RegisterUpgradeTipsSceneReaders();
 }
 

@@ -7,6 +7,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/CoreServices.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/panels/BuildPanels.h"
