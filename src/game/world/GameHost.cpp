@@ -5,7 +5,10 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -97,6 +100,36 @@ const std::string& GameHost::startupFailure() const { return Startup::Failure();
 
 int GameHost::world() const { return CurrentWorldId(); }
 
+namespace {
+// The wood and metal loop: counts since the start, the piles and the warehouse rooms.
+void ProductionSummary(nlohmann::json& j) {
+  nlohmann::json production = {{"woodCatches", 0}, {"metalCatches", 0}, {"porterTrips", 0}, {"woodCredited", "0"},
+                               {"metalCredited", "0"}};
+  nlohmann::json storage = {{"woodPile", "0"}, {"metalPile", "0"}, {"rooms", nlohmann::json::array()}};
+  if (auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11))) {
+    production["woodCatches"] = m->woodCatches;
+    production["metalCatches"] = m->metalCatches;
+    production["porterTrips"] = m->porterTrips;
+    storage["woodPile"] = m->woodPileCount.GetValueNumber();
+    storage["metalPile"] = m->metalPileCount.GetValueNumber();
+  }
+  if (auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12))) {
+    production["woodCredited"] = w->woodCredited.GetValueNumber();
+    production["metalCredited"] = w->metalCredited.GetValueNumber();
+    for (const auto& r : w->resourceCanvasGroup) {
+      nlohmann::json room;
+      room["type"] = std::string(ToName(r->resourcesType));
+      room["seat"] = r->SeatIndex;
+      room["stored"] = r->baseStorageCount.GetValueNumber();
+      room["capacity"] = r->baseStorageSize.GetValueNumber();
+      storage["rooms"].push_back(std::move(room));
+    }
+  }
+  j["production"] = std::move(production);
+  j["storage"] = std::move(storage);
+}
+}  // namespace
+
 nlohmann::json GameHost::Summary() const {
   nlohmann::json j;
   j["world"] = world();
@@ -111,6 +144,7 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
+    ProductionSummary(j);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

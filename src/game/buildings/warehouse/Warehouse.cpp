@@ -587,6 +587,7 @@ void Warehouse::FinishUnload(PostSeat& post, ResourcesType type, int seatIndex) 
         if (resourceCanvasGroup[k]->resourcesType == what && resourceCanvasGroup[k]->SeatIndex == seatIndex) room = static_cast<int>(k);
       }
       GameManager::Instance()->AddResource(what, amount, "WareHouse", true, false, room);
+      (what == ResourcesType::Metal ? metalCredited : woodCredited).Add(amount);
       credited = what;
     }
     ++unloads;
@@ -637,6 +638,7 @@ void Warehouse::CharacterStopWork(Character* c) {
         auto load = c->GetTaskResource();
         if (auto it = load.find(type); it != load.end() && it->second.CompareTo(Currency()) > 0) {
           GameManager::Instance()->AddResource(type, it->second, "WareHouse", false, false, -1);
+          (type == ResourcesType::Metal ? metalCredited : woodCredited).Add(it->second);
         }
       } else if (post->seatState == SeatState::Going) {
         post->seatState = SeatState::Idle;

@@ -88,8 +88,9 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
   void InitResData(ResourcesType type);
   void InitResData();
 
-  // Unloads finished since the scene started.
+  // Unloads finished and what they credited since the scene started.
   int unloads = 0;
+  Currency woodCredited, metalCredited;
 
  private:
   CQueue* Line(ResourcesType type) const;
