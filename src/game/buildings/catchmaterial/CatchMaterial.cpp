@@ -746,6 +746,7 @@ void CatchMaterial::WorkEnd(int, Character*, int amount) {
     if (++catchMaterialCountNow >= catchMaterialCount) {
       catchMaterialCountNow = 0;
       AddMetal(Currency(catchMaterialMetalCount));
+      metalCaught.Add(Currency(catchMaterialMetalCount));
       ++metalCatches;
     }
   }
@@ -894,20 +895,8 @@ void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
     floatingObjectSortingNode[static_cast<std::size_t>(post.loadingPoint)]->Free();
   }
   post.loadingPoint = -1;
-  // Metal first, topped up with wood.
   const Currency capacity(static_cast<int>(Value(post.weight, 1)));
-  if (post.metalTrip) {
-    const Currency metal = UseMetal(capacity);
-    if (Positive(metal)) c->AddTakeResources(ResourcesType::Metal, metal);
-    const Currency room = Currency::GetDistanceValue(capacity, metal);
-    if (Positive(room) && capacity.CompareTo(metal) > 0) {
-      const Currency wood = UseWood(room);
-      if (Positive(wood)) c->AddTakeResources(ResourcesType::Wood, wood);
-    }
-  } else {
-    const Currency wood = UseWood(capacity);
-    if (Positive(wood)) c->AddTakeResources(ResourcesType::Wood, wood);
-  }
+  for (const auto& [type, amount] : TakeFromPiles(post.metalTrip, capacity)) c->AddTakeResources(type, amount);
   post.tripStep = kAway;
   ++porterTrips;
   Leave(c);
@@ -917,6 +906,21 @@ void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
   floatingObjStackingCount = std::max(0, floatingObjStackingCount - 1);
   SavePiles();
   FloatingObjStackingUpdate();
+}
+
+std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, const Currency& capacity) {
+  std::map<ResourcesType, Currency> load;
+  Currency room = capacity;
+  if (metalTrip) {
+    const Currency metal = UseMetal(room);
+    if (Positive(metal)) load[ResourcesType::Metal] = metal;
+    room.Use(metal);
+  }
+  if (Positive(room)) {
+    const Currency wood = UseWood(room);
+    if (Positive(wood)) load[ResourcesType::Wood] = wood;
+  }
+  return load;
 }
 
 void CatchMaterial::PorterReturnCart(Character* c) {

@@ -9,6 +9,7 @@
 // back from the warehouse without a post of its own goes back to work; a catcher that is no
 // longer at work when its catch completes gives its post up before it is routed; the piles of a
 // world past the first are kept under keys of their own.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ class CatchMaterial : public BuildSceneBase, public CatchMaterialSeam, public Ch
 
   // Counts since the scene started, for the dashboard.
   int woodCatches = 0, metalCatches = 0, porterTrips = 0;
-  Currency woodCaught;
+  Currency woodCaught, metalCaught;
 
   // The router's questions.
   bool HasWoodAndMater() override;
@@ -114,6 +115,9 @@ class CatchMaterial : public BuildSceneBase, public CatchMaterialSeam, public Ch
   void WorkEnd(int unitId, Character* character, int amount);
   void FloatingObjStackingUpdate();
   void SavePiles();
+  // One trip's load out of the piles, up to `capacity`: a metal trip takes metal first and tops up
+  // with wood.
+  std::map<ResourcesType, Currency> TakeFromPiles(bool metalTrip, const Currency& capacity);
   // The number of wood pile models a pile shows.
   static int StackingCount(const Currency& pile, float weight, int models);
   // The catch time the hook sequence runs at, and how long it takes (for the timings).
