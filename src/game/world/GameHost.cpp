@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildManager.h"
@@ -24,7 +25,12 @@
 namespace driftholm {
 
 GameHost::GameHost(const GameOptions& options) : options_(options) {
-  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
+  if (options_.startTime) {
+    engine::Clock::SetNow(*options_.startTime);
+    // A run with a set start is reproducible: its rolls follow from that start.
+    engine::Random::Seed(static_cast<std::uint32_t>(
+        options_.startTime->ToStamp()));
+  }
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
   engine::PrefStore::SetCurrent(prefs_.get());
