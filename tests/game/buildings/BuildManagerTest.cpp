@@ -48,7 +48,8 @@ class BuildManagerTest : public WorldFixture {
 std::vector<int> ShownWith(const std::string& name) {
   PanelBase* panel = UIManager::Instance()->GetPanel(name);
   if (auto* upgrade = dynamic_cast<UpgradePanel*>(panel)) return upgrade->shownWith;
-  if (auto* popup = dynamic_cast<BuildPopupStandIn*>(panel)) return popup->shownWith;
+  if (auto* unlock = dynamic_cast<BuildingUnlockPanel*>(panel)) return unlock->shownWith;
+  if (auto* make = dynamic_cast<BuildingMakePanel*>(panel)) return make->shownWith;
   return {};
 }
 }  // namespace
@@ -282,8 +283,13 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
       EXPECT_TRUE(shown.empty()) << c.tag.buildId;
       continue;
     }
-    ASSERT_EQ(shown, std::vector<std::string>{c.panel}) << c.tag.buildId;
     EXPECT_EQ(ShownWith(c.panel), c.params);
+    if (c.panel == "BuildingMakePanel") {
+      // The saved flag alone runs no timer: the construction pop-up closes again at once.
+      EXPECT_TRUE(shown.empty()) << c.tag.buildId;
+      continue;
+    }
+    ASSERT_EQ(shown, std::vector<std::string>{c.panel}) << c.tag.buildId;
   }
   // Without a timer the construction tip opens the upgrade panel.
   PlayerPrefsDictionary::SetInt("build_making_save_10_1", 0);
