@@ -84,6 +84,7 @@ void BuildingUnlockPanel::Build() {
   txtBuild = engine::Handle<engine::Text>(LabelOf(btnBuild.get()));
   btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {270, 280}, {64, 64}, Rgb(200, 80, 80)));
   btnClose->gameObject()->GetComponent<engine::Image>()->sprite = "Icon_Close";
+  limitedStar->SetActive(false);
   mask->SetActive(false);
   panelRoot->SetActive(false);
 }

@@ -114,6 +114,7 @@ TEST_F(BuildPanelsTest, AMissingStarShowsTheStarsRowInsteadOfTheBuildButton) {
   b->buildingUnlockTimeData->unlockNeedStar = 99;
   b->isLimited = true;  // the star gate the model keeps
   auto* panel = Open<BuildingUnlockPanel>("BuildingUnlockPanel", 14);
+  Frames(20);  // the camera reaches the building, then the window opens
   EXPECT_EQ(panel->txtNeedStar->text, "99");
   EXPECT_TRUE(panel->limitedStar->activeSelf());
   EXPECT_FALSE(panel->btnBuild->gameObject()->activeSelf());
