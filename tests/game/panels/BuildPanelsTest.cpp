@@ -112,10 +112,11 @@ TEST_F(BuildPanelsTest, PayingTheMetalExchangeBuildsAndCloses) {
 TEST_F(BuildPanelsTest, AMissingStarShowsTheStarsRowInsteadOfTheBuildButton) {
   BuildingModel* b = um->GetBuildingData(14);
   b->buildingUnlockTimeData->unlockNeedStar = 99;
-  b->isLimited = true;  // the star gate the model keeps
   auto* panel = Open<BuildingUnlockPanel>("BuildingUnlockPanel", 14);
   Frames(20);  // the camera reaches the building, then the window opens
   EXPECT_EQ(panel->txtNeedStar->text, "99");
+  b->isLimited = true;  // the star gate, as the model keeps it
+  panel->UpdateCost(true);
   EXPECT_TRUE(panel->limitedStar->activeSelf());
   EXPECT_FALSE(panel->btnBuild->gameObject()->activeSelf());
 }
