@@ -33,7 +33,7 @@ void BuildFrame(engine::Transform* root, engine::Handle<engine::GameObject>& mas
   m->AddComponent<engine::Button>();
   mask = engine::Handle<engine::GameObject>(m);
   engine::GameObject* w = Rect(root, "panelRoot", {0, 0}, size);
-  AddImage(w, Hex("#D5E1F7"), "Frame_Popup");
+  AddImage(w, Hex("#D5E1F7"));
   window = engine::Handle<engine::GameObject>(w);
 }
 
@@ -82,8 +82,8 @@ void BuildingUnlockPanel::Build() {
   }
   btnBuild = engine::Handle<engine::Button>(AddButton(w, "btnBuild", {0, -220}, {260, 80}, Rgb(58, 134, 230), 32));
   txtBuild = engine::Handle<engine::Text>(LabelOf(btnBuild.get()));
-  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {270, 280}, {64, 64}, Rgb(200, 80, 80)));
-  btnClose->gameObject()->GetComponent<engine::Image>()->sprite = "Icon_Close";
+  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 280}, {120, 56}, Rgb(200, 80, 80)));
+  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
   limitedStar->SetActive(false);
   mask->SetActive(false);
   panelRoot->SetActive(false);
@@ -228,8 +228,8 @@ void BuildingMakePanel::Build() {
   txtTitle = engine::Handle<engine::Text>(AddText(w, "txtTitle", {0, 200}, {560, 60}, 40));
   txtTime = engine::Handle<engine::Text>(AddText(w, "txtTime", {0, 110}, {400, 60}, 44));
   engine::GameObject* bar = Rect(w, "TimeBar", {0, 50}, {460, 24});
-  AddImage(bar, Rgb(60, 64, 80), "Bar_Bg");
-  imgTimeProgress = engine::Handle<engine::Image>(AddImage(Rect(bar->transform(), "imgTimeProgress", {0, 0}, {460, 24}), Rgb(255, 210, 80), "Bar_Fill"));
+  AddImage(bar, Rgb(60, 64, 80));
+  imgTimeProgress = engine::Handle<engine::Image>(AddImage(Rect(bar->transform(), "imgTimeProgress", {0, 0}, {460, 24}), Rgb(255, 210, 80)));
   imgTimeProgress->type = engine::Image::Type::Filled;
   btnFinish = engine::Handle<engine::Button>(AddButton(w, "btnFinish", {-140, -120}, {240, 110}, Rgb(146, 92, 214), 28));
   txtFinish = engine::Handle<engine::Text>(LabelOf(btnFinish.get()));
@@ -242,8 +242,8 @@ void BuildingMakePanel::Build() {
   notAdNumber = engine::Handle<engine::GameObject>(Rect(btnAd->transform(), "notAdNumber", {0, 0}, {240, 110}));
   AddImage(notAdNumber.get(), {0.2f, 0.2f, 0.2f, 0.6f})->raycastTarget = false;
   notAdNumber->SetActive(false);
-  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {270, 220}, {64, 64}, Rgb(200, 80, 80)));
-  btnClose->gameObject()->GetComponent<engine::Image>()->sprite = "Icon_Close";
+  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 220}, {120, 56}, Rgb(200, 80, 80)));
+  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
   mask->SetActive(false);
   panelRoot->SetActive(false);
 }

@@ -33,7 +33,7 @@ engine::Text* AddText(engine::Transform* parent, const char* name, engine::Vec2 
 engine::Button* AddButton(engine::Transform* parent, const char* name, engine::Vec2 pos, engine::Vec2 size,
                           engine::Color color, int fontSize) {
   engine::GameObject* go = Rect(parent, name, pos, size);
-  AddImage(go, color, "Btn_Common");
+  AddImage(go, color);
   auto* button = go->AddComponent<engine::Button>();
   AddText(go->transform(), "Text", {0, 0}, size, fontSize);
   return button;
@@ -60,15 +60,6 @@ engine::Color Hex(std::string_view hex) {
 engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
 
 namespace {
-const char* StyleSprite(ButtonStyle style) {
-  switch (style) {
-    case ButtonStyle::GreenShiny: return "Btn_GreenShiny";
-    case ButtonStyle::PurpleShiny: return "Btn_PurpleShiny";
-    case ButtonStyle::BlueShiny: return "Btn_BlueShiny";
-    case ButtonStyle::Gray: return "Btn_Gray";
-  }
-  return "Btn_Gray";
-}
 engine::Color StyleColor(ButtonStyle style) {
   switch (style) {
     case ButtonStyle::GreenShiny: return Rgb(52, 190, 92);
@@ -82,17 +73,14 @@ engine::Color StyleColor(ButtonStyle style) {
 
 void Style(engine::Button* button, ButtonStyle style) {
   if (!button) return;
-  if (auto* image = button->gameObject()->GetComponent<engine::Image>()) {
-    image->sprite = StyleSprite(style);
-    image->color = StyleColor(style);
-  }
+  if (auto* image = button->gameObject()->GetComponent<engine::Image>()) image->color = StyleColor(style);
 }
 
 ButtonStyle StyleOf(const engine::Button* button) {
   auto* image = button ? button->gameObject()->GetComponent<engine::Image>() : nullptr;
   if (!image) return ButtonStyle::Gray;
   for (ButtonStyle s : {ButtonStyle::GreenShiny, ButtonStyle::PurpleShiny, ButtonStyle::BlueShiny}) {
-    if (image->sprite == StyleSprite(s)) return s;
+    if (image->color == StyleColor(s)) return s;
   }
   return ButtonStyle::Gray;
 }

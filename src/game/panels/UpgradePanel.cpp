@@ -64,16 +64,16 @@ constexpr int kTileColumns = 5;
 
 void UIBuildingItem::Build(engine::Transform* parent) {
   engine::GameObject* r = Rect(parent, "BuildingItem", {0, 250}, {730, 110});
-  AddImage(r, Hex("#D5E1F7"), "Frame_Header");
+  AddImage(r, Hex("#D5E1F7"));
   root = engine::Handle<engine::GameObject>(r);
   engine::Transform* t = r->transform();
   imgBuildIcon = engine::Handle<engine::Image>(AddImage(Rect(t, "imgBuildIcon", {-315, 0}, {90, 90}), engine::Color::white()));
   txtBuildingName = engine::Handle<engine::Text>(AddText(t, "txtBuildingName", {-130, 30}, {260, 40}, 30, engine::TextAnchor::MiddleLeft));
   txtLevel = engine::Handle<engine::Text>(AddText(t, "txtLevel", {60, 30}, {120, 40}, 26));
   engine::GameObject* prog = Rect(t, "progress", {-60, -20}, {300, 28});
-  AddImage(prog, Rgb(60, 64, 80), "Bar_Bg");
+  AddImage(prog, Rgb(60, 64, 80));
   progress = engine::Handle<engine::GameObject>(prog);
-  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 206, 34), "Bar_Fill"));
+  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 206, 34)));
   imgProgress->type = engine::Image::Type::Filled;
   txtProgress = engine::Handle<engine::Text>(AddText(prog->transform(), "txtProgress", {0, 0}, {300, 28}, 22));
   max = engine::Handle<engine::GameObject>(Rect(t, "max", {240, 0}, {160, 60}));
@@ -94,7 +94,7 @@ void UIBuildingItem::Build(engine::Transform* parent) {
   imgTimeProgress->type = engine::Image::Type::Filled;
   txtBuildingTime = engine::Handle<engine::Text>(LabelOf(btnMaking.get()));
   handGuide = engine::Handle<engine::GameObject>(Rect(t, "handGuide", {255, -50}, {60, 60}));
-  AddImage(handGuide.get(), engine::Color::white(), "Icon_Hand");
+  AddImage(handGuide.get(), engine::Color::white());
   // Init: the bindings and the first look.
   btnUpgrade->onClick.Add([this] { UpgradeBtnOnClick(); }, btnUpgrade.get());
   btnMaking->onClick.Add([this] { MakingBtnOnClick(); }, btnMaking.get());
@@ -253,7 +253,7 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   const float y = -kTileRow * (index / kTileColumns);
   engine::GameObject* r = Rect(parent, ("Unit_" + std::to_string(index)).c_str(), {x, y}, {130, 130});
   root = engine::Handle<engine::GameObject>(r);
-  imgFrameBg = engine::Handle<engine::Image>(AddImage(r, Rgb(94, 115, 142), "Frame_Unit"));
+  imgFrameBg = engine::Handle<engine::Image>(AddImage(r, Rgb(94, 115, 142)));
   engine::Transform* t = r->transform();
   imgItemBg = engine::Handle<engine::Image>(AddImage(Rect(t, "imgItemBg", {0, 0}, {118, 118}), Rgb(213, 225, 247)));
   imgItemBg->raycastTarget = false;
@@ -261,18 +261,18 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   imgIcon->raycastTarget = false;
   engine::GameObject* lv = Rect(t, "levelBg", {0, -48}, {90, 30});
   levelBg = engine::Handle<engine::GameObject>(lv);
-  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 206, 34), "Badge_Level"));
+  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 206, 34)));
   imgLevelBg->raycastTarget = false;
   txtLevel = engine::Handle<engine::Text>(AddText(lv->transform(), "txtLevel", {0, 0}, {90, 30}, 22));
-  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {28, 28}), engine::Color::white(), "Icon_UpArrow"));
+  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {28, 28}), engine::Color::white()));
   imgUpStatus->raycastTarget = false;
   engine::GameObject* lock = Rect(t, "unlockTip", {0, -48}, {110, 30});
   unlockTip = engine::Handle<engine::GameObject>(lock);
-  imgUnlockTip = engine::Handle<engine::Image>(AddImage(lock, Rgb(29, 33, 45), "Badge_Unlock"));
+  imgUnlockTip = engine::Handle<engine::Image>(AddImage(lock, Rgb(29, 33, 45)));
   imgUnlockTip->raycastTarget = false;
   txtUnlockAdd = engine::Handle<engine::Text>(AddText(lock->transform(), "Text", {0, 0}, {110, 30}, 20));
   newTip = engine::Handle<engine::GameObject>(Rect(t, "newTip", {-48, 48}, {40, 24}));
-  AddImage(newTip.get(), Rgb(230, 60, 60), "Badge_New")->raycastTarget = false;
+  AddImage(newTip.get(), Rgb(230, 60, 60))->raycastTarget = false;
   AddText(newTip->transform(), "Text", {0, 0}, {40, 24}, 16);
   Show(newTip, false);
   auto* button = r->AddComponent<engine::Button>();
@@ -367,7 +367,7 @@ void UIUnitItem::UnitBtnOnClick() {
 
 void UISelectedUnit::Build(engine::Transform* parent) {
   engine::GameObject* r = Rect(parent, "SelectedUnit", {0, -200}, {730, 220});
-  AddImage(r, Hex("#EEF2FA"), "Frame_Detail");
+  AddImage(r, Hex("#EEF2FA"));
   root = engine::Handle<engine::GameObject>(r);
   engine::Transform* t = r->transform();
   imgIcon = engine::Handle<engine::Image>(AddImage(Rect(t, "imgIcon", {-300, 40}, {100, 100}), engine::Color::white()));
@@ -375,10 +375,10 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   txtLevel = engine::Handle<engine::Text>(AddText(t, "txtLevel", {150, 85}, {120, 40}, 26));
   txtUnitDes = engine::Handle<engine::Text>(AddText(t, "txtUnitDes", {-40, 45}, {400, 40}, 20, engine::TextAnchor::MiddleLeft));
   txtCurEffect = engine::Handle<engine::Text>(AddText(t, "txtCurEffect", {-150, 0}, {200, 36}, 26));
-  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {36, 24}), Hex("#35DD75"), "Icon_Arrow"));
+  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {36, 24}), Hex("#35DD75")));
   txtNextEffect = engine::Handle<engine::Text>(AddText(t, "txtNextEffect", {90, 0}, {200, 36}, 26));
   engine::GameObject* prog = Rect(t, "progress", {-100, -45}, {360, 16});
-  AddImage(prog, Rgb(60, 64, 80), "Bar_Bg");
+  AddImage(prog, Rgb(60, 64, 80));
   imgNextProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgNextProgress", {0, 0}, {360, 16}), Rgb(140, 230, 160)));
   imgNextProgress->type = engine::Image::Type::Filled;
   imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {360, 16}), Rgb(0, 206, 34)));
@@ -642,7 +642,7 @@ void UpgradePanel::BuildView() {
   sr->SetAnchorMax({0.5f, 0});
   sr->SetPivot({0.5f, 0});
   sr->SetAnchoredPosition({0, 0});
-  AddImage(sheet, Hex("#C9D5EA"), "Frame_Sheet");
+  AddImage(sheet, Hex("#C9D5EA"));
   mainBg = engine::Handle<engine::GameObject>(sheet);
   // The body keeps its size; the tab bar sits above it when the sheet is the taller one.
   engine::GameObject* body = Rect(sheet->transform(), "Body", {0, 0}, {750, kSheetHeight});
@@ -659,8 +659,8 @@ void UpgradePanel::BuildView() {
   tabBar = engine::Handle<engine::GameObject>(tabs);
   btnUpgradeArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnUpgradeArea", {-180, 0}, {340, 85}, Hex("#D5E1F7")));
   btnManagerArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnManagerArea", {180, 0}, {340, 74}, Hex("#5E738E")));
-  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {330, kSheetHeight - 30}, {64, 64}, Rgb(200, 80, 80)));
-  btnClose->gameObject()->GetComponent<engine::Image>()->sprite = "Icon_Close";
+  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(200, 80, 80)));
+  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
   buildingItem.Build(upgrade->transform());
   // The tiles, in rows of five, scrolled by the selection.
   engine::GameObject* viewport = Rect(upgrade->transform(), "Tiles", {0, 55}, {750, 2 * kTileRow});
@@ -672,7 +672,7 @@ void UpgradePanel::BuildView() {
   lstUIUnit.back().Build(content->transform(), 0);
   selectedUnit.Build(upgrade->transform());
   engine::GameObject* card = Rect(manager->transform(), "DirectorItem_0", {-250, 150}, {220, 260});
-  AddImage(card, Hex("#D5E1F7"), "Frame_Director");
+  AddImage(card, Hex("#D5E1F7"));
   AddText(card->transform(), "Text", {0, 0}, {220, 60}, 24);
   card->SetActive(false);
   lstDirectorItems.emplace_back(card);
@@ -847,7 +847,7 @@ void UpgradePanel::UpdateBuildingView(int buildingId, int unitSelected) {
   const bool tabs = !directors.empty() && (!hudUnlocked || hudUnlocked("DirectorBtn"));
   const float h = tabs ? kSheetHeightWithTabs : kSheetHeight;
   mainBg->rectTransform()->SetSizeDelta({750, h});
-  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({330, h - 30});
+  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({305, h - 34});
   Show(tabBar, tabs);
 }
 

@@ -200,10 +200,17 @@ void CatchMaterial::Init() {
     if (!woodText) woodText = engine::Handle<engine::GameObject>(SceneCanvas::Instance()->GetPileText());
     if (!metalText) metalText = engine::Handle<engine::GameObject>(SceneCanvas::Instance()->GetPileText());
   }
+  // The pile labels stand over the piles, at the size of the world canvas's other labels, facing
+  // the camera.
   const Vec3 at = transform()->position() + Vec3{0, 2.5f, -2.2f};
+  for (auto* label : {woodText.get(), metalText.get()}) {
+    if (!label) continue;
+    label->transform()->SetLocalScale({0.03f, 0.03f, 0.03f});
+    label->transform()->SetForward(SceneCanvas::CameraForward());
+  }
   if (woodText) woodText->transform()->SetPosition(at);
   if (metalText) {
-    metalText->transform()->SetPosition(at + Vec3{1.2f, 0, 0});
+    metalText->transform()->SetPosition(at + Vec3{2.0f, 0, 0});
     metalText->SetActive(materWarehouseUnlock);
   }
   RefreshLabels();
