@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/Log.h"
 #include "game/actors/CharacterManager.h"
+#include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
@@ -170,4 +172,28 @@ TEST_F(CatchMaterialTest, FiveMinutesOfTheLoopAddUpToItsCatches) {
   EXPECT_EQ(G::dc().GetItems("Wood"), wallet);
   EXPECT_EQ(w->Stock(ResourcesType::Wood), G::dc().GetItems("Wood")) << "the rooms mirror the wallet";
   EXPECT_EQ(w->Stock(ResourcesType::Metal), G::dc().GetItems("Metal"));
+}
+
+TEST_F(CatchMaterialTest, PortersWithoutACartOrAPostAreSentBackToWork) {
+  Start();
+  Frames(90);
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  ASSERT_FALSE(w->queueWarehouseSeats_Wood.empty());
+  if (SurvivorManager::Instance()->GetSurvivorIdByUniqueId(801) < 0) SurvivorManager::Instance()->AddSurvivor(1, 0, 801);
+  Character* c = CharacterManager::Instance()->GetCharacter(801, SurvivorType::Porter, "Test", "Char_chef_1");
+  c->transform()->SetPosition(w->transform()->position());
+  c->behaviorType = CharBehaviorType::Work;
+  c->AddTakeResources(ResourcesType::Wood, Currency(5));
+  // At the warehouse without a cart: nothing to park, so it unloads nothing and goes back.
+  engine::Log::Clear();
+  w->Into(c, CharBehaviorType::Work, WorkType::Porter);
+  for (int i = 0; i < 60 * 20 && !engine::Log::Contains("捕捞搬运没有车"); ++i) Frames(1);
+  EXPECT_TRUE(engine::Log::Contains("捕捞搬运没有车"));
+  for (const auto& post : w->queueWarehouseSeats_Wood) EXPECT_NE(post->user.get(), c->transform()) << "the post is free again";
+  EXPECT_EQ(w->woodCredited, Currency(0));
+  // Back at the material building without a post of its own: it is put to work again.
+  engine::Log::Clear();
+  m->PorterReturnCart(c);
+  EXPECT_TRUE(engine::Log::Contains("搬运工不正确"));
+  EXPECT_FALSE(m->HoldsCharacter(c));
 }

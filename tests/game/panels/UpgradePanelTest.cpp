@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/G.h"
@@ -232,4 +233,67 @@ TEST_F(UpgradePanelTest, TheNewUnitBadgeStaysUntilItsTileIsTapped) {
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(key, 1), 0);
   tile.UpdateValue();
   EXPECT_FALSE(tile.newTip->activeSelf());
+}
+
+TEST_F(UpgradePanelTest, TheTilesScrollToTheSelectedOne) {
+  // Every unit of the material building built, so all eleven tiles show.
+  for (int id : um->GetBuildingData(11)->lstAllUnits) {
+    um->SetUnitLevel(id, std::max(2, um->GetUnitLevel(id)));
+    um->UpdateUnitModel(id, false);
+    um->GetUnitData(id)->isActive = true;
+  }
+  UpgradePanel* p = Open({11});
+  std::vector<int> shown;
+  for (auto& tile : p->lstUIUnit) {
+    if (tile.active()) shown.push_back(tile.unitId());
+  }
+  ASSERT_GE(shown.size(), 11u);
+  struct Case {
+    int position;
+    float scroll;
+  };
+  // Positions 5 to 9 leave the scroll where it was.
+  const Case cases[] = {{10, 140}, {7, 140}, {2, 0}, {6, 0}, {10, 140}};
+  for (const auto& c : cases) {
+    p->SelectedUnitOnClick(shown[static_cast<std::size_t>(c.position)]);
+    Frames(20);
+    EXPECT_EQ(p->SelectedTilePosition(), c.position);
+    EXPECT_FLOAT_EQ(p->TilesScrollY(), c.scroll) << c.position;
+  }
+}
+
+TEST_F(UpgradePanelTest, TheHeaderShowsTheProgressToTheNextLevelRoundedDown) {
+  UpgradePanel* p = Open({10});
+  BuildingModel* b = um->GetBuildingData(10);
+  struct Case {
+    float progress;
+    const char* text;
+  };
+  const Case cases[] = {{0.995f, "99%"}, {0.5f, "50%"}, {0, "0%"}};
+  for (const auto& c : cases) {
+    b->progress = c.progress;
+    p->buildingItem.UpdateValue();
+    EXPECT_EQ(p->buildingItem.txtProgress->text, c.text);
+    EXPECT_TRUE(p->buildingItem.progress->activeSelf());
+  }
+  // At exactly 1 the bar gives way to the upgrade with its costs (or the maximum mark).
+  b->progress = 1;
+  p->buildingItem.isFinishProgress = true;
+  p->buildingItem.UpdateValue();
+  EXPECT_FALSE(p->buildingItem.progress->activeSelf());
+  EXPECT_TRUE(p->buildingItem.btnUpgrade->gameObject()->activeSelf() || p->buildingItem.max->activeSelf());
+}
+
+TEST_F(UpgradePanelTest, ALimitedBuildingOnlyToastsItsMissingStars) {
+  UpgradePanel* p = Open({10});
+  BuildingModel* b = um->GetBuildingData(10);
+  Wallet(ResourcesType::Wood, 100000000);
+  b->progress = 1;
+  b->isLimited = true;
+  const int level = b->level;
+  const Currency wood = G::dc().GetItems("Wood");
+  p->buildingItem.UpgradeBtnOnClick();
+  EXPECT_EQ(um->GetBuildingLevel(10), level);
+  EXPECT_FALSE(BuildingMakeTime::IsMaking(10));
+  EXPECT_EQ(G::dc().GetItems("Wood"), wood);
 }
