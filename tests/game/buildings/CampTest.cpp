@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
@@ -152,4 +153,42 @@ TEST_F(CampTest, FurnitureShowsFromLevelOneWithABurstOnlyAtOne) {
   camp->UnlockFurniture(2, 1);
   EXPECT_TRUE(seat->At(1)->activeSelf());
   camp->UnlockFurniture(1, 40);  // beyond the pieces: nothing
+}
+
+TEST_F(CampTest, WanderersNeverGoToTheLastArea) {
+  Camp_Area* area = camp->Area();
+  ASSERT_NE(area, nullptr);
+  const auto saved = area->areas;
+  std::vector<engine::Vec3> centres = {{-40, 0, -40}, {40, 0, -40}, {0, 0, 40}};
+  area->areas.clear();
+  for (const auto& c : centres) {
+    auto* go = engine::GameObject::Create("Area");
+    go->transform()->SetPosition(c);
+    area->areas.emplace_back(go->transform());
+  }
+  std::vector<Character*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(Make(900 + i));
+    camp->Into(made.back(), CharBehaviorType::Idle, WorkType::None);
+  }
+  std::set<int> chosen;
+  for (int round = 0; round < 20; ++round) {
+    camp->ChangeModel();
+    for (Character* c : made) {
+      int nearest = 0;
+      for (int i = 1; i < 3; ++i) {
+        if (engine::Vec3::Distance(c->transform()->position(), centres[static_cast<std::size_t>(i)]) <
+            engine::Vec3::Distance(c->transform()->position(), centres[static_cast<std::size_t>(nearest)])) {
+          nearest = i;
+        }
+      }
+      chosen.insert(nearest);
+      EXPECT_LT(engine::Vec3::Distance(c->transform()->position(), centres[static_cast<std::size_t>(nearest)]), 1.0f)
+          << "inside its area's rectangle";
+    }
+  }
+  EXPECT_EQ(chosen, (std::set<int>{0, 1}));
+  EXPECT_TRUE(std::none_of(camp->campSeats.begin(), camp->campSeats.end(), [](const CampSeat& s) { return s.isUser; }))
+      << "after a model change nobody sits";
+  area->areas = saved;
 }
