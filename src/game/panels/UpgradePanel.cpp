@@ -7,7 +7,10 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
+#include "engine/Camera.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Mask.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
@@ -728,6 +731,27 @@ UnitItemColors UpgradePanel::GetUnitStatusColor(UnitItemStatus status) {
   if (it != dicUnitStatuColor.end()) return it->second;
   engine::Log::Error("没有对应单位状态" + std::to_string(static_cast<int>(status)) + "的颜色数据");
   return lstUnitStatusColors.empty() ? UnitItemColors{} : lstUnitStatusColors.front();
+}
+
+engine::Vec3 UpgradePanel::ScreenResolutionOffset(float cameraSize) const {
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera || !screenViewHeight) return {};
+  engine::RectTransform* view = screenViewHeight->rectTransform();
+  engine::Vec2 screen;
+  if (!engine::RectTransformUtility::WorldToScreenPoint(view, view->position(), &screen)) return {};
+  const float H = static_cast<float>(engine::Screen::height());
+  if (!(H > 0)) return {};
+  const float safeTop = 0;  // the desktop has no notch
+  const float f = (safeTop * 0.5f + (0.5f - screen.y / H) * H) / H;
+  return camera->transform()->up() * (2 * cameraSize * f);
+}
+
+void UpgradePanel::SetScreenViewHeight() {
+  if (!screenViewHeight) return;
+  const float k = 750.0f / static_cast<float>(std::max(1, engine::Screen::width()));
+  engine::RectTransform* view = screenViewHeight->rectTransform();
+  if (view->sizeDelta().y / k > 0.4f * static_cast<float>(engine::Screen::height())) return;
+  view->SetSizeDelta({view->sizeDelta().x, k * static_cast<float>(engine::Screen::height()) * 0.5f});
 }
 
 float UpgradePanel::SheetHeight() const { return mainBg ? mainBg->rectTransform()->sizeDelta().y : 0; }

@@ -157,6 +157,11 @@ class UpgradePanel : public PanelBase {
   void GuidanceClose() { CloseBtnOnClick(); }
   int GetSelectedUnitId() const { return selectedUnit.id(); }
   UnitItemColors GetUnitStatusColor(UnitItemStatus status);
+  // A world offset of the camera's look point that centres a framed object in the screen area
+  // above the sheet.
+  engine::Vec3 ScreenResolutionOffset(float cameraSize) const;
+  // Fits the area above the sheet to the screen's proportions.
+  void SetScreenViewHeight();
   void ShowUpgradeArea(float d);
   void ShowManagerArea(float d);
   // The sheet's height now.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/ToolUpgradePanel.h"
@@ -296,4 +297,19 @@ TEST_F(UpgradePanelTest, ALimitedBuildingOnlyToastsItsMissingStars) {
   EXPECT_EQ(um->GetBuildingLevel(10), level);
   EXPECT_FALSE(BuildingMakeTime::IsMaking(10));
   EXPECT_EQ(G::dc().GetItems("Wood"), wood);
+}
+
+TEST_F(UpgradePanelTest, TheFramingOffsetCentresTheObjectAboveTheSheet) {
+  UpgradePanel* p = Open({10});
+  UIManager::Instance()->HideUI("UpgradePanel");
+  Frames(2);
+  p = Open({10});  // the area above the sheet follows the sheet of the last opening
+  const float sheet = p->SheetHeight();
+  const float centre = sheet + (1334 - sheet) / 2;  // of the area above the sheet, in pixels
+  const float f = 0.5f - centre / 1334;
+  const engine::Vec3 offset = p->ScreenResolutionOffset(10);
+  const engine::Vec3 up = engine::Camera::main()->transform()->up();
+  EXPECT_NEAR(offset.x, up.x * 2 * 10 * f, 0.05);
+  EXPECT_NEAR(offset.y, up.y * 2 * 10 * f, 0.05);
+  EXPECT_NEAR(offset.z, up.z * 2 * 10 * f, 0.05);
 }
