@@ -175,6 +175,12 @@ void UpgradeGreenFxMgr::ResetCollider(engine::Transform* root) {
   }
 }
 
-void RegisterUpgradeTipsSceneReaders() { engine::SceneComponents::Register<UpgradeTipItem>("UpgradeTipItem"); }
+void RegisterUpgradeTipsSceneReaders() {
+  engine::SceneComponents::Register<UpgradeTipItem>("UpgradeTipItem");
+  // The manager keeps nothing set in the scene: it collects its markers when it starts.
+  engine::SceneComponents::Register("UpgradeTipsMgr", [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
+    return static_cast<engine::Component*>(o.AddComponent<UpgradeTipsMgr>());
+  });
+}
 
 }  // namespace driftholm

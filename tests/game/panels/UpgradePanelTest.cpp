@@ -9,6 +9,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -312,4 +313,17 @@ TEST_F(UpgradePanelTest, TheFramingOffsetCentresTheObjectAboveTheSheet) {
   EXPECT_NEAR(offset.x, up.x * 2 * 10 * f, 0.05);
   EXPECT_NEAR(offset.y, up.y * 2 * 10 * f, 0.05);
   EXPECT_NEAR(offset.z, up.z * 2 * 10 * f, 0.05);
+}
+
+TEST_F(UpgradePanelTest, SelectingALockedPieceShowsItsPreviewAndClosingHidesIt) {
+  int piece = 0;
+  for (int id : um->GetBuildingData(10)->lstCurrentUnits) {
+    if (id >= 100201 && id <= 100701 && um->GetUnitLevel(id) == 0) piece = id;
+  }
+  ASSERT_NE(piece, 0) << "a camp furniture piece still to build";
+  Open({10, piece});
+  EXPECT_EQ(UpgradeTipsMgr::Instance()->ShownTips(), std::vector<int>{piece});
+  UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel")->CloseBtnOnClick();
+  Frames(20);
+  EXPECT_TRUE(UpgradeTipsMgr::Instance()->ShownTips().empty());
 }
