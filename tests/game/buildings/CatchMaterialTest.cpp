@@ -12,6 +12,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/warehouse/Warehouse.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -196,4 +197,18 @@ TEST_F(CatchMaterialTest, PortersWithoutACartOrAPostAreSentBackToWork) {
   m->PorterReturnCart(c);
   EXPECT_TRUE(engine::Log::Contains("搬运工不正确"));
   EXPECT_FALSE(m->HoldsCharacter(c));
+}
+
+TEST_F(CatchMaterialTest, WorldOneKeepsItsKeysAndOtherWorldsKeepTheirPilesApart) {
+  struct Case {
+    int world;
+    const char* key;
+  };
+  const Case cases[] = {{1, "FloatingObjectWoodPileCount"}, {2, "FloatingObjectWoodPileCount_World2"},
+                        {7, "FloatingObjectWoodPileCount_World7"}};
+  for (const auto& c : cases) {
+    SetActiveWorld(c.world);
+    EXPECT_EQ(CatchMaterial::PileKey(CatchMaterial::kWoodPileKey), c.key);
+  }
+  SetActiveWorld(0);
 }

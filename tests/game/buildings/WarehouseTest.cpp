@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "game/actors/CharacterManager.h"
+#include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/G.h"
@@ -145,4 +147,19 @@ TEST_F(WarehouseTest, TheWalletsWoodEndsUpInTheRoomsAfterTheStart) {
   GameManager::Instance()->AddResource(W, Currency(25), "test");
   GameManager::Instance()->UseResource(W, Currency(5), "test");
   EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
+}
+
+TEST_F(WarehouseTest, AMixedLoadAtASecondWoodPostKeepsTheRoomsMirroringTheWallet) {
+  Rooms({{W, 1000, 0}, {W, 1000, 0}, {M, 1000, 0}});
+  Wallet(W, Currency(0));
+  Wallet(M, Currency(0));
+  if (SurvivorManager::Instance()->GetSurvivorIdByUniqueId(811) < 0) SurvivorManager::Instance()->AddSurvivor(1, 0, 811);
+  Character* c = CharacterManager::Instance()->GetCharacter(811, SurvivorType::Porter, "Test", "Char_chef_1");
+  c->AddTakeResources(M, Currency(3));
+  c->AddTakeResources(W, Currency(7));
+  w->CreditLoad(c, 1);  // the second wood post: there is no metal room of that place
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 7, 3})) << "the wood at its post's room, the metal in the metal room";
+  EXPECT_EQ(w->Stock(M), G::dc().GetItems("Metal"));
+  EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
+  EXPECT_TRUE(c->GetCurResource().empty()) << "the whole load is taken";
 }

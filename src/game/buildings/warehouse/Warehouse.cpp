@@ -578,18 +578,7 @@ void Warehouse::FinishUnload(PostSeat& post, ResourcesType type, int seatIndex) 
   ResourcesType credited = ResourcesType::None;
   if (c->behaviorType == CharBehaviorType::Work) {
     c->SpendHungerAndStamina(StaminaSpendMeterType::MaterialPorter);
-    for (const auto& [what, amount] : c->GetTaskResource()) {
-      if (!(amount.CompareTo(Currency()) > 0)) continue;
-      // Into the room of that type at this post's place; a type with no such room is stored as
-      // any credit is.
-      int room = -1;
-      for (std::size_t k = 0; k < resourceCanvasGroup.size(); ++k) {
-        if (resourceCanvasGroup[k]->resourcesType == what && resourceCanvasGroup[k]->SeatIndex == seatIndex) room = static_cast<int>(k);
-      }
-      GameManager::Instance()->AddResource(what, amount, "WareHouse", true, false, room);
-      (what == ResourcesType::Metal ? metalCredited : woodCredited).Add(amount);
-      credited = what;
-    }
+    credited = CreditLoad(c, seatIndex);
     ++unloads;
   }
   engine::GameObject* cart = nullptr;
@@ -618,6 +607,23 @@ void Warehouse::FinishUnload(PostSeat& post, ResourcesType type, int seatIndex) 
     SetPullCar(who, true);
     if (CatchMaterialSeam* m = Material()) m->PorterReturnCart(who);
   });
+}
+
+ResourcesType Warehouse::CreditLoad(Character* c, int seatIndex) {
+  ResourcesType credited = ResourcesType::None;
+  for (const auto& [what, amount] : c->GetTaskResource()) {
+    if (!(amount.CompareTo(Currency()) > 0)) continue;
+    // Into the room of that type at this post's place; a type with no such room is stored as
+    // any credit is.
+    int room = -1;
+    for (std::size_t k = 0; k < resourceCanvasGroup.size(); ++k) {
+      if (resourceCanvasGroup[k]->resourcesType == what && resourceCanvasGroup[k]->SeatIndex == seatIndex) room = static_cast<int>(k);
+    }
+    GameManager::Instance()->AddResource(what, amount, "WareHouse", true, false, room);
+    (what == ResourcesType::Metal ? metalCredited : woodCredited).Add(amount);
+    credited = what;
+  }
+  return credited;
 }
 
 void Warehouse::Update() {

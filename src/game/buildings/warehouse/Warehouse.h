@@ -88,6 +88,10 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
   void InitResData(ResourcesType type);
   void InitResData();
 
+  // Credits everything a porter carries, as an unload at the post of `seatIndex` does; the type
+  // last credited (None when it carried nothing).
+  ResourcesType CreditLoad(Character* character, int seatIndex);
+
   // Unloads finished and what they credited since the scene started.
   int unloads = 0;
   Currency woodCredited, metalCredited;
