@@ -12,7 +12,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/actors/Character.h"
 #include "game/ui/PanelBase.h"
+#include "game/ui/SceneCanvas.h"
 
 namespace driftholm::window {
 
@@ -118,6 +120,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   if (!Runtime::TryCurrent()) return;
   world_.Prepare(view_, seconds, pointer, fonts);
   ListDrawables(items_);
+  FollowSurvivors();
   FindScrollBars();
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
@@ -138,6 +141,43 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     DrawItem(pen, items_[i]);
     for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
+  }
+}
+
+void SceneDrawer::FollowSurvivors() {
+  // What the world canvas floats over a survivor (its meter bar) keeps its place beside our
+  // picture, which stands taller than the game's own figure.
+  const SceneItemUIBase* last = nullptr;
+  const Transform* lastParent = nullptr;
+  const SceneItemUIBase* parentFollower = nullptr;
+  Vec2 shift{};
+  for (UIDrawItem& item : items_) {
+    if (!item.worldSpace || !item.graphic) continue;
+    // The parts of one bar sit side by side under it: its parent answers for all of them.
+    const GameObject* go = item.graphic->gameObject();
+    const SceneItemUIBase* follower = go->GetComponent<SceneItemUIBase>();
+    if (!follower) {
+      const Transform* parent = go->transform()->parent();
+      if (parent != lastParent || !parent) {
+        lastParent = parent;
+        parentFollower = parent ? parent->gameObject()->GetComponentInParent<SceneItemUIBase>() : nullptr;
+      }
+      follower = parentFollower;
+    }
+    if (!follower) continue;
+    if (follower != last) {
+      last = follower;
+      shift = {};
+      const Transform* f = follower->followTf.get();
+      if (f && f->gameObject()->GetComponent<Character>()) {
+        const Vec3 at = f->position() + follower->followPos;
+        shift = world_.OverSurvivor(*f, at) - view_.Project(at).screen;
+      }
+    }
+    if (shift.x == 0 && shift.y == 0) continue;
+    for (Vec2& p : item.screen) p = p + shift;
+    for (Vec2& p : item.hit) p = p + shift;
+    if (item.clipped) item.clip = {item.clip.x + shift.x, item.clip.y + shift.y, item.clip.width, item.clip.height};
   }
 }
 

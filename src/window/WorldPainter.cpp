@@ -122,6 +122,7 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
   seconds_ = seconds;
   pointer_ = pointer;
   pieces_.clear();
+  order_.clear();
   haveRaft_ = false;
   ++frames_;
   Runtime* rt = Runtime::TryCurrent();
@@ -131,8 +132,13 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
     for (GameObject* root : scene->GetRootGameObjects()) Walk(root, false);
   }
   AddDecor();
-  // Far to near; at the same depth, higher on the screen first.
-  std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) {
+  // Far to near; at the same depth, higher on the screen first. The pieces stay where they are
+  // (they are heavy to move); their order is kept beside them.
+  order_.resize(pieces_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+    const Piece& a = pieces_[ia];
+    const Piece& b = pieces_[ib];
     if (std::fabs(a.at.depth - b.at.depth) > 1e-3f) return a.at.depth > b.at.depth;
     return a.at.screen.y > b.at.screen.y;
   });
@@ -257,13 +263,15 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
 
 void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
   if (!o || !o->activeInHierarchy() || o->rectTransform()) return;
+  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
+  if (StartsWith(o->name(), "character_")) {
+    if (view_.Sees(o->layer())) AddSurvivor(o);
+    return;  // its props are read with it
+  }
   if (o->GetComponent<Camera>()) return;
   if (auto* b = o->GetComponent<BuildSceneBase>()) {
     if (view_.Sees(o->layer())) AddBuilding(o, *b);
     insideBuilding = true;
-  } else if (StartsWith(o->name(), "character_")) {
-    if (view_.Sees(o->layer())) AddSurvivor(o);
-    return;  // its props are read with it
   } else if (view_.Sees(o->layer())) {
     const std::string lower = Lower(o->name());
     const Known* known = nullptr;
@@ -393,8 +401,11 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   Animator* anim = c ? c->animator.get() : nullptr;
   if (!c) anim = o->GetComponentInChildren<Animator>();
   if (anim) words += " " + std::string(anim->showing().name);
-  for (Transform* c : o->transform()->children()) {
-    if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();
+  // Without a character, the names of what hangs on it tell.
+  if (!c) {
+    for (Transform* t : o->transform()->children()) {
+      if (t->gameObject()->activeSelf()) words += " " + t->gameObject()->name();
+    }
   }
   p.tint = IM_COL32(120, 200, 190, 255);
   p.job = "idle";
@@ -607,7 +618,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
   const float t = static_cast<float>(seconds_);
   boxes_.clear();
   labelled_.clear();
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+  for (const std::uint32_t i : order_) {
     Piece& p = pieces_[i];
     ImVec2 g = ToImGui(p.at.screen);
     float lift = 0;

@@ -19,6 +19,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/ui/SceneCanvas.h"
 #include "support/GameFixture.h"
 #include "window/FramePainter.h"
 #include "window/LabelLayout.h"
@@ -442,6 +443,44 @@ TEST_F(FramePainterArtTest, WhatFloatsOverASurvivorClearsItsHeadUnderATiltedCame
   EXPECT_GT(bar->bounds.center().x, body->bounds.center().x);     // to its right
   EXPECT_GT(bubble->bounds.y, body->bounds.yMax() - 4);            // over its head
   EXPECT_LT(bubble->bounds.center().x, body->bounds.center().x);  // to its left
+  driftholm::testing::ResetGameStatics();
+}
+
+// The world canvas's bars follow the same rule: one over a survivor clears its head, one over a
+// seat stays where the canvas put it.
+TEST_F(FramePainterArtTest, TheWorldCanvasBarOverASurvivorClearsItsHeadAndOneOverASeatStays) {
+  auto* camRoot = GameObject::Create("CameraRoot");
+  camRoot->transform()->SetEulerAngles({45, 0, 0});
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetParent(camRoot->transform(), false);
+  camObject->transform()->SetLocalPosition({0, 0, -50});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  SceneCanvas* canvas = SceneCanvas::Create();
+  auto* o = GameObject::Create("character_9");
+  o->AddComponent<Character>();
+  auto* seat = GameObject::Create("Seat");
+  seat->transform()->SetPosition({4, 0, 0});
+  const Vec3 offset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
+  canvas->GetStateBar(o->transform(), offset)->Show();
+  Bar* seatBar = canvas->GetBar(seat->transform(), offset);
+  ASSERT_NE(seatBar, nullptr);
+  seatBar->gameObject()->SetActive(true);
+  Paint();
+  const DrawnThing* body = Find(o->name());
+  ASSERT_NE(body, nullptr);
+  const DrawnThing* stamina = nullptr;  // the bar's lower half
+  const DrawnThing* seatFill = nullptr;
+  for (const auto& d : painter_->drawer().drawn()) {
+    if (d.worldSpace && d.name == "Stamina") stamina = &d;
+    if (d.worldSpace && d.name == "Bar") seatFill = &d;
+  }
+  ASSERT_NE(stamina, nullptr);
+  EXPECT_GT(stamina->bounds.y, body->bounds.yMax() - body->bounds.height * 0.1f);
+  ASSERT_NE(seatFill, nullptr);
+  const Vec2 there = painter_->drawer().view().Project(seat->transform()->position() + offset).screen;
+  EXPECT_NEAR(seatFill->bounds.center().x, there.x, 3);
+  EXPECT_NEAR(seatFill->bounds.center().y, there.y, 3);
   driftholm::testing::ResetGameStatics();
 }
 
