@@ -1,6 +1,5 @@
 #include "support/GameFixture.h"
 
-#include "engine/Resources.h"
 #include "engine/StaticState.h"
 #include "game/core/CoreServices.h"
 #include "game/world/GameAssembly.h"
@@ -17,12 +16,7 @@ class AssembledGame : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kAssembled = ::testing::AddGlobalTestEnvironment(new AssembledGame);
 }  // namespace
 
-// A run that pointed the game at a copy of its data (since deleted) must not leave the next
-// test reading it.
-void ResetGameStatics() {
-  engine::StaticState::ResetAll();
-  engine::Resources::SetDataDir(DRIFTHOLM_DATA_DIR);
-}
+void ResetGameStatics() { engine::StaticState::ResetAll(); }
 
 void WorldFixture::SetUp() {
   links_ = Links();
