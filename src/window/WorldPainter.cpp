@@ -454,9 +454,21 @@ void WorldPainter::AddDecor() {
     // A copy: the pieces added below may move the vector.
     const Piece b = pieces_[i];
     const Vec3 pos = b.object->transform()->position();
+    // Once the building's own scene shows piles or flotsam of its own, ours stand aside.
+    auto hasOwn = [&](std::string_view what) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const Piece& d = pieces_[k];
+        if (d.kind != Piece::Kind::Decor || d.sprite.find(what) == std::string::npos) continue;
+        for (const Transform* t = d.object->transform()->parent(); t; t = t->parent()) {
+          if (t == b.object->transform()) return true;
+        }
+      }
+      return false;
+    };
+    const bool ownPiles = hasOwn("pile_");
     auto pile = [&](const char* sprite, double amount, float dx, float dz) {
       const float k = PileScale(amount);
-      if (k <= 0) return;
+      if (k <= 0 || ownPiles) return;
       Piece p;
       p.kind = Piece::Kind::Decor;
       p.object = b.object;
@@ -497,7 +509,7 @@ void WorldPainter::AddDecor() {
         p.anchor = {0.5f, 176.0f / 192.0f};
         pieces_.push_back(std::move(p));
       }
-    } else if (b.name == "CatchMaterial") {
+    } else if (b.name == "CatchMaterial" && !hasOwn("debris_")) {
       // Flotsam drifting towards the hook, outside the raft's edge.
       static constexpr const char* kinds[] = {"world/debris_wood", "world/debris_metal", "world/debris_barrel"};
       for (int d = 0; d < 3; ++d) {

@@ -9,6 +9,7 @@
 
 #include "PackTexts.h"
 #include "engine/Camera.h"
+#include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -482,6 +483,39 @@ TEST_F(FramePainterArtTest, TheWorldCanvasBarOverASurvivorClearsItsHeadAndOneOve
   EXPECT_NEAR(seatFill->bounds.center().x, there.x, 3);
   EXPECT_NEAR(seatFill->bounds.center().y, there.y, 3);
   driftholm::testing::ResetGameStatics();
+}
+
+// The crane's own flotsam, once its scene has some, replaces the drift the window makes up.
+TEST_F(FramePainterArtTest, TheCranesOwnFlotsamReplacesTheMadeUpDrift) {
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetPosition({0, 0, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  auto* crane = GameObject::Create("CatchMaterial");
+  auto* scene = crane->AddComponent<Camp>();
+  scene->unitId = 11;
+  scene->unlock = true;
+  scene->level = 1;
+  auto madeUp = [&] {
+    int n = 0;
+    for (const auto& d : painter_->drawer().drawn()) n += d.name.rfind("CatchMaterial/debris_", 0) == 0;
+    return n;
+  };
+  Paint();
+  EXPECT_GT(madeUp(), 0);
+  auto* lane = GameObject::Create("FloatingObjects");
+  lane->transform()->SetParent(crane->transform(), false);
+  auto* debris = GameObject::Create("Debris_1_0");
+  debris->transform()->SetParent(lane->transform(), false);
+  debris->transform()->SetLocalPosition({-2, 2, 0});
+  debris->AddComponent<Renderer>();
+  Paint();
+  const DrawnThing* own = Find("Debris_1_0");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->sprite, "world/debris_wood");
+  EXPECT_FALSE(own->placeholder);
+  EXPECT_EQ(madeUp(), 0);
+  EXPECT_EQ(Find("FloatingObjects"), nullptr);  // a parent without a picture of its own
 }
 
 // A survivor faces the way it heads: the tool it carries leads, on the right or on the left.
