@@ -262,6 +262,16 @@ bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
   return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
 }
 
+// A small picture-less image right behind a text (a toast's back, a tag) reads as a pill.
+bool BacksAText(const Image& image, const Vec2 q[4]) {
+  const Rect b = BoundsOf(q);
+  if (b.height > 160 || b.height < 12) return false;
+  for (const Transform* c : image.transform()->children()) {
+    if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<TextGraphic>()) return true;
+  }
+  return false;
+}
+
 // How a control shows its state: lighter under the pointer, darker and sunk while pressed,
 // grey when it cannot be used.
 struct Look {
@@ -450,6 +460,9 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     list.AddRectFilled(lo, hi, col, r);
     list.AddRect({lo.x + edge / 2, lo.y + edge / 2}, {hi.x - edge / 2, hi.y - edge / 2}, Mix(col, IM_COL32(255, 255, 255, 255), 0.35f), r, 0, edge);
     list.AddLine({lo.x + r, lo.y + edge * 2.5f}, {hi.x - r, lo.y + edge * 2.5f}, WithAlpha(IM_COL32(255, 255, 255, 255), 0.18f * alpha), edge * 0.7f);
+  } else if (key.empty() && axis && BacksAText(image, q)) {
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    list.AddRectFilled(lo, hi, col, std::min({(hi.y - lo.y) / 2, (hi.x - lo.x) / 2, 18 * canvasScale}));
   } else if (key.empty()) {
     // No sprite: the image is its colour.
     if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);

@@ -17,6 +17,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
@@ -247,6 +248,23 @@ TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) 
   const std::uint8_t* b = At(575, 660);
   EXPECT_GT(a[1], 150);       // green
   EXPECT_LT(b[1] + 30, a[1]);  // the same picture, greyed
+}
+
+// A plain backdrop behind a text (a toast) has round ends; a plain image without one stays square.
+TEST_F(FramePainterArtTest, APlainBackdropBehindATextIsAPill) {
+  GameObject* canvas = Canvas();
+  Image* toast = AddImage(canvas, "Toast", {0, 200}, {400, 80}, "");
+  toast->color = {1, 1, 1, 1};
+  GameObject* text = GameObject::Create("Text", true);
+  text->transform()->SetParent(toast->transform(), false);
+  text->AddComponent<Text>()->text = "";
+  Image* block = AddImage(canvas, "Block", {0, -200}, {400, 80}, "");
+  block->color = {1, 1, 1, 1};
+  Paint();
+  // Corners two pixels in from the rectangles' lower left (screen 175..575, 827..907 and 427..507).
+  EXPECT_LT(At(177, 829)[1], 200);  // the toast's corner shows what is behind
+  EXPECT_GT(At(375, 867)[1], 250);  // its middle is filled
+  EXPECT_GT(At(177, 429)[1], 250);  // the block's corner is filled
 }
 
 TEST_F(FramePainterArtTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlaceholder) {
