@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/actors/Character.h"
+#include "game/ui/Emoji.h"
 #include "game/ui/PanelBase.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -145,34 +147,49 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
 }
 
 void SceneDrawer::FollowSurvivors() {
-  // What the world canvas floats over a survivor (its meter bar) keeps its place beside our
-  // picture, which stands taller than the game's own figure.
-  const SceneItemUIBase* last = nullptr;
+  // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place
+  // beside our picture, which stands taller than the game's own figure.
+  std::unordered_map<const Transform*, const Emoji::Entry*> bubbles;
+  if (Emoji::instance) {
+    for (const auto& [key, entry] : Emoji::instance->emojiObjDict) {
+      if (const Transform* b = entry.obj.emoji.get()) bubbles[b] = &entry;
+    }
+  }
+  // The survivor a part follows and the point it is placed at, from the part or what holds it.
+  struct Follow {
+    const Transform* survivor = nullptr;
+    Vec3 at{};
+  };
+  auto resolve = [&](const Transform* t) {
+    for (int depth = 0; t && depth < 6; ++depth, t = t->parent()) {
+      const Transform* f = nullptr;
+      Vec3 offset{};
+      if (auto it = bubbles.find(t); it != bubbles.end()) {
+        f = it->second->follow.get();
+        offset = it->second->obj.offset;
+      } else if (const auto* item = t->gameObject()->GetComponent<SceneItemUIBase>()) {
+        f = item->followTf.get();
+        offset = item->followPos;
+      } else {
+        continue;
+      }
+      if (f && f->gameObject()->GetComponent<Character>()) return Follow{f, f->position() + offset};
+      return Follow{};
+    }
+    return Follow{};
+  };
   const Transform* lastParent = nullptr;
-  const SceneItemUIBase* parentFollower = nullptr;
   Vec2 shift{};
   for (UIDrawItem& item : items_) {
     if (!item.worldSpace || !item.graphic) continue;
-    // The parts of one bar sit side by side under it: its parent answers for all of them.
-    const GameObject* go = item.graphic->gameObject();
-    const SceneItemUIBase* follower = go->GetComponent<SceneItemUIBase>();
-    if (!follower) {
-      const Transform* parent = go->transform()->parent();
-      if (parent != lastParent || !parent) {
-        lastParent = parent;
-        parentFollower = parent ? parent->gameObject()->GetComponentInParent<SceneItemUIBase>() : nullptr;
-      }
-      follower = parentFollower;
-    }
-    if (!follower) continue;
-    if (follower != last) {
-      last = follower;
-      shift = {};
-      const Transform* f = follower->followTf.get();
-      if (f && f->gameObject()->GetComponent<Character>()) {
-        const Vec3 at = f->position() + follower->followPos;
-        shift = world_.OverSurvivor(*f, at) - view_.Project(at).screen;
-      }
+    // The parts of one bar or bubble sit side by side: their parent answers for all of them.
+    const Transform* self = item.graphic->transform();
+    const Transform* parent = self->parent();
+    const bool follows = bubbles.count(self) || self->gameObject()->GetComponent<SceneItemUIBase>();
+    if (follows || !parent || parent != lastParent) {
+      const Follow f = resolve(self);
+      shift = f.survivor ? world_.OverSurvivor(*f.survivor, f.at) - view_.Project(f.at).screen : Vec2{};
+      lastParent = follows ? nullptr : parent;  // a follower does not answer for its siblings
     }
     if (shift.x == 0 && shift.y == 0) continue;
     for (Vec2& p : item.screen) p = p + shift;

@@ -465,9 +465,9 @@ TEST_F(FramePainterArtTest, WhatFloatsOverASurvivorClearsItsHeadUnderATiltedCame
   driftholm::testing::ResetGameStatics();
 }
 
-// The world canvas's bars follow the same rule: one over a survivor clears its head, one over a
-// seat stays where the canvas put it.
-TEST_F(FramePainterArtTest, TheWorldCanvasBarOverASurvivorClearsItsHeadAndOneOverASeatStays) {
+// The world canvas's bars and bubbles follow the same rule: over a survivor they clear its head,
+// over a seat they stay where the canvas put them.
+TEST_F(FramePainterArtTest, TheWorldCanvasBarAndBubbleOverASurvivorClearItsHeadAndOneOverASeatStays) {
   auto* camRoot = GameObject::Create("CameraRoot");
   camRoot->transform()->SetEulerAngles({45, 0, 0});
   auto* camObject = GameObject::Create("Main Camera");
@@ -482,6 +482,7 @@ TEST_F(FramePainterArtTest, TheWorldCanvasBarOverASurvivorClearsItsHeadAndOneOve
   seat->transform()->SetPosition({4, 0, 0});
   const Vec3 offset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
   canvas->GetStateBar(o->transform(), offset)->Show();
+  ASSERT_NE(canvas->ShowEmoji(o->transform(), EmojiType::Idle, {}), nullptr);
   Bar* seatBar = canvas->GetBar(seat->transform(), offset);
   ASSERT_NE(seatBar, nullptr);
   seatBar->gameObject()->SetActive(true);
@@ -489,13 +490,19 @@ TEST_F(FramePainterArtTest, TheWorldCanvasBarOverASurvivorClearsItsHeadAndOneOve
   const DrawnThing* body = Find(o->name());
   ASSERT_NE(body, nullptr);
   const DrawnThing* stamina = nullptr;  // the bar's lower half
+  const DrawnThing* bubble = nullptr;
   const DrawnThing* seatFill = nullptr;
   for (const auto& d : painter_->drawer().drawn()) {
     if (d.worldSpace && d.name == "Stamina") stamina = &d;
+    if (d.worldSpace && d.name == "BgImage") bubble = &d;
     if (d.worldSpace && d.name == "Bar") seatFill = &d;
   }
   ASSERT_NE(stamina, nullptr);
   EXPECT_GT(stamina->bounds.y, body->bounds.yMax() - body->bounds.height * 0.1f);
+  ASSERT_NE(bubble, nullptr);
+  // Its middle as far over the head, for our picture's height, as the game puts it over its figure.
+  EXPECT_GT(bubble->bounds.center().y, body->bounds.yMax() + body->bounds.height * 0.4f);
+  EXPECT_LT(bubble->bounds.center().x, body->bounds.center().x);  // to the left
   ASSERT_NE(seatFill, nullptr);
   const Vec2 there = painter_->drawer().view().Project(seat->transform()->position() + offset).screen;
   EXPECT_NEAR(seatFill->bounds.center().x, there.x, 3);
