@@ -235,6 +235,21 @@ TEST_F(FramePainterArtTest, ASpriteDrawsItsPictureAndAnUnknownKeyItsPlaceholder)
   EXPECT_GT(painter_->sprites().rasterised(), 0);
 }
 
+// A picture many screens wide (a world sign at the wrong scale) is cut to the view: what shows of
+// it is drawn, and the software renderer is never handed its far corners.
+TEST_F(FramePainterArtTest, APictureManyScreensWideIsCutToTheView) {
+  GameObject* canvas = Canvas();
+  AddImage(canvas, "Huge", {0, 0}, {40000, 40000}, "red_dot");
+  Image* tilted = AddImage(canvas, "Tilted", {0, 0}, {40000, 40000}, "btn_green");
+  tilted->transform()->SetLocalEulerAngles({0, 0, 30});
+  tilted->color = {1, 1, 1, 0.01f};
+  Paint();
+  const std::uint8_t* centre = At(375, 667);  // the dot's red middle fills the screen
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(centre[1], 120);
+  ASSERT_NE(Find("Huge"), nullptr);
+}
+
 TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) {
   GameObject* canvas = Canvas();
   Image* on = AddImage(canvas, "On", {-200, 0}, {240, 120}, "btn_green");
