@@ -30,7 +30,6 @@ namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ToolUpgradePanel", [] {
   ToolUpgradePanel::Reset();
   OneKeyUpgradeSwitch() = false;
-  UpgradeGreenFxMgr::fxRequested.Clear();
 });
 
 void CollectInto(engine::Transform* t, std::vector<engine::Handle<UpgradeTipItem>>& out) {
@@ -130,49 +129,6 @@ std::vector<int> UpgradeTipsMgr::ShownTips() const {
 bool UpgradeTipsMgr::IsGreen(const engine::GameObject* obj) const {
   return std::any_of(dicResetCallback.begin(), dicResetCallback.end(),
                      [obj](const auto& e) { return e.first.get() == obj; });
-}
-
-// ---------------------------------------------------------------- green bursts
-
-void UpgradeGreenFxMgr::Update() {
-  if (curTime < timeCD) curTime += static_cast<float>(engine::Time::deltaTime());
-}
-
-void UpgradeGreenFxMgr::ShowFx(int unitid) {
-  fxRequested.Invoke(unitid);
-  UpgradeGreenFxMgr* self = Instance();
-  if (!self) return;
-  ++self->requests;
-  auto it = self->FxTagDic.find(unitid);
-  if (it == self->FxTagDic.end() || !it->second) return;
-  const bool oneKey = OneKeyUpgradeSwitch();
-  if (oneKey) self->timeCD = 0.01f;
-  // A held button (or the one-key switch) places one burst per cool-down; single taps always do.
-  if (self->curTime < self->timeCD && (oneKey || ToolUpgradePanel::isHoldUnitUpgrade)) return;
-  self->curTime = 0;
-  self->bursts.push_back(unitid);
-}
-
-void UpgradeGreenFxMgr::SetFxCreateTransform(int unitid, engine::Transform* t) {
-  if (auto it = FxTagDic.find(unitid); it != FxTagDic.end()) it->second = engine::Handle<engine::Transform>(t);
-}
-
-void UpgradeGreenFxMgr::ResetCollider(engine::Transform* root) {
-  if (!root) return;
-  // Anchors are objects named "UnitFx_" followed by the unit id; a new one replaces the old.
-  std::vector<engine::Transform*> stack{root};
-  while (!stack.empty()) {
-    engine::Transform* t = stack.back();
-    stack.pop_back();
-    const std::string& name = t->gameObject()->name();
-    if (name.starts_with("UnitFx_")) {
-      const int id = std::atoi(name.c_str() + 7);
-      auto it = FxTagDic.find(id);
-      if (it != FxTagDic.end() && it->second && it->second.get() != t) engine::Destroy(it->second->gameObject());
-      FxTagDic[id] = engine::Handle<engine::Transform>(t);
-    }
-    for (engine::Transform* c : t->children()) stack.push_back(c);
-  }
 }
 
 void RegisterUpgradeTipsSceneReaders() {

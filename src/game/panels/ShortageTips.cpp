@@ -17,8 +17,9 @@ std::optional<Exchange>& ThePending() {
   return pending;
 }
 [[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ShortageTips", [] {
+  // The binding is wiring and stays; an offer waiting for it does not.
   ThePending().reset();
-  Bind() = {};
+  ResTipsOffered().Clear();
 });
 }  // namespace
 
@@ -27,7 +28,13 @@ Slots& Bind() {
   return slots;
 }
 
+CallBack<ResourcesType>& ResTipsOffered() {
+  static CallBack<ResourcesType> offered;
+  return offered;
+}
+
 void ShowResTips(ResourcesType type, const Currency& amount, const std::string& id) {
+  ResTipsOffered().Invoke(type);
   if (engine::Runtime::TryCurrent() && engine::PrefabRegistry::Exists("ResTips")) {
     UIManager::Instance()->ShowPopUI("ResTips", PanelArgs{type, amount, id});
     return;
