@@ -12,7 +12,6 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/BuildUnlockTips.h"
-#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/ui/UIAnimation.h"
@@ -236,7 +235,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
 
 void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   if (!BuildManager::Instance()->init) return;
-  UpgradeGreenFxMgr::ShowFx(unitIdUp);
+  upgrade_outlets::ShowGreenFx(unitIdUp);
 }
 
 int BuildSceneBase::GetUnit(int id) const {

@@ -6,8 +6,8 @@ namespace driftholm {
 
 void RegisterBuildingSceneReaders() {
   engine::SceneComponents::Register<Seat>("Seat");
-  RegisterFrameSceneReaders();
   RegisterUpgradeTipsSceneReaders();
+  RegisterFrameSceneReaders();
 }
 
 }  // namespace driftholm

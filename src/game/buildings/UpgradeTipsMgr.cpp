@@ -4,11 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Particles.h"
 #include "engine/Render.h"
 #include "engine/StaticState.h"
 #include "game/buildings/ToolUpgradePanel.h"
-#include "game/core/PoolManager.h"
 
 namespace driftholm {
 
@@ -32,7 +30,6 @@ namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ToolUpgradePanel", [] {
   ToolUpgradePanel::Reset();
   OneKeyUpgradeSwitch() = false;
-  UpgradeGreenFxMgr::fxRequested.Clear();
 });
 
 void CollectInto(engine::Transform* t, std::vector<engine::Handle<UpgradeTipItem>>& out) {
@@ -132,73 +129,6 @@ std::vector<int> UpgradeTipsMgr::ShownTips() const {
 bool UpgradeTipsMgr::IsGreen(const engine::GameObject* obj) const {
   return std::any_of(dicResetCallback.begin(), dicResetCallback.end(),
                      [obj](const auto& e) { return e.first.get() == obj; });
-}
-
-// ---------------------------------------------------------------- green bursts
-
-void UpgradeGreenFxMgr::MakePool() {
-  if (poolMade_) return;
-  poolMade_ = true;
-  if (!UpgradeFxObj) {
-    // A burst stands for a moment where the unit changed.
-    auto* burst = engine::GameObject::Create("UpgradeGreenFx");
-    burst->transform()->SetParent(transform(), false);
-    burst->AddComponent<engine::ParticleSystem>();
-    burst->SetActive(false);
-    UpgradeFxObj = engine::Handle<engine::GameObject>(burst);
-  }
-  PoolManager::Instance()->CreateObjectPool(UnitFxTag::kPool, UpgradeFxObj.get());
-  // A later tag of the same unit replaces an earlier one.
-  for (const auto& h : UnitFxTag::startupTags) {
-    if (UnitFxTag* tag = h.get()) FxTagDic[tag->UnitId] = h;
-  }
-}
-
-void UpgradeGreenFxMgr::Start() { MakePool(); }
-
-void UpgradeGreenFxMgr::Update() {
-  if (curTime < timeCD) curTime += static_cast<float>(engine::Time::deltaTime());
-}
-
-void UpgradeGreenFxMgr::ShowFx(int unitid) {
-  fxRequested.Invoke(unitid);
-  UpgradeGreenFxMgr* self = Instance();
-  if (!self) return;
-  self->MakePool();
-  ++self->requests;
-  auto it = self->FxTagDic.find(unitid);
-  UnitFxTag* tag = it == self->FxTagDic.end() ? nullptr : it->second.get();
-  if (!tag) return;
-  const bool oneKey = OneKeyUpgradeSwitch();
-  if (oneKey) self->timeCD = 0.01f;
-  // A held button (or the one-key switch) places one burst per cool-down; single taps always do.
-  if (self->curTime < self->timeCD && (oneKey || ToolUpgradePanel::isHoldUnitUpgrade)) return;
-  self->curTime = 0;
-  tag->CreateFx();
-  self->bursts.push_back(unitid);
-}
-
-void UpgradeGreenFxMgr::SetFxCreateTransform(int unitid, engine::Transform* t) {
-  auto it = FxTagDic.find(unitid);
-  if (it == FxTagDic.end() || !it->second) return;
-  it->second->CreateTransform = engine::Handle<engine::GameObject>(t ? t->gameObject() : nullptr);
-}
-
-void UpgradeGreenFxMgr::ResetCollider(engine::Transform* root) {
-  if (!root) return;
-  MakePool();
-  for (auto it = FxTagDic.begin(); it != FxTagDic.end();) {
-    it = it->second ? std::next(it) : FxTagDic.erase(it);
-  }
-  for (UnitFxTag* tag : root->gameObject()->GetComponentsInChildren<UnitFxTag>(true)) {
-    auto it = FxTagDic.find(tag->UnitId);
-    if (it != FxTagDic.end() && it->second && it->second.get() != tag) {
-      UnitFxTag* old = it->second.get();
-      old->gameObject()->SetActive(false);
-      engine::Destroy(old);
-    }
-    FxTagDic[tag->UnitId] = engine::Handle<UnitFxTag>(tag);
-  }
 }
 
 void RegisterUpgradeTipsSceneReaders() {

@@ -1,8 +1,6 @@
 #pragma once
-// What an upgrade will bring and what it just did, shown in the world while the upgrade panel is
-// open: markers where a unit will stand and models shown in the preview material (the tips), and
-// a short burst at a unit after each upgrade (the green effects), throttled while the upgrade
-// button is held.
+// What an upgrade will bring, shown in the world while the upgrade panel is open: markers where a
+// unit will stand and models shown in the preview material.
 #include <functional>
 #include <map>
 #include <string>
@@ -11,9 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/scene/SceneReaders.h"
-#include "game/core/CallBack.h"
 #include "game/core/SingleInstance.h"
-#include "game/buildings/UnitFxTag.h"
 
 namespace driftholm {
 
@@ -49,34 +45,6 @@ class UpgradeTipsMgr : public SingleInstance<UpgradeTipsMgr> {
   // What the previews show now: the ids of the active markers.
   std::vector<int> ShownTips() const;
   bool IsGreen(const engine::GameObject* obj) const;
-};
-
-class UpgradeGreenFxMgr : public SingleInstance<UpgradeGreenFxMgr> {
- public:
-  // The effect anchors of the units, by unit id (the tags' `UnitId`).
-  std::map<int, engine::Handle<UnitFxTag>> FxTagDic;
-  // The burst the pool "UpgradeGreenFx" hands out; one of its own when the scene sets none.
-  engine::Handle<engine::GameObject> UpgradeFxObj;
-  float timeCD = 0.1f;
-  float curTime = 0.1f;
-  // The bursts placed, by unit id, in order (what the world shows and tests read).
-  std::vector<int> bursts;
-  // Every request, placed or throttled.
-  int requests = 0;
-  // Raised with the unit id on every request, before the throttle.
-  inline static CallBack<int> fxRequested;
-
-  void Start() override;
-  void Update() override;
-  static void ShowFx(int unitid);
-  void SetFxCreateTransform(int unitid, engine::Transform* t);
-  // A building model was replaced: the tags under `root` take over from the old ones.
-  void ResetCollider(engine::Transform* root);
-
- private:
-  // The pool and the tags made before the registry opened; once, before the first burst.
-  void MakePool();
-  bool poolMade_ = false;
 };
 
 // The debug panel's one-key upgrade switch.

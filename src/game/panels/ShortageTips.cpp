@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "engine/AssetsPrefabs.h"
-#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/StaticState.h"
 #include "game/core/StandIn.h"
@@ -18,8 +17,9 @@ std::optional<Exchange>& ThePending() {
   return pending;
 }
 [[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ShortageTips", [] {
+  // The binding is wiring and stays; an offer waiting for it does not.
   ThePending().reset();
-  Bind() = {};
+  ResTipsOffered().Clear();
 });
 }  // namespace
 
@@ -28,15 +28,18 @@ Slots& Bind() {
   return slots;
 }
 
+CallBack<ResourcesType>& ResTipsOffered() {
+  static CallBack<ResourcesType> offered;
+  return offered;
+}
+
 void ShowResTips(ResourcesType type, const Currency& amount, const std::string& id) {
-  const std::string what = "ResTips.ShowPanel " + std::string(ToName(type)) + " " + amount.GetValueNumber() + " " + id;
+  ResTipsOffered().Invoke(type);
   if (engine::Runtime::TryCurrent() && engine::PrefabRegistry::Exists("ResTips")) {
-    // The pop-up decides for itself whether the offer shows (cooldowns, star level).
-    engine::Log::Info("shortage offer: " + what);
     UIManager::Instance()->ShowPopUI("ResTips", PanelArgs{type, amount, id});
     return;
   }
-  StandInCall(what);
+  StandInCall("ResTips.ShowPanel " + std::string(ToName(type)) + " " + amount.GetValueNumber() + " " + id);
 }
 
 void ShowDiamondExchange(Exchange exchange) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/CallBack.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 
@@ -30,8 +31,11 @@ struct Slots {
 };
 Slots& Bind();
 
-// Opens the popup "ResTips" with [type, amount, id as text].
+// Opens the popup "ResTips" with [type, amount, id as text] (which may decline to show, by its own
+// cool-downs and levels).
 void ShowResTips(ResourcesType type, const Currency& amount, const std::string& id);
+// Raised with the type every time a panel sends a player to the shortage tips.
+CallBack<ResourcesType>& ResTipsOffered();
 void ShowDiamondExchange(Exchange exchange);
 // The exchange offered while none is bound, until another replaces it (the resource bar's
 // dialog runs its `onPaid` once the player has paid).

@@ -910,19 +910,10 @@ void UpgradePanel::Frame(int id, int framing, float seconds, std::function<void(
     frameCamera(id, framing, seconds, std::move(done));
     return;
   }
-  // Without the framing tags: the camera looks at the building, a little below it for the sheet.
-  UnitModel* unit = Model()->FindUnitData(id);
-  const int buildingId = unit ? unit->buildingId : id;
-  BuildSceneBase* scene = BuildManager::Instance()->GetBuild(buildingId);
-  if (!scene || CameraManager::IsNull()) {
-    if (done) done();
-    return;
-  }
-  engine::Vec3 at = scene->transform()->position();
-  if (framing == static_cast<int>(CameraPosType::UIShow)) at.z -= 4;
-  CameraManager::Instance()->MoveToLookatPointByTime(at, seconds, CallBack<>([done] {
-                                                       if (done) done();
-                                                     }));
+  GameManager::Instance()->UpdateCamera(id, static_cast<CameraPosType>(framing), CallBack<>([done] {
+                                          if (done) done();
+                                        }),
+                                        seconds);
 }
 
 void UpgradePanel::ShowUpgradeArea(float d) {

@@ -116,7 +116,7 @@ class UpgradePanel : public PanelBase {
   inline static std::function<std::vector<std::pair<int, bool>>(int buildingId)> directorsOf;
   // Whether the HUD's element of that name is unlocked (no element counts as unlocked).
   inline static std::function<bool(const std::string& name)> hudUnlocked;
-  // Moves the camera to a building or unit in a framing, over `seconds`, then runs `done`.
+  // Replaces the game manager's camera framing of a building or unit (tests).
   inline static std::function<void(int id, int framing, float seconds, std::function<void()> done)> frameCamera;
 
   static constexpr float kSheetHeight = 625;

@@ -1,7 +1,6 @@
-// The previews of the next upgrade and the green bursts after one, with their throttle.
+// The previews of the next upgrade: markers and green models.
 #include <gtest/gtest.h>
 
-#include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "support/GameFixture.h"
 
@@ -14,7 +13,6 @@ class UpgradeTipsTest : public driftholm::testing::WorldFixture {
     WorldFixture::SetUp();
     StartWorld();
     tips = UpgradeTipsMgr::Instance();
-    fx = UpgradeGreenFxMgr::Instance();
   }
   UpgradeTipItem* Marker(int id, engine::Vec3 euler) {
     auto* go = engine::GameObject::Create("Tip");
@@ -27,7 +25,6 @@ class UpgradeTipsTest : public driftholm::testing::WorldFixture {
     return item;
   }
   UpgradeTipsMgr* tips = nullptr;
-  UpgradeGreenFxMgr* fx = nullptr;
 };
 }  // namespace
 
@@ -58,27 +55,4 @@ TEST_F(UpgradeTipsTest, AGreenModelIsHiddenAndCalledBackOnce) {
   UpgradeTipsMgr::HideAll();
   EXPECT_FALSE(bed->activeSelf());
   EXPECT_EQ(called, 1);
-}
-
-TEST_F(UpgradeTipsTest, HeldUpgradesAreThrottledSingleTapsAreNot) {
-  auto* anchor = engine::GameObject::Create("UnitFx");
-  anchor->AddComponent<UnitFxTag>()->UnitId = 100101;
-  fx->ResetCollider(anchor->transform());
-  struct Case {
-    bool held;
-    int bursts;
-  };
-  for (const Case c : {Case{true, 1}, Case{false, 2}}) {
-    Frames(12);  // past the cool-down
-    fx->bursts.clear();
-    ToolUpgradePanel::isHoldUnitUpgrade = c.held;
-    UpgradeGreenFxMgr::ShowFx(100101);
-    Frames(3);  // 0.05 s
-    UpgradeGreenFxMgr::ShowFx(100101);
-    EXPECT_EQ(static_cast<int>(fx->bursts.size()), c.bursts) << (c.held ? "held" : "taps");
-  }
-  ToolUpgradePanel::isHoldUnitUpgrade = false;
-  fx->bursts.clear();
-  UpgradeGreenFxMgr::ShowFx(999);  // a unit without an anchor: nothing
-  EXPECT_TRUE(fx->bursts.empty());
 }

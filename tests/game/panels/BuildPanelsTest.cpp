@@ -12,6 +12,7 @@
 #include "game/core/StandIn.h"
 #include "game/panels/BuildPanels.h"
 #include "game/panels/ShortageTips.h"
+#include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -36,11 +37,22 @@ class BuildPanelsTest : public driftholm::testing::WorldFixture {
     have.Clean();
     have.Add(amount);
   }
+  // Where `act` sends the player: "ResTips <type>", "exchange <log>", or "" for neither.
+  template <class F>
+  std::string SentTo(F&& act) {
+    std::vector<ResourcesType> offered;
+    const auto token = shortage::ResTipsOffered().Add([&offered](ResourcesType t) { offered.push_back(t); });
+    UIManager::Instance()->HideUI("ResourcesTips");
+    Frames(2);
+    act();
+    Frames(2);
+    shortage::ResTipsOffered().Remove(token);
+    if (!offered.empty()) return "ResTips " + std::string(ToName(offered.front()));
+    if (UIManager::Instance()->IsShowPanel("ResourcesTips") && ResourcesTips::tips) return "exchange " + ResourcesTips::tips->log;
+    return "";
+  }
   UpgradeManager* um = nullptr;
 };
-bool Called(const std::vector<std::string>& calls, const std::string& prefix) {
-  return std::any_of(calls.begin(), calls.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
-}
 }  // namespace
 
 TEST_F(BuildPanelsTest, BuildingALockedBuildingGoesWhereItsCostsSay) {
@@ -58,8 +70,8 @@ TEST_F(BuildPanelsTest, BuildingALockedBuildingGoesWhereItsCostsSay) {
     bool building;
   };
   const Case cases[] = {
-      {"wood short, whatever else", 0, 0, 0, "ResTips.ShowPanel Wood", false},
-      {"only metal short", 100, 100, 10, "ResourcesTips.ShowTips BuildingUnlock", false},
+      {"wood short, whatever else", 0, 0, 0, "ResTips Wood", false},
+      {"only metal short", 100, 100, 10, "exchange BuildingUnlock", false},
       {"only coins short", 0, 100, 100, "", false},
       {"all covered", 100, 100, 100, "", true},
   };
@@ -71,14 +83,7 @@ TEST_F(BuildPanelsTest, BuildingALockedBuildingGoesWhereItsCostsSay) {
     auto* panel = Open<BuildingUnlockPanel>("BuildingUnlockPanel", kitchen);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::count_if(panel->txtCost.begin(), panel->txtCost.end(), [](const auto& t) { return t->gameObject()->activeSelf(); }), 3);
-    engine::Log::Clear();
-    panel->BuildBtnOnClick();
-    auto calls = driftholm::testing::WorldFixture::PanelRequests();
-    if (*c.expect) {
-      EXPECT_TRUE(Called(calls, c.expect)) << c.what;
-    } else {
-      EXPECT_FALSE(Called(calls, "ResTips.") || Called(calls, "ResourcesTips.")) << c.what;
-    }
+    EXPECT_EQ(SentTo([panel] { panel->BuildBtnOnClick(); }), c.expect) << c.what;
     EXPECT_EQ(BuildingMakeTime::GetMakeTime(kitchen) != nullptr, c.building) << c.what;
     EXPECT_EQ(UIManager::Instance()->IsShowPanel("BuildingUnlockPanel"), !c.building) << c.what;
     UIManager::Instance()->HideUI("BuildingUnlockPanel");
@@ -95,15 +100,13 @@ TEST_F(BuildPanelsTest, PayingTheMetalExchangeBuildsAndCloses) {
   Wallet(ResourcesType::Metal, 30);
   um->UpdateResEnough();
   auto* panel = Open<BuildingUnlockPanel>("BuildingUnlockPanel", kitchen);
-  panel->BuildBtnOnClick();
-  const shortage::Exchange* offer = shortage::Pending();
-  ASSERT_NE(offer, nullptr);
-  ASSERT_EQ(offer->needs.size(), 1u);
-  EXPECT_EQ(offer->needs[0].amount, Currency(70));
-  EXPECT_EQ(offer->saveKey, "building_making");
-  GameManager::Instance()->AddResource(ResourcesType::Metal, Currency(70), "test");
-  um->UpdateResEnough();
-  offer->onPaid();
+  ASSERT_EQ(SentTo([panel] { panel->BuildBtnOnClick(); }), "exchange BuildingUnlock");
+  ResourcesTips* tips = ResourcesTips::tips.get();
+  ASSERT_EQ(tips->tranformUsed.size(), 1u);
+  EXPECT_EQ(tips->tranformUsed[0].GetCurrency(), Currency(70));
+  EXPECT_EQ(tips->GetSaveKey, "building_making");
+  Wallet(ResourcesType::Diamond, 100000);
+  tips->UsedBtnOnClick();
   Frames(2);
   EXPECT_NE(BuildingMakeTime::GetMakeTime(kitchen), nullptr);
   EXPECT_FALSE(UIManager::Instance()->IsShowPanel("BuildingUnlockPanel"));

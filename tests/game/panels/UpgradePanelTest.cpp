@@ -15,6 +15,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
 #include "game/panels/ShortageTips.h"
+#include "game/ui/ResourcesTips.h"
 #include "game/panels/UpgradePanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
@@ -45,6 +46,20 @@ class UpgradePanelTest : public driftholm::testing::WorldFixture {
     um->UpdateResEnough();
   }
   int Level(int unit) { return um->GetUnitLevel(unit); }
+  // Where `act` sends the player: "ResTips <type>", "exchange <log>", or "" for neither.
+  template <class F>
+  std::string SentTo(F&& act) {
+    std::vector<ResourcesType> offered;
+    const auto token = shortage::ResTipsOffered().Add([&offered](ResourcesType t) { offered.push_back(t); });
+    UIManager::Instance()->HideUI("ResourcesTips");
+    Frames(2);
+    act();
+    Frames(2);
+    shortage::ResTipsOffered().Remove(token);
+    if (!offered.empty()) return "ResTips " + std::string(ToName(offered.front()));
+    if (UIManager::Instance()->IsShowPanel("ResourcesTips") && ResourcesTips::tips) return "exchange " + ResourcesTips::tips->log;
+    return "";
+  }
   UpgradeManager* um = nullptr;
 };
 }  // namespace
@@ -139,16 +154,15 @@ TEST_F(UpgradePanelTest, RunningOutOfWoodWhileHoldingEndsTheHoldAtTheShortageTip
   UnitModel* u = um->GetUnitData(100101);
   Wallet(ResourcesType::Wood, 0);
   ASSERT_FALSE(u->isEnoughRes);
-  engine::Log::Clear();
   UISelectedUnit& detail = p->selectedUnit;
+  std::vector<ResourcesType> offered;
+  shortage::ResTipsOffered().Add([&offered](ResourcesType t) { offered.push_back(t); });
   detail.OnPointerDown();
   const int before = Level(100101);
   for (int i = 0; i < 30; ++i) detail.Click(0.02f);
   EXPECT_EQ(Level(100101), before);
   EXPECT_FALSE(ToolUpgradePanel::isHoldUnitUpgrade);
-  auto calls = PanelRequests();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("ResTips.ShowPanel Wood", 0) == 0; }), 1)
-      << "one offer, then the hold is over";
+  EXPECT_EQ(offered, std::vector<ResourcesType>{ResourcesType::Wood}) << "one offer, then the hold is over";
 }
 
 TEST_F(UpgradePanelTest, AnUnlockShortageGoesWhereItsCostsSay) {
@@ -166,12 +180,12 @@ TEST_F(UpgradePanelTest, AnUnlockShortageGoesWhereItsCostsSay) {
   struct Case {
     const char* what;
     int wood, metal, coin;  // what the wallet holds against costs of 100 each
-    const char* expect;     // the stand-in line of where it went, or "" for none
+    const char* expect;     // where it went, or "" for neither
     bool unlocked;
   };
   const Case cases[] = {
-      {"wood short, metal short too", 0, 0, 100, "ResTips.ShowPanel Wood", false},
-      {"only metal short", 100, 40, 100, "ResourcesTips.ShowTips UnitUnlock", false},
+      {"wood short, metal short too", 0, 0, 100, "ResTips Wood", false},
+      {"only metal short", 100, 40, 100, "exchange UnitUnlock", false},
       {"only coins short", 100, 100, 0, "", false},
       {"all covered", 100, 100, 100, "", true},
   };
@@ -185,18 +199,7 @@ TEST_F(UpgradePanelTest, AnUnlockShortageGoesWhereItsCostsSay) {
     Wallet(ResourcesType::Metal, c.metal);
     Wallet(ResourcesType::Coin, c.coin);
     p->SelectedUnitOnClick(locked->id);
-    engine::Log::Clear();
-    p->selectedUnit.UnlockBtnOnClick();
-    auto calls = PanelRequests();
-    const bool tips = std::any_of(calls.begin(), calls.end(), [](const std::string& s) {
-      return s.rfind("ResTips.", 0) == 0 || s.rfind("ResourcesTips.", 0) == 0;
-    });
-    if (*c.expect) {
-      EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& s) { return s.rfind(c.expect, 0) == 0; }))
-          << c.what;
-    } else {
-      EXPECT_FALSE(tips) << c.what;
-    }
+    EXPECT_EQ(SentTo([&] { p->selectedUnit.UnlockBtnOnClick(); }), c.expect) << c.what;
     EXPECT_EQ(um->GetUnitLevel(locked->id) > 0, c.unlocked) << c.what;
   }
   // The exchange for the metal carries what is missing, and paying it unlocks the unit.
@@ -206,16 +209,15 @@ TEST_F(UpgradePanelTest, AnUnlockShortageGoesWhereItsCostsSay) {
   Wallet(ResourcesType::Metal, 40);
   Wallet(ResourcesType::Coin, 100);
   p->SelectedUnitOnClick(locked->id);
-  p->selectedUnit.UnlockBtnOnClick();
-  const shortage::Exchange* offer = shortage::Pending();
-  ASSERT_NE(offer, nullptr);
-  ASSERT_EQ(offer->needs.size(), 1u);
-  EXPECT_EQ(offer->needs[0].type, ResourcesType::Metal);
-  EXPECT_EQ(offer->needs[0].amount, Currency(60));
-  EXPECT_EQ(offer->saveKey, "unit_making");
-  GameManager::Instance()->AddResource(ResourcesType::Metal, Currency(60), "test");
-  um->UpdateResEnough();
-  offer->onPaid();
+  ASSERT_EQ(SentTo([&] { p->selectedUnit.UnlockBtnOnClick(); }), "exchange UnitUnlock");
+  ResourcesTips* tips = ResourcesTips::tips.get();
+  ASSERT_EQ(tips->tranformUsed.size(), 1u);
+  EXPECT_EQ(tips->tranformUsed[0].eType, ResourcesType::Metal);
+  EXPECT_EQ(tips->tranformUsed[0].GetCurrency(), Currency(60));
+  EXPECT_EQ(tips->GetSaveKey, "unit_making");
+  Wallet(ResourcesType::Diamond, 100000);
+  tips->UsedBtnOnClick();
+  Frames(2);
   EXPECT_GT(um->GetUnitLevel(locked->id), 0);
 }
 

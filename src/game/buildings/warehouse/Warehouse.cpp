@@ -13,6 +13,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
@@ -428,7 +429,7 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
     if (!workTime) workTime = BuildAttributeMgr::Instance()->GetAttribute(id);
     if (BuildManager::Instance()->init) {
       for (int unit : {120201, 120101, 120102, 120103}) {
-        if (upgrade->GetUnitLevel(unit) > 0) UpgradeGreenFxMgr::ShowFx(unit);
+        if (upgrade->GetUnitLevel(unit) > 0) upgrade_outlets::ShowGreenFx(unit);
       }
     }
   }
