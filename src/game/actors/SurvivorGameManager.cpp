@@ -375,6 +375,15 @@ void SurvivorGameManager::SpawnSurvivors(bool IsGM) {
   UpdateSurvivorCount();
 }
 
+nlohmann::json SurvivorGameManager::Summary() const {
+  nlohmann::json j;
+  j["nextArrivalSeconds"] = isSupplementOrUpdate ? std::max(0, static_cast<int>(std::ceil(MaxSurvivorCD - NowSurvivorTime))) : 0;
+  j["roundOpen"] = PlayerPrefsDictionary::GetInt(SurvivorManager::Survivors_RoundSave, 0) == 1;
+  j["boatWaiting"] = isReady;
+  j["recruited"] = recruitedCount;
+  return j;
+}
+
 void SurvivorGameManager::offlineTime(float seconds) {
   if (!IsUnlock) return;
   NowSurvivorTime += seconds;

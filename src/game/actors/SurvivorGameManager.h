@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/GameObject.h"
 #include "engine/scene/SceneReaders.h"
 #include "game/actors/ActorTypes.h"
@@ -89,8 +91,9 @@ class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
   std::vector<engine::Handle<engine::GameObject>> boats;
   engine::Handle<engine::GameObject> survivorButtonTag;
   engine::Handle<PanelBase> survivorTips;
-  // Boats that sailed in since the program started.
+  // Boats that sailed in, and survivors recruited, since this world started.
   int boatsArrived = 0;
+  int recruitedCount = 0;
 
   // The countdown of arrival `count` (from 1) with the list `cds` taken in turn.
   static float CountdownFor(int count, const std::vector<int>& cds);
@@ -125,6 +128,8 @@ class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
   engine::GameObject* BoatPos() const;
   // The camp's capacity as the recruiting reads it.
   static float CampCapacity();
+  // For the dashboard: seconds to the next arrival, whether a round is open, recruits so far.
+  nlohmann::json Summary() const;
   // The HUD element "SurvivorButton", when the HUD has one.
   engine::GameObject* SurvivorButtonObject();
 

@@ -1,12 +1,74 @@
 #include "game/panels/PanelHooks.h"
 
+#include "engine/AssetsPrefabs.h"
+#include "engine/ui/Graphic.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
+#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorCard.h"
+#include "game/panels/SurvivorPanel.h"
+#include "game/panels/SurvivorTips.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
+
+namespace {
+// A pop-up root, inactive until the stack shows it.
+template <class T>
+void RegisterPopup(const char* name) {
+  if (engine::PrefabRegistry::Exists(name)) return;
+  engine::PrefabRegistry::Register(name, [name](engine::Transform* parent) {
+    auto* root = engine::GameObject::Create(name, true);
+    root->transform()->SetParent(parent, false);
+    auto* r = root->rectTransform();
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({1, 1});
+    r->SetSizeDelta({0, 0});
+    root->SetActive(false);
+    root->AddComponent<T>();
+    return root;
+  });
+}
+
+engine::GameObject* FindDeep(engine::Transform* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (engine::Transform* child : root->children()) {
+    if (child->gameObject()->name() == name) return child->gameObject();
+    if (engine::GameObject* found = FindDeep(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The survivors button of the HUD. A HUD without one gets a button of its own at the lower left;
+// with no HUD unlock to wait for, it is open from the start.
+void SetUpSurvivorButton() {
+  auto* ui = UIManager::Instance();
+  engine::GameObject* root = ui ? ui->RootCanvas() : nullptr;
+  if (!root) return;
+  engine::GameObject* button = FindDeep(root->transform(), "SurvivorButton");
+  if (!button) {
+    button = widgets::Rect(root->transform(), "SurvivorButton", {95, 230}, {160, 110});
+    auto* r = button->rectTransform();
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({0, 0});
+    r->SetAnchoredPosition({95, 230});
+    auto* bg = button->AddComponent<engine::Image>();
+    bg->color = {0.16f, 0.42f, 0.58f, 0.95f};
+    bg->sprite = "button";
+    SurvivorGameManager::Instance()->IsUnlock = true;
+  }
+  button->GetOrAddComponent<SurvivorButton>();
+  SurvivorGameManager::Instance()->survivorButtonTag = engine::Handle<engine::GameObject>(button);
+}
+}  // namespace
 
 void RegisterPanelHooks() {
   // The building popups are made from their assets by name, through the panel stack.
   RegisterBuildPanels();
+  RegisterPopup<SurvivorPanel>("SurvivorPanel");
+  RegisterPopup<SurvivorTips>("SurvivorTips");
+  Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) { SetUpSurvivorButton(); });
 }
 
 }  // namespace driftholm

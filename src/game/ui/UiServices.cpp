@@ -38,7 +38,6 @@ void RegisterOnce(const char* name, bool active) {
 void RegisterUiPanelPrefabs() {
   RegisterOnce<MainUI>("MainPanel", true);
   RegisterOnce<ResourcesTips>("ResourcesTips", false);
-  RegisterOnce<SurvivorPanel>("SurvivorPanel", false);
 }
 
 namespace {

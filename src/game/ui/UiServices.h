@@ -1,6 +1,6 @@
 #pragma once
 // The panel framework (PanelBase, UIManager, UIWindown) and the thin panels the world start-up
-// needs before their own subsystems land: the HUD, the resource tips and the survivor panel.
+// needs before their own subsystems land: the HUD and the resource tips.
 #include <map>
 #include <string>
 
@@ -38,14 +38,8 @@ class ResourcesTips : public PanelBase {
   void Init() override { StandInCall("ResourcesTips.Init"); }
 };
 
-class SurvivorPanel : public PanelBase {
- public:
-  using PanelBase::ShowPanel;
-  void Init() override { StandInCall("SurvivorPanel.Init"); }
-};
-
-// Builders of the assets "MainPanel", "ResourcesTips" and "SurvivorPanel" (a builder already
-// registered under one of these names is kept).
+// Builders of the assets "MainPanel" and "ResourcesTips" (a builder already registered under one
+// of these names is kept).
 void RegisterUiPanelPrefabs();
 
 }  // namespace driftholm

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -111,6 +112,7 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
+    j["recruit"] = SurvivorGameManager::Instance()->Summary();
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

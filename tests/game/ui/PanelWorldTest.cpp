@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/panels/SurvivorPanel.h"
 #include "game/ui/UiServices.h"
 #include "support/GameFixture.h"
 
@@ -65,7 +67,7 @@ TEST_F(PanelWorld, StartUpMakesTheHudAndTheEarlyPanelsFromTheirAssets) {
   EXPECT_TRUE(ui->IsExistPanel("SurvivorPanel"));
   EXPECT_NE(ui->GetPanel<SurvivorPanel>("SurvivorPanel"), nullptr);
   EXPECT_TRUE(Called("ResourcesTips.Init"));
-  EXPECT_TRUE(Called("SurvivorGameManager.Init"));
+  EXPECT_TRUE(SurvivorGameManager::Instance()->init);
   auto* scaler = ui->RootCanvas()->GetComponent<engine::CanvasScaler>();
   ASSERT_NE(scaler, nullptr);
   EXPECT_EQ(scaler->referenceResolution.y, 1334);
