@@ -95,9 +95,7 @@ void Boat::SetPosition(GameObject* holder) {
   }
   bool outer = false;
   if (auto* upgrades = UpgradeManager::Instance()) {
-    const UnitModel* unit = upgrades->FindUnitData(150104);
-    const BuildingModel* fish = upgrades->FindBuildingData(13);
-    outer = (unit && unit->isUnlock()) || (fish && fish->level > 1);
+    outer = upgrades->GetUnitLevel(150104) > 0 || upgrades->GetBuildingLevel(13) > 1;
   }
   LinePath* lane = outer && three ? three : one;
   enter = engine::Handle<LinePath>(lane);
