@@ -67,6 +67,8 @@ class SurvivorManager : public SingleInstance<SurvivorManager> {
   int GenerateUniqueRandom();
   void RemoveGenerateUnique(int uniqueId);
   bool IsUniqueIdUsed(int uniqueId) const { return usedUniqueIds_.count(uniqueId) > 0; }
+  // Unique ids GenerateUniqueRandom can still hand out.
+  int FreeUniqueIdCount() const;
   void AddSurvivor(int worldId, int survivorId, int uniqueId);
   void RemoveSurvivor(int worldId, int uniqueId);
   void SaveToDisk();

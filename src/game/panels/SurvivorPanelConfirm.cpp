@@ -116,12 +116,7 @@ void SurvivorPanel::OnConfirm() {
   const int world = World();
   // Enough free unique ids for every recruit, counting those the replaced survivors give back,
   // before anyone leaves: a recruit without an id would corrupt the roster.
-  int freeIds = SurvivorManager::_maxRange - 1;
-  for (const auto& s : roster->GetSurvivors(world)) freeIds -= roster->IsUniqueIdUsed(s.uniqueId) ? 1 : 0;
-  for (const auto& [w, list] : roster->curWorldSurvivorDic) {
-    if (w == world) continue;
-    for (const auto& s : list) freeIds -= roster->IsUniqueIdUsed(s.uniqueId) ? 1 : 0;
-  }
+  const int freeIds = roster->FreeUniqueIdCount();
   if (freeIds + static_cast<int>(selectedToReplace.size()) < static_cast<int>(selectedToAdd.size())) {
     ToastManager::Show(Tr(kNoIdsToastKey), 1);
     return;
