@@ -407,13 +407,14 @@ def world_scene():
         obj("Path_1", (0, 0, 0), points("P", there), [{"type": "LinePath", "id": 1}]),
         obj("Path_2", (0, 0, 0), points("P", list(reversed(there))), [{"type": "LinePath", "id": 2}])],
         [{"type": "PathManager", "rubbishPaths": ["GlobalPaths/Path_1", "GlobalPaths/Path_2"]}]))
-    # The rescue boat's lanes, from the open sea east of the raft to its edge by the camp: lane 1
-    # in, lane 2 out, lane 3 in once the fish building or the last bed has grown.
+    # The rescue boat's lanes, from the open sea east of the raft to its east edge, where a moored
+    # boat stays in view: lane 1 in, lane 2 out, lane 3 in once the fish building or the last bed
+    # has grown.
     cx, cz = ORIGIN["Camp"]
     lanes = [
-        [p(-8.6, cz + 1.0), p(-4.0, cz + 2.0), p(6.0, cz + 4.0), p(24.0, cz + 6.0)],
-        [p(-8.6, cz - 1.0), p(-3.0, cz - 3.0), p(8.0, cz - 6.0), p(26.0, cz - 8.0)],
-        [p(-8.6, cz - 8.0), p(-4.0, cz - 9.0), p(6.0, cz - 10.0), p(24.0, cz - 12.0)],
+        [p(-10.0, cz + 1.0), p(-4.0, cz + 2.0), p(6.0, cz + 4.0), p(24.0, cz + 6.0)],
+        [p(-10.0, cz - 1.0), p(-3.0, cz - 3.0), p(8.0, cz - 6.0), p(26.0, cz - 8.0)],
+        [p(-10.0, cz - 8.0), p(-4.0, cz - 9.0), p(6.0, cz - 10.0), p(24.0, cz - 12.0)],
     ]
     # The boat template: the hull on the instance's first child, its tap target, the person
     # aboard, the glow shown on arrival and the wake hidden then.
