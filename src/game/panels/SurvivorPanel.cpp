@@ -53,7 +53,7 @@ void SurvivorPanel::Build() {
   engine::Transform* s = sheet->transform();
   Label(s, "Title", {0, 600}, {500, 60}, 40)->text = "";
   retrunPanelBtn = H(Btn(s, "retrunPanelBtn", {310, 600}, {90, 70}, kRed, 34));
-  SetText(BtnText(retrunPanelBtn.get()), "X");
+  retrunPanelBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
   refTrans = H(Rect(s, "refTrans", {0, 390}, {720, 300})->transform());
   curSelectCount_Text = H<engine::TextGraphic>(Label(s, "curSelectCount_Text", {-200, 210}, {300, 40}, 26));
   addBtn = H(Btn(s, "addBtn", {200, 210}, {260, 56}, kBlue, 24));
@@ -72,9 +72,9 @@ void SurvivorPanel::Build() {
   qualityDropDown = H(DropDown(s, "qualityDropDown", {-200, 0}, {240, 50}));
   careerDropDown = H(DropDown(s, "careerDropDown", {140, 0}, {240, 50}));
   shutSiftQualityBtn = H(Btn(s, "shutSiftQualityBtn", {-50, 0}, {44, 44}, kRed, 22));
-  SetText(BtnText(shutSiftQualityBtn.get()), "x");
+  shutSiftQualityBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
   shutSiftCareerBtn = H(Btn(s, "shutSiftCareerBtn", {290, 0}, {44, 44}, kRed, 22));
-  SetText(BtnText(shutSiftCareerBtn.get()), "x");
+  shutSiftCareerBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
   youSurvivors = H<engine::TextGraphic>(Label(s, "youSurvivors", {-180, -55}, {320, 40}, 26));
   youSurvivorsCount = H<engine::TextGraphic>(Label(s, "youSurvivorsCount", {180, -55}, {300, 40}, 26));
   curTrans = H(Rect(s, "curTrans", {0, -380}, {740, 560})->transform());
@@ -199,6 +199,7 @@ void SurvivorPanel::ShowPanel(const PanelArgs& /*paramArray*/) {
   // The resource bar over the panel belongs to the HUD.
   StandInCall("ResPanel.ShowBtnInfo SurvivorPanel");
   CombinedSifting();
+  if (qualityDropDown) qualityDropDown->RefreshShownValue();
   RrefreshIsExplore();
   SortSurvivorSceneItemList();
   (void)roster;
@@ -431,6 +432,9 @@ void SurvivorPanel::ReloadLangauage() {
     }
     dd->SetOptions(options);
   }
+  if (engine::Transform* title = transform()->Find("Sheet/Title")) {
+    SetText(title->gameObject()->GetComponent<engine::Text>(), Tr(text.Survivors_Text));
+  }
   SetText(secondSurvivorTxt.get(), Tr(text.Text_Survivor));
   SetText(secondExplainTxt.get(), Tr(text.SecondExplainTxt));
   SetText(noMoreTxt.get(), Tr(text.NoMoreTxt));
@@ -445,6 +449,7 @@ void SurvivorPanel::ReloadLangauage() {
   SetText(widgets::BtnText(secondConfirmBtn.get()), Tr(buttons.Button_ConFirm));
   SetText(widgets::BtnText(addCountAdsBtn.get()), Tr(buttons.Button_Video));
   SetText(widgets::BtnText(freediaBtn.get()), Tr(buttons.Button_Free));
+  SetText(widgets::BtnText(addBtn.get()), Tr(text.Text_Survivor) + " +1");
   if (isActive) {
     UpdateText();
     UpdateCountDisplay();
@@ -477,7 +482,6 @@ void SurvivorPanel::UpdateAddDes() {
   SetText(spendResCountTxt.get(), Currency(SurvivorManager::Instance()->SJD.survivorBaseDatas.AddSurvivorCount).ToString());
   SetText(addSurvivorTxt.get(), Tr(text.Text_Survivor) + " +1");
   SetText(addSurvivorTxt1.get(), Tr(text.Text_Survivor) + " +1");
-  SetText(widgets::BtnText(addBtn.get()), Tr(text.Text_Survivor) + " +1");
 }
 
 }  // namespace driftholm
