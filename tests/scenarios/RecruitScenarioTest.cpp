@@ -52,6 +52,7 @@ TEST(RecruitScenario, ABoatArrivesASurvivorIsRecruitedAndTheRosterAndCountdownSu
 
     // A tap on the moored boat, through the camera, opens the panel.
     engine::UIDriver ui(host.runtime(), dt);
+    ui.UseMouse(true);  // as the window plays it
     const engine::Vec3 at = boat->clickCollider->transform()->position();
     const engine::Vec3 screen = engine::Camera::main()->WorldToScreenPoint(at);
     ui.TapAt({screen.x, screen.y});
