@@ -212,6 +212,7 @@ void SurvivorPanel::HidePanel() {
 }
 
 void SurvivorPanel::ClosePanel(bool /*isClose*/) {
+  StandInCall("ResPanel.Hide SurvivorPanel");
   if (auto* ui = UIManager::Instance()) ui->HideUI("SurvivorPanel");
 }
 
