@@ -150,6 +150,8 @@ void Survivor::ShowWorkRecord(const WorkStatusColorData& record, bool buildingNa
 
 void Survivor::ShowSurvivorCard(int surId, int uniId, bool isExplore) {
   Awake();
+  // A card hidden for a survivor that had gone comes back when its slot shows someone else.
+  gameObject()->SetActive(true);
   if (tick) tick->SetActive(false);
   auto* roster = SurvivorManager::Instance();
   uniqueId = uniId;

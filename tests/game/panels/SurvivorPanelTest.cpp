@@ -394,3 +394,21 @@ TEST_F(SurvivorPanelTest, TheTipsShowTheTimeLeftThePriceAndTheAdsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurvivorPanelTest, TheSurvivorsButtonOpensTheTipsWhileWaitingAndThePanelOnceABoatIsIn) {
+  engine::UIDriver ui(*rt);
+  ASSERT_TRUE(ui.Tap("SurvivorButton"));
+  Frames(2);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("SurvivorTips"));
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
+  UIManager::Instance()->HideUI("SurvivorTips");
+  Frames(2);
+  arrivals->SpeedUpCome();
+  ASSERT_TRUE(ui.Tap("SurvivorButton"));
+  Frames(2);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
+}
+
+}  // namespace
