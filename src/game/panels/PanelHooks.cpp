@@ -54,8 +54,7 @@ void SetUpSurvivorButton() {
     r->SetAnchorMax({0, 0});
     r->SetAnchoredPosition({95, 230});
     auto* bg = button->AddComponent<engine::Image>();
-    bg->color = {0.16f, 0.42f, 0.58f, 0.95f};
-    bg->sprite = "button";
+    bg->sprite = "btn_blue";
     SurvivorGameManager::Instance()->IsUnlock = true;
   }
   button->GetOrAddComponent<SurvivorButton>();

@@ -1,5 +1,7 @@
 #include "game/panels/PanelWidgets.h"
 
+#include <cmath>
+
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm::widgets {
@@ -42,7 +44,12 @@ engine::RichText* Rich(engine::Transform* parent, const std::string& name, Vec2 
 }
 
 engine::Button* Btn(engine::Transform* parent, const std::string& name, Vec2 pos, Vec2 size, Color color, int fontSize) {
-  engine::Image* bg = Img(parent, name, pos, size, color, "button");
+  // The button art comes in a few colours; the nearest one is taken and drawn untinted.
+  std::string sprite = "btn_blue";
+  if (color.g > color.r && color.g > color.b) sprite = "btn_green";
+  if (color.r > color.g && color.r > color.b) sprite = "btn_red";
+  if (std::abs(color.r - color.g) < 0.05f && std::abs(color.g - color.b) < 0.1f) sprite = "btn_grey";
+  engine::Image* bg = Img(parent, name, pos, size, color.a < 1 ? color : Color::white(), color.a < 1 ? "" : sprite);
   auto* button = bg->gameObject()->AddComponent<engine::Button>();
   Label(bg->transform(), "Text", {0, 0}, size, fontSize);
   return button;
@@ -97,7 +104,7 @@ GameObject* Popup(engine::Transform* parent, const std::string& name, Vec2 windo
   r->SetAnchorMax({1, 1});
   r->SetSizeDelta({0, 0});
   root->AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
-  engine::Image* window = Img(root->transform(), "Window", {0, 0}, windowSize, {0.1f, 0.16f, 0.24f, 0.97f}, "panel");
+  engine::Image* window = Img(root->transform(), "Window", {0, 0}, windowSize, {1, 1, 1, 1}, "panel_frame");
   root->SetActive(false);
   return window->gameObject();
 }

@@ -28,18 +28,18 @@ using widgets::Tr;
 
 const std::vector<QualityColorData>& DefaultQualityColors() {
   static const std::vector<QualityColorData> table = {
-      {1, "quality_white", {0.78f, 0.8f, 0.82f, 1}},  {2, "quality_green", {0.36f, 0.78f, 0.4f, 1}},
-      {3, "quality_blue", {0.3f, 0.58f, 0.95f, 1}},   {4, "quality_purple", {0.66f, 0.37f, 0.97f, 1}},
-      {5, "quality_orange", {1.0f, 0.58f, 0.27f, 1}},
+      {1, "panel_inner", {0.78f, 0.8f, 0.82f, 1}},  {2, "panel_inner", {0.36f, 0.78f, 0.4f, 1}},
+      {3, "panel_inner", {0.3f, 0.58f, 0.95f, 1}},   {4, "panel_inner", {0.66f, 0.37f, 0.97f, 1}},
+      {5, "panel_inner", {1.0f, 0.58f, 0.27f, 1}},
   };
   return table;
 }
 
 const std::vector<SurvivorTypeColorData>& DefaultSurvivorTypeColors() {
   static const std::vector<SurvivorTypeColorData> table = {
-      {1, {0.5f, 0.5f, 0.5f, 1}, "career_normal"},  {2, {0.2f, 0.55f, 0.85f, 1}, "career_fish"},
-      {3, {0.9f, 0.45f, 0.2f, 1}, "career_chef"},   {4, {0.55f, 0.4f, 0.25f, 1}, "career_porter"},
-      {5, {0.3f, 0.7f, 0.6f, 1}, "career_cleaner"},
+      {1, {0.5f, 0.5f, 0.5f, 1}, "badge"},  {2, {0.2f, 0.55f, 0.85f, 1}, "badge"},
+      {3, {0.9f, 0.45f, 0.2f, 1}, "badge"},   {4, {0.55f, 0.4f, 0.25f, 1}, "badge"},
+      {5, {0.3f, 0.7f, 0.6f, 1}, "badge"},
   };
   return table;
 }
@@ -67,11 +67,11 @@ void Survivor::Awake() {
   using namespace widgets;
   engine::Transform* t = transform();
   if (gameObject()->rectTransform()->sizeDelta().x <= 0) gameObject()->rectTransform()->SetSizeDelta({200, 290});
-  engine::GameObject* fxo = Img(t, "fx", {0, 0}, {224, 314}, {1, 1, 1, 0.3f}, "card_glow")->gameObject();
+  engine::GameObject* fxo = Img(t, "fx", {0, 0}, {224, 314}, {1, 1, 1, 0.3f}, "")->gameObject();
   fxo->GetComponent<engine::Image>()->raycastTarget = false;
   fxo->SetActive(false);
   fx = engine::Handle<engine::GameObject>(fxo);
-  engine::GameObject* fx2 = Img(t, "fx_2", {0, 0}, {212, 302}, {1, 1, 1, 0.5f}, "card_glow")->gameObject();
+  engine::GameObject* fx2 = Img(t, "fx_2", {0, 0}, {212, 302}, {1, 1, 1, 0.5f}, "")->gameObject();
   fx2->GetComponent<engine::Image>()->raycastTarget = false;
   fx2->SetActive(false);
   fx_2 = engine::Handle<engine::GameObject>(fx2);
@@ -94,9 +94,9 @@ void Survivor::Awake() {
   curworkType = engine::Handle<engine::Image>(work);
   curWorkText = engine::Handle<engine::TextGraphic>(Label(work->transform(), "curWorkText", {0, 0}, {190, 34}, 20));
   engine::GameObject* area = Rect(t, "TickArea", {70, -10}, {48, 48});
-  engine::Image* tickBg = Img(area->transform(), "TickBg", {0, 0}, {44, 44}, {1, 1, 1, 0.85f}, "tick_bg");
+  engine::Image* tickBg = Img(area->transform(), "TickBg", {0, 0}, {44, 44}, {1, 1, 1, 0.85f}, "badge");
   tickBg->raycastTarget = false;
-  engine::Image* tickImage = Img(tickBg->transform(), "tick", {0, 0}, {36, 36}, {0.2f, 0.75f, 0.3f, 1}, "tick");
+  engine::Image* tickImage = Img(tickBg->transform(), "tick", {0, 0}, {36, 36}, {0.2f, 0.75f, 0.3f, 1}, "badge");
   tickImage->raycastTarget = false;
   tick = engine::Handle<engine::GameObject>(tickImage->gameObject());
   tickImage->gameObject()->SetActive(false);

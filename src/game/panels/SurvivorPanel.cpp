@@ -28,6 +28,8 @@ const Color kGreen{0.25f, 0.62f, 0.35f, 1};
 const Color kBlue{0.25f, 0.45f, 0.7f, 1};
 const Color kGrey{0.35f, 0.38f, 0.44f, 1};
 const Color kRed{0.7f, 0.28f, 0.25f, 1};
+// Text on the light pop-up windows.
+const Color kInk{0.28f, 0.17f, 0.08f, 1};
 
 template <class T>
 Handle<T> H(T* p) {
@@ -45,7 +47,7 @@ void SurvivorPanel::Build() {
   if (built_) return;
   built_ = true;
   using namespace widgets;
-  engine::Image* sheet = Img(transform(), "Sheet", {0, 0}, {0, 0}, {0.07f, 0.12f, 0.19f, 0.97f}, "panel");
+  engine::Image* sheet = Img(transform(), "Sheet", {0, 0}, {0, 0}, {0.07f, 0.12f, 0.19f, 0.97f});
   auto* sr = sheet->rectTransform();
   sr->SetAnchorMin({0, 0});
   sr->SetAnchorMax({1, 1});
@@ -53,7 +55,7 @@ void SurvivorPanel::Build() {
   engine::Transform* s = sheet->transform();
   Label(s, "Title", {0, 600}, {500, 60}, 40)->text = "";
   retrunPanelBtn = H(Btn(s, "retrunPanelBtn", {310, 600}, {90, 70}, kRed, 34));
-  retrunPanelBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
+  retrunPanelBtn->gameObject()->GetComponent<engine::Image>()->sprite = "btn_close";
   refTrans = H(Rect(s, "refTrans", {0, 390}, {720, 300})->transform());
   curSelectCount_Text = H<engine::TextGraphic>(Label(s, "curSelectCount_Text", {-200, 210}, {300, 40}, 26));
   addBtn = H(Btn(s, "addBtn", {200, 210}, {260, 56}, kBlue, 24));
@@ -72,9 +74,9 @@ void SurvivorPanel::Build() {
   qualityDropDown = H(DropDown(s, "qualityDropDown", {-200, 0}, {240, 50}));
   careerDropDown = H(DropDown(s, "careerDropDown", {140, 0}, {240, 50}));
   shutSiftQualityBtn = H(Btn(s, "shutSiftQualityBtn", {-50, 0}, {44, 44}, kRed, 22));
-  shutSiftQualityBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
+  shutSiftQualityBtn->gameObject()->GetComponent<engine::Image>()->sprite = "btn_close";
   shutSiftCareerBtn = H(Btn(s, "shutSiftCareerBtn", {290, 0}, {44, 44}, kRed, 22));
-  shutSiftCareerBtn->gameObject()->GetComponent<engine::Image>()->sprite = "close";
+  shutSiftCareerBtn->gameObject()->GetComponent<engine::Image>()->sprite = "btn_close";
   youSurvivors = H<engine::TextGraphic>(Label(s, "youSurvivors", {-180, -55}, {320, 40}, 26));
   youSurvivorsCount = H<engine::TextGraphic>(Label(s, "youSurvivorsCount", {180, -55}, {300, 40}, 26));
   curTrans = H(Rect(s, "curTrans", {0, -380}, {740, 560})->transform());
@@ -82,11 +84,11 @@ void SurvivorPanel::Build() {
   // Add-pick pop-up.
   engine::GameObject* add = Popup(s, "addSurvivorPanel", {560, 460});
   addSurvivorPanel = H(add->transform()->parent()->gameObject());
-  addSurvivorTxt = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorTxt", {0, 170}, {500, 50}, 34));
-  addSurvivorExplainTxt = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorExplainTxt", {0, 90}, {500, 60}, 24));
+  addSurvivorTxt = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorTxt", {0, 170}, {500, 50}, 34, kInk));
+  addSurvivorExplainTxt = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorExplainTxt", {0, 90}, {500, 60}, 24, kInk));
   addCountAdsBtn = H(Btn(add->transform(), "addCountAdsBtn", {-130, -60}, {230, 80}, kBlue, 24));
   SetText(BtnText(addCountAdsBtn.get()), "");
-  addSurvivorTxt1 = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorTxt1", {-130, 10}, {230, 40}, 22));
+  addSurvivorTxt1 = H<engine::TextGraphic>(Label(add->transform(), "addSurvivorTxt1", {-130, 10}, {230, 40}, 22, kInk));
   addCountResBtn = H(Btn(add->transform(), "addCountResBtn", {130, -60}, {230, 80}, kGreen, 24));
   spendResCountTxt = H<engine::TextGraphic>(BtnText(addCountResBtn.get()));
   addOffBtn = H(Btn(add->transform(), "addOffBtn", {0, -180}, {200, 60}, kGrey, 24));
@@ -94,7 +96,7 @@ void SurvivorPanel::Build() {
   // Replace-or-raise prompt.
   engine::GameObject* replace = Popup(s, "replaceOrRaisePanel", {600, 420});
   replaceOrRaisePanel = H(replace->transform()->parent()->gameObject());
-  replaceOrRaiseExplainTxt = H<engine::TextGraphic>(Label(replace->transform(), "replaceOrRaiseExplainTxt", {0, 100}, {540, 140}, 26));
+  replaceOrRaiseExplainTxt = H<engine::TextGraphic>(Label(replace->transform(), "replaceOrRaiseExplainTxt", {0, 100}, {540, 140}, 26, kInk));
   replaceBtn = H(Btn(replace->transform(), "replaceBtn", {-140, -70}, {240, 80}, kBlue, 26));
   raiseBtn = H(Btn(replace->transform(), "raiseBtn", {140, -70}, {240, 80}, kGreen, 26));
   replaceOffBtn = H(Btn(replace->transform(), "replaceOffBtn", {0, -170}, {200, 56}, kGrey, 24));
@@ -104,7 +106,7 @@ void SurvivorPanel::Build() {
   showGetAndLostPanel = H(list->transform()->parent()->gameObject());
   engine::GameObject* frame = Rect(list->transform(), "parentTrans", {0, 0}, {680, 570});
   parentTrans = H(frame->transform());
-  Label(frame->transform(), "GetTitle", {0, 240}, {400, 40}, 28)->text = "";
+  Label(frame->transform(), "GetTitle", {0, 240}, {400, 40}, 28, kInk)->text = "";
   getTrans = H(Rect(frame->transform(), "getTrans", {0, 120}, {660, 220})->transform());
   lostBg = H(Img(frame->transform(), "lostBg", {0, -230}, {660, 320}, {0.35f, 0.12f, 0.12f, 0.6f})->gameObject());
   lostBg->GetComponent<engine::Image>()->raycastTarget = false;
@@ -115,13 +117,13 @@ void SurvivorPanel::Build() {
   // High-quality warning.
   engine::GameObject* high = Popup(s, "highQualityPanel", {700, 720});
   highQualityPanel = H(high->transform()->parent()->gameObject());
-  secondSurvivorTxt = H<engine::TextGraphic>(Label(high->transform(), "secondSurvivorTxt", {0, 300}, {600, 50}, 34));
-  secondExplainTxt = H<engine::TextGraphic>(Label(high->transform(), "secondExplainTxt", {0, 230}, {640, 70}, 24));
+  secondSurvivorTxt = H<engine::TextGraphic>(Label(high->transform(), "secondSurvivorTxt", {0, 300}, {600, 50}, 34, kInk));
+  secondExplainTxt = H<engine::TextGraphic>(Label(high->transform(), "secondExplainTxt", {0, 230}, {640, 70}, 24, kInk));
   highTrans = H(Rect(high->transform(), "highTrans", {0, 40}, {680, 300})->transform());
   noMoreBtn = H(Btn(high->transform(), "noMoreBtn", {-200, -170}, {56, 56}, {0.9f, 0.9f, 0.9f, 1}, 22));
-  noMoreTick = H(widgets::Img(noMoreBtn->transform(), "noMoreTick", {0, 0}, {40, 40}, {0.2f, 0.75f, 0.3f, 1}, "tick")->gameObject());
+  noMoreTick = H(widgets::Img(noMoreBtn->transform(), "noMoreTick", {0, 0}, {40, 40}, {0.2f, 0.75f, 0.3f, 1}, "badge")->gameObject());
   noMoreTick->GetComponent<engine::Image>()->raycastTarget = false;
-  noMoreTxt = H<engine::TextGraphic>(Label(high->transform(), "noMoreTxt", {40, -170}, {380, 50}, 24));
+  noMoreTxt = H<engine::TextGraphic>(Label(high->transform(), "noMoreTxt", {40, -170}, {380, 50}, 24, kInk));
   retrurnBtn = H(Btn(high->transform(), "retrurnBtn", {-150, -280}, {240, 80}, kGrey, 26));
   secondConfirmBtn = H(Btn(high->transform(), "secondConfirmBtn", {150, -280}, {240, 80}, kGreen, 26));
 }

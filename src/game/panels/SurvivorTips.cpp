@@ -28,8 +28,8 @@ void SurvivorTips::Build() {
   dim->rectTransform()->SetAnchorMin({0, 0});
   dim->rectTransform()->SetAnchorMax({1, 1});
   dim->rectTransform()->SetSizeDelta({0, 0});
-  engine::Transform* w = Img(transform(), "Window", {0, 0}, {600, 460}, {0.1f, 0.16f, 0.24f, 0.97f}, "panel")->transform();
-  cutTimeDes = engine::Handle<engine::TextGraphic>(Label(w, "cutTimeDes", {0, 160}, {560, 60}, 30));
+  engine::Transform* w = Img(transform(), "Window", {0, 0}, {600, 460}, {1, 1, 1, 1}, "panel_frame")->transform();
+  cutTimeDes = engine::Handle<engine::TextGraphic>(Label(w, "cutTimeDes", {0, 160}, {560, 60}, 30, {0.28f, 0.17f, 0.08f, 1}));
   adsBtn = engine::Handle<engine::Button>(Btn(w, "adsBtn", {-140, 20}, {240, 110}, {0.25f, 0.45f, 0.7f, 1}, 26));
   cutTimeCount = engine::Handle<engine::TextGraphic>(BtnText(adsBtn.get()));
   cutTimeCount->rectTransform()->SetAnchoredPosition({0, 18});
