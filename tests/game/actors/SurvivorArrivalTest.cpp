@@ -161,3 +161,32 @@ TEST_F(SurvivorArrivalTest, TheHudButtonShowsTheCountdownThenTheReadyLabelAndThe
 }
 
 }  // namespace
+
+namespace {
+
+class SurvivorArrivalSaveTest : public WorldFixture {};
+
+TEST_F(SurvivorArrivalSaveTest, ASavedArrivalNumberBelowOneTimesTheFirstArrivalAndAPastCountdownBringsTheBoat) {
+  const struct {
+    int savedCount;
+    int savedTime;
+    float cooldown;
+    bool boat;
+  } cases[] = {{-4, 0, 120, false}, {0, 0, 120, false}, {3, 10, 600, false}, {2, 9999, 300, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "saved count " << c.savedCount << ", time " << c.savedTime);
+    TearDown();
+    store = engine::PrefStore::InMemory();
+    SetUp();
+    PlayerPrefsDictionary::SetInt("SurvivorCount", c.savedCount);
+    PlayerPrefsDictionary::SetInt(SurvivorGameManager::Survivors_TimeSave, c.savedTime);
+    StartWorld();
+    auto* arrivals = SurvivorGameManager::Instance();
+    EXPECT_EQ(arrivals->MaxSurvivorCD, c.cooldown);
+    Frames(90);
+    EXPECT_EQ(arrivals->isReady, c.boat);
+    EXPECT_EQ(arrivals->boats.size(), c.boat ? 1u : 0u);
+  }
+}
+
+}  // namespace
