@@ -17,6 +17,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/SurvivorTips.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -409,6 +410,24 @@ TEST_F(SurvivorPanelTest, TheSurvivorsButtonOpensTheTipsWhileWaitingAndThePanelO
   ASSERT_TRUE(ui.Tap("SurvivorButton"));
   Frames(2);
   EXPECT_TRUE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurvivorPanelTest, AChangeOfLanguageRetranslatesThePanelAndTheTips) {
+  SurvivorPanel* p = Open({3, 4, 5});
+  UIManager::Instance()->ShowPopUI("SurvivorTips");
+  Frames(2);
+  auto* tips = UIManager::Instance()->GetPanel<SurvivorTips>("SurvivorTips");
+  LanguageManager::Instance()->ChangeText(engine::SystemLanguage::ChineseSimplified);
+  Frames(120);
+  EXPECT_EQ(Text(p->updateSur_1), "新幸存者");
+  EXPECT_EQ(Text(p->curSelectCount_Text), "选择 0/1");
+  EXPECT_EQ(p->qualityDropDown->captionText->text, "全部");
+  EXPECT_EQ(tips->cutTimeCount1->text, "已完成");
+  EXPECT_EQ(tips->cutTimeDes->text.rfind("下批幸存者", 0), 0u);
 }
 
 }  // namespace
