@@ -5,7 +5,7 @@
 #include "game/actors/SurvivorGameManager.h"
 #include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorCard.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/SurvivorTips.h"
@@ -48,7 +48,7 @@ void SetUpSurvivorButton() {
   if (!root) return;
   engine::GameObject* button = FindDeep(root->transform(), "SurvivorButton");
   if (!button) {
-    button = widgets::Rect(root->transform(), "SurvivorButton", {95, 230}, {160, 110});
+    button = survivor_widgets::Rect(root->transform(), "SurvivorButton", {95, 230}, {160, 110});
     auto* r = button->rectTransform();
     r->SetAnchorMin({0, 0});
     r->SetAnchorMax({0, 0});

@@ -10,7 +10,7 @@
 #include "game/actors/ActorOutlets.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/G.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
@@ -22,7 +22,7 @@ namespace driftholm {
 using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
-using widgets::Tr;
+using survivor_widgets::Tr;
 
 // ---------------------------------------------------------------- the card's tables
 
@@ -64,7 +64,7 @@ const std::vector<WorkStatusColorData>& DefaultWorkStatusColors() {
 void Survivor::Awake() {
   if (built_) return;
   built_ = true;
-  using namespace widgets;
+  using namespace survivor_widgets;
   engine::Transform* t = transform();
   if (gameObject()->rectTransform()->sizeDelta().x <= 0) gameObject()->rectTransform()->SetSizeDelta({200, 290});
   engine::GameObject* fxo = Img(t, "fx", {0, 0}, {224, 314}, {1, 1, 1, 0.3f}, "")->gameObject();
@@ -145,7 +145,7 @@ void Survivor::ShowWorkRecord(const WorkStatusColorData& record, bool buildingNa
     const BuildingModel* building = UpgradeManager::Instance()->FindBuildingData(record.buildingId);
     text = building ? Tr(building->name) : std::string();
   }
-  widgets::SetText(curWorkText.get(), text);
+  survivor_widgets::SetText(curWorkText.get(), text);
 }
 
 void Survivor::ShowSurvivorCard(int surId, int uniId, bool isExplore) {
@@ -174,7 +174,7 @@ void Survivor::ShowSurvivorCard(int surId, int uniId, bool isExplore) {
     }
   } else {
     if (curworkType) curworkType->gameObject()->SetActive(false);
-    widgets::SetText(curWorkText.get(), "");
+    survivor_widgets::SetText(curWorkText.get(), "");
   }
   const SurvivorData* data = roster->GetSurvivorData(surId);
   if (iconHead) iconHead->sprite = data ? data->headIconName : std::string();
@@ -191,10 +191,10 @@ void Survivor::ShowSurvivorCard(int surId, int uniId, bool isExplore) {
   if (survivorType) survivorType->sprite = career.MaskSpriteName;
   if (survivorType1) survivorType1->sprite = career.MaskSpriteName;
   if (survivorType) survivorType->transform()->SetLocalScale({0.5f, 0.5f, 1});
-  widgets::SetText(iconName.get(), roster->GetSurvivorName(surId));
+  survivor_widgets::SetText(iconName.get(), roster->GetSurvivorName(surId));
   std::string bonus;
   if (data) bonus = SurvivorData::GetGetBonusesString(data->GetBonuses(*roster), q.bgColor);
-  widgets::SetText(bonusText.get(), JudgeGetString(bonus));
+  survivor_widgets::SetText(bonusText.get(), JudgeGetString(bonus));
 }
 
 void Survivor::RrefreshWorkStatus(int /*surId*/, int uniId) {
@@ -298,7 +298,7 @@ void Survivor::Clear() {
 Survivor* SurvivorItem::Card() {
   if (Survivor* s = survivor.get()) return s;
   engine::Transform* parent = survivorTrans ? survivorTrans.get() : transform();
-  engine::GameObject* card = widgets::Rect(parent, "Survivor", {0, 0}, {200, 290});
+  engine::GameObject* card = survivor_widgets::Rect(parent, "Survivor", {0, 0}, {200, 290});
   survivor = engine::Handle<Survivor>(card->AddComponent<Survivor>());
   return survivor.get();
 }
@@ -352,7 +352,7 @@ void CurSceneItem::GetWorkStatus() {
   if (maskBtn) maskBtn->gameObject()->SetActive(explore);
   if (explore) {
     const BuildingModel* boat = UpgradeManager::Instance()->FindBuildingData(16);
-    widgets::SetText(maskTxt.get(), boat ? Tr(boat->name) : std::string());
+    survivor_widgets::SetText(maskTxt.get(), boat ? Tr(boat->name) : std::string());
   }
   if (auto* item = gameObject()->GetComponent<SurvivorItem>()) {
     if (Survivor* card = item->survivor.get()) {
@@ -364,7 +364,7 @@ void CurSceneItem::GetWorkStatus() {
 // ---------------------------------------------------------------- the HUD button
 
 void SurvivorButton::Awake() {
-  using namespace widgets;
+  using namespace survivor_widgets;
   auto find = [&](const char* name, Vec2 pos, int size) {
     if (engine::Transform* t = transform()->Find(name)) {
       if (auto* g = t->gameObject()->GetComponent<engine::TextGraphic>()) return engine::Handle<engine::TextGraphic>(g);
@@ -387,7 +387,7 @@ void SurvivorButton::Awake() {
   if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
 }
 
-void SurvivorButton::ReloadLanguage() { widgets::SetText(sur_Text.get(), Tr(G::dc().Ltext.TextData.Text_Survivor)); }
+void SurvivorButton::ReloadLanguage() { survivor_widgets::SetText(sur_Text.get(), Tr(G::dc().Ltext.TextData.Text_Survivor)); }
 
 void SurvivorButton::BtnClick() { OpenSurvivors(); }
 

@@ -10,7 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
@@ -20,8 +20,8 @@ namespace driftholm {
 using engine::Color;
 using engine::Handle;
 using engine::Vec2;
-using widgets::SetText;
-using widgets::Tr;
+using survivor_widgets::SetText;
+using survivor_widgets::Tr;
 
 namespace {
 const Color kGreen{0.25f, 0.62f, 0.35f, 1};
@@ -46,7 +46,7 @@ void SurvivorPanel::OnDestroy() { UnsubscribeStatus(); }
 void SurvivorPanel::Build() {
   if (built_) return;
   built_ = true;
-  using namespace widgets;
+  using namespace survivor_widgets;
   engine::Image* sheet = Img(transform(), "Sheet", {0, 0}, {0, 0}, {0.07f, 0.12f, 0.19f, 0.97f});
   auto* sr = sheet->rectTransform();
   sr->SetAnchorMin({0, 0});
@@ -121,7 +121,7 @@ void SurvivorPanel::Build() {
   secondExplainTxt = H<engine::TextGraphic>(Label(high->transform(), "secondExplainTxt", {0, 230}, {640, 70}, 24, kInk));
   highTrans = H(Rect(high->transform(), "highTrans", {0, 40}, {680, 300})->transform());
   noMoreBtn = H(Btn(high->transform(), "noMoreBtn", {-200, -170}, {56, 56}, {0.9f, 0.9f, 0.9f, 1}, 22));
-  noMoreTick = H(widgets::Img(noMoreBtn->transform(), "noMoreTick", {0, 0}, {40, 40}, {0.2f, 0.75f, 0.3f, 1}, "badge")->gameObject());
+  noMoreTick = H(survivor_widgets::Img(noMoreBtn->transform(), "noMoreTick", {0, 0}, {40, 40}, {0.2f, 0.75f, 0.3f, 1}, "badge")->gameObject());
   noMoreTick->GetComponent<engine::Image>()->raycastTarget = false;
   noMoreTxt = H<engine::TextGraphic>(Label(high->transform(), "noMoreTxt", {40, -170}, {380, 50}, 24, kInk));
   retrurnBtn = H(Btn(high->transform(), "retrurnBtn", {-150, -280}, {240, 80}, kGrey, 26));
@@ -251,11 +251,11 @@ void SurvivorPanel::UpdateSurvivorPanel() {
 void SurvivorPanel::SetPanelByCurSurvivorList() {
   while (survivorItemList.size() < 3) {
     const float x = -235.0f + 235.0f * static_cast<float>(survivorItemList.size());
-    engine::GameObject* slot = widgets::Rect(refTrans.get(), "SurvivorItem_" + std::to_string(survivorItemList.size()),
+    engine::GameObject* slot = survivor_widgets::Rect(refTrans.get(), "SurvivorItem_" + std::to_string(survivorItemList.size()),
                                              {x, 0}, {200, 290});
     auto* item = slot->AddComponent<SurvivorItem>();
-    engine::GameObject* fxParent = widgets::Rect(slot->transform(), "fxParent", {0, 0}, {200, 290});
-    for (int i = 0; i < 3; ++i) widgets::Rect(fxParent->transform(), "fx_" + std::to_string(i), {0, 0}, {200, 290});
+    engine::GameObject* fxParent = survivor_widgets::Rect(slot->transform(), "fxParent", {0, 0}, {200, 290});
+    for (int i = 0; i < 3; ++i) survivor_widgets::Rect(fxParent->transform(), "fx_" + std::to_string(i), {0, 0}, {200, 290});
     fxParent->SetActive(false);
     survivorItemList.push_back(H(item));
   }
@@ -442,17 +442,17 @@ void SurvivorPanel::ReloadLangauage() {
   SetText(secondExplainTxt.get(), Tr(text.SecondExplainTxt));
   SetText(noMoreTxt.get(), Tr(text.NoMoreTxt));
   const auto& buttons = G::dc().Ltext.ButtonData;
-  SetText(widgets::BtnText(replaceBtn.get()), Tr(buttons.Button_Replace));
-  SetText(widgets::BtnText(raiseBtn.get()), Tr(buttons.Button_Raise));
-  SetText(widgets::BtnText(replaceOffBtn.get()), Tr(buttons.Button_Back));
-  SetText(widgets::BtnText(addOffBtn.get()), Tr(buttons.Button_Back));
-  SetText(widgets::BtnText(goBackBtn.get()), Tr(buttons.Button_Back));
-  SetText(widgets::BtnText(retrurnBtn.get()), Tr(buttons.Button_Back));
-  SetText(widgets::BtnText(confirmBtn.get()), Tr(buttons.Button_ConFirm));
-  SetText(widgets::BtnText(secondConfirmBtn.get()), Tr(buttons.Button_ConFirm));
-  SetText(widgets::BtnText(addCountAdsBtn.get()), Tr(buttons.Button_Video));
-  SetText(widgets::BtnText(freediaBtn.get()), Tr(buttons.Button_Free));
-  SetText(widgets::BtnText(addBtn.get()), Tr(text.Text_Survivor) + " +1");
+  SetText(survivor_widgets::BtnText(replaceBtn.get()), Tr(buttons.Button_Replace));
+  SetText(survivor_widgets::BtnText(raiseBtn.get()), Tr(buttons.Button_Raise));
+  SetText(survivor_widgets::BtnText(replaceOffBtn.get()), Tr(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(addOffBtn.get()), Tr(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(goBackBtn.get()), Tr(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(retrurnBtn.get()), Tr(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(confirmBtn.get()), Tr(buttons.Button_ConFirm));
+  SetText(survivor_widgets::BtnText(secondConfirmBtn.get()), Tr(buttons.Button_ConFirm));
+  SetText(survivor_widgets::BtnText(addCountAdsBtn.get()), Tr(buttons.Button_Video));
+  SetText(survivor_widgets::BtnText(freediaBtn.get()), Tr(buttons.Button_Free));
+  SetText(survivor_widgets::BtnText(addBtn.get()), Tr(text.Text_Survivor) + " +1");
   if (isActive) {
     UpdateText();
     UpdateCountDisplay();

@@ -12,14 +12,14 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
 
-using widgets::Tr;
+using survivor_widgets::Tr;
 
 namespace {
 int World() { return GameManager::Instance()->WorldId; }
@@ -59,7 +59,7 @@ void SurvivorPanel::SetSurvivorList(std::vector<engine::Handle<SurvivorItem>>& i
                                     const std::vector<engine::Handle<Survivor>>& survivors, engine::Transform* parent) {
   while (items.size() < survivors.size()) {
     const float x = -220.0f + 220.0f * static_cast<float>(items.size() % 3);
-    engine::GameObject* slot = widgets::Rect(parent, "OriginItem_" + std::to_string(items.size()), {x, 0}, {200, 290});
+    engine::GameObject* slot = survivor_widgets::Rect(parent, "OriginItem_" + std::to_string(items.size()), {x, 0}, {200, 290});
     slot->transform()->SetLocalScale({0.7f, 0.7f, 1});
     items.push_back(engine::Handle<SurvivorItem>(slot->AddComponent<SurvivorItem>()));
   }

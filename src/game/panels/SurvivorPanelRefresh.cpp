@@ -13,13 +13,13 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
 #include "game/core/Varn.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/ui/Toast.h"
 
 namespace driftholm {
 
-using widgets::Tr;
+using survivor_widgets::Tr;
 
 namespace {
 int QualityOf(int survivorId) { return SurvivorManager::Instance()->GetSurvivorIdToQuality(survivorId); }
@@ -105,7 +105,7 @@ void SurvivorPanel::JudgeDimondRefresh() {
 void SurvivorPanel::SetPanelByHightSurvivorList() {
   while (highQualityList.size() < 3) {
     const float x = -225.0f + 225.0f * static_cast<float>(highQualityList.size());
-    engine::GameObject* slot = widgets::Rect(highTrans.get(), "HighItem_" + std::to_string(highQualityList.size()), {x, 0},
+    engine::GameObject* slot = survivor_widgets::Rect(highTrans.get(), "HighItem_" + std::to_string(highQualityList.size()), {x, 0},
                                              {200, 290});
     highQualityList.push_back(engine::Handle<SurvivorItem>(slot->AddComponent<SurvivorItem>()));
   }

@@ -7,7 +7,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
 
 namespace driftholm {
@@ -23,13 +23,13 @@ void SurvivorPanel::SetPanelByCurSceneSurvivorList() {
   const auto roster = SurvivorManager::Instance()->GetSurvivors(GameManager::Instance()->WorldId);
   while (survivorSceneItemList.size() < roster.size()) {
     engine::GameObject* slot =
-        widgets::Rect(curTrans.get(), "CurSurvivorItem_" + std::to_string(survivorSceneItemList.size()), {0, 0}, {200, 290});
+        survivor_widgets::Rect(curTrans.get(), "CurSurvivorItem_" + std::to_string(survivorSceneItemList.size()), {0, 0}, {200, 290});
     slot->transform()->SetLocalScale({kCardScale, kCardScale, 1});
     auto* item = slot->AddComponent<SurvivorItem>();
     auto* scene = slot->AddComponent<CurSceneItem>();
-    engine::Button* mask = widgets::Btn(slot->transform(), "maskBtn", {0, 0}, {200, 290}, {0, 0, 0, 0.6f}, 24);
+    engine::Button* mask = survivor_widgets::Btn(slot->transform(), "maskBtn", {0, 0}, {200, 290}, {0, 0, 0, 0.6f}, 24);
     scene->maskBtn = engine::Handle<engine::Button>(mask);
-    scene->maskTxt = engine::Handle<engine::TextGraphic>(widgets::BtnText(mask));
+    scene->maskTxt = engine::Handle<engine::TextGraphic>(survivor_widgets::BtnText(mask));
     scene->workStatusDatas = {{10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""}, {16, "Building_Discovery_Name"}};
     mask->gameObject()->SetActive(false);
     item->Card();

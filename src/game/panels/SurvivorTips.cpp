@@ -8,22 +8,22 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTimeManager.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
 
-using widgets::SetText;
-using widgets::Tr;
+using survivor_widgets::SetText;
+using survivor_widgets::Tr;
 
 void SurvivorTips::Awake() { Build(); }
 
 void SurvivorTips::Build() {
   if (built_) return;
   built_ = true;
-  using namespace widgets;
+  using namespace survivor_widgets;
   engine::Image* dim = Img(transform(), "Mask", {0, 0}, {0, 0}, {0, 0, 0, 0.55f});
   dim->rectTransform()->SetAnchorMin({0, 0});
   dim->rectTransform()->SetAnchorMax({1, 1});
@@ -62,7 +62,7 @@ void SurvivorTips::ReloadLanguage() {
   const auto& text = G::dc().Ltext.TextData;
   SetText(cutTimeCount.get(), "-" + engine::ToText(base.AdSpeedUpTime / 60.0f) + Tr(text.Text_Minute));
   SetText(cutTimeCount1.get(), Tr(text.Text_Finish));
-  SetText(widgets::BtnText(offBtn.get()), Tr(G::dc().Ltext.ButtonData.Button_Back));
+  SetText(survivor_widgets::BtnText(offBtn.get()), Tr(G::dc().Ltext.ButtonData.Button_Back));
 }
 
 int SurvivorTips::DiamondPrice(float left, int secondsPerDiamond) {

@@ -1,10 +1,10 @@
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/SurvivorWidgets.h"
 
 #include <cmath>
 
 #include "game/ui/LanguageManager.h"
 
-namespace driftholm::widgets {
+namespace driftholm::survivor_widgets {
 
 using engine::Color;
 using engine::GameObject;
@@ -119,4 +119,4 @@ std::string Tr(const std::string& key) {
   return language ? language->GetNewLanguage(key) : key;
 }
 
-}  // namespace driftholm::widgets
+}  // namespace driftholm::survivor_widgets

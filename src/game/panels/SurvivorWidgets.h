@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for panels made in code: rectangles, images, texts, buttons and a dropdown laid
-// out the way the panel assets would have them.
+// Small builders for the survivor panels, made in code: rectangles, images, texts, buttons and a
+// dropdown laid out the way the panel assets would have them.
 #include <string>
 
 #include "engine/GameObject.h"
@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
-namespace driftholm::widgets {
+namespace driftholm::survivor_widgets {
 
 engine::GameObject* Rect(engine::Transform* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size);
 engine::Image* Img(engine::Transform* parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
@@ -30,4 +30,4 @@ void SetText(engine::TextGraphic* text, const std::string& value);
 // The text of a language key in the current language.
 std::string Tr(const std::string& key);
 
-}  // namespace driftholm::widgets
+}  // namespace driftholm::survivor_widgets
