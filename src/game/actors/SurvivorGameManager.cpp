@@ -241,7 +241,9 @@ void SurvivorGameManager::SetButtonTexts(bool counting) {
     t->gameObject()->SetActive(counting);
     if (counting) t->text = (GameTimeManager::GetTimeWithHours_Language(std::max(0.0f, MaxSurvivorCD - NowSurvivorTime)));
   }
-  if (auto* t = TextUnder(button, "sur_Text")) t->gameObject()->SetActive(!counting);
+  if (auto* t = TextUnder(button, "sur_Text") ? TextUnder(button, "sur_Text") : TextUnder(button, "Label")) {
+    t->gameObject()->SetActive(!counting);
+  }
 }
 
 void SurvivorGameManager::JudgeTime() {

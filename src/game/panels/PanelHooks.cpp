@@ -3,12 +3,14 @@
 #include "engine/AssetsPrefabs.h"
 #include "engine/ui/Graphic.h"
 #include "game/actors/SurvivorGameManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
-#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorCard.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/SurvivorTips.h"
+#include "game/panels/SurvivorWidgets.h"
+#include "game/panels/UpgradeGreenFxMgr.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -68,6 +70,10 @@ void RegisterPanelHooks() {
   RegisterPopup<SurvivorPanel>("SurvivorPanel");
   RegisterPopup<SurvivorTips>("SurvivorTips");
   Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) { SetUpSurvivorButton(); });
+
+  auto& green = upgrade_outlets::GreenFx();
+  green.showFx = [](int unitId) { UpgradeGreenFxMgr::Instance()->ShowFx(unitId); };
+  green.resetCollider = [](engine::GameObject* target) { UpgradeGreenFxMgr::Instance()->ResetCollider(target); };
 }
 
 }  // namespace driftholm

@@ -371,7 +371,13 @@ void SurvivorButton::Awake() {
     }
     return engine::Handle<engine::TextGraphic>(Label(transform(), name, pos, {140, 30}, size));
   };
-  sur_Text = find("sur_Text", {0, -8}, 22);
+  // A HUD element that already has its label keeps it as the button's label.
+  if (!transform()->Find("sur_Text")) {
+    if (engine::Transform* label = transform()->Find("Label")) {
+      if (auto* g = label->gameObject()->GetComponent<engine::TextGraphic>()) sur_Text = engine::Handle<engine::TextGraphic>(g);
+    }
+  }
+  if (!sur_Text) sur_Text = find("sur_Text", {0, -8}, 22);
   sur_time = find("sur_time", {0, -8}, 22);
   curSurvivors = find("curSurvivors", {0, 22}, 20);
   engine::Button* button = gameObject()->GetComponent<engine::Button>();

@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameTimeManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/panels/SurvivorCard.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -145,19 +146,20 @@ TEST_F(SurvivorArrivalTest, ANewDayRefillsTheAdsAndClearsTheNoMoreTick) {
 }
 
 TEST_F(SurvivorArrivalTest, TheHudButtonShowsTheCountdownThenTheReadyLabelAndTheHeadcount) {
-  engine::GameObject* button = arrivals->SurvivorButtonObject();
+  engine::GameObject* element = arrivals->SurvivorButtonObject();
+  ASSERT_NE(element, nullptr);
+  auto* button = element->GetComponent<SurvivorButton>();
   ASSERT_NE(button, nullptr);
-  auto text = [&](const char* name) { return button->transform()->Find(name)->gameObject(); };
   arrivals->JudgeTime();
-  EXPECT_TRUE(text("sur_time")->activeSelf());
-  EXPECT_FALSE(text("sur_Text")->activeSelf());
+  EXPECT_TRUE(button->sur_time->gameObject()->activeSelf());
+  EXPECT_FALSE(button->sur_Text->gameObject()->activeSelf());
   arrivals->UpdateSurvivorCount();
   const auto roster = SurvivorManager::Instance()->GetSurvivors(1);
-  EXPECT_EQ(text("curSurvivors")->GetComponent<engine::TextGraphic>()->text,
+  EXPECT_EQ(button->curSurvivors->text,
             std::to_string(roster.size()) + "/" + std::to_string(static_cast<int>(SurvivorGameManager::CampCapacity())));
   arrivals->SpeedUpCome();
-  EXPECT_FALSE(text("sur_time")->activeSelf());
-  EXPECT_TRUE(text("sur_Text")->activeSelf());
+  EXPECT_FALSE(button->sur_time->gameObject()->activeSelf());
+  EXPECT_TRUE(button->sur_Text->gameObject()->activeSelf());
 }
 
 }  // namespace
