@@ -69,7 +69,8 @@ void RegisterPanelHooks() {
   RegisterBuildPanels();
   RegisterPopup<SurvivorPanel>("SurvivorPanel");
   RegisterPopup<SurvivorTips>("SurvivorTips");
-  Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) { SetUpSurvivorButton(); });
+  // Once the HUD is up (it is made while the world starts), its survivors button gets its part.
+  Startup::On(StartupPhase::StartClock, "panels", [](GameManager&) { SetUpSurvivorButton(); });
 
   auto& green = upgrade_outlets::GreenFx();
   green.showFx = [](int unitId) { UpgradeGreenFxMgr::Instance()->ShowFx(unitId); };
