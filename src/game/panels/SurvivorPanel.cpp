@@ -198,8 +198,13 @@ void SurvivorPanel::ShowPanel(const PanelArgs& /*paramArray*/) {
   UpdateText();
   isActive = true;
   gameObject()->SetActive(true);
-  // The resource bar over the panel belongs to the HUD.
-  StandInCall("ResPanel.ShowBtnInfo SurvivorPanel");
+  // The resource bar over the panel, without its jump buttons.
+  if (auto* ui = UIManager::Instance()) {
+    ui->ShowPopUI("ResPanel", PanelArgs{std::vector<ResourcesType>{ResourcesType::Wood, ResourcesType::Coin,
+                                                                   ResourcesType::Diamond, ResourcesType::Gear,
+                                                                   ResourcesType::Food, ResourcesType::Metal},
+                                        std::string("SurvivorPanel")});
+  }
   CombinedSifting();
   if (qualityDropDown) qualityDropDown->RefreshShownValue();
   RrefreshIsExplore();
@@ -214,8 +219,10 @@ void SurvivorPanel::HidePanel() {
 }
 
 void SurvivorPanel::ClosePanel(bool /*isClose*/) {
-  StandInCall("ResPanel.Hide SurvivorPanel");
-  if (auto* ui = UIManager::Instance()) ui->HideUI("SurvivorPanel");
+  if (auto* ui = UIManager::Instance()) {
+    ui->HideUI("ResPanel");
+    ui->HideUI("SurvivorPanel");
+  }
 }
 
 void SurvivorPanel::SubscribeStatus() {

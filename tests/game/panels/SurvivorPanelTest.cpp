@@ -18,6 +18,7 @@
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/SurvivorTips.h"
 #include "game/ui/LanguageManager.h"
+#include "game/ui/ResPanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -428,6 +429,27 @@ TEST_F(SurvivorPanelTest, AChangeOfLanguageRetranslatesThePanelAndTheTips) {
   EXPECT_EQ(p->qualityDropDown->captionText->text, "全部");
   EXPECT_EQ(tips->cutTimeCount1->text, "已完成");
   EXPECT_EQ(tips->cutTimeDes->text.rfind("下批幸存者", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurvivorPanelTest, TheResourceBarComesAndGoesWithThePanel) {
+  SurvivorPanel* p = Open({3, 4, 5});
+  auto* bar = UIManager::Instance()->GetPanel<ResPanel>("ResPanel");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("ResPanel"));
+  const std::vector<ResourcesType> rows = {ResourcesType::Wood, ResourcesType::Coin, ResourcesType::Diamond,
+                                           ResourcesType::Gear, ResourcesType::Food, ResourcesType::Metal};
+  for (ResourcesType row : rows) {
+    const auto shown = bar->ShownRows();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), row), shown.end()) << ToName(row);
+  }
+  p->ClosePanel(false);
+  Frames(2);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("ResPanel"));
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
 }
 
 }  // namespace
