@@ -2,15 +2,16 @@
 
 #include "engine/AssetsPrefabs.h"
 #include "engine/ui/Graphic.h"
+#include "game/actors/ActorOutlets.h"
 #include "game/actors/SurvivorGameManager.h"
-#include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/camp/Camp.h"
 #include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
 #include "game/panels/SurvivorCard.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/SurvivorTips.h"
 #include "game/panels/SurvivorWidgets.h"
-#include "game/panels/UpgradeGreenFxMgr.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -71,10 +72,13 @@ void RegisterPanelHooks() {
   RegisterPopup<SurvivorTips>("SurvivorTips");
   // Once the HUD is up (it is made while the world starts), its survivors button gets its part.
   Startup::On(StartupPhase::StartClock, "panels", [](GameManager&) { SetUpSurvivorButton(); });
-
-  auto& green = upgrade_outlets::GreenFx();
-  green.showFx = [](int unitId) { UpgradeGreenFxMgr::Instance()->ShowFx(unitId); };
-  green.resetCollider = [](engine::GameObject* target) { UpgradeGreenFxMgr::Instance()->ResetCollider(target); };
+  // Recruiting reads the camp's capacity; a world without a camp has room for nobody.
+  Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) {
+    actor_outlets::Bind().campCapacity = [] {
+      auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(10));
+      return camp ? camp->totalSurvivor : 0.0f;
+    };
+  });
 }
 
 }  // namespace driftholm
