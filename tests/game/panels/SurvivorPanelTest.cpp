@@ -238,6 +238,13 @@ TEST_F(SurvivorPanelTest, TheCampCheckPromptsWhenThePicksDoNotFitAndSizesTheList
   engine::Log::Clear();
   p->JudgetoShowOrReplace();
   EXPECT_FALSE(p->IsGetAndLostShown());
+  // Raising the capacity leads to the camp's expansion in the upgrade panel.
+  p->ShowOrHideGetAndLostPanel(false);
+  p->replaceOrRaisePanel->SetActive(true);
+  ASSERT_TRUE(Press(p->raiseBtn.get()));
+  Frames(3);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("UpgradePanel"));
 }
 
 TEST_F(SurvivorPanelTest, TwoPicksThatFitNeedNoPromptAndNoLostFrame) {
