@@ -28,6 +28,11 @@ bool IsFinishGuide() {
   return s.isFinishGuide ? s.isFinishGuide() : true;
 }
 
+bool IsSurvivorGuide() {
+  auto& s = Bind();
+  return s.isSurvivorGuide ? s.isSurvivorGuide() : true;
+}
+
 void ReportHasSurvivor(int count) {
   auto& s = Bind();
   if (s.reportHasSurvivor) {

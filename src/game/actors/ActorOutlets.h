@@ -12,6 +12,8 @@ namespace driftholm::actor_outlets {
 int GuideIndex();
 // The novice guide is over (NoviceGuidance.isFinishGuide); unbound: true.
 bool IsFinishGuide();
+// The survivor guide is over (NoviceGuidance.isSurvivorGuide); unbound: true.
+bool IsSurvivorGuide();
 // Mission progress of the condition HasSurvivor with the survivors now in the world.
 void ReportHasSurvivor(int count);
 // The handbook rechecks the entries that depend on one condition ("HighestQualitySurvivor").
@@ -23,6 +25,9 @@ inline constexpr int kGuideFinishedIndex = 27;
 struct Slots {
   std::function<int()> guideIndex;
   std::function<bool()> isFinishGuide;
+  std::function<bool()> isSurvivorGuide;
+  // The camp's survivor capacity; unbound, the arrival manager adds up the camp's capacity units.
+  std::function<float()> campCapacity;
   std::function<void(int)> reportHasSurvivor;
   std::function<void(const std::string&)> checkCollectionCondition;
 };

@@ -51,6 +51,10 @@ void RegisterActorSceneReaders() {
                             [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
                               return static_cast<engine::Component*>(o.AddComponent<CharacterAnimatorEvent>());
                             });
+  SceneComponents::Register<Boat>("Boat");
+  SceneComponents::Register("DyingPerson", [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
+    return static_cast<engine::Component*>(o.AddComponent<DyingPerson>());
+  });
   SceneComponents::Register("SurvivorGameManager",
                             [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
                               return static_cast<engine::Component*>(o.AddComponent<SurvivorGameManager>());

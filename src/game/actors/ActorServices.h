@@ -1,7 +1,6 @@
 #pragma once
-// The one header callers include for the characters' services, and the stand-ins for the parts
-// of the subsystem that have not landed yet: the survivor arrival (all but the starting
-// survivors) and the directors.
+// The one header callers include for the characters' services, and the stand-in for the part of
+// the subsystem that has not landed yet: the directors.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,27 +10,12 @@
 #include "game/actors/DirectorPoints.h"
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/core/SingleInstance.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
-
-class SurvivorGameManager : public SingleInstance<SurvivorGameManager> {
- public:
-  void Init() override {
-    if (init) return;
-    init = true;
-    StandInCall("SurvivorGameManager.Init");
-  }
-  void UpdateSurvivorCount() { StandInCall("SurvivorGameManager.UpdateSurvivorCount"); }
-  // Creates the world's starting survivors; with `IsGM` they go to work at once, otherwise they
-  // are left for the router (or the guide) to place.
-  void SpawnSurvivors(bool IsGM);
-  bool IsUnlock = false;
-  // The arrival manager has started; the router's start-up waits for it.
-  bool init = false;
-};
 
 class DirectorManager : public SingleInstance<DirectorManager> {
  public:

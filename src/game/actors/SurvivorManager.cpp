@@ -295,6 +295,12 @@ int SurvivorManager::GenerateUniqueRandom() {
   }
 }
 
+int SurvivorManager::FreeUniqueIdCount() const {
+  int used = 0;
+  for (int id : usedUniqueIds_) used += id > 0 && id < _maxRange ? 1 : 0;
+  return _maxRange - 1 - used;
+}
+
 void SurvivorManager::RemoveGenerateUnique(int uniqueId) { usedUniqueIds_.erase(uniqueId); }
 
 int SurvivorManager::UniqueIdByGetSurvivorId(int uniqueId) const {

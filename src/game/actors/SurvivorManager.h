@@ -2,6 +2,7 @@
 // Everything known about survivors apart from their walking bodies: the survivor configuration
 // (kinds with quality, job, name, model and bonuses), the roster of every world with its unique
 // ids, and the saved record that keeps the roster and the recruit counters between runs.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -66,6 +67,8 @@ class SurvivorManager : public SingleInstance<SurvivorManager> {
   int GenerateUniqueRandom();
   void RemoveGenerateUnique(int uniqueId);
   bool IsUniqueIdUsed(int uniqueId) const { return usedUniqueIds_.count(uniqueId) > 0; }
+  // Unique ids GenerateUniqueRandom can still hand out.
+  int FreeUniqueIdCount() const;
   void AddSurvivor(int worldId, int survivorId, int uniqueId);
   void RemoveSurvivor(int worldId, int uniqueId);
   void SaveToDisk();
@@ -83,6 +86,31 @@ class SurvivorManager : public SingleInstance<SurvivorManager> {
   void ResetCurSurvivorValue();
   void InitSurvivorObtainCount();
   void AddCounter();
+  // Nothing to do: the owned counts are rebuilt by AddCounter.
+  void InitCounter() {}
+
+  // The recruit offer: up to three kinds drawn by weight with pity, rest, exclusions and limits
+  // (fixed offers while the survivor guide runs); the counters move with every draw.
+  std::vector<int> PerformRefresh(bool useDiamond);
+  // One pick among `candidates` (kinds of the current world, in offer-priority order).
+  int CalculateWeightedRandom(const std::vector<const RefreshWeights*>& candidates, bool useDiamond);
+  void BatchUpdateRefreshState(const std::vector<int>& offer, bool useDiamond);
+  // The kinds that may be offered now, with `excluded` kept out.
+  std::vector<const RefreshWeights*> ValidCandidates(const std::set<int>& excluded) const;
+  // Saves the counters and `offer` (the panel's current offer) with the record, and flushes.
+  void SaveOfflineGuaranteed(const std::vector<int>& offer);
+  // The diamonds of the n-th paid refresh of a round.
+  int GetRefreshDiamondValue(int n) const;
+  int GetGuaranteeLimit(int survivorId) const;
+  int GetDamondWeightt(int survivorId) const;
+  SurvivorSaveData::CurSurvivorValue* CurValue(int survivorId);
+  // Free refreshes: the camp sets the allowance, a round's end refills it, each use spends one
+  // and moves the paid price on.
+  void UpdateMaxFreeCount(int max);
+  void UpdateNowFreeCount();
+  void CutNowFreeCount();
+  // The roll of one weighted draw in [0, total); tests script it, else the recruit stream.
+  std::function<int(int total)> drawRoll;
 
   // Texts in the current language, again on every change of language.
   void Localise();
@@ -95,6 +123,8 @@ class SurvivorManager : public SingleInstance<SurvivorManager> {
   // Unique ids come from a stream of their own, so a new game's roster is the same on every run
   // of it (and its saved state with it).
   engine::Rng idRng_{20240601u};
+  // The offers' own stream, from the run's seed, so other rolls do not shift them.
+  engine::RandomStream recruitRng_{"SurvivorRecruit"};
 };
 
 }  // namespace driftholm

@@ -1,15 +1,76 @@
 #include "game/panels/PanelHooks.h"
 
+#include "engine/AssetsPrefabs.h"
+#include "engine/Log.h"
+#include "engine/ui/Graphic.h"
+#include "game/actors/ActorOutlets.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/camp/Camp.h"
+#include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
 #include "game/panels/ShortageTips.h"
+#include "game/panels/SurvivorCard.h"
+#include "game/panels/SurvivorPanel.h"
+#include "game/panels/SurvivorTips.h"
+#include "game/panels/SurvivorWidgets.h"
 #include "game/panels/UpgradeGreenFxMgr.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/ResourcesTips.h"
-#include "game/buildings/ToolUpgradePanel.h"
-#include "engine/Log.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
+
+namespace {
+// A pop-up root, inactive until the stack shows it.
+template <class T>
+void RegisterPopup(const char* name) {
+  if (engine::PrefabRegistry::Exists(name)) return;
+  engine::PrefabRegistry::Register(name, [name](engine::Transform* parent) {
+    auto* root = engine::GameObject::Create(name, true);
+    root->transform()->SetParent(parent, false);
+    auto* r = root->rectTransform();
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({1, 1});
+    r->SetSizeDelta({0, 0});
+    root->SetActive(false);
+    root->AddComponent<T>();
+    return root;
+  });
+}
+
+engine::GameObject* FindDeep(engine::Transform* root, std::string_view name) {
+  if (!root) return nullptr;
+  for (engine::Transform* child : root->children()) {
+    if (child->gameObject()->name() == name) return child->gameObject();
+    if (engine::GameObject* found = FindDeep(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// The survivors button of the HUD. A HUD without one gets a button of its own at the lower left;
+// with no HUD unlock to wait for, it is open from the start.
+void SetUpSurvivorButton() {
+  auto* ui = UIManager::Instance();
+  engine::GameObject* root = ui ? ui->RootCanvas() : nullptr;
+  if (!root) return;
+  engine::GameObject* button = FindDeep(root->transform(), "SurvivorButton");
+  if (!button) {
+    button = survivor_widgets::Rect(root->transform(), "SurvivorButton", {95, 230}, {160, 110});
+    auto* r = button->rectTransform();
+    r->SetAnchorMin({0, 0});
+    r->SetAnchorMax({0, 0});
+    r->SetAnchoredPosition({95, 230});
+    auto* bg = button->AddComponent<engine::Image>();
+    bg->sprite = "btn_blue";
+    SurvivorGameManager::Instance()->IsUnlock = true;
+  }
+  button->GetOrAddComponent<SurvivorButton>();
+  SurvivorGameManager::Instance()->survivorButtonTag = engine::Handle<engine::GameObject>(button);
+}
+}  // namespace
 
 void RegisterPanelHooks() {
   // The building popups are made from their assets by name, through the panel stack.
@@ -35,6 +96,18 @@ void RegisterPanelHooks() {
     tips->Building = exchange.building;
     tips->ShowTips(CallBack<>(exchange.onPaid), ResourcesType::Diamond, exchange.text, std::move(needs), exchange.logName);
   };
+
+  RegisterPopup<SurvivorPanel>("SurvivorPanel");
+  RegisterPopup<SurvivorTips>("SurvivorTips");
+  // Once the HUD is up (it is made while the world starts), its survivors button gets its part.
+  Startup::On(StartupPhase::StartClock, "panels", [](GameManager&) { SetUpSurvivorButton(); });
+  // Recruiting reads the camp's capacity; a world without a camp has room for nobody.
+  Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) {
+    actor_outlets::Bind().campCapacity = [] {
+      auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(10));
+      return camp ? camp->totalSurvivor : 0.0f;
+    };
+  });
 }
 
 }  // namespace driftholm

@@ -36,6 +36,7 @@ void NoviceGuidance::Init() {
   auto& slots = actor_outlets::Bind();
   slots.guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
   slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+  slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
   if (noSavedGuide) {
     StartCoroutine(StartingSurvivors(engine::Handle<NoviceGuidance>(this)), engine::RoutinePolicy::SurviveDeactivation);
   }

@@ -24,11 +24,6 @@ void RegisterUiPanelPrefabs() {
   RegisterOnce("ResTips", BuildResTips);
   RegisterOnce("QuitPanel", BuildQuitPanel);
   RegisterOnce("SettingsUI", BuildSettingsUI);
-  RegisterOnce("SurvivorPanel", [](engine::Transform* parent) {
-    auto* root = uibuild::PanelRoot(parent, "SurvivorPanel", false);
-    root->AddComponent<SurvivorPanel>();
-    return root;
-  });
 }
 
 }  // namespace driftholm

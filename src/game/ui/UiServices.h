@@ -1,6 +1,5 @@
 #pragma once
-// The panel framework (PanelBase, UIManager, UIWindown), the HUD and the interface's own panels,
-// and the thin panels the world start-up needs before their own subsystems land.
+// The panel framework (PanelBase, UIManager, UIWindown), the HUD and the interface's own panels.
 #include <string>
 
 #include "game/core/CallBack.h"
@@ -14,15 +13,8 @@
 
 namespace driftholm {
 
-class SurvivorPanel : public PanelBase {
- public:
-  using PanelBase::ShowPanel;
-  void Init() override { StandInCall("SurvivorPanel.Init"); }
-};
-
 // Builders of the interface's assets: "MainPanel", "ResPanel", "ResourcesTips", "ResTips",
-// "QuitPanel", "SettingsUI" and "SurvivorPanel" (a builder already registered under one of these
-// names is kept).
+// "QuitPanel" and "SettingsUI" (a builder already registered under one of these names is kept).
 void RegisterUiPanelPrefabs();
 
 }  // namespace driftholm

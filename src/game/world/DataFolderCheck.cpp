@@ -73,7 +73,7 @@ void AddRequiredAssets(int world, const UpgradeData& upgrade, std::vector<Requir
 }
 
 void AddInterfaceAssets(std::vector<RequiredAsset>& out) {
-  for (const char* panel : {"MainPanel", "ResourcesTips", "SurvivorPanel", "UpgradePanel", "BuildingUnlockPanel",
+  for (const char* panel : {"MainPanel", "ResourcesTips", "SurvivorPanel", "SurvivorTips", "UpgradePanel", "BuildingUnlockPanel",
                             "BuildingMakePanel"}) {
     out.push_back({PathUtil::GetUIPath(panel), std::string("the panel ") + panel});
   }

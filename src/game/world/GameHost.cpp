@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
@@ -152,6 +153,7 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
+    j["recruit"] = SurvivorGameManager::Instance()->Summary();
     ProductionSummary(j);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();

@@ -42,7 +42,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
       {StartupPhase::InitStarLevel, {"progression"}},
       {StartupPhase::InitConditions, {"progression"}},
       {StartupPhase::InitCollection, {"progression"}},
-      {StartupPhase::InitSurvivors, {"actors"}},
+      {StartupPhase::InitSurvivors, {"actors", "panels"}},
       {StartupPhase::InitDirectorValues, {"actors"}},
       {StartupPhase::InitExploration, {"progression"}},
       {StartupPhase::PlaceDrops, {"progression"}},
@@ -51,7 +51,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
       {StartupPhase::InitDailyLogin, {"progression"}},
       {StartupPhase::InitDirectors, {"actors"}},
       {StartupPhase::InitComplete, {"buildings"}},
-      {StartupPhase::StartClock, {}},
+      {StartupPhase::StartClock, {"panels"}},
       {StartupPhase::LoadingFinished, {"debug"}},
   };
   std::set<std::string> names;

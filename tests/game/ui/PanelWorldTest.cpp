@@ -6,6 +6,8 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/panels/SurvivorPanel.h"
 #include "game/ui/UiServices.h"
 #include "support/GameFixture.h"
 
@@ -66,7 +68,7 @@ TEST_F(PanelWorld, StartUpMakesTheHudAndTheEarlyPanelsFromTheirAssets) {
   EXPECT_NE(ui->GetPanel<SurvivorPanel>("SurvivorPanel"), nullptr);
   ASSERT_TRUE(ResourcesTips::tips);
   EXPECT_TRUE(ResourcesTips::tips->isInit);
-  EXPECT_TRUE(Called("SurvivorGameManager.Init"));
+  EXPECT_TRUE(SurvivorGameManager::Instance()->init);
   auto* scaler = ui->RootCanvas()->GetComponent<engine::CanvasScaler>();
   ASSERT_NE(scaler, nullptr);
   EXPECT_EQ(scaler->referenceResolution.y, 1334);
