@@ -144,7 +144,10 @@ def frame(kind, level, extra, parts=None):
 
 def director_points(kind, pts):
     bid = next(b for b, t, _ in BUILDINGS if t == kind)
-    kids = [obj(f"Point_{i}", q, None, [{"type": "DirectorPathPoint", "CanReset": True}]) for i, q in enumerate(pts)]
+    # Every point neighbours the others of its set, so a director can stroll to any free one.
+    kids = [obj(f"Point_{i}", q, None, [{"type": "DirectorPathPoint", "CanReset": True,
+                                         "CanWalkPoint": [f"DirectorPos/Point_{j}" for j in range(len(pts)) if j != i]}])
+            for i, q in enumerate(pts)]
     comp = {"type": "DirectorPointParent", "PathId": bid, "IsUseNav": True,
             "directorPathPoints": [f"DirectorPos/Point_{i}" for i in range(len(pts))]}
     return obj("DirectorPos", (0, 0, 0), kids, [comp])

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "game/actors/DirectorManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
@@ -111,10 +112,13 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
+    const DirectorManager* directors = DirectorManager::Existing();
+    j["directors"] = directors ? directors->Summary() : nlohmann::json::object();
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {
     j["levels"] = nlohmann::json::object();
+    j["directors"] = nlohmann::json::object();
   }
   j["incomePerMinute"] = std::move(income);
   // Focused play of this save, and the time away credited when this run started.
