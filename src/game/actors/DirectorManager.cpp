@@ -359,7 +359,9 @@ void DirectorManager::CreateFigure(int id) {
   auto it = directorDict.find(id);
   if (it == directorDict.end() || !IsIndexed(id) || dicDirectorAI[id]) return;
   auto set = pointDic.find(it->second->directorData.WalkPathId);
-  if (set == pointDic.end() || !set->second || CharacterManager::IsNull()) return;
+  if (set == pointDic.end() || !set->second) return;
+  auto* rt = engine::Runtime::TryCurrent();
+  if (CharacterManager::IsNull() && !(rt && rt->FindObjectOfType<CharacterManager>())) return;
   CharacterBase* c = CharacterManager::Instance()->GetDirector(id, it->second->directorData.modelName);
   auto* figure = dynamic_cast<DirectorAI*>(c);
   if (!figure) return;
