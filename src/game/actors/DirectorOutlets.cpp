@@ -1,12 +1,9 @@
 #include "game/actors/DirectorOutlets.h"
 
-#include "engine/StaticState.h"
-
 namespace driftholm::director_outlets {
 
-namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("DirectorOutlets", &Reset);
-}  // namespace
+// The slots are the game's wiring, bound once when it is put together: a reset of the static
+// state leaves them.
 
 Slots& Bind() {
   static Slots slots;

@@ -23,6 +23,7 @@ struct Slots {
   std::function<bool()> isChestGuide;
 };
 Slots& Bind();
+// Unbinds every slot.
 void Reset();
 
 void PlayUnlockAnimation();

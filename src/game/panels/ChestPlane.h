@@ -40,6 +40,10 @@ struct CoachQColorData {
 // The 3D chest on screen: one model per chest kind.
 class ChestBox : public engine::Component {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    NowBox = map.Remap(NowBox);
+    for (auto& m : chestModels) m.Box = map.Remap(m.Box);
+  }
   struct ChestModel {
     ResourcesType type = ResourcesType::None;
     engine::Handle<engine::GameObject> Box;
@@ -56,6 +60,18 @@ class ChestBox : public engine::Component {
 
 class ChestCoachItem : public engine::Component {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    Bg = map.Remap(Bg);
+    m_Director = map.Remap(m_Director);
+    m_Res = map.Remap(m_Res);
+    FX_Star1 = map.Remap(FX_Star1);
+    FX_Star2 = map.Remap(FX_Star2);
+    FX_Star3 = map.Remap(FX_Star3);
+    directorCard = map.Remap(directorCard);
+    resIcon = map.Remap(resIcon);
+    Number = map.Remap(Number);
+    chestPlane = map.Remap(chestPlane);
+  }
   engine::Handle<engine::GameObject> Bg, m_Director, m_Res, FX_Star1, FX_Star2, FX_Star3;
   engine::Handle<DirectorPanelItem> directorCard;
   engine::Handle<engine::Image> resIcon;
@@ -78,6 +94,31 @@ class ChestCoachItem : public engine::Component {
 
 class ChestPlane : public PanelBase {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    Main = map.Remap(Main);
+    ItemYouGetText = map.Remap(ItemYouGetText);
+    OpenChestItemAnimator = map.Remap(OpenChestItemAnimator);
+    NewCoach = map.Remap(NewCoach);
+    ChestImage = map.Remap(ChestImage);
+    CoachItemMgr = map.Remap(CoachItemMgr);
+    IdleWaitClickBtn = map.Remap(IdleWaitClickBtn);
+    SpeedUpBtn = map.Remap(SpeedUpBtn);
+    CloseUI = map.Remap(CloseUI);
+    NewCoachNextBtn = map.Remap(NewCoachNextBtn);
+    NewCoachEndBtn = map.Remap(NewCoachEndBtn);
+    NewCoachIcon = map.Remap(NewCoachIcon);
+    ShowBg = map.Remap(ShowBg);
+    NewCoachName = map.Remap(NewCoachName);
+    NewCoachRarity = map.Remap(NewCoachRarity);
+    WaitClickBtnText = map.Remap(WaitClickBtnText);
+    CoachYouGetText = map.Remap(CoachYouGetText);
+    NewCoachYouGetText = map.Remap(NewCoachYouGetText);
+    NewCoachNextText = map.Remap(NewCoachNextText);
+    CloseUIText = map.Remap(CloseUIText);
+    chestBox = map.Remap(chestBox);
+    for (auto& h : ItemList) h = map.Remap(h);
+    PanelBase::OnCloned(map);
+  }
   static constexpr const char* kName = "ChestPanel";
 
   // What the chest manager hears when a reveal ends (so it may show the next queued chest), and

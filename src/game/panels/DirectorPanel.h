@@ -24,6 +24,27 @@ struct DirectorQuilyColorData {
 
 class DirectorPanelItem : public engine::Component {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    LvText = map.Remap(LvText);
+    NumberText = map.Remap(NumberText);
+    NextLevelNeedText = map.Remap(NextLevelNeedText);
+    BgImage = map.Remap(BgImage);
+    shadow = map.Remap(shadow);
+    MaskImage = map.Remap(MaskImage);
+    Icon = map.Remap(Icon);
+    ExpSlider = map.Remap(ExpSlider);
+    IconQOBj = map.Remap(IconQOBj);
+    LockTop = map.Remap(LockTop);
+    Top = map.Remap(Top);
+    Bootom = map.Remap(Bootom);
+    ITop = map.Remap(ITop);
+    UpArrow = map.Remap(UpArrow);
+    SliderObj = map.Remap(SliderObj);
+    UnlockBtn = map.Remap(UnlockBtn);
+    ShopBtn = map.Remap(ShopBtn);
+    uIShiny = map.Remap(uIShiny);
+    ItemBtn = map.Remap(ItemBtn);
+  }
   static constexpr const char* kLockBg = "4D4A64";
   static constexpr const char* kLockShadow = "09101A";
 
@@ -59,6 +80,12 @@ class DirectorPanelItem : public engine::Component {
 
 class DirectorPanelWindow : public engine::Component {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    BuildNameText = map.Remap(BuildNameText);
+    ItemGroup = map.Remap(ItemGroup);
+    DirectorItem = map.Remap(DirectorItem);
+    for (auto& h : DirectorItemList) h = map.Remap(h);
+  }
   engine::Handle<engine::Text> BuildNameText;
   engine::Handle<engine::RectTransform> ItemGroup;
   engine::Handle<engine::GameObject> DirectorItem;
@@ -79,6 +106,19 @@ class DirectorPanelWindow : public engine::Component {
 
 class DirectorPanel : public PanelBase {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    Mask = map.Remap(Mask);
+    Window = map.Remap(Window);
+    Parent = map.Remap(Parent);
+    AllManagersCountent = map.Remap(AllManagersCountent);
+    CloseBtn = map.Remap(CloseBtn);
+    GetMoreBtn = map.Remap(GetMoreBtn);
+    DirectorTitle = map.Remap(DirectorTitle);
+    GetMoreText = map.Remap(GetMoreText);
+    scrollTarget = map.Remap(scrollTarget);
+    for (auto& h : WindowList) h = map.Remap(h);
+    PanelBase::OnCloned(map);
+  }
   static constexpr const char* kName = "DirectorPanel";
 
   engine::Handle<engine::GameObject> Mask, Window;

@@ -41,6 +41,10 @@ struct DirectorUpgardePanelBtnColorData {
 
 class DirectorUpgardeEffectItem : public engine::Component {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    EffectText = map.Remap(EffectText);
+    EffecImage = map.Remap(EffecImage);
+  }
   engine::Handle<engine::Text> EffectText;
   engine::Handle<engine::Image> EffecImage;
   void ShowEffect(const std::string& sprite, const std::string& text, const std::string& material);
@@ -48,6 +52,43 @@ class DirectorUpgardeEffectItem : public engine::Component {
 
 class DirectorUpgardePanel : public PanelBase {
  public:
+  void OnCloned(const engine::CloneMap& map) override {
+    Panel = map.Remap(Panel);
+    IconMask = map.Remap(IconMask);
+    IconQ = map.Remap(IconQ);
+    lockDiamondTips = map.Remap(lockDiamondTips);
+    _ResPanel = map.Remap(_ResPanel);
+    _UpBtn = map.Remap(_UpBtn);
+    _Slider = map.Remap(_Slider);
+    _UnlockLimit = map.Remap(_UnlockLimit);
+    EffectItem = map.Remap(EffectItem);
+    UnlockAni = map.Remap(UnlockAni);
+    hGroup = map.Remap(hGroup);
+    Bg = map.Remap(Bg);
+    BgBottom = map.Remap(BgBottom);
+    NameBg = map.Remap(NameBg);
+    Icon = map.Remap(Icon);
+    AnimationIcon1 = map.Remap(AnimationIcon1);
+    AnimationIcon2 = map.Remap(AnimationIcon2);
+    card_T = map.Remap(card_T);
+    cardType = map.Remap(cardType);
+    CardHaveSlider = map.Remap(CardHaveSlider);
+    QuilyText = map.Remap(QuilyText);
+    NameText = map.Remap(NameText);
+    LvText = map.Remap(LvText);
+    CardNeedText = map.Remap(CardNeedText);
+    CoinNeedText = map.Remap(CoinNeedText);
+    CardHaveText = map.Remap(CardHaveText);
+    textNeedDiamond = map.Remap(textNeedDiamond);
+    txtOr = map.Remap(txtOr);
+    UnlockLimitText = map.Remap(UnlockLimitText);
+    ClickBtnText = map.Remap(ClickBtnText);
+    ClickBtn = map.Remap(ClickBtn);
+    CloseBtn = map.Remap(CloseBtn);
+    for (auto& h : EffectItemList) h = map.Remap(h);
+    for (auto& h : NowEffectItemList) h = map.Remap(h);
+    PanelBase::OnCloned(map);
+  }
   static constexpr const char* kName = "DirectorUpgardePanel";
   static constexpr float kUpgradeSeconds = 0.5f;
   static constexpr float kUnlockRedrawSeconds = 1.8f;
