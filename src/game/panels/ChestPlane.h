@@ -16,12 +16,12 @@
 #include "engine/ui/Text.h"
 #include "game/core/Currency.h"
 #include "game/core/ResData.h"
+#include "game/panels/DirectorPanel.h"
 #include "game/ui/PanelBase.h"
 
 namespace driftholm {
 
 class ChestPlane;
-class DirectorPanelItem;
 
 // One director line of what a chest paid: its id, the cards and whether it is new to the player.
 struct ChestDirectorCard {

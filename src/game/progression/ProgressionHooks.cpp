@@ -33,6 +33,9 @@ void RegisterProgressionHooks() {
   GameOutlets::Get().tapUpgradeArrow = [](engine::GameObject&) { StandInCall("MissionManager.MissionTipGuide"); };
 
   OfflinePanel::RegisterPrefab();
+  ChestPlane::revealEnded = [] {
+    if (!ChestManager::IsNull()) ChestManager::Instance()->RevealEnded();
+  };
   auto& links = Links();
   links.openChest = [](ResourcesType type, int number, const std::string& channel) {
     StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(number) + " " + channel);

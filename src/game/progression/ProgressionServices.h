@@ -5,7 +5,9 @@
 
 #include "game/core/ConditionType.h"
 #include "game/core/Currency.h"
+#include "game/core/ResData.h"
 #include "game/core/SingleInstance.h"
+#include "game/panels/ChestPlane.h"
 #include "game/core/StandIn.h"
 
 namespace driftholm {
@@ -54,6 +56,18 @@ class ExploreMgr : public SingleInstance<ExploreMgr> {
 class ChestManager : public SingleInstance<ChestManager> {
  public:
   void Init() override { StandInCall("ChestManager.Init"); }
+  // The reveal of opened chests, one at a time in "ChestPanel": what each paid, in order.
+  struct PaidChest {
+    int type = 0;
+    std::vector<ChestDirectorCard> cards;
+    std::vector<ResData> resources;
+  };
+  bool IsShowPanel = false;
+  std::vector<PaidChest> queue;
+  void ShowChest(PaidChest chest);
+  // The reveal panel was closed: the next queued chest follows.
+  void RevealEnded();
+  void ShowNext();
 };
 
 class DailyLoginManager {
