@@ -393,6 +393,29 @@ def building_scene(bid, kind, origin):
     elif kind == "Bedroom":
         kids.append(queue("LockWaitQueue", [p(2.4 + 0.6 * k, 3.0) for k in range(6)]))
         comp["LockWaitQueue"] = "Bedroom/LockWaitQueue"
+    elif kind == "Discovery":
+        # The boat's moving root, where it waits at sea, its way back, the crew's way home, and
+        # the cargo display: wood and fish piles in eleven layouts of ten pieces.
+        def piles(name):
+            return obj(name, (0, 0, 0), [obj(f"Layout_{n}", (0, 0, 0),
+                                             [obj(f"Piece_{i}", p(-0.9 + 0.2 * i, 2.4, 0.3), None, [renderer()])
+                                              for i in range(10)]) for n in range(11)])
+        kids += [obj("ModelParent", (0, 0, 0), [obj("ShipParent", (0, 0, 0))]),
+                 obj("outSide", p(0, 16)),
+                 obj("BackLinePath", (0, 0, 0), points("P", [p(0, 16), p(0, 8), p(0, 0)]), [{"type": "LinePath", "id": 1}]),
+                 obj("GotoSleepPath", (0, 0, 0), points("P", [p(0, -1.5), p(3.0, -2.5), p(6.0, -3.0)]),
+                     [{"type": "LinePath", "id": 2}]),
+                 obj("FishWood", (0, 0, 0), [piles("WoodObj"), piles("FishObj")],
+                     [{"type": "DiscoveryFishWood", "WoodObj": "Discovery/FishWood/WoodObj",
+                       "FishObj": "Discovery/FishWood/FishObj"}]),
+                 obj("RepairObj", p(0, 2.4, 1.0), None, [renderer()], active=False),
+                 obj("Fx1", (0, 0, 0), active=False), obj("Fx2", (0, 0, 0), active=False),
+                 obj("UI_Camera", (0, 0, 0)), obj("Sky", (0, 0, 0), None, [renderer()])]
+        comp.update(ModelParent="Discovery/ModelParent", ShipParent="Discovery/ModelParent/ShipParent",
+                    outSide="Discovery/outSide", BackLinePath="Discovery/BackLinePath",
+                    GotoSleepPath="Discovery/GotoSleepPath", FishWood="Discovery/FishWood",
+                    RepairObj="Discovery/RepairObj", Fx1="Discovery/Fx1", Fx2="Discovery/Fx2",
+                    UI_Camera="Discovery/UI_Camera", Sky="Discovery/Sky")
     # The building takes the taps on its place of the raft, locked or not.
     tap = [{"type": "BuildingTag", "buildId": bid, "tagId": bid},
            {"type": "BoxCollider", "center": [0, 1, 0], "size": [2 * BODY, 2, 2 * BODY]}]

@@ -7,6 +7,7 @@
 #include "game/core/GameSceneManager.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/buildings/discovery/Discovery.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
 
@@ -33,6 +34,11 @@ void RegisterProgressionHooks() {
   GameOutlets::Get().tapUpgradeArrow = [](engine::GameObject&) { StandInCall("MissionManager.MissionTipGuide"); };
 
   OfflinePanel::RegisterPrefab();
+  auto& explore = ExploreLink::Get();
+  explore.UnlockMgr = [] { ExploreMgr::Instance()->UnlockMgr(); };
+  explore.SetSurvivorNumber = [](int n) { ExploreMgr::Instance()->SurvivorNumber = n; };
+  explore.SetMaxExplorTime = [](float t) { ExploreMgr::Instance()->MaxExplorTime = t; };
+  explore.SetWarehouseNumber = [](int n) { ExploreMgr::Instance()->WarehouseNumber = n; };
   ChestPlane::revealEnded = [] {
     if (!ChestManager::IsNull()) ChestManager::Instance()->RevealEnded();
   };

@@ -51,6 +51,11 @@ class CollectionManager : public SingleInstance<CollectionManager> {
 class ExploreMgr : public SingleInstance<ExploreMgr> {
  public:
   void Init() override { StandInCall("ExploreMgr.Init"); }
+  void UnlockMgr() { StandInCall("ExploreMgr.UnlockMgr"); }
+  // The voyage's numbers, set by the discovery boat's units.
+  int SurvivorNumber = 0;
+  float MaxExplorTime = 0;
+  int WarehouseNumber = 0;
 };
 
 class ChestManager : public SingleInstance<ChestManager> {
