@@ -41,10 +41,11 @@ class ChestPlaneTest : public WorldFixture {
     WorldFixture::SetUp();
     StartWorld();
     Frames(10);
+    saved_ = ChestPlane::revealEnded;
     ChestPlane::revealEnded = [this] { ++ended; };
   }
   void TearDown() override {
-    ChestPlane::revealEnded = nullptr;
+    ChestPlane::revealEnded = saved_;
     WorldFixture::TearDown();
   }
   ChestPlane* Open(std::vector<ChestDirectorCard> cards, std::vector<ResData> res) {
@@ -54,6 +55,7 @@ class ChestPlaneTest : public WorldFixture {
   }
   void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
   int ended = 0;
+  std::function<void()> saved_;
 };
 
 TEST_F(ChestPlaneTest, CardsFlyOutFlipAndANewDirectorWaitsForItsBanner) {
