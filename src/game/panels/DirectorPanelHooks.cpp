@@ -4,6 +4,11 @@
 #include "game/panels/ChestPlane.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
+#include "engine/Log.h"
+#include "game/actors/DirectorManager.h"
+#include "game/core/CoreLinks.h"
+#include "game/ui/HudOutlets.h"
+#include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -30,6 +35,33 @@ void RegisterDirectorPanelHooks() {
   };
   slots.updateRosterPanel = [] {
     if (auto* p = Made<DirectorPanel>(DirectorPanel::kName)) p->UpdateWindow();
+  };
+  HudOutlets::Get().addDirectorCards = [](int id, int count, const std::string& channel) {
+    if (DirectorManager* m = DirectorManager::Existing()) m->AddDirectorCards(id, count, channel);
+  };
+  DirectorUpgardePanel::exchange = [](const std::string& key, const std::vector<ResData>& lines, std::function<void()> paid) {
+    // Cards of a director this world does not know would be paid for and never granted.
+    std::vector<ResData> offer;
+    DirectorManager* m = DirectorManager::Existing();
+    for (const ResData& line : lines) {
+      const bool card = line.eType == ResourcesType::EpicCard || line.eType == ResourcesType::RareCard;
+      if (card && !(m && m->IsContainsDirector(line.cardId))) {
+        engine::Log::Error("exchange: no director " + std::to_string(line.cardId) + " for its cards");
+        continue;
+      }
+      offer.push_back(line);
+    }
+    if (offer.empty()) return;
+    auto show = [key, offer, paid](PanelBase* panel) {
+      auto* tips = dynamic_cast<ResourcesTips*>(panel);
+      if (!tips) return;
+      tips->GetSaveKey = key;
+      tips->ShowTips(CallBack<>([paid] {
+                       if (paid) paid();
+                     }),
+                     ResourcesType::Diamond, LinkText("ResourceLackOfCard"), offer, "DirectorUpgrade");
+    };
+    UIManager::Instance()->CreatePanel("ResourcesTips", CallBack<PanelBase*>(show));
   };
   slots.createRosterPanel = [](std::function<void()> created) {
     UIManager::Instance()->CreatePanel(DirectorPanel::kName, CallBack<PanelBase*>([created](PanelBase*) {

@@ -45,38 +45,6 @@ void DirectorUpgardeEffectItem::ShowEffect(const std::string& sprite, const std:
   }
 }
 
-bool ExchangeForDiamonds(const std::vector<ResData>& lines, const std::string& logName) {
-  DirectorManager* registry = DirectorManager::Existing();
-  GameManager* gm = upgrade_outlets::ExistingGameManager();
-  if (!registry || !gm || lines.empty()) return false;
-  const DiamondsValue rates = G::dc().gd ? G::dc().gd->diamondsValue : DiamondsValue{};
-  Currency price(0);
-  for (const ResData& line : lines) {
-    switch (line.eType) {
-      case ResourcesType::EpicCard:
-      case ResourcesType::RareCard:
-        // A card line that cannot be granted is never paid for.
-        if (!registry->IsContainsDirector(line.cardId)) {
-          engine::Log::Error("exchange: no director " + std::to_string(line.cardId) + " for its cards");
-          return false;
-        }
-        price = price + Currency(line.value) * (line.eType == ResourcesType::EpicCard ? rates.epicCard : rates.rareCard);
-        break;
-      case ResourcesType::Coin: price = price + line.GetCurrency() * rates.coin; break;
-      default: return false;
-    }
-  }
-  if (!gm->UseResource(ResourcesType::Diamond, price, logName)) return false;
-  for (const ResData& line : lines) {
-    if (line.eType == ResourcesType::Coin) {
-      gm->AddResource(ResourcesType::Coin, line.GetCurrency(), "exchange_" + logName);
-    } else {
-      registry->AddDirectorCards(line.cardId, line.value, "exchange_" + std::string(ToName(line.eType)));
-    }
-  }
-  return true;
-}
-
 void DirectorUpgardePanel::Awake() {
   if (engine::Button* b = ClickBtn.get()) b->onClick.Add([this] { ButtonClick(); }, this);
   if (engine::Button* b = CloseBtn.get()) b->onClick.Add([] { UIManager::Instance()->HideUI(kName); }, this);
@@ -298,13 +266,7 @@ void DirectorUpgardePanel::ButtonClick() {
     if (DirectorManager* registry = DirectorManager::Existing()) registry->DirectorUpgrade(id);
   };
   const std::string key = "Director_" + std::to_string(id);
-  if (exchange) {
-    exchange(key, m_lstExchangeRes, paid);
-  } else if (ExchangeForDiamonds(m_lstExchangeRes, "DirectorUpgrade")) {
-    paid();
-  } else {
-    upgrade_outlets::ShowNoEnoughtToast(ResourcesType::Diamond);
-  }
+  if (exchange) exchange(key, m_lstExchangeRes, paid);
 }
 
 void DirectorUpgardePanel::PlayUpgradeAnimation() {

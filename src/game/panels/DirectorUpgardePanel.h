@@ -94,8 +94,8 @@ class DirectorUpgardePanel : public PanelBase {
   static constexpr float kUnlockRedrawSeconds = 1.8f;
   static constexpr float kUnlockSeconds = 2.0f;
 
-  // How missing cards and coins are bought with diamonds: the shortage tips when they are in the
-  // game, otherwise a plain exchange at the configured rates. `paid` runs once they are granted.
+  // How missing cards and coins are bought with diamonds (the shortage tips); `paid` runs once
+  // they are granted.
   using Exchange = std::function<void(const std::string& key, const std::vector<ResData>& lines, std::function<void()> paid)>;
   inline static Exchange exchange;
 
@@ -150,9 +150,5 @@ class DirectorUpgardePanel : public PanelBase {
   // Pending timed steps: seconds left, or below 0.
   float upgradeLeft_ = -1, unlock1Left_ = -1, unlock2Left_ = -1;
 };
-
-// Pays the diamonds of `lines` at the configured rates and grants them; false (nothing paid) when
-// a line cannot be granted or the diamonds do not cover it.
-bool ExchangeForDiamonds(const std::vector<ResData>& lines, const std::string& logName);
 
 }  // namespace driftholm

@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
+#include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -155,6 +156,14 @@ TEST_F(DirectorPanelTest, MissingCardsAreBoughtWithDiamondsAndTheLevelFollows) {
   EXPECT_EQ(popup->m_lstExchangeRes[0].eType, ResourcesType::RareCard);
   EXPECT_EQ(popup->m_lstExchangeRes[0].value, 1);
   Tap(popup->ClickBtn->gameObject());
+  Frames(10);
+  // The shortage tips offer the card for diamonds; paying grants it and the level follows.
+  ResourcesTips* tips = UIManager::Instance()->GetPanel<ResourcesTips>("ResourcesTips");
+  ASSERT_NE(tips, nullptr);
+  ASSERT_EQ(tips->tranformUsed.size(), 1u);
+  EXPECT_EQ(tips->GetSaveKey, "Director_1");
+  EXPECT_EQ(registry->GetDiretor(1)->level, 2);
+  tips->UsedBtnOnClick();
   EXPECT_EQ(registry->GetDiretor(1)->level, 3);
   EXPECT_EQ(registry->GetDiretor(1)->exp, 0);
   EXPECT_EQ(G::dc().GetItems(G::COIN).GetValueInt(), 400);
@@ -163,6 +172,27 @@ TEST_F(DirectorPanelTest, MissingCardsAreBoughtWithDiamondsAndTheLevelFollows) {
   Frames(40);
   EXPECT_FALSE(popup->IsUpgrade);
   EXPECT_EQ(popup->LvText->text, "Lv.3");
+}
+
+TEST_F(DirectorPanelTest, TheExchangeNeverOffersCardsItCannotGrant) {
+  Start();
+  G::dc().AddItem(G::DIAMOND, Currency(500));
+  int paid = 0;
+  std::vector<ResData> lines{ResData(ResourcesType::RareCard, 2, 999), ResData(ResourcesType::RareCard, 1, 3)};
+  DirectorUpgardePanel::exchange("Director_3", lines, [&paid] { ++paid; });
+  Frames(10);
+  ResourcesTips* tips = UIManager::Instance()->GetPanel<ResourcesTips>("ResourcesTips");
+  ASSERT_EQ(tips->tranformUsed.size(), 1u);
+  EXPECT_EQ(tips->tranformUsed[0].cardId, 3);
+  tips->UsedBtnOnClick();
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(G::dc().GetItems(G::DIAMOND).GetValueInt(), 500 - G::dc().gd->diamondsValue.rareCard);
+  EXPECT_EQ(registry->GetDiretor(3)->exp, 1);
+  // Nothing that can be granted: no offer at all.
+  DirectorUpgardePanel::exchange("Director_9", {ResData(ResourcesType::EpicCard, 1, 999)}, [&paid] { ++paid; });
+  Frames(10);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("ResourcesTips"));
+  EXPECT_EQ(paid, 1);
 }
 
 TEST_F(DirectorPanelTest, PopUpLooksFollowTheDirector) {
