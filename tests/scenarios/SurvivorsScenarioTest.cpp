@@ -1,4 +1,4 @@
-// Ten minutes of a raft with a saved roster of ten survivors and the buildings' stand-in posts:
+// Ten minutes of a raft with a saved roster of ten survivors and the buildings' posts:
 // every survivor reaches a post, none is ever stranded, and the roster saves and loads unchanged.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "game/actors/PostStandIn.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"
@@ -50,6 +51,16 @@ std::filesystem::path FreshSaveDir() {
 std::set<int> AtWork() {
   std::set<int> ids;
   for (auto& [id, b] : BuildManager::Instance()->buildsDict) {
+    if (auto* m = dynamic_cast<CatchMaterial*>(b.get())) {
+      // Catchers at their posts, porters on a trip.
+      for (const auto& p : m->catchWorkSeats) {
+        if (p->seatState == SeatState::Using && p->user) ids.insert(p->user->gameObject()->GetComponent<Character>()->id);
+      }
+      for (const auto& p : m->poterWorkSeats) {
+        if (p->seatState == SeatState::Using && p->user) ids.insert(p->user->gameObject()->GetComponent<Character>()->id);
+      }
+      continue;
+    }
     auto* post = dynamic_cast<PostStandIn*>(b.get());
     if (!post) continue;
     for (const auto& s : post->Stations()) {

@@ -53,4 +53,13 @@ std::vector<std::string> WorldFixture::StandInCalls() {
   return out;
 }
 
+std::vector<std::string> WorldFixture::PanelRequests() {
+  auto out = StandInCalls();
+  const std::string prefix = "shortage offer: ";
+  for (const auto& line : engine::Log::Lines()) {
+    if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+  }
+  return out;
+}
+
 }  // namespace driftholm::testing

@@ -25,6 +25,8 @@ class WorldFixture : public ::testing::Test {
   void Frames(int n, double dt = 1.0 / 60.0);
   // The stand-in calls logged since the last Log::Clear, in order.
   static std::vector<std::string> StandInCalls();
+  // The stand-in calls, and the shortage offers the panels made through the panel stack.
+  static std::vector<std::string> PanelRequests();
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   std::unique_ptr<engine::Runtime> rt;

@@ -12,6 +12,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/BuildUnlockTips.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/ui/UIAnimation.h"
@@ -235,7 +236,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
 
 void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   if (!BuildManager::Instance()->init) return;
-  upgrade_outlets::ShowGreenFx(unitIdUp);
+  UpgradeGreenFxMgr::ShowFx(unitIdUp);
 }
 
 int BuildSceneBase::GetUnit(int id) const {

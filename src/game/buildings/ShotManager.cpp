@@ -8,6 +8,7 @@
 #include "engine/Render.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
@@ -239,7 +240,7 @@ void ShotManager::ResetCollider(engine::GameObject* target) {
     }
     dicTags[tag->tagId] = engine::Handle<BuildingTag>(tag);
   }
-  upgrade_outlets::ResetGreenFxTags(target);
+  if (target) UpgradeGreenFxMgr::Instance()->ResetCollider(target->transform());
 }
 
 }  // namespace driftholm

@@ -177,18 +177,6 @@ bool GuideFinished() {
 
 engine::GameObject* SceneHandTemplate() { return nullptr; }
 
-GreenFxSlots& GreenFx() {
-  static GreenFxSlots slots;
-  return slots;
-}
-
-void ShowGreenFx(int unitId) {
-  if (GreenFx().showFx) GreenFx().showFx(unitId);
-}
-
-void ResetGreenFxTags(engine::GameObject* target) {
-  if (GreenFx().resetCollider) GreenFx().resetCollider(target);
-}
 void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
 void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
 

@@ -117,15 +117,6 @@ float GetFoodIncome();
 bool GuideFinished();
 // The pointing hand of the tutorial, when it has one.
 engine::GameObject* SceneHandTemplate();
-// The green upgrade effect manager of the upgrade panel: shows a unit's markers, and re-registers
-// the unit effect tags under a new model. Bound by the panels.
-struct GreenFxSlots {
-  std::function<void(int unitId)> showFx;
-  std::function<void(engine::GameObject* target)> resetCollider;
-};
-GreenFxSlots& GreenFx();
-void ShowGreenFx(int unitId);
-void ResetGreenFxTags(engine::GameObject* target);
 void UnitLevelEvent(int unitId, int level);
 void BuildLevelEvent(int buildingId, int level);
 

@@ -12,12 +12,12 @@
 #include "game/core/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/panels/DirectorPanel.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/DirectorWidgets.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
 
-using namespace widgets;
+using namespace director_widgets;
 
 namespace {
 void Show(const engine::Handle<engine::GameObject>& o, bool on) {

@@ -14,13 +14,13 @@
 #include "game/core/G.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/DirectorWidgets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
 
-using namespace widgets;
+using namespace director_widgets;
 
 namespace {
 constexpr float kCardW = 150, kCardH = 190, kCardGap = 14;

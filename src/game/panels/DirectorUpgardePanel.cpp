@@ -12,12 +12,12 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/panels/DirectorPanel.h"
-#include "game/panels/PanelWidgets.h"
+#include "game/panels/DirectorWidgets.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
 
-using namespace widgets;
+using namespace director_widgets;
 using BtnType = DirectorUpgardePanelBtnType;
 
 namespace {

@@ -3,11 +3,15 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "game/actors/DirectorManager.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/buildings/BuildManager.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/ui/MainUI.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -24,7 +28,12 @@
 namespace driftholm {
 
 GameHost::GameHost(const GameOptions& options) : options_(options) {
-  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
+  if (options_.startTime) {
+    engine::Clock::SetNow(*options_.startTime);
+    // A run with a set start is reproducible: its rolls follow from that start.
+    engine::Random::Seed(static_cast<std::uint32_t>(
+        options_.startTime->ToStamp()));
+  }
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
   engine::PrefStore::SetCurrent(prefs_.get());
@@ -100,6 +109,36 @@ const std::string& GameHost::startupFailure() const { return Startup::Failure();
 
 int GameHost::world() const { return CurrentWorldId(); }
 
+namespace {
+// The wood and metal loop: counts since the start, the piles and the warehouse rooms.
+void ProductionSummary(nlohmann::json& j) {
+  nlohmann::json production = {{"woodCatches", 0}, {"metalCatches", 0}, {"porterTrips", 0}, {"woodCredited", "0"},
+                               {"metalCredited", "0"}};
+  nlohmann::json storage = {{"woodPile", "0"}, {"metalPile", "0"}, {"rooms", nlohmann::json::array()}};
+  if (auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11))) {
+    production["woodCatches"] = m->woodCatches;
+    production["metalCatches"] = m->metalCatches;
+    production["porterTrips"] = m->porterTrips;
+    storage["woodPile"] = m->woodPileCount.GetValueNumber();
+    storage["metalPile"] = m->metalPileCount.GetValueNumber();
+  }
+  if (auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12))) {
+    production["woodCredited"] = w->woodCredited.GetValueNumber();
+    production["metalCredited"] = w->metalCredited.GetValueNumber();
+    for (const auto& r : w->resourceCanvasGroup) {
+      nlohmann::json room;
+      room["type"] = std::string(ToName(r->resourcesType));
+      room["seat"] = r->SeatIndex;
+      room["stored"] = r->baseStorageCount.GetValueNumber();
+      room["capacity"] = r->baseStorageSize.GetValueNumber();
+      storage["rooms"].push_back(std::move(room));
+    }
+  }
+  j["production"] = std::move(production);
+  j["storage"] = std::move(storage);
+}
+}  // namespace
+
 nlohmann::json GameHost::Summary() const {
   nlohmann::json j;
   j["world"] = world();
@@ -116,6 +155,7 @@ nlohmann::json GameHost::Summary() const {
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
     const DirectorManager* directors = DirectorManager::Existing();
     j["directors"] = directors ? directors->Summary() : nlohmann::json::object();
+    ProductionSummary(j);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

@@ -6,7 +6,7 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeDataCheck.h"
 #include "game/buildings/UpgradeManager.h"
-#include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -83,17 +83,11 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
   int Amount(ResourcesType type) { return G::dc().GetItems(std::string(ToName(type))).GetValueInt(); }
   // Records the callbacks and payments among the neighbours' calls, in one order.
   void Record() {
-    // The green markers of the upgrade panel, as the scene asks for them.
-    savedShowFx_ = upgrade_outlets::GreenFx().showFx;
-    recorded_ = true;
-    upgrade_outlets::GreenFx().showFx = [this](int unitId) {
-      StandInCall("test.ShowFx " + std::to_string(unitId));
-      if (savedShowFx_) savedShowFx_(unitId);
-    };
     um->UpdataUICallback.Add([](bool b) { StandInCall(b ? "test.UpdataUICallback(true)" : "test.UpdataUICallback(false)"); });
     gm->IncomeCallback.Add([] { StandInCall("test.IncomeCallback"); });
     gm->AttachUseResCallback(ResourcesType::Wood, [] { StandInCall("test.pay Wood"); });
     gm->AttachAddResCallback(ResourcesType::StarEXP, [] { StandInCall("test.add StarEXP"); });
+    UpgradeGreenFxMgr::fxRequested.Add([](int id) { StandInCall("test.ShowFx " + std::to_string(id)); });
     engine::Log::Clear();
   }
   std::vector<std::string> Calls() {
@@ -110,13 +104,10 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
     return out;
   }
   void TearDown() override {
-    if (recorded_) upgrade_outlets::GreenFx().showFx = savedShowFx_;
     WorldFixture::TearDown();
   }
   UpgradeManager* um = nullptr;
   GameManager* gm = nullptr;
-  std::function<void(int)> savedShowFx_;
-  bool recorded_ = false;
 };
 }  // namespace
 
@@ -277,7 +268,8 @@ TEST_F(UpgradeFlowTest, FirstEntryOfWorldOneSavesTheFreeBuildingsAndUnits) {
   for (int id : {10, 11, 12}) EXPECT_EQ(um->GetBuildingLevel(id), 1) << id;
   for (int id : {13, 14, 15, 16}) EXPECT_EQ(um->GetBuildingLevel(id), 0) << id;
   EXPECT_EQ(um->GetUnitLevel(110401), 1);  // free unit
-  EXPECT_EQ(um->GetUnitLevel(110301), 0);  // costs wood to unlock
+  EXPECT_EQ(um->GetUnitLevel(110501), 0);  // costs wood to unlock
+  EXPECT_EQ(um->GetUnitLevel(110301), 1);  // the first porter post comes with the building
   EXPECT_EQ(um->GetUnitLevel(130201), 1);  // free even in a locked building
   auto levels = um->LevelsSummary();
   EXPECT_EQ(levels["10"], 1);
