@@ -4,8 +4,10 @@
 #include "game/panels/ChestPlane.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
+#include "game/panels/UpgradePanel.h"
 #include "engine/Log.h"
 #include "game/actors/DirectorManager.h"
+#include "game/buildings/ToolUpgradePanel.h"
 #include "game/core/CoreLinks.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/ResourcesTips.h"
@@ -62,6 +64,17 @@ void RegisterDirectorPanelHooks() {
                      ResourcesType::Diamond, LinkText("ResourceLackOfCard"), offer, "DirectorUpgrade");
     };
     UIManager::Instance()->CreatePanel("ResourcesTips", CallBack<PanelBase*>(show));
+  };
+  // The upgrade panel's manager tab: the building's directors, and whether each is still locked.
+  UpgradePanel::directorsOf = [](int buildingId) {
+    std::vector<std::pair<int, bool>> out;
+    if (DirectorManager* m = DirectorManager::Existing()) {
+      for (Director* d : m->GetDirectorsByBuilding(buildingId)) out.emplace_back(d->Id(), d->directorState <= DirectorState::HoldButLock);
+    }
+    return out;
+  };
+  slots.updateDirectorUI = [] {
+    if (ToolUpgradePanel::UpdateDirectorUI) ToolUpgradePanel::UpdateDirectorUI();
   };
   slots.createRosterPanel = [](std::function<void()> created) {
     UIManager::Instance()->CreatePanel(DirectorPanel::kName, CallBack<PanelBase*>([created](PanelBase*) {

@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
+#include "game/panels/UpgradePanel.h"
 #include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
@@ -234,6 +235,33 @@ TEST_F(DirectorPanelTest, PopUpLooksFollowTheDirector) {
     UIManager::Instance()->HideUI(DirectorUpgardePanel::kName);
     Frames(20);
   }
+}
+
+TEST_F(DirectorPanelTest, TheUpgradePanelsManagerTabDrawsTheBuildingsDirectorCards) {
+  Start({{1, 0, 2}});
+  G::dc().AddItem(G::STAR, Currency(1));
+  UIManager::Instance()->ShowPopUI("UpgradePanel", PanelArgs{11});
+  Frames(5);
+  auto* upgrade = UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel");
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_EQ(upgrade->DirectorCardCount(), 2);  // directors 1 and 5 of the material catcher
+  std::vector<DirectorPanelItem*> cards;
+  for (const auto& h : upgrade->lstDirectorItems) {
+    if (h && h->activeSelf()) cards.push_back(h->GetComponent<DirectorPanelItem>());
+  }
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0]->Id, 1);
+  EXPECT_EQ(cards[1]->Id, 5);
+  EXPECT_EQ(cards[0]->BottomShown(), 2);  // enough cards: the unlock button
+  EXPECT_TRUE(cards[0]->UpArrow->activeSelf());
+  EXPECT_EQ(cards[1]->BottomShown(), 1);  // a building-level director: its requirement
+  const float before = UpgradeManager::Instance()->GetUnitValue(110201);
+  ASSERT_TRUE(registry->DirectorUpgrade(1));
+  // The panel hears of the unlock: the card turns to its unlocked look and the tile's value follows.
+  EXPECT_EQ(cards[0]->LvText->text, "1");
+  EXPECT_TRUE(cards[0]->Top->activeSelf());
+  EXPECT_FALSE(cards[0]->LockTop->activeSelf());
+  EXPECT_FLOAT_EQ(UpgradeManager::Instance()->GetUnitValue(110201), before * 1.1f);
 }
 
 TEST_F(DirectorPanelTest, ClosingDuringTheUnlockCancelsItsSteps) {
