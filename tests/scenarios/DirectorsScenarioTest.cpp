@@ -37,12 +37,37 @@ void Tap(GameHost& host, engine::GameObject* o) {
 }
 
 double WoodPerMinute(const GameHost& host) { return std::stod(host.Summary()["incomePerMinute"]["Wood"].get<std::string>()); }
+
+// The wood catches and the wood the porters brought in since the run started.
+std::pair<double, double> WoodProduction(const GameHost& host) {
+  const auto p = host.Summary()["production"];
+  return {p["woodCatches"].get<double>(), std::stod(p["woodCredited"].get<std::string>())};
+}
 }  // namespace
 
 TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKeptAcrossARestart) {
   auto dir = FreshSaveDir();
   GameOptions options;
   options.saveDir = dir;
+  // The same ten minutes of play without a director, for the production counters to compare with.
+  double baselinePerCatch = 0;
+  {
+    driftholm::testing::ResetGameStatics();
+    GameOptions memory;
+    GameHost host(memory);
+    StepFor(host, 5);
+    auto* um = UpgradeManager::Instance();
+    GameManager::Instance()->AddResource(ResourcesType::Wood, Currency(1000000), "test");
+    um->UnlockUnit(110301);
+    for (int i = 0; i < 9; ++i) um->UpgradeUnit(110301);
+    // What the upgrades left goes, so the warehouse has room for what is caught.
+    GameManager::Instance()->UseResource(ResourcesType::Wood, Currency(G::dc().GetItems(G::Wood)), "test");
+    StepFor(host, 2 + 0.5 + 0.5 + 2.5 + 600);
+    const auto [catches, credited] = WoodProduction(host);
+    ASSERT_GT(catches, 0);
+    baselinePerCatch = credited / catches;
+    host.Quit();
+  }
   double raised = 0;
   float catchValue = 0;
   {
@@ -55,6 +80,8 @@ TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKep
     // Porters enough that the catch, not the carrying, sets the wood income.
     um->UnlockUnit(110301);
     for (int i = 0; i < 9; ++i) um->UpgradeUnit(110301);
+    // What the upgrades left goes, so the warehouse has room for what is caught.
+    GameManager::Instance()->UseResource(ResourcesType::Wood, Currency(G::dc().GetItems(G::Wood)), "test");
     StepFor(host, 2);
     const double before = WoodPerMinute(host);
     const float baseValue = um->GetUnitValue(110201);
@@ -94,6 +121,11 @@ TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKep
     EXPECT_FLOAT_EQ(catchValue, baseValue * 1.1f);
     raised = WoodPerMinute(host);
     EXPECT_NEAR(raised, before * 1.1, before * 0.011);
+    // The production counters: each catch brought in more wood than in the same ten minutes of a
+    // world without the director.
+    const auto [catches, credited] = WoodProduction(host);
+    ASSERT_GT(catches, 0);
+    EXPECT_GT(credited / catches, baselinePerCatch * 1.04) << baselinePerCatch << " then " << credited / catches;
     EXPECT_EQ(host.Summary()["directors"]["1"], 1);
     EXPECT_TRUE(directors->dicDirectorAI[1]) << "the unlocked director walks its building's path";
     ASSERT_TRUE(host.Quit());
