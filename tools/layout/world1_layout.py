@@ -511,7 +511,7 @@ def world_scene():
     # The upgrade panel's previews: a marker per unit id the buildings preview (hidden until a
     # building asks for it), the preview material, and an effect anchor per unit of the loop.
     tip_ids = [100201, 100301, 100401, 100501, 100601, 100701, 100801, 100901, 110101, 1102, 1103, 110601,
-               110701, 1202, 120102, 120103]
+               110701, 1202, 120102, 120103, 160501]
     tips = [obj(f"Tip_{i}", (0, 0.2, 0), None, [{"type": "UpgradeTipItem", "Id": i}, renderer()], active=False)
             for i in tip_ids]
     tips.append(obj("GreenTemplete", (0, 0, 0), None, [renderer()], active=False))

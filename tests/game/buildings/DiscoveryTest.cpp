@@ -5,6 +5,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"
@@ -122,6 +123,24 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   EXPECT_TRUE(boat->RepairObj->activeSelf());
   boat->SetRepair(false);
   EXPECT_FALSE(boat->RepairObj->activeSelf());
+}
+
+TEST_F(DiscoveryTest, TheDiamondUnitPreviewsOnlyBeforeItIsBuilt) {
+  auto tip = [] {
+    for (auto* item : engine::Runtime::Current().FindObjectsOfType<UpgradeTipItem>(true)) {
+      if (item->Id == 160501) return item;
+    }
+    return static_cast<UpgradeTipItem*>(nullptr);
+  };
+  ASSERT_NE(tip(), nullptr);
+  boat->CreateGreenMode(160401);  // no preview for the other units
+  EXPECT_FALSE(tip()->gameObject()->activeSelf());
+  boat->CreateGreenMode(160501);
+  EXPECT_TRUE(tip()->gameObject()->activeSelf());
+  UpgradeTipsMgr::HideAll();
+  UpgradeManager::Instance()->SetUnitLevel(160501, 1);
+  boat->CreateGreenMode(160501);
+  EXPECT_FALSE(tip()->gameObject()->activeSelf());
 }
 
 TEST_F(DiscoveryTest, TheCargoDisplayShowsPiecesByProgress) {

@@ -17,9 +17,9 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 
 namespace driftholm {
 
@@ -263,7 +263,10 @@ void Discovery::UnitUpGrade(int unitId, int level) {
 
 void Discovery::CreateGreenMode(int Id) {
   if (Id != 160501 || UpgradeManager::IsNull() || UpgradeManager::Instance()->GetUnitLevel(Id) != 0) return;
-  StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip " + std::to_string(Id));
+  // The diamond unit's preview stands where its object stands (the boat's place without one).
+  engine::Vec3 at = transform()->position();
+  if (engine::Transform* unit = transform()->Find(std::to_string(Id))) at = unit->position();
+  UpgradeTipsMgr::ShowNextUpgradeTip(Id, at, {0, 0, 0});
 }
 
 int Discovery::WoodPercent() const {
