@@ -145,7 +145,10 @@ def frame(kind, level, extra, parts=None):
 
 def director_points(kind, pts):
     bid = next(b for b, t, _ in BUILDINGS if t == kind)
-    kids = [obj(f"Point_{i}", q, None, [{"type": "DirectorPathPoint", "CanReset": True}]) for i, q in enumerate(pts)]
+    # Every point neighbours the others of its set, so a director can stroll to any free one.
+    kids = [obj(f"Point_{i}", q, None, [{"type": "DirectorPathPoint", "CanReset": True,
+                                         "CanWalkPoint": [f"DirectorPos/Point_{j}" for j in range(len(pts)) if j != i]}])
+            for i, q in enumerate(pts)]
     comp = {"type": "DirectorPointParent", "PathId": bid, "IsUseNav": True,
             "directorPathPoints": [f"DirectorPos/Point_{i}" for i in range(len(pts))]}
     return obj("DirectorPos", (0, 0, 0), kids, [comp])
@@ -391,6 +394,29 @@ def building_scene(bid, kind, origin):
     elif kind == "Bedroom":
         kids.append(queue("LockWaitQueue", [p(2.4 + 0.6 * k, 3.0) for k in range(6)]))
         comp["LockWaitQueue"] = "Bedroom/LockWaitQueue"
+    elif kind == "Discovery":
+        # The boat's moving root, where it waits at sea, its way back, the crew's way home, and
+        # the cargo display: wood and fish piles in eleven layouts of ten pieces.
+        def piles(name):
+            return obj(name, (0, 0, 0), [obj(f"Layout_{n}", (0, 0, 0),
+                                             [obj(f"Piece_{i}", p(-0.9 + 0.2 * i, 2.4, 0.3), None, [renderer()])
+                                              for i in range(10)]) for n in range(11)])
+        kids += [obj("ModelParent", (0, 0, 0), [obj("ShipParent", (0, 0, 0))]),
+                 obj("outSide", p(0, 16)),
+                 obj("BackLinePath", (0, 0, 0), points("P", [p(0, 16), p(0, 8), p(0, 0)]), [{"type": "LinePath", "id": 1}]),
+                 obj("GotoSleepPath", (0, 0, 0), points("P", [p(0, -1.5), p(3.0, -2.5), p(6.0, -3.0)]),
+                     [{"type": "LinePath", "id": 2}]),
+                 obj("FishWood", (0, 0, 0), [piles("WoodObj"), piles("FishObj")],
+                     [{"type": "DiscoveryFishWood", "WoodObj": "Discovery/FishWood/WoodObj",
+                       "FishObj": "Discovery/FishWood/FishObj"}]),
+                 obj("RepairObj", p(0, 2.4, 1.0), None, [renderer()], active=False),
+                 obj("Fx1", (0, 0, 0), active=False), obj("Fx2", (0, 0, 0), active=False),
+                 obj("UI_Camera", (0, 0, 0)), obj("Sky", (0, 0, 0), None, [renderer()])]
+        comp.update(ModelParent="Discovery/ModelParent", ShipParent="Discovery/ModelParent/ShipParent",
+                    outSide="Discovery/outSide", BackLinePath="Discovery/BackLinePath",
+                    GotoSleepPath="Discovery/GotoSleepPath", FishWood="Discovery/FishWood",
+                    RepairObj="Discovery/RepairObj", Fx1="Discovery/Fx1", Fx2="Discovery/Fx2",
+                    UI_Camera="Discovery/UI_Camera", Sky="Discovery/Sky")
     # The building takes the taps on its place of the raft, locked or not; the camera frames its
     # plot and the deck round it.
     kids.append(obj("CameraArea", (0, 0, 0), scale=[9, 1, 9]))
@@ -496,7 +522,7 @@ def world_scene():
     # The upgrade panel's previews: a marker per unit id the buildings preview (hidden until a
     # building asks for it), the preview material, and an effect anchor per unit of the loop.
     tip_ids = [100201, 100301, 100401, 100501, 100601, 100701, 100801, 100901, 110101, 1102, 1103, 110601,
-               110701, 1202, 120102, 120103]
+               110701, 1202, 120102, 120103, 160501]
     tips = [obj(f"Tip_{i}", (0, 0.2, 0), None, [{"type": "UpgradeTipItem", "Id": i}, renderer()], active=False)
             for i in tip_ids]
     tips.append(obj("GreenTemplete", (0, 0, 0), None, [renderer()], active=False))

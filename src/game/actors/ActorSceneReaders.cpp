@@ -6,6 +6,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/CharacterBody.h"
 #include "game/actors/CharacterManager.h"
+#include "game/actors/AnimationComponents.h"
 #include "game/actors/DirectorAI.h"
 #include "game/actors/DirectorPoints.h"
 #include "game/actors/EffectManager.h"
@@ -41,6 +42,11 @@ void RegisterActorSceneReaders() {
   SceneComponents::Register<DirectorPathPoint>("DirectorPathPoint");
   SceneComponents::Register<DirectorPointParent>("DirectorPointParent");
   SceneComponents::Register<DirectorPointAdd>("DirectorPointAdd");
+  SceneComponents::Register<CoachAni>("CoachAni");
+  SceneComponents::Register<CoachCompetitionAni>("CoachCompetitionAni");
+  SceneComponents::Register("CharacterAnimatorRandom", [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
+    return static_cast<engine::Component*>(o.AddComponent<CharacterAnimatorRandom>());
+  });
   SceneComponents::Register("TemplateChar", [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
     return static_cast<engine::Component*>(o.AddComponent<TemplateChar>());
   });

@@ -3,6 +3,7 @@
 // movers and the model with its animator, and gives the buildings a small interface: LineMove and
 // NavMove to walk, Clean to stop, PlayAnimation and PlayAnimationNow to animate. The character
 // manager steps every character once a frame, then runs their late steps.
+#include "game/actors/CharacterAnimatorEvent.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,7 +27,6 @@ class CharacterBody;
 
 // Receives the animation events of a character's clips (footsteps and the like); the events
 // themselves come with the animation components.
-class CharacterAnimatorEvent : public engine::Component {};
 
 class CharacterBase : public engine::Component {
  public:

@@ -11,6 +11,7 @@
 #include "game/buildings/camp/Camp.h"
 #include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
+#include "game/panels/DirectorPanelHooks.h"
 #include "game/panels/ShortageTips.h"
 #include "game/panels/SurvivorCard.h"
 #include "game/panels/SurvivorPanel.h"
@@ -108,6 +109,8 @@ void RegisterPanelHooks() {
       return camp ? camp->totalSurvivor : 0.0f;
     };
   });
+
+  RegisterDirectorPanelHooks();
 }
 
 }  // namespace driftholm

@@ -12,6 +12,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Mask.h"
+#include "game/actors/DirectorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingMakeTime.h"
@@ -25,6 +26,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/panels/DirectorPanel.h"
 #include "game/panels/PanelWidgets.h"
 #include "game/panels/ShortageTips.h"
 #include "game/ui/LanguageManager.h"
@@ -33,6 +35,15 @@
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
+
+namespace {
+// A director whose cards do not come from chests before it is unlocked shows the shop look.
+bool IsShopLook(int directorId) {
+  DirectorManager* m = DirectorManager::Existing();
+  Director* d = m && m->IsContainsDirector(directorId) ? m->GetDiretor(directorId) : nullptr;
+  return d && !d->directorData.ChestCanOpen_NoUnlock;
+}
+}  // namespace
 
 using namespace widgets;
 
@@ -674,9 +685,9 @@ void UpgradePanel::BuildView() {
   lstUIUnit.emplace_back();
   lstUIUnit.back().Build(content->transform(), 0);
   selectedUnit.Build(upgrade->transform());
-  engine::GameObject* card = Rect(manager->transform(), "DirectorItem_0", {-250, 150}, {220, 260});
-  AddImage(card, Hex("#D5E1F7"));
-  AddText(card->transform(), "Text", {0, 0}, {220, 60}, 24);
+  // The manager tab's director cards are the roster's own.
+  engine::GameObject* card = BuildDirectorCard(manager->transform(), "DirectorItem_0")->gameObject();
+  card->rectTransform()->SetAnchoredPosition({-250, 150});
   card->SetActive(false);
   lstDirectorItems.emplace_back(card);
   // The colours of the tile states.
@@ -864,8 +875,10 @@ void UpgradePanel::UpdateBuildingView(int buildingId, int unitSelected) {
     const bool on = i < directors.size();
     Show(lstDirectorItems[i], on);
     if (!on) continue;
-    if (engine::Transform* text = lstDirectorItems[i]->transform()->Find("Text")) {
-      text->gameObject()->GetComponent<engine::Text>()->text = Tr(upgrade_outlets::GetDirectorName(directors[i].first));
+    if (auto* card = lstDirectorItems[i]->GetComponent<DirectorPanelItem>()) {
+      card->Id = 0;  // drawn afresh: the slot may have shown another building's director
+      card->ShowCard(directors[i].first, true, directors[i].second, IsShopLook(directors[i].first), false);
+      card->UpdateCard();
     }
   }
   const bool tabs = !directors.empty() && (!hudUnlocked || hudUnlocked("DirectorBtn"));
@@ -998,6 +1011,10 @@ void UpgradePanel::FixedUpdate() {
 void UpgradePanel::RefreshDirectorUI() {
   if (!mainBg || !mainBg->activeSelf()) return;
   selectedUnit.UpdataValue();
+  for (const auto& h : lstDirectorItems) {
+    if (!Shown(h)) continue;
+    if (auto* card = h->GetComponent<DirectorPanelItem>()) card->UpdateCard();
+  }
 }
 
 void UpgradePanel::RefreshSelectedUnit() { selectedUnit.UpdataValue(); }

@@ -8,6 +8,7 @@
 #include "game/core/GameSceneManager.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/buildings/discovery/Discovery.h"
 #include "game/ui/HudOutlets.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
@@ -57,6 +58,14 @@ void RegisterProgressionHooks() {
   };
 
   OfflinePanel::RegisterPrefab();
+  auto& explore = ExploreLink::Get();
+  explore.UnlockMgr = [] { ExploreMgr::Instance()->UnlockMgr(); };
+  explore.SetSurvivorNumber = [](int n) { ExploreMgr::Instance()->SurvivorNumber = n; };
+  explore.SetMaxExplorTime = [](float t) { ExploreMgr::Instance()->MaxExplorTime = t; };
+  explore.SetWarehouseNumber = [](int n) { ExploreMgr::Instance()->WarehouseNumber = n; };
+  ChestPlane::revealEnded = [] {
+    if (!ChestManager::IsNull()) ChestManager::Instance()->RevealEnded();
+  };
   auto& links = Links();
   links.openChest = [](ResourcesType type, int number, const std::string& channel) {
     StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(number) + " " + channel);

@@ -12,6 +12,8 @@
 #include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeDataCheck.h"
 #include "game/buildings/UpgradeTextKeys.h"
+#include "game/actors/DirectorDataCheck.h"
+#include "game/actors/DirectorManager.h"
 #include "game/core/AssetManifestCheck.h"
 #include "game/core/DataTextKeys.h"
 #include "game/core/PathUtil.h"
@@ -140,6 +142,15 @@ std::vector<DataFileCheck> DataFileChecks() {
                         }});
     }
   }
+  checks.push_back({DirectorManager::defaultPath, [keys](DataCheckReport& report) {
+                      DirectorJsonData data;
+                      GameData global;
+                      if (!ReadForCheck(GameData::kPath, global, report)) return;
+                      if (ReadForCheck(DirectorManager::defaultPath, data, report)) {
+                        CheckDirectorData(data, global.DirectorSceneSettings, DirectorManager::defaultPath, report);
+                        CollectTextKeys(data, DirectorManager::defaultPath, *keys);
+                      }
+                    }});
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});
   checks.push_back({"GameData/Language_data", [](DataCheckReport& report) { CheckLanguageData(report); }});
   checks.push_back({"text keys", [keys](DataCheckReport& report) { CheckTextKeysInPacks(*keys, report); }});

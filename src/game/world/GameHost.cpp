@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "game/actors/DirectorManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
@@ -154,11 +155,14 @@ nlohmann::json GameHost::Summary() const {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
     j["recruit"] = SurvivorGameManager::Instance()->Summary();
+    const DirectorManager* directors = DirectorManager::Existing();
+    j["directors"] = directors ? directors->Summary() : nlohmann::json::object();
     ProductionSummary(j);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {
     j["levels"] = nlohmann::json::object();
+    j["directors"] = nlohmann::json::object();
   }
   j["incomePerMinute"] = std::move(income);
   // The HUD elements the player has unlocked, and per building its repairs done and the markers

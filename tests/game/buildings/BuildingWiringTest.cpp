@@ -85,7 +85,7 @@ TEST_F(BuildingWiringTest, LimitAndValueTextsComeFromTheLanguagePacks) {
   director.UpgradeLimit = "DirectorLevel";
   director.UpgradeLimitId = 3;
   director.UpgradeLimitValue = 1;
-  EXPECT_EQ(um->GetLimitedText(&director).first, "Director");
+  EXPECT_EQ(um->GetLimitedText(&director).first, "Old Finn");
   EXPECT_EQ(um->GetLimitedText(nullptr), (std::pair<std::string, std::string>{"", ""}));
 
   // A time unit's value carries the seconds word of the language in force.
@@ -100,10 +100,10 @@ TEST_F(BuildingWiringTest, LimitAndValueTextsComeFromTheLanguagePacks) {
 TEST_F(BuildingWiringTest, DirectorLimitsReadTheSavedLevelWithoutADirector) {
   LimitData row;
   row.UpgradeLimit = "DirectorLevel";
-  row.UpgradeLimitId = 7;
+  row.UpgradeLimitId = 70;  // no director of that id in this world
   row.UpgradeLimitValue = 2;
   EXPECT_FALSE(um->IsUnlockLimit(&row));
-  engine::PlayerPrefs::SetInt("director_level7", 2);
+  engine::PlayerPrefs::SetInt("director_level70", 2);
   EXPECT_TRUE(um->IsUnlockLimit(&row));
 }
 
@@ -113,7 +113,7 @@ TEST_F(BuildingWiringTest, DirectorLevelUpRefreshesWhatItsEffectsTouch) {
     if (!changed) ++views;
   });
   GameManager::Instance()->IncomeCallback.Add([&incomes] { ++incomes; });
-  auto& effects = DirectorManager::Instance()->effects;
+  auto& rows = DirectorManager::Instance()->DJD.directorDatasDict;
   struct Case {
     std::vector<std::string> effect;
     int views, incomes;
@@ -126,7 +126,7 @@ TEST_F(BuildingWiringTest, DirectorLevelUpRefreshesWhatItsEffectsTouch) {
   };
   for (const auto& c : cases) {
     views = incomes = 0;
-    effects[5] = c.effect;
+    rows[5].effect = c.effect;
     um->UpdateDirector(5);
     EXPECT_EQ(views, c.views) << (c.effect.empty() ? "none" : c.effect[0]);
     EXPECT_EQ(incomes, c.incomes) << (c.effect.empty() ? "none" : c.effect[0]);
@@ -224,7 +224,9 @@ TEST_F(BuildingWiringTest, ANewModelRebindsItsDirectorPoints) {
   engine::Log::Clear();
   scene->BuildUpGrade(2);
   EXPECT_EQ(scene->curLevelModel->name().rfind("Camp_LvX", 0), 0u);
-  EXPECT_TRUE(engine::Log::Contains("stand-in: DirectorManager.ResetDirectorPos(4)"));
+  // No set of path 4 was in the scene: the new model's set becomes it.
+  auto* shown = scene->curLevelModel->Find("DirectorPos")->GetComponent<DirectorPointParent>();
+  EXPECT_EQ(DirectorManager::Instance()->pointDic[4].get(), shown);
 }
 
 TEST_F(BuildingWiringTest, DiamondUnitObjectsShowFromLevelOneAndSmokeAfterTheFirst) {

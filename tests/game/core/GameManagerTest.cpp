@@ -41,10 +41,10 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init",
-      "DirectorManager.InitValue", "ExploreMgr.Init",
+      "ExploreMgr.Init",
       // step 2
       "ChestManager.Init",
-      "DailyLoginManager.Init", "DirectorManager.Init",
+      "DailyLoginManager.Init",
       // step 3
       "GM.AllGuidanceAndUIAgain"};
   std::size_t last = 0;

@@ -96,6 +96,7 @@ TEST_F(UpgradePanelTest, TheDirectorsTabMakesTheSheetTaller) {
   EXPECT_FALSE(p->tabBar->activeSelf());
   UIManager::Instance()->HideUI("UpgradePanel");
   Frames(2);
+  const auto directorsOf = UpgradePanel::directorsOf;
   UpgradePanel::directorsOf = [](int) { return std::vector<std::pair<int, bool>>{{1, false}}; };
   bool unlocked = false;
   UpgradePanel::hudUnlocked = [&unlocked](const std::string&) { return unlocked; };
@@ -108,7 +109,7 @@ TEST_F(UpgradePanelTest, TheDirectorsTabMakesTheSheetTaller) {
   EXPECT_FLOAT_EQ(p->SheetHeight(), UpgradePanel::kSheetHeightWithTabs);
   EXPECT_TRUE(p->tabBar->activeSelf());
   EXPECT_EQ(p->DirectorCardCount(), 1);
-  UpgradePanel::directorsOf = nullptr;
+  UpgradePanel::directorsOf = directorsOf;
   UpgradePanel::hudUnlocked = nullptr;
 }
 
