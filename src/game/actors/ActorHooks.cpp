@@ -29,9 +29,6 @@ void RegisterActorHooks() {
 
   auto& hud = HudOutlets::Get();
   hud.unlockSurvivors = [] { SurvivorGameManager::Instance()->IsUnlock = true; };
-  hud.addDirectorCards = [](int directorId, int count, const std::string& channel) {
-    StandInCall("DirectorManager.AddDirectorCards " + std::to_string(directorId) + " " + std::to_string(count) + " " + channel);
-  };
   // What the buildings ask of the directors, the characters and the effects.
   auto& slots = upgrade_outlets::Bind();
   slots.directorLevel = [](int id) { return DirectorManager::Instance()->GetDiretorLevel(id); };
