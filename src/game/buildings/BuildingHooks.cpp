@@ -50,7 +50,6 @@ void RegisterBuildingHooks() {
   out.tapBuilding = [](engine::GameObject& hit) {
     if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
   };
-  out.tapBreedingPool = [](engine::GameObject&) { StandInCall("CatchFishAquacultureArea.isReady"); };
   out.tapRepairPoint = [](engine::GameObject&) { StandInCall("RepairPanel.ShowPanel"); };
 
   auto& links = Links();

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -111,6 +112,11 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
+    nlohmann::json production = ProductionStats::Summary();
+    for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) {
+      if (!production.contains(counter)) production[counter] = 0;
+    }
+    j["production"] = std::move(production);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {
