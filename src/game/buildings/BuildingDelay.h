@@ -5,6 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
+#include "engine/Runtime.h"
 
 namespace driftholm {
 
@@ -15,6 +16,14 @@ inline engine::Routine DelayedCall(float seconds, std::function<void()> fn) {
 
 inline engine::RoutineId Later(engine::Component* owner, float seconds, std::function<void()> fn) {
   return owner->StartCoroutine(DelayedCall(seconds, std::move(fn)), engine::RoutinePolicy::SurviveDeactivation);
+}
+
+// The live manager of a type when the world has one; never makes one just to be asked.
+template <class T>
+T* Existing() {
+  if (!T::IsNull()) return T::Instance();
+  auto* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->template FindObjectOfType<T>() : nullptr;
 }
 
 }  // namespace driftholm

@@ -175,10 +175,10 @@ void Bedroom::RelineQueues(const std::vector<CQueue*>& before) {
 
 void Bedroom::RefreshBedroomSeat() {
   auto removeBars = [this] {
-    if (SceneCanvas::IsNull()) return;
+    if (!Existing<SceneCanvas>()) return;
     for (auto& bed : lstBedroomSeat) {
       for (auto& s : bed.queueSleepSeats) {
-        if (s.sleepPos) SceneCanvas::Instance()->RemoveBar(s.sleepPos.get());
+        if (s.sleepPos) Existing<SceneCanvas>()->RemoveBar(s.sleepPos.get());
         s.bar.reset();
       }
     }
@@ -192,10 +192,10 @@ void Bedroom::RefreshBedroomSeat() {
 }
 
 void Bedroom::RefreshBedroomSeatOtherBuild() {
-  if (!SceneCanvas::IsNull()) {
+  if (Existing<SceneCanvas>()) {
     for (auto& bed : lstBedroomSeat) {
       for (auto& s : bed.queueSleepSeats) {
-        if (s.sleepPos) SceneCanvas::Instance()->RemoveBar(s.sleepPos.get());
+        if (s.sleepPos) Existing<SceneCanvas>()->RemoveBar(s.sleepPos.get());
         s.bar.reset();
       }
     }
@@ -429,8 +429,8 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
       UpdateSleeping();
       continue;
     }
-    if (!s.bar && !SceneCanvas::IsNull() && s.sleepPos) {
-      s.bar = engine::Handle<Bar>(SceneCanvas::Instance()->GetBar(s.sleepPos.get(), kBarOffset));
+    if (!s.bar && Existing<SceneCanvas>() && s.sleepPos) {
+      s.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(s.sleepPos.get(), kBarOffset));
     }
     s.time += dt;
     if (Bar* b = s.bar.get()) {

@@ -60,7 +60,7 @@ int FridgeFishCount() {
 }
 
 float Markup() {
-  GameManager* gm = GameManager::IsNull() ? nullptr : GameManager::Instance();
+  GameManager* gm = Existing<GameManager>();
   return gm ? static_cast<float>(gm->GetIncomeMarkup()) : 1.0f;
 }
 
@@ -179,8 +179,8 @@ void CatchFish::Init() {
 
 void CatchFish::Unlock() {
   BuildSceneBase::Unlock();
-  if (!catchFishResSeat.warehouseRes && !SceneCanvas::IsNull()) {
-    if (engine::GameObject* g = SceneCanvas::Instance()->GetFishBuildResource()) {
+  if (!catchFishResSeat.warehouseRes && Existing<SceneCanvas>()) {
+    if (engine::GameObject* g = Existing<SceneCanvas>()->GetFishBuildResource()) {
       if (auto* w = g->GetComponent<WarehouseRes>()) {
         w->unitType = 1304;
         w->SetIcon("AllResIcon/Food");
@@ -198,8 +198,9 @@ void CatchFish::Unlock() {
 
 Bar* CatchFish::EnsureBar(PostSeat& seat, Vec3 offset) {
   if (Bar* b = seat.bar.get()) return b;
-  if (SceneCanvas::IsNull() || !seat.seat) return nullptr;
-  Bar* b = SceneCanvas::Instance()->GetBar(seat.seat.get(), offset);
+  SceneCanvas* canvas = Existing<SceneCanvas>();
+  if (!canvas || !seat.seat) return nullptr;
+  Bar* b = canvas->GetBar(seat.seat.get(), offset);
   seat.bar = engine::Handle<Bar>(b);
   return b;
 }
@@ -1129,8 +1130,8 @@ void CatchFish::CharacterStopWork(Character* c) {
     }
     // A load already taken from the storage goes to the wallet rather than being lost.
     for (auto& [type, amount] : c->GetTaskResource()) {
-      if (type == ResourcesType::Food && amount > 0 && !GameManager::IsNull()) {
-        GameManager::Instance()->AddResource(ResourcesType::Food, amount, "Kitchen");
+      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > 0 && gm) {
+        gm->AddResource(ResourcesType::Food, amount, "Kitchen");
         ProductionStats::Add("foodCredited", amount.GetValueFloat());
       }
     }
@@ -1154,8 +1155,8 @@ void CatchFish::CharacterStopWork(Character* c) {
     c->RemoveCart();
     SetFlag(c, "PullCar", false);
     for (auto& [type, amount] : c->GetTaskResource()) {
-      if (type == ResourcesType::Food && amount > 0 && !GameManager::IsNull()) {
-        GameManager::Instance()->AddResource(ResourcesType::Food, amount, "Kitchen");
+      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > 0 && gm) {
+        gm->AddResource(ResourcesType::Food, amount, "Kitchen");
         ProductionStats::Add("foodCredited", amount.GetValueFloat());
       }
     }

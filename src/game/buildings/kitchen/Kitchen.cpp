@@ -81,8 +81,9 @@ void Kitchen::Start() {
 
 Bar* Kitchen::EnsureBar(PostSeat& seat, Vec3 offset) {
   if (Bar* b = seat.bar.get()) return b;
-  if (SceneCanvas::IsNull() || !seat.seat) return nullptr;
-  seat.bar = engine::Handle<Bar>(SceneCanvas::Instance()->GetBar(seat.seat.get(), offset));
+  SceneCanvas* canvas = Existing<SceneCanvas>();
+  if (!canvas || !seat.seat) return nullptr;
+  seat.bar = engine::Handle<Bar>(canvas->GetBar(seat.seat.get(), offset));
   return seat.bar.get();
 }
 
@@ -109,8 +110,7 @@ void Kitchen::Init() {
   if (engine::Transform* out = self->Find("Lv1Seat/outposLine")) OutLinePath = engine::Handle<LinePath>(out->gameObject()->GetComponent<LinePath>());
   TransportSeats = PostSeat{};
   TransportSeats.seat = TransportTranform;
-  if (!GameManager::IsNull()) {
-    auto* gm = GameManager::Instance();
+  if (GameManager* gm = Existing<GameManager>()) {
     engine::Handle<Kitchen> me(this);
     addSub_ = gm->AttachAddResCallback(ResourcesType::Food, [me] { if (me) me->UpdateText(); }, this);
     useSub_ = gm->AttachUseResCallback(ResourcesType::Food, [me] { if (me) me->UpdateText(); }, this);
@@ -339,7 +339,7 @@ void Kitchen::CreditLoad(Character* porter) {
   const Currency amount = it->second;
   NowFishCurrency.erase(it);
   if (amount <= 0) return;
-  if (!GameManager::IsNull()) GameManager::Instance()->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
+  if (GameManager* gm = Existing<GameManager>()) gm->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
   ProductionStats::Add("foodCredited", amount.GetValueFloat());
   if (CharacterCanvas* canvas = CharacterCanvas::Current(); canvas && porter) {
     canvas->ShowFoodValue(amount.GetValueFloat(), porter->transform(), porter->transform()->up() * 2 - porter->transform()->right());

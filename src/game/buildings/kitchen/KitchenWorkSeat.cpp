@@ -105,8 +105,8 @@ void KitchenWorkSeat::GotoRead() {
         const float use = s.kitchen->KitchenUseFood();
         // A plate is cooked only for Food that was paid: a spend elsewhere since the gate may
         // have left too little.
-        if (GameManager::IsNull() ||
-            !GameManager::Instance()->UseResource(ResourcesType::Food, Currency(use), "Kitchen")) {
+        GameManager* gm = Existing<GameManager>();
+        if (!gm || !gm->UseResource(ResourcesType::Food, Currency(use), "Kitchen")) {
           s.kitchenWorkState = KitchenWorkState::Idle;
           s.ReadSeat.seatState = SeatState::Idle;
           s.WorkSeat.seatState = SeatState::Idle;
@@ -166,8 +166,8 @@ void KitchenWorkSeat::UpdateReadSeatTime(float dt) {
   if (!c) return;
   const float T = kitchen->ReadTime ? kitchen->ReadTime->value : 3.0f;
   ReadSeat.time += dt + kitchen->GetFoodAndCookBonus(c);
-  if (!ReadSeat.bar && !SceneCanvas::IsNull() && ReadSeat.seat) {
-    ReadSeat.bar = engine::Handle<Bar>(SceneCanvas::Instance()->GetBar(ReadSeat.seat.get(), Vec3{0, 3, 0}));
+  if (!ReadSeat.bar && Existing<SceneCanvas>() && ReadSeat.seat) {
+    ReadSeat.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(ReadSeat.seat.get(), Vec3{0, 3, 0}));
   }
   if (Bar* b = ReadSeat.bar.get()) {
     b->SetBar(T > 0 ? ReadSeat.time / T : 1.0f);
@@ -227,8 +227,8 @@ void KitchenWorkSeat::UpdateWorkSeatTime(float dt) {
   if (!c) return;
   const float T = WorkTime ? WorkTime->value : 3.0f;
   WorkSeat.time += dt + kitchen->GetFoodAndCookBonus(c);
-  if (!WorkSeat.bar && !SceneCanvas::IsNull() && WorkSeat.seat) {
-    WorkSeat.bar = engine::Handle<Bar>(SceneCanvas::Instance()->GetBar(WorkSeat.seat.get(), Vec3{0, 3, 0}));
+  if (!WorkSeat.bar && Existing<SceneCanvas>() && WorkSeat.seat) {
+    WorkSeat.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(WorkSeat.seat.get(), Vec3{0, 3, 0}));
   }
   if (Bar* b = WorkSeat.bar.get()) {
     b->SetBar(T > 0 ? WorkSeat.time / T : 1.0f);
