@@ -208,7 +208,7 @@ bool RaftCharPathManager::PostCanWork(int postId) {
     const GameSceneData* gsd = WorldData();
     const int fridge = gsd ? gsd->baseData.fridgeFishCount : 1;
     // Compared as amounts: an idle game's food outgrows an int.
-    return f->GetCatchFishCount() > 0 && G::dc().GetItems(G::FOOD) <= fridge;
+    return f->GetCatchFishCount() > Currency(0) && G::dc().GetItems(G::FOOD) <= fridge;
   }
   return true;
 }

@@ -82,13 +82,13 @@ TEST_F(FoodLoop, APorterPulledOffAtTheFridgeCreditsItsWholeLoadOnceFractionsIncl
   someone->workType = WorkType::Porter;
   kitchen->TransportSeats.user = engine::Handle<engine::Transform>(someone->transform());
   kitchen->TransportSeats.seatState = SeatState::Using;
-  kitchen->NowFishCurrency[ResourcesType::Food] = Currency(2.5f);
+  kitchen->NowFishCurrency[ResourcesType::Food] = Currency(0.5f);
   kitchen->NowFishNumber = 2;
   kitchen->CharacterStopWork(someone);
-  EXPECT_EQ(G::dc().GetItems(G::FOOD), before + Currency(2.5f));
+  EXPECT_EQ(G::dc().GetItems(G::FOOD), before + Currency(0.5f));
   EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Idle) << "the unloading place reopens";
   kitchen->CharacterStopWork(someone);
-  EXPECT_EQ(G::dc().GetItems(G::FOOD), before + Currency(2.5f)) << "credited once";
+  EXPECT_EQ(G::dc().GetItems(G::FOOD), before + Currency(0.5f)) << "credited once";
 }
 
 TEST_F(FoodLoop, ACookStoppedOnItsWayToTheFishNoLongerHoldsAPortion) {

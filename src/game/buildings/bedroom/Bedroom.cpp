@@ -279,27 +279,15 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
     });
     return true;
   }
-  BedroomSeat* chosen = nullptr;
+  std::vector<BedView> views;
+  for (const auto& bed : lstBedroomSeat) {
+    views.push_back({bed.IsUnlock() && (bed.sleepCQueue || bed.isVacancy()), bed.isVacancy(),
+                     bed.sleepCQueue ? bed.sleepCQueue->GetSeatUseNumber() : 0});
+  }
   bool vacancy = false;
-  for (auto& bed : lstBedroomSeat) {
-    if (bed.IsUnlock() && bed.isVacancy()) {
-      chosen = &bed;
-      vacancy = true;
-      break;
-    }
-  }
-  if (!chosen) {
-    int fewest = 0;
-    for (auto& bed : lstBedroomSeat) {
-      if (!bed.IsUnlock() || !bed.sleepCQueue) continue;
-      const int n = bed.sleepCQueue->GetSeatUseNumber();
-      if (!chosen || n < fewest) {
-        chosen = &bed;
-        fewest = n;
-      }
-    }
-  }
-  if (!chosen) return false;
+  const int choice = ChooseBed(views, vacancy);
+  if (choice < 0) return false;
+  BedroomSeat* chosen = &lstBedroomSeat[static_cast<std::size_t>(choice)];
   BuildSceneBase::Into(c, behaviour, work);
   if (c->isNowDoing) {
     c->isNowDoing = false;
@@ -335,6 +323,22 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
     if (hq) hq->Enqueue(who->transform(), WalkWith(who));
   });
   return true;
+}
+
+int Bedroom::ChooseBed(const std::vector<BedView>& beds, bool& vacancy) {
+  vacancy = false;
+  for (std::size_t i = 0; i < beds.size(); ++i) {
+    if (beds[i].unlocked && beds[i].vacancy) {
+      vacancy = true;
+      return static_cast<int>(i);
+    }
+  }
+  int chosen = -1;
+  for (std::size_t i = 0; i < beds.size(); ++i) {
+    if (!beds[i].unlocked) continue;
+    if (chosen < 0 || beds[i].queued < beds[static_cast<std::size_t>(chosen)].queued) chosen = static_cast<int>(i);
+  }
+  return chosen;
 }
 
 void Bedroom::TakePlace(BedroomSeat& bed, int place, Character* c) {

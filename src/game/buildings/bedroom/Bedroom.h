@@ -69,6 +69,16 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   void CreateGreenMode(int id) override;
   bool HoldsCharacter(const Character* character) const override;
 
+  struct BedView {
+    bool unlocked = false;
+    bool vacancy = false;
+    int queued = 0;
+  };
+  // The bed a tired survivor goes to: the first unlocked one with a free place, else the unlocked
+  // one with the shortest line (the earlier on a tie); -1 with none unlocked. `vacancy` tells
+  // which of the two it was.
+  static int ChooseBed(const std::vector<BedView>& beds, bool& vacancy);
+
   void RefreshBridge();
   // Every sleeper wakes in the next frame (the sleep-speed ad).
   void EndSleep();

@@ -234,6 +234,34 @@ void CatchFish::UpdateRealEndTime() {
   realEndTime = W - (D - fishEndTime);
 }
 
+float CatchFish::LoopJumpTime(float timelineTime, float seatTime, float start, float end, float realEnd, float W,
+                             float D) {
+  if (!(timelineTime > end && seatTime > start && seatTime < realEnd && W > D)) return -1;
+  const float left = realEnd - seatTime;
+  // A whole loop still fits: back to its start; else so far back that the loop's end comes as
+  // the seat's time reaches the real end.
+  return left >= end - start ? start : end - left;
+}
+
+int CatchFish::FishingSeatsFor(float value, int places) {
+  return std::clamp(static_cast<int>(std::floor(value)), 0, std::max(places, 0));
+}
+
+bool CatchFish::CanCarry(const std::map<int, int>& onceTakeSize, int slots, const Currency& storage) {
+  for (const auto& [k, size] : onceTakeSize) {
+    if (k < slots && storage >= Currency(size)) return true;
+  }
+  return false;
+}
+
+CatchFish::PorterCall CatchFish::DispatchDecision(bool kitchenUnlocked, bool canLoad, bool canPorterFish,
+                                                  const Currency& storage, const Currency& food, int fridgeFishCount) {
+  if (!kitchenUnlocked) return PorterCall::Wait;
+  if (canLoad) return PorterCall::Dispatch;
+  if (canPorterFish || (storage > Currency(0) && food <= Currency(fridgeFishCount))) return PorterCall::Wait;
+  return PorterCall::Leave;
+}
+
 // ---------------------------------------------------------------- level model and units
 
 void CatchFish::BuildUpGrade(int newLevel) {
@@ -340,7 +368,7 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
     const std::size_t n = queueWorkSeats.size();
     engine::Transform* parent = workTransParent.get();
     const int places = parent ? static_cast<int>(parent->children().size()) : 0;
-    for (int i = static_cast<int>(n); i < std::clamp(whole, 0, places); ++i) {
+    for (int i = static_cast<int>(n); i < FishingSeatsFor(v, places); ++i) {
       PostSeat s;
       s.seat = engine::Handle<engine::Transform>(parent->children()[static_cast<std::size_t>(i)]);
       queueWorkSeats.push_back(s);
@@ -601,11 +629,9 @@ void CatchFish::UpdateFishing(float dt) {
     }
     engine::PlayableDirector* d = i < playableDirectors_Fish.size() ? playableDirectors_Fish[i].get() : nullptr;
     if (d) {
-      const float D = static_cast<float>(d->duration());
-      if (d->time() > fishEndTime && s.time > fishStartTime && s.time < realEndTime && W > D) {
-        const float left = realEndTime - s.time;
-        d->SetTime(left >= fishEndTime - fishStartTime ? fishStartTime : fishEndTime - left);
-      }
+      const float to = LoopJumpTime(static_cast<float>(d->time()), s.time, fishStartTime, fishEndTime, realEndTime, W,
+                                    static_cast<float>(d->duration()));
+      if (to >= 0) d->SetTime(to);
     }
     if (s.time < W) continue;
     s.time = 0;
@@ -792,19 +818,17 @@ void CatchFish::TapBreedingPool() {
 // ---------------------------------------------------------------- porters
 
 bool CatchFish::CanPorterFish() {
-  const int slots = static_cast<int>(queueWorkSeats_Transport.size());
-  for (const auto& [k, size] : catchFishResSeat.onceTakeSize) {
-    if (k < slots && catchFishResSeat.hasStorage(k)) return true;
-  }
-  return false;
+  return CanCarry(catchFishResSeat.onceTakeSize, static_cast<int>(queueWorkSeats_Transport.size()),
+                  catchFishResSeat.baseStorageCount_Fish);
 }
 
 void CatchFish::DispatchPorters() {
   CQueue* q = transportCQueue.get();
   if (!q || !q->IsArrive()) return;
-  if (!UpgradeManager::Instance()->IsUnlockBuilding(14)) return;
+  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(14);
+  if (!kitchenOpen) return;
   int cart = -1;
-  if (catchFishResSeat.baseStorageCount_Fish > 0) {
+  if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
     for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
       const QueueSeat& c = catchFishResSeat.queueWorkSeats[i];
       if (c.seatState == SeatState::Idle && !c.user) {
@@ -824,10 +848,10 @@ void CatchFish::DispatchPorters() {
       }
     }
   }
-  if (slot < 0) {
-    const bool stay = CanPorterFish() ||
-                      (catchFishResSeat.baseStorageCount_Fish > 0 && G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()));
-    if (stay) return;
+  const PorterCall call = DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
+                                           G::dc().GetItems(G::FOOD), FridgeFishCount());
+  if (call != PorterCall::Dispatch) {
+    if (call == PorterCall::Wait) return;
     engine::Transform* u = q->Dequeue();
     if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
       c->Clean();
@@ -927,7 +951,7 @@ void CatchFish::StartTrip(int k, Character* c) {
   const int carry = store.onceTakeSize[k];
   Currency load = store.baseStorageCount_Fish >= Currency(carry) ? Currency(carry) : store.baseStorageCount_Fish;
   store.baseStorageCount_Fish.Use(load);
-  if (store.baseStorageCount_Fish < 0) store.baseStorageCount_Fish = Currency(0);
+  if (store.baseStorageCount_Fish < Currency(0)) store.baseStorageCount_Fish = Currency(0);
   c->AddTakeResources(ResourcesType::Food, load);
   const int index = queueWorkSeats_TransportDic[k];
   if (auto* d = k < static_cast<int>(playableDirectors_Porter.size()) ? playableDirectors_Porter[static_cast<std::size_t>(k)].get() : nullptr) {
@@ -1058,7 +1082,7 @@ void CatchFish::PorterBack(Character* c) {
   } else if (router->IsNeedLeave(c, 1304)) {
     router->CharacterLeavePost(c, 1304);
   } else if (CanPorterFish() ||
-             (catchFishResSeat.baseStorageCount_Fish > 0 && G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
+             (catchFishResSeat.baseStorageCount_Fish > Currency(0) && G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
     Into(c, CharBehaviorType::Work, WorkType::Porter);
   } else {
     router->Goto(c, CharBehaviorType::Idle, 13);
@@ -1130,7 +1154,7 @@ void CatchFish::CharacterStopWork(Character* c) {
     }
     // A load already taken from the storage goes to the wallet rather than being lost.
     for (auto& [type, amount] : c->GetTaskResource()) {
-      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > 0 && gm) {
+      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > Currency(0) && gm) {
         gm->AddResource(ResourcesType::Food, amount, "Kitchen");
         ProductionStats::Add("foodCredited", amount.GetValueFloat());
       }
@@ -1155,7 +1179,7 @@ void CatchFish::CharacterStopWork(Character* c) {
     c->RemoveCart();
     SetFlag(c, "PullCar", false);
     for (auto& [type, amount] : c->GetTaskResource()) {
-      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > 0 && gm) {
+      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > Currency(0) && gm) {
         gm->AddResource(ResourcesType::Food, amount, "Kitchen");
         ProductionStats::Add("foodCredited", amount.GetValueFloat());
       }

@@ -124,6 +124,20 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   void SetAquacultureTaking(bool taking) override { catchFishAquacultureArea.isTaking = taking; }
   bool HoldsCharacter(const Character* character) const override;
 
+  // Where a fishing timeline jumps to keep its loop going until the seat's cycle `W` is nearly
+  // over, so that its tail ends as the cycle ends; negative when it plays on.
+  static float LoopJumpTime(float timelineTime, float seatTime, float start, float end, float realEnd, float W,
+                            float D);
+  // Fishing seats (and the post's capacity) for a unit value: its whole part, at most `places`.
+  static int FishingSeatsFor(float value, int places);
+  // Some slot's carry amount fits into the storage.
+  static bool CanCarry(const std::map<int, int>& onceTakeSize, int slots, const Currency& storage);
+  enum class PorterCall { Dispatch, Wait, Leave };
+  // What the front of the porters' line does: `canLoad` when a cart is free with fish in store
+  // and no slot is busy.
+  static PorterCall DispatchDecision(bool kitchenUnlocked, bool canLoad, bool canPorterFish, const Currency& storage,
+                                     const Currency& food, int fridgeFishCount);
+
   void GuidanceFishSpeedUp();
   float GetFishTimeBonus(const Character* character) const;
   void UpdateRealEndTime();

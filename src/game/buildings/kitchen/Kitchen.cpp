@@ -69,6 +69,13 @@ Seat* Kitchen::LevelSeat() const {
   return SeatList[static_cast<std::size_t>(i)].get();
 }
 
+int Kitchen::EatPlacesFor(float value, int places) {
+  const float wanted = std::clamp(value, 0.0f, static_cast<float>(std::max(places, 0)));
+  int n = 0;
+  while (static_cast<float>(n) < wanted) ++n;
+  return n;
+}
+
 float Kitchen::KitchenUseFood() const {
   const auto* gsd = G::dc().gsd.get();
   return gsd ? static_cast<float>(gsd->baseData.KitchenUseFood) : 2.0f;
@@ -338,7 +345,7 @@ void Kitchen::CreditLoad(Character* porter) {
   // The whole load, fractions included: half a fish from the pool is still food.
   const Currency amount = it->second;
   NowFishCurrency.erase(it);
-  if (amount <= 0) return;
+  if (amount <= Currency(0)) return;
   if (GameManager* gm = Existing<GameManager>()) gm->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
   ProductionStats::Add("foodCredited", amount.GetValueFloat());
   if (CharacterCanvas* canvas = CharacterCanvas::Current(); canvas && porter) {
@@ -609,9 +616,8 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
     }
   } else if (type == 1402) {
     const auto places = Kids(EatTranform);
-    // A fractional value gives the next whole number of places.
-    const float wanted = std::clamp(v, 0.0f, static_cast<float>(places.size()));
-    while (static_cast<float>(queueEatSeats.size()) < wanted) {
+    const std::size_t wanted = static_cast<std::size_t>(EatPlacesFor(v, static_cast<int>(places.size())));
+    while (queueEatSeats.size() < wanted) {
       PostSeat s;
       s.seat = engine::Handle<engine::Transform>(places[queueEatSeats.size()]);
       queueEatSeats.push_back(s);

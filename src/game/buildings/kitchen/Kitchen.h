@@ -95,6 +95,9 @@ class Kitchen : public BuildSceneBase, public CharacterHolder {
   // The unloading timeline has a porter ready at the fridge: its timer starts.
   void StartUnloading(Character* porter);
   float KitchenUseFood() const;
+  // Eat places for a table value: places are added while fewer than the value, so a fraction
+  // gives the next whole number; never more than the tables have.
+  static int EatPlacesFor(float value, int places);
   Seat* LevelSeat() const;
 
  private:
