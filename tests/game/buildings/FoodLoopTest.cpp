@@ -14,6 +14,7 @@
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/sdk/AdsEfficient.h"
+#include "engine/anim/PlayableDirector.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -26,7 +27,8 @@ class FoodLoop : public driftholm::testing::WorldFixture {
     for (int building : {13, 14, 15}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
     }
-    for (auto [unit, level] : {std::pair{130101, 5}, {130401, 1}, {140101, 1}, {140201, 5}, {140301, 1}, {150101, 10}}) {
+    for (auto [unit, level] : {std::pair{130101, 5}, {130401, 1}, {140101, 1}, {140102, 1}, {140103, 1}, {140201, 5},
+                               {140301, 1}, {150101, 10}}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
     }
     StartWorld();
@@ -34,10 +36,28 @@ class FoodLoop : public driftholm::testing::WorldFixture {
     kitchen = dynamic_cast<Kitchen*>(BuildManager::Instance()->GetBuild(14));
     bedroom = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15));
     ASSERT_TRUE(kitchen && bedroom);
-    auto survivors = CharacterManager::Instance()->Survivors();
-    ASSERT_FALSE(survivors.empty());
-    someone = survivors.front();
+    // The world's own survivors leave; the test's own are routed by nobody but the test.
+    for (Character* c : CharacterManager::Instance()->Survivors()) {
+      RaftCharPathManager::Instance()->DiscardSurvivor(c);
+      engine::Destroy(c->gameObject());
+    }
+    Frames(2);
+    someone = Spawn(SurvivorType::Normal);
   }
+  Character* Spawn(SurvivorType type) {
+    Character* c = CharacterManager::Instance()->AddSurvivor(next_++, type, "test", "Char_normal_1", true, false);
+    Frames(2);
+    return c;
+  }
+  // Lines a character up in a queue at once, at its place.
+  static void Line(CQueue* q, Character* c) {
+    engine::Handle<Character> h(c);
+    q->EnqueueFlash(c->transform(), QueueMove([h](const std::vector<engine::Vec3>& points) {
+                                                if (h) h->LineMove(points);
+                                              },
+                                              nullptr));
+  }
+  int next_ = 900;
   Kitchen* kitchen = nullptr;
   Bedroom* bedroom = nullptr;
   Character* someone = nullptr;
@@ -134,4 +154,120 @@ TEST_F(FoodLoop, TheSleepAdIsRefusedWithNobodyAsleepAndWakesEverySleeperWhenGran
   EXPECT_GT(someone->staminaAStat.value, stamina) << "woken with its Sleep row";
   EXPECT_FALSE(bedroom->HereisOnSleeping());
   EXPECT_FALSE(bedroom->hasSurvivorIsSleeping);
+}
+
+TEST_F(FoodLoop, OneStoveIsStaffedPerUnservedEaterAndTheFoodGateCountsEveryCookOnItsWay) {
+  for (auto& stove : kitchen->WorkSeatList) stove->StopWork();
+  kitchen->WorkWaitList.clear();
+  ASSERT_EQ(kitchen->WorkSeatList.size(), 3u);
+  CQueue* eat = kitchen->eatCQueue.get();
+  ASSERT_TRUE(eat);
+  G::dc().GetItems(G::FOOD) = Currency(100);
+  // Two cooks waiting, one eater: one cook works, the other keeps waiting.
+  Character* cooks[] = {Spawn(SurvivorType::Chef), Spawn(SurvivorType::Chef), Spawn(SurvivorType::Chef)};
+  for (Character* c : cooks) {
+    c->behaviorType = CharBehaviorType::Work;
+    c->workType = WorkType::Chef;
+  }
+  kitchen->WorkWaitList.emplace_back(cooks[0]);
+  kitchen->WorkWaitList.emplace_back(cooks[1]);
+  Line(eat, Spawn(SurvivorType::Normal));
+  Frames(31);
+  EXPECT_EQ(kitchen->GetWorkNumber(), 1);
+  ASSERT_EQ(kitchen->WorkWaitList.size(), 1u);
+  EXPECT_EQ(kitchen->WorkWaitList.front().get(), cooks[1]);
+
+  // Three cooks at their stoves, three eaters, Food for two portions: two set out.
+  for (auto& stove : kitchen->WorkSeatList) stove->StopWork();
+  kitchen->WorkWaitList.clear();
+  ASSERT_EQ(kitchen->goreadnumber, 0);
+  Line(eat, Spawn(SurvivorType::Normal));
+  Line(eat, Spawn(SurvivorType::Normal));
+  G::dc().GetItems(G::FOOD) = Currency(2 * kitchen->KitchenUseFood());
+  for (std::size_t i = 0; i < 3; ++i) kitchen->WorkSeatList[i]->WorkCharacter = engine::Handle<Character>(cooks[i]);
+  Frames(1);
+  EXPECT_EQ(kitchen->goreadnumber, 2);
+  EXPECT_EQ(kitchen->GetWorkNumber(), 2);
+  G::dc().GetItems(G::FOOD) = Currency(10 * kitchen->KitchenUseFood());
+  Frames(1);
+  EXPECT_EQ(kitchen->GetWorkNumber(), 3) << "the third starts once more Food is in";
+}
+
+TEST_F(FoodLoop, TheUnloadingLoopPlaysTwiceItsLengthInOneUnloading) {
+  KitchenTransportTimeline* t = kitchen->T_timeline.get();
+  ASSERT_TRUE(t && t->playableDirector);
+  t->PlayLoopTimeLine(4 * 0.5f);
+  EXPECT_NEAR(t->playableDirector->speed(), 1.7665, 1e-4);
+  EXPECT_EQ(t->playableDirector->wrapMode, engine::TimelineWrapMode::Loop);
+  EXPECT_EQ(t->playableDirector->playableAsset()->name, "KitchenTransportLoop");
+}
+
+TEST_F(FoodLoop, TheSecondLevelAddsExactlyOneEatQueuePlace) {
+  CQueue* eat = kitchen->eatCQueue.get();
+  ASSERT_TRUE(eat);
+  const std::size_t places = eat->queueSeats.size();
+  kitchen->level = 2;
+  kitchen->ChangeModel();
+  EXPECT_EQ(eat->queueSeats.size(), places + 1);
+  kitchen->level = 3;
+  kitchen->ChangeModel();
+  EXPECT_EQ(eat->queueSeats.size(), places + 1);
+}
+
+TEST_F(FoodLoop, SleepersWaitingForTheLockedBedroomComeInOneAFrame) {
+  CQueue* wait = bedroom->LockWaitQueue.get();
+  ASSERT_TRUE(wait);
+  bedroom->unlock = false;
+  Character* a = Spawn(SurvivorType::Normal);
+  Character* b = Spawn(SurvivorType::Normal);
+  for (Character* c : {a, b}) {
+    c->behaviorType = CharBehaviorType::Sleep;
+    Line(wait, c);
+  }
+  Frames(1);
+  EXPECT_EQ(wait->GetSeatUseNumber(), 2) << "nobody enters while it is locked";
+  bedroom->unlock = true;
+  Frames(1);
+  EXPECT_EQ(wait->GetSeatUseNumber(), 1);
+  EXPECT_TRUE(bedroom->HoldsCharacter(a)) << "the first is on its way to a bed";
+  Frames(120);
+  EXPECT_EQ(wait->GetSeatUseNumber(), 0);
+  EXPECT_TRUE(bedroom->HoldsCharacter(b));
+}
+
+TEST_F(FoodLoop, APoolWorkerStoppedBeforeItsScoopGivesItsPromiseBack) {
+  auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13));
+  ASSERT_TRUE(fish);
+  ASSERT_FALSE(fish->breedPostSeat.empty());
+  auto& pool = fish->catchFishAquacultureArea;
+  pool.baseStorageSize_Fish = std::make_shared<Attribute>("CatchFishPool130301");
+  pool.baseStorageSize_Fish->UpdateBaseValue(10, 10);
+  pool.baseStorageCount_Fish = 10;
+  pool.isTaking = true;
+  fish->fishBreedOneceTakeValue = 0.5f;
+  fish->Into(someone, CharBehaviorType::Work, WorkType::Fish);
+  EXPECT_EQ(fish->breedPostSeat.front().seatState, SeatState::Going);
+  EXPECT_FLOAT_EQ(pool.basePreTakeCount_Fish, 5);
+  fish->CharacterStopWork(someone);
+  EXPECT_FLOAT_EQ(pool.basePreTakeCount_Fish, 0) << "else the harvest could never end";
+  EXPECT_EQ(fish->breedPostSeat.front().seatState, SeatState::Idle);
+  EXPECT_FALSE(fish->HoldsCharacter(someone));
+}
+
+TEST_F(FoodLoop, APorterPulledOffOnItsWayIntoTheFridgeLeavesTheUnloadingPlaceOpen) {
+  KitchenTransportTimeline* t = kitchen->T_timeline.get();
+  ASSERT_TRUE(t);
+  someone->behaviorType = CharBehaviorType::Work;
+  someone->workType = WorkType::Porter;
+  kitchen->TransportSeats.user = engine::Handle<engine::Transform>(someone->transform());
+  kitchen->TransportSeats.seatState = SeatState::Going;
+  kitchen->NowFishCurrency[ResourcesType::Food] = Currency(3);
+  t->PlayTimeline(someone, kitchen->T_LinePath.get(), 3);
+  Frames(60);
+  kitchen->CharacterStopWork(someone);
+  EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Idle);
+  // Past the timeline's lead-in: its late step finds the porter gone and opens nothing.
+  Frames(300);
+  EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Idle);
+  EXPECT_FALSE(kitchen->TransportSeats.user);
 }

@@ -669,7 +669,15 @@ void Kitchen::ChangeModel() {
   CharacterPosChange();
   if (level >= 2 && !AddOnce && eatCQueue) {
     AddOnce = true;
-    eatCQueue->AddSeat(eatCQueue->GetLastPos());
+    // One more place, where the last one stands.
+    if (engine::Transform* last = eatCQueue->GetLastPos()) {
+      engine::GameObject* extra = engine::GameObject::Create("ExtraPlaces");
+      extra->transform()->SetParent(eatCQueue->transform(), false);
+      engine::GameObject* place = engine::GameObject::Create("Place_extra");
+      place->transform()->SetParent(extra->transform(), false);
+      place->transform()->SetPosition(last->position());
+      eatCQueue->AddSeat(extra->transform());
+    }
   }
   for (auto& [h, q] : CharacterIntoList) {
     Character* c = h.get();
