@@ -1,9 +1,11 @@
-// Six game hours of world 1 left alone after a few upgrades: nobody is ever stranded, every
+// Six game hours (DRIFTHOLM_SOAK_HOURS sets another length, as bench/production_day.sh does) of
+// world 1 left alone after a few upgrades: nobody is ever stranded, every
 // survivor's meters stay above zero unless it is on its way to eat or sleep, food keeps coming in
 // every hour, meals and sleeps keep happening, and the world's objects, routines and tweens do not
 // pile up. Release builds only: a sanitizer build would take minutes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/Runtime.h"
@@ -64,7 +66,9 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0;
   std::size_t objectsAtHourOne = 0, routinesAtHourOne = 0, tweensAtHourOne = 0;
   int placedMinute = -1;
-  for (int minute = 1; minute <= 6 * 60; ++minute) {
+  int hours = 6;
+  if (const char* h = std::getenv("DRIFTHOLM_SOAK_HOURS"); h && std::atoi(h) > 0) hours = std::atoi(h);
+  for (int minute = 1; minute <= hours * 60; ++minute) {
     for (int f = 0; f < perMinute; ++f) host.Step(dt);
     auto* router = RaftCharPathManager::IsNull() ? nullptr : RaftCharPathManager::Instance();
     if (!router || !router->IsInitPostChar) continue;
