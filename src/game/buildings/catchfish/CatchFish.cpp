@@ -18,6 +18,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
+#include "game/core/ObjectsShowOrHide.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
@@ -812,7 +813,8 @@ void CatchFish::TapBreedingPool() {
   if (auto* t = fishBreedCanClickTip.get()) t->SetActive(false);
   if (auto* b = breedBox.get()) b->SetActive(false);
   RaftCharPathManager::Instance()->FarmedFish(5);
-  StandInCall("ObjectsShowOrHide.HideObj(ButtonTip_BreedTip)");
+  if (auto* markers = Existing<ObjectsShowOrHide>()) markers->Hide("ButtonTip_BreedTip");
+  StandInCall("ButtonTips.Hide(BreedTips)");
 }
 
 // ---------------------------------------------------------------- porters
