@@ -12,6 +12,7 @@
 #include "game/buildings/catchfish/CatchFish.h"
 #include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/G.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/sdk/AdsEfficient.h"
 #include "engine/anim/PlayableDirector.h"
@@ -270,4 +271,68 @@ TEST_F(FoodLoop, APorterPulledOffOnItsWayIntoTheFridgeLeavesTheUnloadingPlaceOpe
   Frames(300);
   EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Idle);
   EXPECT_FALSE(kitchen->TransportSeats.user);
+}
+
+TEST_F(FoodLoop, APorterAtAFullFridgeWaitsAndUnloadsOnceThereIsRoom) {
+  KitchenTransportTimeline* t = kitchen->T_timeline.get();
+  ASSERT_TRUE(t && kitchen->FishWarehouse);
+  const float capacity = kitchen->FishWarehouse->value;
+  G::dc().GetItems(G::FOOD) = Currency(capacity + 10);
+  someone->behaviorType = CharBehaviorType::Work;
+  someone->workType = WorkType::Porter;
+  kitchen->TransportSeats.user = engine::Handle<engine::Transform>(someone->transform());
+  kitchen->TransportSeats.seatState = SeatState::Going;
+  kitchen->NowFishCurrency[ResourcesType::Food] = Currency(2);
+  t->PlayTimeline(someone, kitchen->T_LinePath.get(), 2);
+  Frames(10 * 60);
+  EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Going) << "the fridge is full";
+  EXPECT_EQ(t->s_character.get(), someone);
+  G::dc().GetItems(G::FOOD) = Currency(0);
+  Frames(60);
+  EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Going) << "the 2.03 s lead-in first";
+  Frames(90);
+  EXPECT_EQ(kitchen->TransportSeats.seatState, SeatState::Using);
+}
+
+TEST_F(FoodLoop, TheTappedHarvestScoopsTheBatchIntoTheStorageAndThePoolGrowsAgain) {
+  auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13));
+  ASSERT_TRUE(fish);
+  auto& pool = fish->catchFishAquacultureArea;
+  fish->unlockBreed = true;
+  pool.baseStorageSize_Fish = std::make_shared<Attribute>("CatchFishPool130301");
+  pool.baseStorageSize_Fish->UpdateBaseValue(10, 10);
+  pool.workTime = 2;
+  Frames(3 * 60);
+  ASSERT_TRUE(pool.isReady());
+  // Two breeding seats for five tapped-in survivors: the other three go fishing. Scoops of a fifth
+  // of the batch, so both seats have work.
+  fish->breedPostSeat.resize(2);
+  fish->fishBreedOneceTakeValue = 0.2f;
+  std::vector<Character*> campers;
+  for (int i = 0; i < 5; ++i) {
+    Character* c = Spawn(SurvivorType::Fish);
+    RaftCharPathManager::Instance()->campCharacter.emplace_back(c);
+    campers.push_back(c);
+  }
+  const Currency before = fish->GetCatchFishCount();
+  Currency scooped(0);
+  int scoops = 0;
+  const auto missions = GameOutlets::Get().updateMission;
+  GameOutlets::Get().updateMission = [&](ConditionType type, const Currency& amount, int) {
+    if (type != ConditionType::GetFoodByPool) return;
+    scooped.Add(amount);
+    ++scoops;
+  };
+  fish->TapBreedingPool();
+  int atPool = 0;
+  for (const auto& s : fish->breedPostSeat) atPool += s.seatState != SeatState::Idle ? 1 : 0;
+  EXPECT_EQ(atPool, 2);
+  for (Character* c : campers) EXPECT_TRUE(fish->HoldsCharacter(c)) << c->gameObject()->name();
+  for (int i = 0; i < 60 * 60 && pool.isTaking; ++i) Frames(1);
+  EXPECT_FALSE(pool.isTaking) << "the harvest ends with the batch";
+  EXPECT_EQ(scoops, 5);
+  EXPECT_EQ(scooped, Currency(10)) << "the whole batch, at a markup of 1";
+  EXPECT_GE(fish->GetCatchFishCount(), before + Currency(10)) << "in the storage, with the fishers' catches";
+  GameOutlets::Get().updateMission = missions;
+  EXPECT_LT(pool.postSeat.time, pool.workTime) << "growing again";
 }
