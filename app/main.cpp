@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/Log.h"
 #include "game/world/GameHost.h"
@@ -28,6 +29,7 @@ struct Args {
   std::string saveDir;
   std::string dataDir;
   std::string server;
+  std::vector<driftholm::window::ScriptedTap> taps;
   driftholm::engine::LogLevel logLevel = driftholm::engine::LogLevel::Warning;
   std::string startTime;
   bool help = false;
@@ -48,6 +50,7 @@ void Usage() {
       "  --start-time T   start the game's clock at the local time T (\"YYYY-MM-DD HH:MM:SS\"), moving\n"
       "                   with the frames, so that runs starting alike end alike\n"
       "                   (a headless run then keeps to real time)\n"
+      "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
       "  --log-level L    debug, info, warn or error: the lowest level the console shows (default warn)\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
@@ -87,6 +90,18 @@ Args Parse(int argc, char** argv) {
       value(a.dataDir);
     } else if (arg == "--server") {
       value(a.server);
+    } else if (arg == "--tap") {
+      std::string v;
+      value(v);
+      const auto at = v.rfind('@');
+      char* end = nullptr;
+      const double s = at == std::string::npos ? -1 : std::strtod(v.c_str() + at + 1, &end);
+      if (at == std::string::npos || at == 0 || !(s >= 0) || !std::isfinite(s) || *end != '\0') {
+        std::fprintf(stderr, "driftholm: --tap takes NAME@SECONDS\n");
+        a.ok = false;
+      } else {
+        a.taps.push_back({s, v.substr(0, at)});
+      }
     } else if (arg == "--start-time") {
       value(a.startTime);
     } else if (arg == "--log-level") {
@@ -186,6 +201,7 @@ int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow
   } else if (args.secondsGiven) {
     run.seconds = args.seconds;
   }
+  run.taps = args.taps;
   // With a server the frames keep to real time, as they do headless.
   if (!args.server.empty()) run.paced = true;
   bool ok = window->Run(run, [&host](double dt) { host.Step(dt); },

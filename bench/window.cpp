@@ -1,17 +1,31 @@
 // One window frame with the HUD and three panels open, drawn by the software renderer at the
-// full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising.
+// full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising. The world is
+// world 1's raft seen through its camera: seven buildings and 100 of world 1's survivors at work,
+// eating and sleeping, each with its meter bar up and every fifth with a bubble.
+// `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/Camera.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/PrefStore.h"
+#include "game/actors/ActorSceneReaders.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterCanvas.h"
+#include "game/actors/CharacterManager.h"
+#include "game/buildings/Seat.h"
+#include "game/buildings/camp/Camp.h"
+#include "game/core/G.h"
 #include "window/FramePainter.h"
 
 namespace {
@@ -42,15 +56,15 @@ Text* Label(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, st
 // The HUD: a resource bar, icons with amounts, and a row of buttons with captions (~30 graphics).
 void MakeHud(GameObject* canvas) {
   GameObject* hud = Rect(canvas, "MainPanel", {0, 0}, {750, 1334});
-  Img(hud, "TopBar", {0, 600}, {750, 130}, {0.1f, 0.2f, 0.3f, 0.9f}, "UI/hud_bar.png");
+  Img(hud, "TopBar", {0, 600}, {750, 130}, {0.1f, 0.2f, 0.3f, 0.9f}, "hud_bar");
   for (int i = 0; i < 6; ++i) {
     float x = -300 + 120.0f * static_cast<float>(i);
-    Img(hud, "Icon" + std::to_string(i), {x - 30, 620}, {44, 44}, {0.9f, 0.7f, 0.2f, 1}, "UI/icon_res.png");
+    Img(hud, "Icon" + std::to_string(i), {x - 30, 620}, {44, 44}, {0.9f, 0.7f, 0.2f, 1}, "icon_Wood");
     Label(hud, "Amount" + std::to_string(i), {x + 25, 620}, {80, 40}, "12.5K", 24);
   }
   for (int i = 0; i < 5; ++i) {
     float x = -300 + 150.0f * static_cast<float>(i);
-    Img(hud, "Button" + std::to_string(i), {x, -600}, {130, 100}, {0.3f, 0.6f, 0.4f, 1}, "UI/btn_green.png");
+    Img(hud, "Button" + std::to_string(i), {x, -600}, {130, 100}, {0.3f, 0.6f, 0.4f, 1}, "btn_green");
     Label(hud, "Caption" + std::to_string(i), {x, -630}, {130, 40}, i % 2 ? "升级" : "Build", 26);
   }
   Label(hud, "Income", {0, 540}, {600, 40}, "每秒 +35 木材 / +12 食物", 28);
@@ -64,37 +78,108 @@ void MakePanel(GameObject* canvas, int n) {
   c->overrideSorting = true;
   c->sortingOrder = 10 + n;
   if (n == 0) Img(layer, "Mask", {0, 0}, {750, 1334}, {0, 0, 0, 0.5f}, "");  // the panel stack shares one
-  GameObject* frame = Img(layer, "Frame", {static_cast<float>(n) * 20, 0}, {650, 900}, {0.85f, 0.8f, 0.7f, 1}, "UI/panel_bg.png")->gameObject();
-  Label(frame, "Title", {0, 400}, {500, 60}, "仓库 Warehouse " + std::to_string(n), 36);
-  Img(frame, "Close", {290, 410}, {60, 60}, {0.8f, 0.2f, 0.2f, 1}, "UI/btn_close.png");
-  GameObject* view = Img(frame, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
+  Image* frame = Img(layer, "Frame", {static_cast<float>(n) * 20, 0}, {650, 900}, {0.85f, 0.8f, 0.7f, 1}, "panel_frame");
+  frame->type = Image::Type::Sliced;
+  GameObject* frameObject = frame->gameObject();
+  Img(frameObject, "TitleBar", {0, 420}, {420, 70}, {1, 1, 1, 1}, "panel_title")->type = Image::Type::Sliced;
+  Label(frameObject, "Title", {0, 420}, {400, 60}, "仓库 Warehouse " + std::to_string(n), 36);
+  Img(frameObject, "Close", {290, 410}, {60, 60}, {1, 1, 1, 1}, "btn_close")->gameObject()->AddComponent<Button>();
+  GameObject* view = Img(frameObject, "View", {0, -40}, {600, 760}, {0.7f, 0.65f, 0.55f, 1}, "")->gameObject();
   view->AddComponent<RectMask2D>();
   GameObject* content = Rect(view, "Content", {0, 0}, {600, 1200});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content = Handle<RectTransform>(content->rectTransform());
+  scroll->horizontal = false;
   for (int r = 0; r < 15; ++r) {
     float y = 520 - 80.0f * static_cast<float>(r);
-    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "UI/row_bg.png");
+    Img(content, "Row" + std::to_string(r), {0, y}, {580, 70}, {0.95f, 0.92f, 0.85f, 1}, "panel_inner")->type = Image::Type::Sliced;
     Label(content, "Name" + std::to_string(r), {-120, y}, {300, 50}, "幸存者 Survivor " + std::to_string(r), 26);
-    Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {0.3f, 0.7f, 0.3f, 1}, "")->SetFillAmount(0.6f);
+    Image* bar = Img(content, "Bar" + std::to_string(r), {170, y}, {200, 20}, {1, 1, 1, 1}, "bar_fill");
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetFillAmount(0.6f);
+  }
+}
+
+// 100 survivors from world 1's templates, spread over the raft in every kind of work.
+void MakeSurvivors() {
+  using namespace driftholm;
+  RegisterActorSceneReaders();
+  RegisterBuildingSceneReaders();
+  auto gd = std::make_unique<GameData>();
+  gd->globalBase.characterSpeed = 2;
+  gd->globalBase.hungerBase = 100;
+  gd->globalBase.staminaBase = 100;
+  G::dc().gd = std::move(gd);
+  auto* go = GameObject::Create("CharacterManager");
+  go->SetActive(false);
+  auto* cm = go->AddComponent<CharacterManager>();
+  cm->characterPrefabPath = "Prefabs/Characters/Survivor";
+  static const char* kModels[] = {"Char_fisher_1", "Char_chef_1", "Char_porter_1", "Char_cleaner_1"};
+  for (const char* m : kModels) cm->charModelPaths.push_back(std::string("Prefabs/Characters/") + m);
+  go->SetActive(true);
+  const WorkType works[] = {WorkType::Fish, WorkType::Chef, WorkType::Porter, WorkType::Wood, WorkType::Explore};
+  const CharBehaviorType doing[] = {CharBehaviorType::Work, CharBehaviorType::Work, CharBehaviorType::Eat,
+                                    CharBehaviorType::Work, CharBehaviorType::Sleep, CharBehaviorType::Idle};
+  std::vector<Character*> people;
+  for (int i = 0; i < 100; ++i) {
+    Character* c = cm->GetCharacter(1000 + i, SurvivorType::Fish, "S" + std::to_string(i), kModels[i % 4]);
+    if (!c) continue;
+    c->gameObject()->SetName("character_" + std::to_string(i) + "_" + std::to_string(1000 + i));
+    c->transform()->SetPosition({static_cast<float>(i % 10) * 1.6f - 8, 0, static_cast<float>(i / 10) * 2.2f - 11});
+    c->workType = works[i % 5];
+    c->behaviorType = doing[i % 6];
+    people.push_back(c);
+  }
+  Runtime::Current().StepFrame(1.0 / 60);
+  // Where a survivor's own bar floats: up, right and towards the 45-degree camera.
+  const Vec3 kBarOffset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
+  WorldLabels* labels = WorldLabels::Instance();
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    auto bar = labels->GetStateBar(people[i]->transform(), kBarOffset);
+    bar->Show();
+    bar->SetHungerValue(0.3f + 0.007f * static_cast<float>(i), 0, -1);
+    bar->SetStaminaValue(0.9f - 0.006f * static_cast<float>(i), 0, -1);
+    if (i % 5 == 0) labels->ShowEmoji(people[i]->transform(), static_cast<EmojiType>(i / 5 % 14), {});
   }
 }
 
 void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
   Input::Reset();
+  auto store = PrefStore::InMemory();
+  PrefStore::SetCurrent(store.get());
   Runtime rt;
   {
     FramePainter painter(renderer, {750, 1334});
     GameObject* canvas = GameObject::Create("Canvas", true);
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();
-    for (int i = 0; i < 8; ++i) {
-      auto* o = GameObject::Create("Building" + std::to_string(i));
+    // World 1's view: the tilted camera over the raft, seven buildings, 100 survivors.
+    auto* camRoot = GameObject::Create("CameraRoot");
+    camRoot->transform()->SetEulerAngles({45, 0, 0});
+    auto* cam = GameObject::Create("Main Camera");
+    cam->SetTag(Camera::kMainCameraTag);
+    cam->transform()->SetParent(camRoot->transform(), false);
+    cam->transform()->SetLocalPosition({0, 0, -100});
+    cam->AddComponent<Camera>()->orthographicSize = 20;
+    const char* names[] = {"Camp", "CatchMaterial", "Warehouse", "CatchFish", "Kitchen", "Bedroom", "Discovery"};
+    const Vec3 at[] = {{0, 0, 0}, {-6, 0, 6}, {6, 0, 6}, {-6, 0, -6}, {6, 0, -6}, {0, 0, -12}, {0, 0, 12}};
+    for (int i = 0; i < 7; ++i) {
+      auto* o = GameObject::Create(names[i]);
       o->SetTag("Building");
-      o->transform()->SetPosition({static_cast<float>(i % 4) * 3 - 4.5f, static_cast<float>(i / 4) * 3, 0});
+      o->transform()->SetPosition(at[i]);
+      auto* b = o->AddComponent<driftholm::Camp>();
+      b->unitId = 10 + i;
+      b->unlock = i < 5;
+      b->level = 1 + i % 5;
     }
+    MakeSurvivors();
     MakeHud(canvas);
     for (int n = 0; n < 3; ++n) MakePanel(canvas, n);
     rt.StepFrame(1.0 / 60);
-    painter.Paint();  // bakes and uploads the glyphs once
+    painter.drawer().SetRecording(true);
+    painter.Paint();  // bakes the glyphs and rasterises the sprites once
+    painter.drawer().SetRecording(false);
     double worst = 0, build = 0, total = 0;
     SDL_Rect one{0, 0, 1, 1};
     std::uint32_t pixel = 0;
@@ -109,7 +194,18 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
     state.counters["worst_ms"] = worst;
     state.counters["paint_ms"] = total / static_cast<double>(state.iterations());
     state.counters["build_ms"] = build / static_cast<double>(state.iterations());
+    int survivors = 0, overlays = 0;
+    painter.drawer().SetRecording(true);
+    painter.Paint();
+    for (const auto& d : painter.drawer().drawn()) {
+      survivors += d.kind == driftholm::window::DrawnThing::Kind::Survivor;
+      overlays += d.path.ends_with("/bar") || d.path.ends_with("/bubble");
+    }
+    state.counters["survivors"] = survivors;
+    state.counters["bars_bubbles"] = overlays;
   }
+  driftholm::G::ResetForTests();
+  PrefStore::SetCurrent(nullptr);
 }
 
 // SDL's own software rasteriser on a surface: no display needed.

@@ -7,16 +7,21 @@
 #include <cstdlib>
 #include <string_view>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include <SDL.h>
 #include <imgui_impl_sdl.h>
 
 #include "engine/Log.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Input.h"
 #include "engine/audio/AudioMixer.h"
 #include "window/AudioDevice.h"
+#include "engine/ui/UITree.h"
+#include "game/ui/LanguageManager.h"
 #include "window/FramePainter.h"
+#include "window/TapPoint.h"
 #include "window/InputBridge.h"
 
 namespace driftholm::window {
@@ -32,11 +37,15 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 const char* KindName(DrawnThing::Kind k) {
   switch (k) {
     case DrawnThing::Kind::WorldObject: return "world";
+    case DrawnThing::Kind::Survivor: return "survivor";
+    case DrawnThing::Kind::Label: return "label";
     case DrawnThing::Kind::Image: return "image";
     case DrawnThing::Kind::Text: return "text";
     default: return "graphic";
   }
 }
+constexpr int kScriptFinger = 7;  // apart from the mouse's and the pinch's fingers
+
 }  // namespace
 
 std::string FrameProfile::Line() const {
@@ -97,14 +106,22 @@ struct DesktopWindow::Impl {
     j["camera"] = painter->drawer().view().fromCamera;
     nlohmann::json drawn = nlohmann::json::array();
     for (const DrawnThing& d : painter->drawer().drawn()) {
-      drawn.push_back({{"kind", KindName(d.kind)},
+      nlohmann::json e{{"kind", KindName(d.kind)},
                        {"path", d.path},
+                       {"name", d.name},
                        {"tag", d.tag},
                        {"worldSpace", d.worldSpace},
-                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}});
+                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}};
+      if (!d.text.empty()) e["text"] = d.text;
+      if (!d.sprite.empty()) e["sprite"] = d.sprite;
+      if (d.placeholder) e["placeholder"] = true;
+      if (!d.job.empty()) e["job"] = d.job;
+      drawn.push_back(std::move(e));
     }
     j["drawn"] = std::move(drawn);
     j["fontHasChinese"] = painter->fonts().hasCjk();
+    // The pack the texts were drawn in, so a check can hold them to it.
+    if (!LanguageManager::IsInstanceNull()) j["language"] = ToString(LanguageManager::Instance()->NowLanguageType);
     if (run.record) j["game"] = run.record();
     std::filesystem::path side = run.screenshot;
     side += ".json";
@@ -192,6 +209,10 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
   double owed = dt;  // real time not yet stepped; the first frame steps at once
   auto last = Clock::now();
   bool ok = true, shot = false;
+  std::vector<ScriptedTap> taps = run.taps;
+  std::stable_sort(taps.begin(), taps.end(), [](const ScriptedTap& a, const ScriptedTap& b) { return a.seconds < b.seconds; });
+  std::size_t nextTap = 0;
+  std::optional<Vec2> fingerDown;
   for (;;) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) m.input.Handle(e);
@@ -215,6 +236,20 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
     }
     bool quit = false;
     for (int i = 0; i < steps && (target < 0 || stepped < target); ++i) {
+      // A scripted finger lifts the frame after it went down, as a quick tap does.
+      if (fingerDown) {
+        Input::EndTouch(kScriptFinger, *fingerDown);
+        fingerDown.reset();
+      } else if (nextTap < taps.size() && static_cast<double>(stepped) * dt >= taps[nextTap].seconds) {
+        const ScriptedTap& tap = taps[nextTap++];
+        fingerDown = TapPoint(tap.target, m.painter->logical());
+        if (fingerDown) {
+          Input::BeginTouch(kScriptFinger, *fingerDown);
+          Log::Info("scripted tap on " + tap.target);
+        } else {
+          Log::Warning("scripted tap: " + tap.target + " is not on screen");
+        }
+      }
       step(dt);
       m.input.AfterFrame();
       ++stepped;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,13 @@ struct WindowOptions {
   bool vsync = true;
 };
 
+// A tap a script asks for: at `seconds` of game time, a finger goes down on the named object (a
+// world object where the camera sees it, or a UI element's middle) and lifts a frame later.
+struct ScriptedTap {
+  double seconds = 0;
+  std::string target;  // an object's name or slash path
+};
+
 struct RunOptions {
   // Game seconds to run; negative runs until the window closes or the game quits.
   double seconds = -1;
@@ -26,6 +34,7 @@ struct RunOptions {
   bool paced = true;
   // Where to write a PNG of the last frame (and beside it FILE.json, what was drawn where).
   std::filesystem::path screenshot;
+  std::vector<ScriptedTap> taps;
   // Extra fields for the screenshot's record, read at the last frame (the game's summary).
   std::function<nlohmann::json()> record;
 };

@@ -8,6 +8,8 @@
 #include <stb_image_write.h>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/ui/Input.h"
 
 namespace driftholm::window {
 
@@ -23,9 +25,12 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   io.LogFilename = nullptr;
   fonts_.Load();
   ImGui_ImplSDLRenderer_Init(renderer_);
+  book_.Load(Resources::DataDir());
+  sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
 }
 
 FramePainter::~FramePainter() {
+  sprites_.reset();
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui::DestroyContext(context_);
@@ -34,7 +39,9 @@ FramePainter::~FramePainter() {
 double FramePainter::Paint(double deltaSeconds) {
   auto start = std::chrono::steady_clock::now();
   ImGui::SetCurrentContext(context_);
-  drawer_.Prepare(fonts_, logical_);
+  seconds_ += deltaSeconds > 0 ? deltaSeconds : 0;
+  const Vec3 mouse = Input::mousePosition();
+  drawer_.Prepare(fonts_, logical_, seconds_, {mouse.x, mouse.y});
   if (fonts_.needsRebuild()) {
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     fonts_.Rebuild();
@@ -51,7 +58,9 @@ double FramePainter::Paint(double deltaSeconds) {
   io.DeltaTime = deltaSeconds > 0 ? static_cast<float>(deltaSeconds) : 1.0f / 60.0f;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();
-  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font());
+  // A screenshot's frame draws every sprite at its own size, whatever it costs.
+  sprites_->BeginFrame(drawer_.recording());
+  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get());
   ImGui::Render();
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge

@@ -3,6 +3,7 @@
 // renderer, or a software renderer on a surface for checks without a display.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 
 #include "window/Fonts.h"
 #include "window/SceneDrawer.h"
+#include "window/SpriteBook.h"
+#include "window/SpriteCache.h"
 
 namespace driftholm::window {
 
@@ -33,6 +36,8 @@ class FramePainter {
   double lastBuildMs() const { return lastBuildMs_; }
   SceneDrawer& drawer() { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
+  SpriteCache& sprites() { return *sprites_; }
+  const SpriteBook& spriteBook() const { return book_; }
   engine::Vec2 logical() const { return logical_; }
 
  private:
@@ -42,7 +47,10 @@ class FramePainter {
   engine::Vec2 logical_;
   ImGuiContext* context_ = nullptr;
   FontSet fonts_;
+  SpriteBook book_;
+  std::unique_ptr<SpriteCache> sprites_;
   SceneDrawer drawer_;
+  double seconds_ = 0;
   double lastBuildMs_ = 0;
 };
 

@@ -9,9 +9,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/actors/Character.h"
-#include "game/actors/CharacterCanvas.h"
+#include "game/ui/PanelBase.h"
 
 namespace driftholm::window {
 
@@ -107,40 +108,17 @@ Vec2 ExitPoint(Vec2 c, Vec2 d, float w, float h) {
 
 ImU32 SceneDrawer::clear() const { return ToU32(view_.background, 1); }
 
-ImU32 SceneDrawer::TagColor(std::string_view tag) {
-  std::uint32_t h = 2166136261u;
-  for (char c : tag) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  float hue = static_cast<float>(h % 360u) / 60.0f;
-  float s = 0.55f, v = 0.85f;
-  float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
-  float r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue)) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
-  }
-  return ToU32({r + m, g + m, b + m, 1}, 1);
-}
+ImU32 SceneDrawer::TagColor(std::string_view tag) { return TagColour(tag); }
 
-void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
+void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 pointer) {
   screen_ = screenSize;
   view_ = WorldView::FromScene(screenSize);
-  boxes_.clear();
   items_.clear();
   drawn_.clear();
-  Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return;
-  for (Scene* scene : rt->loadedScenes()) {
-    if (!scene) continue;
-    for (GameObject* root : scene->GetRootGameObjects()) CollectWorld(root);
-  }
-  std::stable_sort(boxes_.begin(), boxes_.end(), [](const WorldBox& a, const WorldBox& b) { return a.at.depth > b.at.depth; });
-  for (const WorldBox& b : boxes_) fonts.Want(b.label);
-  CollectOverlays(fonts);
+  if (!Runtime::TryCurrent()) return;
+  world_.Prepare(view_, seconds, pointer, fonts);
   ListDrawables(items_);
+  FindScrollBars();
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
     if (auto* t = dynamic_cast<TextGraphic*>(g)) {
@@ -151,142 +129,133 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize) {
   }
 }
 
-void SceneDrawer::CollectWorld(GameObject* o) {
-  if (!o || !o->activeInHierarchy()) return;
-  // Things in the world: tagged objects and what renders; managers and empty roots are not drawn.
-  const bool visible = !o->GetComponent<Camera>() &&
-                       (!o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>());
-  if (visible && !o->rectTransform() && view_.Sees(o->layer())) {
-    Vec3 s = o->transform()->lossyScale();
-    float ppu = view_.PixelsPerUnit();
-    Vec2 half{std::max(std::fabs(s.x) * ppu / 2, 4.0f), std::max(std::fabs(s.y) * ppu / 2, 4.0f)};
-    std::string label = o->name();
-    if (auto* survivor = o->GetComponent<Character>(); survivor && !survivor->cName.empty()) label = survivor->cName;
-    boxes_.push_back({o, view_.Project(o->transform()->position()), half, std::move(label)});
-  }
-  for (Transform* child : o->transform()->children()) CollectWorld(child->gameObject());
-}
-
-void SceneDrawer::Draw(ImDrawList& list, ImFont* font) {
+void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   list.Flags &= ~(ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines);
   list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
-  DrawWorld(list, font);
-  DrawOverlays(list, font);
-  for (const UIDrawItem& item : items_) DrawItem(list, font, item);
-}
-
-void SceneDrawer::DrawWorld(ImDrawList& list, ImFont* font) {
-  constexpr float kLabel = 14;
-  for (const WorldBox& b : boxes_) {
-    ImVec2 c = ToImGui(b.at.screen);
-    ImVec2 lo{c.x - b.halfSize.x, c.y - b.halfSize.y}, hi{c.x + b.halfSize.x, c.y + b.halfSize.y};
-    if (hi.x < 0 || hi.y < 0 || lo.x > screen_.x || lo.y > screen_.y) continue;
-    ImU32 col = TagColor(b.object->tag());
-    list.AddRectFilled(lo, hi, col);
-    list.AddRect(lo, hi, IM_COL32(0, 0, 0, 160));
-    const std::string& name = b.label;
-    ImVec2 size = font->CalcTextSizeA(kLabel, FLT_MAX, 0, name.c_str(), name.c_str() + name.size());
-    ImVec2 at{c.x - size.x / 2, c.y - size.y / 2};
-    list.AddText(font, kLabel, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, 200), name.c_str(), name.c_str() + name.size());
-    list.AddText(font, kLabel, at, IM_COL32(255, 255, 255, 255), name.c_str(), name.c_str() + name.size());
-    if (record_) {
-      Vec2 q[4] = {{b.at.screen.x - b.halfSize.x, b.at.screen.y - b.halfSize.y},
-                   {b.at.screen.x - b.halfSize.x, b.at.screen.y + b.halfSize.y},
-                   {b.at.screen.x + b.halfSize.x, b.at.screen.y + b.halfSize.y},
-                   {b.at.screen.x + b.halfSize.x, b.at.screen.y - b.halfSize.y}};
-      Record(DrawnThing::Kind::WorldObject, b.object, q, true);
-    }
+  SpritePen pen{&list, sprites, font};
+  world_.Draw(pen, record_, drawn_);
+  std::size_t bar = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    DrawItem(pen, items_[i]);
+    for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
   }
 }
 
-// A bubble shows its emoji as a short mark: what the bubble asks for at a glance.
-const char* EmojiMark(int type) {
-  static const char* kMarks[] = {"...", "h", "!", "*", "~", "Zz", "+", "[]", "#", "**", "!?", "o", ":)", "="};
-  return type >= 0 && type < static_cast<int>(std::size(kMarks)) ? kMarks[type] : "?";
-}
-
-void SceneDrawer::CollectOverlays(FontSet& fonts) {
-  overlays_.clear();
-  if (WorldLabels::IsNull()) return;
-  const WorldLabels* labels = WorldLabels::Instance();
-  for (const auto& [follow, bar] : labels->stateBars()) {
-    if (!bar->shown || !bar->follow || !bar->follow->gameObject()->activeInHierarchy()) continue;
-    Overlay o;
-    o.kind = Overlay::Kind::Bar;
-    o.screen = view_.Project(bar->position).screen;
-    o.a = Clamp01(bar->hunger.value);
-    o.b = Clamp01(bar->stamina.value);
-    overlays_.push_back(o);
+void SceneDrawer::FindScrollBars() {
+  scrollBars_.clear();
+  Runtime* rt = Runtime::TryCurrent();
+  if (!rt) return;
+  for (ScrollRect* s : rt->FindObjectsOfType<ScrollRect>()) {
+    if (!s->isActiveAndEnabled() || !s->content) continue;
+    RectTransform* view = s->viewport ? s->viewport.get() : s->gameObject()->rectTransform();
+    if (!view) continue;
+    scrollBars_.push_back({s, view, 0, {}, false});
   }
-  for (const auto& [follow, bubble] : labels->bubbles()) {
-    if (!bubble.follow || !bubble.follow->gameObject()->activeInHierarchy()) continue;
-    Overlay o;
-    o.kind = Overlay::Kind::Bubble;
-    o.screen = view_.Project(bubble.position).screen;
-    o.a = bubble.scale;
-    o.type = static_cast<int>(bubble.type);
-    o.text = EmojiMark(o.type);
-    fonts.Want(o.text);
-    overlays_.push_back(o);
-  }
-  for (const auto& t : labels->floatingTexts()) {
-    Overlay o;
-    o.kind = Overlay::Kind::Value;
-    o.screen = view_.Project(t.position).screen;
-    o.a = t.alpha;
-    o.type = static_cast<int>(t.kind);
-    o.text = t.text;
-    fonts.Want(o.text);
-    overlays_.push_back(o);
-  }
-}
-
-void SceneDrawer::DrawOverlays(ImDrawList& list, ImFont* font) {
-  const float ppu = view_.PixelsPerUnit();
-  for (const Overlay& o : overlays_) {
-    const ImVec2 c = ToImGui(o.screen);
-    if (c.x < -50 || c.y < -50 || c.x > screen_.x + 50 || c.y > screen_.y + 50) continue;
-    switch (o.kind) {
-      case Overlay::Kind::Bar: {
-        // Hunger above stamina, each a fill over a dark track.
-        const float w = std::max(ppu * 1.2f, 24.0f), h = std::max(ppu * 0.12f, 3.0f);
-        const ImU32 fills[2] = {IM_COL32(240, 150, 40, 255), IM_COL32(70, 170, 240, 255)};
-        const float values[2] = {o.a, o.b};
-        for (int i = 0; i < 2; ++i) {
-          ImVec2 lo{c.x - w / 2, c.y + i * (h + 1)}, hi{c.x + w / 2, c.y + i * (h + 1) + h};
-          list.AddRectFilled(lo, hi, IM_COL32(20, 20, 30, 200));
-          list.AddRectFilled(lo, {lo.x + w * values[i], hi.y}, fills[i]);
+  if (scrollBars_.empty()) return;
+  bool any = false;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Graphic* g = items_[i].graphic.get();
+    if (!g) continue;
+    for (ScrollBar& b : scrollBars_) {
+      for (const Transform* t = g->transform(); t; t = t->parent()) {
+        if (t == b.view) {
+          b.after = i;
+          any = true;
+          if (t == g->transform()) {
+            for (int k = 0; k < 4; ++k) b.q[k] = items_[i].screen[k];
+            b.haveQuad = true;
+          }
+          break;
         }
-        break;
-      }
-      case Overlay::Kind::Bubble: {
-        const float r = std::max(ppu * 0.45f, 9.0f) * o.a;
-        if (r <= 0.5f) break;
-        list.AddCircleFilled(c, r, IM_COL32(255, 255, 255, 235));
-        list.AddCircle(c, r, IM_COL32(0, 0, 0, 160));
-        const float size = 14 * o.a;
-        ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0, o.text.c_str(), o.text.c_str() + o.text.size());
-        list.AddText(font, size, {c.x - ts.x / 2, c.y - ts.y / 2}, IM_COL32(30, 30, 40, 255), o.text.c_str(),
-                     o.text.c_str() + o.text.size());
-        break;
-      }
-      case Overlay::Kind::Value: {
-        const ImU32 colours[3] = {IM_COL32(240, 150, 40, 255), IM_COL32(70, 170, 240, 255), IM_COL32(120, 220, 90, 255)};
-        ImU32 col = colours[std::clamp(o.type, 0, 2)];
-        col = (col & 0x00FFFFFFu) | (static_cast<ImU32>(std::lround(Clamp01(o.a) * 255)) << 24);
-        ImVec2 ts = font->CalcTextSizeA(16, FLT_MAX, 0, o.text.c_str(), o.text.c_str() + o.text.size());
-        list.AddText(font, 16, {c.x - ts.x / 2, c.y - ts.y / 2}, col, o.text.c_str(), o.text.c_str() + o.text.size());
-        break;
       }
     }
   }
+  if (!any) scrollBars_.clear();
+  std::erase_if(scrollBars_, [](const ScrollBar& b) { return !b.haveQuad; });
+  std::sort(scrollBars_.begin(), scrollBars_.end(), [](const ScrollBar& a, const ScrollBar& b) { return a.after < b.after; });
 }
 
-void SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
-  drawn_.push_back({kind, PathOf(o), o->tag(), BoundsOf(q), worldSpace});
+void SceneDrawer::DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const {
+  const RectTransform* content = bar.scroll->content.get();
+  const RectTransform* view = bar.view->gameObject()->rectTransform();
+  if (!content || !view) return;
+  const Rect vr = view->rect(), cr = content->rect();
+  const Rect b = BoundsOf(bar.q);
+  const Vec2 pos = bar.scroll->normalizedPosition();
+  const float thick = 6;
+  if (bar.scroll->vertical && cr.height > vr.height + 1 && vr.height > 0) {
+    const float share = vr.height / cr.height;
+    const float track = b.height - 8, thumb = std::max(24.0f, track * share);
+    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - Clamp01(pos.y));
+    const float x = b.xMax() - thick - 3;
+    pen.list->AddRectFilled({x, screen_.y - b.yMax() + 4}, {x + thick, screen_.y - b.y - 4}, IM_COL32(0, 0, 0, 40), thick / 2);
+    pen.list->AddRectFilled({x, top}, {x + thick, top + thumb}, IM_COL32(255, 255, 255, 150), thick / 2);
+  }
+  if (bar.scroll->horizontal && cr.width > vr.width + 1 && vr.width > 0) {
+    const float share = vr.width / cr.width;
+    const float track = b.width - 8, thumb = std::max(24.0f, track * share);
+    const float left = b.x + 4 + (track - thumb) * Clamp01(pos.x);
+    const float y = screen_.y - b.y - thick - 3;
+    pen.list->AddRectFilled({b.x + 4, y}, {b.xMax() - 4, y + thick}, IM_COL32(0, 0, 0, 40), thick / 2);
+    pen.list->AddRectFilled({left, y}, {left + thumb, y + thick}, IM_COL32(255, 255, 255, 150), thick / 2);
+  }
 }
 
-void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& item) {
+DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
+  DrawnThing d;
+  d.kind = kind;
+  d.path = PathOf(o);
+  d.tag = o->tag();
+  d.name = o->name();
+  d.bounds = BoundsOf(q);
+  d.worldSpace = worldSpace;
+  drawn_.push_back(std::move(d));
+  return drawn_.back();
+}
+
+namespace {
+// A large picture-less image inside a panel (not the panel's full-screen mask) is its window.
+bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
+  const Rect b = BoundsOf(q);
+  if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
+  if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
+  return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
+}
+
+// How a control shows its state: lighter under the pointer, darker and sunk while pressed,
+// grey when it cannot be used.
+struct Look {
+  ImU32 tint = IM_COL32_WHITE;
+  float sink = 0;  // pixels down
+  bool shadow = false;
+};
+Look LookOf(const Graphic& g, float canvasScale) {
+  Look look;
+  const Selectable* s = g.gameObject()->GetComponent<Selectable>();
+  if (!s || (s->targetGraphic && s->targetGraphic.get() != &g)) return look;
+  look.shadow = true;
+  switch (s->currentSelectionState()) {
+    case Selectable::SelectionState::Highlighted:
+    case Selectable::SelectionState::Selected:
+      look.tint = IM_COL32(255, 255, 255, 255);
+      look.sink = -1.5f * canvasScale;
+      break;
+    case Selectable::SelectionState::Pressed:
+      look.tint = IM_COL32(200, 200, 200, 255);
+      look.sink = 3 * canvasScale;
+      look.shadow = false;
+      break;
+    case Selectable::SelectionState::Disabled:
+      look.tint = IM_COL32(150, 150, 150, 220);
+      break;
+    default:
+      break;
+  }
+  return look;
+}
+}  // namespace
+
+void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
   Graphic* g = item.graphic.get();
   if (!g) return;
   Vec2 q[4];
@@ -298,15 +267,26 @@ void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   }
   Rect b = BoundsOf(q);
   if (b.xMax() < 0 || b.yMax() < 0 || b.x > screen_.x || b.y > screen_.y) return;
+  ImDrawList& list = *pen.list;
   if (item.clipped) {
     list.PushClipRect(ToImGui({item.clip.xMin(), item.clip.yMax()}), ToImGui({item.clip.xMax(), item.clip.yMin()}), true);
   }
+  RectTransform* rt = g->rectTransform();
+  const float own = rt ? rt->rect().width : 0;
+  const float canvasScale = own > 0 ? Vec2::Distance(q[0], q[3]) / own : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
   if (auto* image = dynamic_cast<Image*>(g)) {
-    DrawImage(list, font, *image, q, item.alpha);
-    if (record_ && image->color.a * item.alpha > 0.004f) Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
-  } else if (dynamic_cast<TextGraphic*>(g)) {
-    DrawText(list, font, item, q, item.alpha);
-    if (record_) Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace);
+    const bool art = DrawImage(pen, *image, q, item.alpha, canvasScale);
+    if (record_ && image->color.a * item.alpha > 0.004f) {
+      DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
+      d.sprite = image->activeSprite();
+      d.placeholder = !art && !d.sprite.empty();
+    }
+  } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
+    DrawText(pen, item, q, item.alpha);
+    if (record_) {
+      std::string shown = text->displayedText();
+      if (!shown.empty() && text->color.a * item.alpha > 0.004f) Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace).text = std::move(shown);
+    }
   } else if (g->color.a * item.alpha > 0.004f) {
     list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(g->color, item.alpha));
     if (record_) Record(DrawnThing::Kind::Other, g->gameObject(), q, item.worldSpace);
@@ -314,10 +294,14 @@ void SceneDrawer::DrawItem(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   if (item.clipped) list.PopClipRect();
 }
 
-void SceneDrawer::DrawImage(ImDrawList& list, ImFont* font, const Image& image, const Vec2 q[4], float alpha) {
-  if (image.color.a * alpha <= 0.004f) return;  // a click area
+bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2 q[4], float alpha, float canvasScale) {
+  if (image.color.a * alpha <= 0.004f) return true;  // a click area
+  ImDrawList& list = *pen.list;
+  const Look look = LookOf(image, canvasScale);
+  Vec2 sq[4];
+  for (int i = 0; i < 4; ++i) sq[i] = {q[i].x, q[i].y - look.sink};
   // Positions inside the rectangle as fractions (u right, v up) map onto the quad.
-  auto at = [&](float u, float v) { return ToImGui(q[0] + (q[3] - q[0]) * u + (q[1] - q[0]) * v); };
+  auto at = [&](float u, float v) { return ToImGui(sq[0] + (sq[3] - sq[0]) * u + (sq[1] - sq[0]) * v); };
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   RectTransform* rt = image.rectTransform();
   Rect own = rt ? rt->rect() : Rect{};
@@ -328,78 +312,120 @@ void SceneDrawer::DrawImage(ImDrawList& list, ImFont* font, const Image& image, 
     u1 = u0 + d.width / own.width;
     v1 = v0 + d.height / own.height;
   }
-  ImU32 col = ToU32(image.color, alpha);
+  const std::string& key = image.activeSprite();
+  const bool hasArt = !key.empty() && pen.cache && pen.cache->HasArt(key);
+  ImU32 col = Multiply(ToU32(image.color, alpha), look.tint);
+  if (look.sink > 0 || look.tint != IM_COL32_WHITE) {
+    // Hover lightens what the tint would darken; press darkens it.
+    if (look.sink < 0) col = Mix(col, IM_COL32(255, 255, 255, 255), 0.15f);
+  }
   float fill = image.fillAmount();
   bool filled = image.type == Image::Type::Filled;
-  if (filled && fill <= 0) return;
-  if (filled && fill < 1) {
-    using M = Image::FillMethod;
-    if (image.fillMethod == M::Horizontal) {
-      if (image.fillOrigin == 1) u0 = u1 - (u1 - u0) * fill; else u1 = u0 + (u1 - u0) * fill;
-      list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
-    } else if (image.fillMethod == M::Vertical) {
-      if (image.fillOrigin == 1) v0 = v1 - (v1 - v0) * fill; else v1 = v0 + (v1 - v0) * fill;
-      list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
+  if (filled && fill <= 0) return true;
+  bool art = true;
+  if (look.shadow && hasArt && AxisAligned(q)) {
+    // A soft shadow under a control makes it read as something to press.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float d = 4 * canvasScale;
+    list.AddRectFilled({lo.x + d * 0.3f, lo.y + d}, {hi.x + d * 0.3f, hi.y + d}, IM_COL32(0, 0, 0, static_cast<int>(60 * alpha)), 12 * canvasScale);
+  }
+  const bool axis = AxisAligned(q);
+  if (filled && fill < 1 && (image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical)) {
+    float fu0 = u0, fu1 = u1, fv0 = v0, fv1 = v1;
+    if (image.fillMethod == Image::FillMethod::Horizontal) {
+      if (image.fillOrigin == 1) fu0 = u1 - (u1 - u0) * fill; else fu1 = u0 + (u1 - u0) * fill;
     } else {
-      // A pie from the origin corner, edge or centre, in the rectangle's own proportions.
-      float w = std::max(own.width, 1.0f) * (u1 - u0), h = std::max(own.height, 1.0f) * (v1 - v0);
-      int o = std::clamp(image.fillOrigin, 0, 3);
-      Vec2 c;
-      float start, sweep;
-      if (image.fillMethod == M::Radial90) {
-        static constexpr Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        static constexpr float starts[4] = {90, 0, -90, 180};
-        c = {corner[o].x * w, corner[o].y * h};
-        start = starts[o];
-        sweep = 90;
-      } else if (image.fillMethod == M::Radial180) {
-        static constexpr Vec2 edge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-        static constexpr float starts[4] = {180, 90, 0, -90};
-        c = {edge[o].x * w, edge[o].y * h};
-        start = starts[o];
-        sweep = 180;
-      } else {
-        static constexpr float starts[4] = {-90, 180, 90, 0};
-        c = {w / 2, h / 2};
-        start = starts[o];
-        sweep = 360;
-      }
-      float dir = image.fillClockwise ? -1.0f : 1.0f;
-      int steps = std::max(2, static_cast<int>(std::ceil(sweep * fill / 10.0f)));
-      std::vector<ImVec2> pts;
-      pts.reserve(static_cast<std::size_t>(steps) + 2);
-      auto mapPt = [&](Vec2 p) { return at(u0 + p.x / w * (u1 - u0), v0 + p.y / h * (v1 - v0)); };
-      pts.push_back(mapPt(c));
-      for (int i = 0; i <= steps; ++i) {
-        float a = (start + dir * sweep * fill * static_cast<float>(i) / static_cast<float>(steps)) * kDeg2Rad;
-        pts.push_back(mapPt(ExitPoint(c, {std::cos(a), std::sin(a)}, w, h)));
-      }
-      // A fan from the centre: each slice is convex even when the whole is not.
-      for (std::size_t i = 1; i + 1 < pts.size(); ++i) list.AddTriangleFilled(pts[0], pts[i], pts[i + 1], col);
+      if (image.fillOrigin == 1) fv0 = v1 - (v1 - v0) * fill; else fv1 = v0 + (v1 - v0) * fill;
     }
+    if (hasArt) {
+      ImVec2 p[4] = {at(fu0, fv0), at(fu0, fv1), at(fu1, fv1), at(fu1, fv0)};
+      // The picture's own part is shown, not a squeezed whole.
+      art = pen.DrawQuad(key, p, col, (fu0 - u0) / (u1 - u0), (fv0 - v0) / (v1 - v0), (fu1 - u0) / (u1 - u0), (fv1 - v0) / (v1 - v0));
+    } else {
+      list.AddQuadFilled(at(fu0, fv0), at(fu0, fv1), at(fu1, fv1), at(fu1, fv0), col);
+      art = key.empty();
+    }
+  } else if (filled && fill < 1) {
+    // A pie from the origin corner, edge or centre, in the rectangle's own proportions.
+    using M = Image::FillMethod;
+    float w = std::max(own.width, 1.0f) * (u1 - u0), h = std::max(own.height, 1.0f) * (v1 - v0);
+    int o = std::clamp(image.fillOrigin, 0, 3);
+    Vec2 c;
+    float start, sweep;
+    if (image.fillMethod == M::Radial90) {
+      static constexpr Vec2 corner[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      static constexpr float starts[4] = {90, 0, -90, 180};
+      c = {corner[o].x * w, corner[o].y * h};
+      start = starts[o];
+      sweep = 90;
+    } else if (image.fillMethod == M::Radial180) {
+      static constexpr Vec2 edge[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+      static constexpr float starts[4] = {180, 90, 0, -90};
+      c = {edge[o].x * w, edge[o].y * h};
+      start = starts[o];
+      sweep = 180;
+    } else {
+      static constexpr float starts[4] = {-90, 180, 90, 0};
+      c = {w / 2, h / 2};
+      start = starts[o];
+      sweep = 360;
+    }
+    float dir = image.fillClockwise ? -1.0f : 1.0f;
+    int steps = std::max(2, static_cast<int>(std::ceil(sweep * fill / 10.0f)));
+    std::vector<ImVec2> pts;
+    pts.reserve(static_cast<std::size_t>(steps) + 2);
+    auto mapPt = [&](Vec2 p) { return at(u0 + p.x / w * (u1 - u0), v0 + p.y / h * (v1 - v0)); };
+    pts.push_back(mapPt(c));
+    for (int i = 0; i <= steps; ++i) {
+      float a = (start + dir * sweep * fill * static_cast<float>(i) / static_cast<float>(steps)) * kDeg2Rad;
+      pts.push_back(mapPt(ExitPoint(c, {std::cos(a), std::sin(a)}, w, h)));
+    }
+    // A fan from the centre: each slice is convex even when the whole is not.
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) list.AddTriangleFilled(pts[0], pts[i], pts[i + 1], col);
+  } else if (hasArt && image.type == Image::Type::Sliced && axis) {
+    art = pen.DrawSliced(key, at(u0, v1), at(u1, v0), col, canvasScale / std::max(image.pixelsPerUnitMultiplier, 0.01f),
+                         image.fillCenter);
+  } else if (hasArt) {
+    ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
+    art = pen.DrawQuad(key, p, col);
   } else if (image.type == Image::Type::Sliced && !image.fillCenter) {
     ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
     list.AddPolyline(p, 4, col, ImDrawFlags_Closed, 3);
-  } else if (AxisAligned(q)) {
-    ImVec2 a = at(u0, v1), b = at(u1, v0);
-    list.AddRectFilled(a, b, col);
+    art = key.empty();
+  } else if (key.empty() && axis && look.shadow) {
+    // A control without a sprite still reads as a button: rounded, with a darker lip under it.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float r = std::min({12 * canvasScale, (hi.y - lo.y) / 3, (hi.x - lo.x) / 3});
+    const float lip = std::min(5 * canvasScale, (hi.y - lo.y) / 6);
+    list.AddRectFilled({lo.x + 2, lo.y + lip + 3}, {hi.x + 2, hi.y + lip + 3}, IM_COL32(0, 0, 0, static_cast<int>(50 * alpha)), r);
+    list.AddRectFilled({lo.x, lo.y + lip}, {hi.x, hi.y + lip}, Mix(col, IM_COL32(0, 0, 0, 255), 0.35f), r);
+    list.AddRectFilled(lo, hi, col, r);
+    list.AddRectFilled({lo.x + r * 0.6f, lo.y + lip * 0.8f}, {hi.x - r * 0.6f, lo.y + (hi.y - lo.y) * 0.32f},
+                       WithAlpha(IM_COL32(255, 255, 255, 255), 0.22f * alpha), r * 0.5f);
+  } else if (key.empty() && axis && InPanelWindow(image, q, screen_)) {
+    // A panel's window without art of its own still reads as a framed window.
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    const float r = 18 * canvasScale, edge = std::max(2.0f, 3 * canvasScale);
+    list.AddRectFilled({lo.x + 3, lo.y + 6}, {hi.x + 3, hi.y + 6}, IM_COL32(0, 0, 0, static_cast<int>(70 * alpha)), r);
+    list.AddRectFilled(lo, hi, col, r);
+    list.AddRect({lo.x + edge / 2, lo.y + edge / 2}, {hi.x - edge / 2, hi.y - edge / 2}, Mix(col, IM_COL32(255, 255, 255, 255), 0.35f), r, 0, edge);
+    list.AddLine({lo.x + r, lo.y + edge * 2.5f}, {hi.x - r, lo.y + edge * 2.5f}, WithAlpha(IM_COL32(255, 255, 255, 255), 0.18f * alpha), edge * 0.7f);
+  } else if (key.empty()) {
+    // No sprite: the image is its colour.
+    if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);
+    else list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
   } else {
-    list.AddQuadFilled(at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0), col);
+    Rect b = BoundsOf(q);
+    pen.Placeholder(SpriteLabel(key), ToImGui({b.xMin(), b.yMax()}), ToImGui({b.xMax(), b.yMin()}), col);
+    art = false;
   }
-
-  std::string_view label = SpriteLabel(image.activeSprite());
-  Rect b = BoundsOf(q);
-  if (label.empty() || b.width < 30 || b.height < 14) return;
-  float size = std::clamp(b.height * 0.3f, 9.0f, 14.0f);
-  ImU32 ink = Luminance(image.color) > 0.55f ? IM_COL32(0, 0, 0, static_cast<int>(150 * alpha))
-                                               : IM_COL32(255, 255, 255, static_cast<int>(170 * alpha));
-  ImVec2 lo = ToImGui({b.xMin(), b.yMax()}), hi = ToImGui({b.xMax(), b.yMin()});
-  list.PushClipRect(lo, hi, true);
-  list.AddText(font, size, {lo.x + 3, lo.y + 2}, ink, label.data(), label.data() + label.size());
-  list.PopClipRect();
+  return art;
 }
 
-void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+void SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+  ImDrawList& list = *pen.list;
+  ImFont* font = pen.font;
+  if (!font) return;
   auto& g = static_cast<const TextGraphic&>(*item.graphic.get());
   std::string text = g.displayedText();
   if (text.empty() || g.color.a * alpha <= 0.004f) return;
@@ -441,6 +467,10 @@ void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& ite
   }
 
   ImU32 col = ToU32(g.color, alpha);
+  // Light text gets a soft dark edge so it reads over the sea, the raft and bright buttons alike.
+  const bool edge = Luminance(g.color) > 0.5f && px >= 12;
+  const ImU32 edgeCol = IM_COL32(20, 16, 12, static_cast<int>(std::lround(150 * Clamp01(g.color.a * alpha))));
+  const float off = std::max(1.0f, px / 18);
   float total = lineHeight * static_cast<float>(lines.size());
   float top = (screen_.y - b.yMax()) + (b.height - total) * vy;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -448,6 +478,7 @@ void SceneDrawer::DrawText(ImDrawList& list, ImFont* font, const UIDrawItem& ite
     if (l.begin == l.end) continue;
     float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x;
     ImVec2 at{b.x + (b.width - w) * hx, top + lineHeight * static_cast<float>(i) + (lineHeight - px) / 2};
+    if (edge) list.AddText(font, px, {at.x + off * 0.5f, at.y + off}, edgeCol, l.begin, l.end);
     list.AddText(font, px, at, col, l.begin, l.end);
   }
 }

@@ -1,13 +1,18 @@
 #pragma once
-// Draws one frame of the running game into an ImGui draw list: the world through the view as
-// labelled boxes, then the UI tree in draw order. It only reads the scene and the UI tree.
+// Draws one frame of the running game into an ImGui draw list: the world through the view (sea,
+// raft, buildings, survivors), then the UI tree in draw order with our sprites. It only reads the
+// scene and the UI tree.
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
 #include "engine/ui/UITree.h"
+#include "window/DrawnThing.h"
 #include "window/Fonts.h"
+#include "window/SpriteCache.h"
+#include "window/SpriteDraw.h"
+#include "window/WorldPainter.h"
 #include "window/WorldView.h"
 
 namespace driftholm::engine {
@@ -15,70 +20,57 @@ class GameObject;
 class Text;
 class RichText;
 class Image;
+class ScrollRect;
+class Transform;
 }  // namespace driftholm::engine
 
 namespace driftholm::window {
 
-// What was drawn, for a screenshot's record and for tests. Bounds in engine pixels (origin lower left).
-struct DrawnThing {
-  enum class Kind { WorldObject, Image, Text, Other };
-  Kind kind = Kind::Other;
-  std::string path;  // slash path from the root object
-  std::string tag;
-  engine::Rect bounds{};
-  bool worldSpace = false;
-};
-
 class SceneDrawer {
  public:
   // Reads the texts of the frame first, so glyphs the atlas lacks can be baked before drawing.
-  void Prepare(FontSet& fonts, engine::Vec2 screenSize);
-  // Draws what Prepare found, clearing with the sea colour first.
-  void Draw(ImDrawList& list, ImFont* font);
+  // `seconds` moves the sea and what bobs on it; `pointer` (engine pixels) shows hovered labels.
+  void Prepare(FontSet& fonts, engine::Vec2 screenSize, double seconds = 0, engine::Vec2 pointer = {-1, -1});
+  // Draws what Prepare found, clearing with the sea colour first. Without a sprite cache every
+  // sprite draws as its placeholder.
+  void Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites = nullptr);
 
   const std::vector<DrawnThing>& drawn() const { return drawn_; }
   void SetRecording(bool on) { record_ = on; }
+  bool recording() const { return record_; }
 
   static ImU32 TagColor(std::string_view tag);
   static constexpr ImU32 kSea = IM_COL32(22, 58, 86, 255);
   // The colour behind the world this frame: the camera's background, or the sea.
   ImU32 clear() const;
   const WorldView& view() const { return view_; }
+  const WorldPainter& world() const { return world_; }
 
  private:
-  struct WorldBox {
-    engine::GameObject* object;
-    ViewPoint at;
-    engine::Vec2 halfSize;
-    std::string label;  // a survivor shows its name, anything else its object's name
-  };
-  // What stands over the survivors: their meter bars, bubbles and floating values.
-  struct Overlay {
-    enum class Kind { Bar, Bubble, Value };
-    Kind kind = Kind::Bar;
-    engine::Vec2 screen{};
-    float a = 0, b = 0;  // a bar's hunger and stamina fills; a bubble's scale; a value's alpha
-    int type = 0;        // a bubble's emoji, a value's meter
-    std::string text;
-  };
-
-  void CollectWorld(engine::GameObject* o);
-  void DrawWorld(ImDrawList& list, ImFont* font);
-  void CollectOverlays(FontSet& fonts);
-  void DrawOverlays(ImDrawList& list, ImFont* font);
-  void DrawItem(ImDrawList& list, ImFont* font, const engine::UIDrawItem& item);
-  void DrawImage(ImDrawList& list, ImFont* font, const engine::Image& image, const engine::Vec2 q[4],
-                 float alpha);
-  void DrawText(ImDrawList& list, ImFont* font, const engine::UIDrawItem& item, const engine::Vec2 q[4],
-                float alpha);
+  void DrawItem(const SpritePen& pen, const engine::UIDrawItem& item);
+  // False when its sprite had no art and drew as the placeholder.
+  bool DrawImage(const SpritePen& pen, const engine::Image& image, const engine::Vec2 q[4], float alpha,
+                 float canvasScale);
+  void DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
-  void Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
+  DrawnThing& Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
+
+  // Scroll views with more content than view get a thin bar, drawn after their last drawn part.
+  struct ScrollBar {
+    const engine::ScrollRect* scroll = nullptr;
+    const engine::Transform* view = nullptr;
+    std::size_t after = 0;  // index of the last item inside it
+    engine::Vec2 q[4]{};    // the view's screen quad, when drawn
+    bool haveQuad = false;
+  };
+  void FindScrollBars();
+  void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
 
   engine::Vec2 screen_{750, 1334};
+  std::vector<ScrollBar> scrollBars_;
   WorldView view_;
   std::vector<engine::UIDrawItem> items_;
-  std::vector<WorldBox> boxes_;
-  std::vector<Overlay> overlays_;
+  WorldPainter world_;
   std::vector<DrawnThing> drawn_;
   bool record_ = false;
 };

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Clock.h"
+#include "engine/Resources.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
@@ -25,6 +26,13 @@ using driftholm::engine::LocalDateTime;
 namespace {
 constexpr double kDt = 1.0 / 60.0;
 constexpr int kUnlockSeconds = 36000;  // the fish catcher takes ten hours to build here
+
+// The runs point the game at a copy of its data that is deleted later; the tests after these
+// read the shipped data again.
+struct RestoreDataDir {
+  std::filesystem::path kept = engine::Resources::DataDir();
+  ~RestoreDataDir() { engine::Resources::SetDataDir(kept); }
+};
 
 struct Folders {
   std::filesystem::path save, data;
@@ -107,6 +115,7 @@ void StartAgain(Restart& r, const Folders& f) {
 }  // namespace
 
 TEST(OfflineScenario, TwoHoursAwayAreCreditedOnceAtTheNextStart) {
+  const RestoreDataDir keep;
   const Folders f = MakeFolders("once");
   const int elapsed = FirstRun(f);
   ASSERT_GE(elapsed, 598);
@@ -147,6 +156,7 @@ TEST(OfflineScenario, TwoHoursAwayAreCreditedOnceAtTheNextStart) {
 }
 
 TEST(OfflineScenario, AGameKilledBeforeThePanelIsTakenNeitherLosesNorRepeatsTheTimeAway) {
+  const RestoreDataDir keep;
   const Folders f = MakeFolders("kill");
   const int elapsed = FirstRun(f);
   ASSERT_GE(elapsed, 598);

@@ -1,10 +1,15 @@
-// windowcheck SHOT.png [--headless SUMMARY] [--hud NAME]: checks a screenshot of the window and
-// the record written beside it (SHOT.png.json).
+// windowcheck SHOT.png [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]: checks a
+// screenshot of the window and the record written beside it (SHOT.png.json).
 //   always:      the picture has the record's size and the screen's shape, is not one colour,
-//                and the world objects of the record are drawn where it says;
-//   --headless:  the game state of the shot equals that of a headless run's last line;
+//                the world objects of the record are drawn where it says, and no two world
+//                labels overlap;
+//   --headless:  the game state of the shot equals that of a headless run's last line, and
+//                every survivor it counts is drawn;
+//   --data DIR:  every drawn text is a text of the record's language pack (under DIR) or a number;
+//   --chinese:   the texts were drawn in Simplified Chinese, and some of them are Chinese;
 //   --hud NAME:  the UI under the object NAME is drawn (exit 77, skipped, while the UI tree has
 //                nothing under it yet).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
+
+#include "PackTexts.h"
 
 namespace {
 
@@ -67,14 +74,18 @@ bool PathHas(const std::string& path, const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: windowcheck SHOT.png [--headless SUMMARY] [--hud NAME]\n";
+    std::cerr << "usage: windowcheck SHOT.png [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]\n";
     return 2;
   }
-  std::string shot = argv[1], headless, hud;
-  for (int i = 2; i + 1 < argc; i += 2) {
+  std::string shot = argv[1], headless, hud, dataDir;
+  bool chinese = false;
+  for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--headless") headless = argv[i + 1];
-    else if (a == "--hud") hud = argv[i + 1];
+    const bool more = i + 1 < argc;
+    if (a == "--headless" && more) headless = argv[++i];
+    else if (a == "--hud" && more) hud = argv[++i];
+    else if (a == "--data" && more) dataDir = argv[++i];
+    else if (a == "--chinese") chinese = true;
     else return Fail("unknown option " + a);
   }
 
@@ -101,15 +112,73 @@ int main(int argc, char** argv) {
   double drawnShare = Drawn(p, all, clear);
   if (drawnShare < 0.001) return Fail("the picture is one colour (the sea)");
 
-  int world = 0;
+  int world = 0, survivors = 0, placeholders = 0, texts = 0;
+  std::vector<const nlohmann::json*> labels;
   for (const auto& d : rec["drawn"]) {
-    if (d["kind"] != "world") continue;
-    ++world;
-    if (Drawn(p, ToPicture(d["rect"], sx, sy, p.h), clear) < 0.5) {
+    if (d.value("placeholder", false)) ++placeholders;
+    if (d["kind"] == "label") labels.push_back(&d);
+    if (d["kind"] == "survivor") ++survivors;
+    if (d["kind"] != "world" && d["kind"] != "survivor") continue;
+    world += d["kind"] == "world";
+    // A picture with air around it (a survivor, flotsam) covers less of its box than a building.
+    const double least = d["kind"] == "survivor" || d.value("sprite", std::string()).find("debris") != std::string::npos ? 0.15 : 0.5;
+    if (Drawn(p, ToPicture(d["rect"], sx, sy, p.h), clear) < least) {
       return Fail("world object " + d["path"].get<std::string>() + " is not drawn where the record says");
     }
   }
   if (world == 0) return Fail("no world object is drawn");
+
+  // World labels stack or hide; two that overlap cannot both be read.
+  for (std::size_t a = 0; a < labels.size(); ++a) {
+    for (std::size_t b = a + 1; b < labels.size(); ++b) {
+      const auto& ra = (*labels[a])["rect"];
+      const auto& rb = (*labels[b])["rect"];
+      const double ax = ra[0], ay = ra[1], aw = ra[2], ah = ra[3], bx = rb[0], by = rb[1], bw = rb[2], bh = rb[3];
+      if (ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah) {
+        return Fail("the world labels \"" + (*labels[a]).value("text", std::string()) + "\" and \"" +
+                    (*labels[b]).value("text", std::string()) + "\" overlap");
+      }
+    }
+  }
+
+  const std::string language = rec.value("language", std::string("English"));
+  if (!dataDir.empty()) {
+    // The pack the game read for that language, by the language table's own path.
+    std::string packPath = dataDir + "/Language/" + language + ".json";
+    std::ifstream table(dataDir + "/GameData/Language_data.json");
+    auto t = nlohmann::json::parse(table, nullptr, false);
+    if (!t.is_discarded() && t.contains("languageCorrespondings")) {
+      for (const auto& row : t["languageCorrespondings"]) {
+        if (row.value("Language", std::string()) == language && row.contains("LanguageJson")) {
+          packPath = dataDir + "/" + row["LanguageJson"].get<std::string>() + ".json";
+        }
+      }
+    }
+    windowcheck::PackTexts pack;
+    std::string why;
+    if (!pack.LoadPack(packPath, &why)) return Fail(why);
+    for (const auto& d : rec["drawn"]) {
+      if (!d.contains("text")) continue;
+      ++texts;
+      const std::string text = d["text"];
+      if (!pack.Allowed(text)) {
+        return Fail("\"" + text + "\" (" + d.value("path", std::string()) + ") is neither a text of the " + language +
+                    " pack nor a number");
+      }
+    }
+  }
+  if (chinese) {
+    // A game that has not made its language manager yet has drawn no translated text at all.
+    if (!rec.contains("language")) {
+      std::cout << "windowcheck: the game draws no translated text yet\n";
+      return 77;
+    }
+    if (language != "ChineseSimplified") return Fail("the texts were drawn in " + language + ", not in Simplified Chinese");
+    if (!rec.value("fontHasChinese", false)) return Fail("the window's font has no Chinese glyphs");
+    bool any = false;
+    for (const auto& d : rec["drawn"]) any = any || (d.contains("text") && windowcheck::HasChinese(d["text"].get<std::string>()));
+    if (!any) return Fail("no Chinese text is drawn");
+  }
 
   if (!headless.empty()) {
     std::ifstream in(headless);
@@ -122,6 +191,22 @@ int main(int argc, char** argv) {
     const auto& g = rec["game"];
     for (const char* key : {"world", "frames", "wallet", "checksum"}) {
       if (g[key] != h[key]) return Fail(std::string("the window's ") + key + " " + g[key].dump() + " differs from the headless " + h[key].dump());
+    }
+    // Every survivor the game counts stands somewhere on screen, under its own name.
+    if (h.contains("survivors") && h["survivors"].is_object()) {
+      const int count = h["survivors"].value("count", 0);
+      std::vector<std::string> names;
+      for (const auto& d : rec["drawn"]) {
+        if (d["kind"] == "survivor") names.push_back(d.value("name", std::string()));
+      }
+      std::sort(names.begin(), names.end());
+      names.erase(std::unique(names.begin(), names.end()), names.end());
+      if (static_cast<int>(names.size()) < count) {
+        return Fail("the game has " + std::to_string(count) + " survivors and " + std::to_string(names.size()) + " are drawn");
+      }
+      for (const auto& n : names) {
+        if (n.rfind("character_", 0) != 0) return Fail("a survivor is drawn under the name " + n);
+      }
     }
   }
 
@@ -142,6 +227,7 @@ int main(int argc, char** argv) {
     if (Drawn(p, r, clear) < 0.05) return Fail(hud + "'s area is not drawn");
   }
   std::cout << "windowcheck: " << shot << " ok (" << p.w << "x" << p.h << ", " << world << " world objects, "
-            << drawnShare * 100 << "% drawn)\n";
+            << survivors << " survivors, " << labels.size() << " labels, " << texts << " texts checked in " << language
+            << ", " << placeholders << " placeholders, " << drawnShare * 100 << "% drawn)\n";
   return 0;
 }

@@ -1,0 +1,154 @@
+#include "window/SpriteCache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <vector>
+
+#include "engine/Log.h"
+
+namespace driftholm::window {
+
+using engine::Log;
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, const SpriteBook& book) : renderer_(renderer), book_(book) {}
+
+SpriteCache::~SpriteCache() {
+  for (auto& [key, s] : sprites_) {
+    for (Made& m : s.made) {
+      if (m.texture) SDL_DestroyTexture(m.texture);
+    }
+  }
+}
+
+int SpriteCache::StepFor(float pixels) {
+  for (int s : kSteps) {
+    if (pixels <= static_cast<float>(s)) return s;
+  }
+  return kSteps.back();
+}
+
+void SpriteCache::BeginFrame(bool unlimited) {
+  ++frame_;
+  spentMs_ = 0;
+  unlimited_ = unlimited;
+  if (frame_ % 120 == 0) Sweep();
+}
+
+SpriteCache::Sprite* SpriteCache::Open(std::string_view key) {
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    const SpriteEntry* e = book_.Find(key);
+    if (!e) return nullptr;
+    it = sprites_.emplace(std::string(key), Sprite{}).first;
+    std::string why;
+    it->second.doc = SvgDocument::Load(book_.dataDir() / e->file, &why);
+    if (!it->second.doc) {
+      it->second.failed = true;
+      Log::Error("sprite " + std::string(key) + " draws as a placeholder: " + why);
+    }
+  }
+  return it->second.failed ? nullptr : &it->second;
+}
+
+bool SpriteCache::HasArt(std::string_view key) const {
+  if (!book_.Find(key)) return false;
+  auto it = sprites_.find(key);
+  return it == sprites_.end() || !it->second.failed;
+}
+
+namespace {
+// The one colour of the middle cell, when it is one opaque colour.
+bool FlatCentre(const std::vector<std::uint8_t>& rgba, int w, int h, const SpriteEntry& e, ImU32& colour) {
+  const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
+  const int x0 = static_cast<int>(std::ceil(e.border.x * sx)) + 1, x1 = w - static_cast<int>(std::ceil(e.border.z * sx)) - 1;
+  const int y0 = static_cast<int>(std::ceil(e.border.w * sy)) + 1, y1 = h - static_cast<int>(std::ceil(e.border.y * sy)) - 1;
+  if (x1 <= x0 || y1 <= y0) return false;
+  const std::uint8_t* first = &rgba[(static_cast<std::size_t>(y0) * w + x0) * 4];
+  if (first[3] != 255) return false;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+      for (int c = 0; c < 4; ++c) {
+        if (std::abs(p[c] - first[c]) > 2) return false;
+      }
+    }
+  }
+  colour = IM_COL32(first[0], first[1], first[2], 255);
+  return true;
+}
+}  // namespace
+
+bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
+  auto start = std::chrono::steady_clock::now();
+  const float aspect = s.doc->width() / s.doc->height();
+  const int side = kSteps[step];
+  int w = aspect >= 1 ? side : std::max(1, static_cast<int>(std::lround(side * aspect)));
+  int h = aspect >= 1 ? std::max(1, static_cast<int>(std::lround(side / aspect))) : side;
+  std::vector<std::uint8_t> rgba;
+  bool ok = s.doc->Render(w, h, rgba);
+  SDL_Texture* t = ok ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+  if (t) {
+    SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    s.made[step] = {t, w, h, frame_, false, 0};
+    if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
+    ++rasterised_;
+  } else {
+    s.failed = true;  // a document that cannot be drawn will not draw next time either
+    Log::Error(std::string("a sprite could not be rasterised: ") + (ok ? SDL_GetError() : "render failed"));
+  }
+  spentMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return t != nullptr;
+}
+
+SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
+  Sprite* s = Open(key);
+  if (!s) return {};
+  const int want = StepFor(pixels);
+  std::size_t step = 0;
+  while (kSteps[step] != want) ++step;
+  Made* m = &s->made[step];
+  if (!m->texture) {
+    if (unlimited_ || spentMs_ < kFrameBudgetMs) {
+      if (!Make(*s, *book_.Find(key), step)) return {};
+    } else {
+      // Over budget: the nearest size already made stands in for this frame.
+      m = nullptr;
+      for (std::size_t d = 1; d < kSteps.size() && !m; ++d) {
+        if (step + d < kSteps.size() && s->made[step + d].texture) m = &s->made[step + d];
+        else if (step >= d && s->made[step - d].texture) m = &s->made[step - d];
+      }
+      if (!m) {
+        SpriteTexture later;
+        later.pending = true;
+        return later;
+      }
+    }
+  }
+  m->used = frame_;
+  return {reinterpret_cast<ImTextureID>(m->texture), m->w, m->h, m->flatCentre, m->centre};
+}
+
+void SpriteCache::Sweep() {
+  for (auto& [key, s] : sprites_) {
+    for (Made& m : s.made) {
+      if (m.texture && frame_ - m.used > kKeepFrames) {
+        SDL_DestroyTexture(m.texture);
+        m = Made{};
+      }
+    }
+  }
+}
+
+std::size_t SpriteCache::textures() const {
+  std::size_t n = 0;
+  for (const auto& [key, s] : sprites_) {
+    for (const Made& m : s.made) n += m.texture != nullptr;
+  }
+  return n;
+}
+
+}  // namespace driftholm::window

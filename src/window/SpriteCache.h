@@ -1,0 +1,83 @@
+#pragma once
+// Textures of our SVG sprites, rasterised at the size they are drawn at (rounded up to a few
+// steps, so a zoom does not rasterise every frame) and kept until they go unused for a while.
+// Rasterising is the slow part: a frame spends at most its budget on it, and a sprite still
+// waiting draws from a size already made (or, the first time, as its placeholder for a frame).
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include "window/SpriteBook.h"
+#include "window/SvgRaster.h"
+
+namespace driftholm::window {
+
+struct SpriteTexture {
+  ImTextureID id = nullptr;
+  int w = 0, h = 0;
+  // A nine-sliced sprite whose middle is one opaque colour: the middle can be a plain fill,
+  // which a software renderer draws many times faster than a stretched texture.
+  bool flatCentre = false;
+  ImU32 centre = 0;
+  // No texture yet, but there is art: it comes within a frame or two (nothing is drawn till then).
+  bool pending = false;
+  explicit operator bool() const { return id != nullptr; }
+};
+
+class SpriteCache {
+ public:
+  static constexpr std::array<int, 12> kSteps{16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768};
+  static constexpr double kFrameBudgetMs = 6;
+  static constexpr long long kKeepFrames = 600;  // unused this long, a texture is let go
+
+  SpriteCache(SDL_Renderer* renderer, const SpriteBook& book);
+  ~SpriteCache();
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+
+  // Starts a frame; `unlimited` lifts the budget (a screenshot's frame draws everything in full).
+  void BeginFrame(bool unlimited);
+  // The sprite drawn `pixels` tall (its larger side, for wide sprites); empty when the key has no
+  // art, its file cannot be read, or it waits for the next frame's budget.
+  SpriteTexture Get(std::string_view key, float pixels);
+  // The key has art in the manifest whose file could be read (so far).
+  bool HasArt(std::string_view key) const;
+  const SpriteEntry* Entry(std::string_view key) const { return book_.Find(key); }
+
+  // The step a size is rasterised at.
+  static int StepFor(float pixels);
+  std::size_t textures() const;
+  long long rasterised() const { return rasterised_; }
+
+ private:
+  struct Made {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long long used = 0;
+    bool flatCentre = false;
+    ImU32 centre = 0;
+  };
+  struct Sprite {
+    std::unique_ptr<SvgDocument> doc;
+    bool failed = false;
+    std::array<Made, kSteps.size()> made{};
+  };
+  Sprite* Open(std::string_view key);
+  bool Make(Sprite& s, const SpriteEntry& e, std::size_t step);
+  void Sweep();
+
+  SDL_Renderer* renderer_;
+  const SpriteBook& book_;
+  std::map<std::string, Sprite, std::less<>> sprites_;
+  long long frame_ = 0;
+  double spentMs_ = 0;
+  bool unlimited_ = false;
+  long long rasterised_ = 0;
+};
+
+}  // namespace driftholm::window
