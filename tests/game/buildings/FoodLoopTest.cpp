@@ -336,3 +336,24 @@ TEST_F(FoodLoop, TheTappedHarvestScoopsTheBatchIntoTheStorageAndThePoolGrowsAgai
   GameOutlets::Get().updateMission = missions;
   EXPECT_LT(pool.postSeat.time, pool.workTime) << "growing again";
 }
+
+TEST_F(FoodLoop, ACookWhoseFoodIsGoneWhenItReachesTheFishCooksNothing) {
+  for (auto& stove : kitchen->WorkSeatList) stove->StopWork();
+  kitchen->WorkWaitList.clear();
+  KitchenWorkSeat& stove = *kitchen->WorkSeatList.front();
+  Character* cook = Spawn(SurvivorType::Chef);
+  cook->behaviorType = CharBehaviorType::Work;
+  cook->workType = WorkType::Chef;
+  Line(kitchen->eatCQueue.get(), Spawn(SurvivorType::Normal));
+  G::dc().GetItems(G::FOOD) = Currency(kitchen->KitchenUseFood());
+  stove.SeatWorkCharacter(cook);
+  ASSERT_EQ(stove.kitchenWorkState, KitchenWorkState::GoRead);
+  // Spent elsewhere while the cook walks to the fridge.
+  G::dc().GetItems(G::FOOD) = Currency(0);
+  for (int i = 0; i < 20 * 60 && stove.kitchenWorkState == KitchenWorkState::GoRead; ++i) Frames(1);
+  EXPECT_EQ(stove.kitchenWorkState, KitchenWorkState::Idle) << "no plate without its Food";
+  EXPECT_EQ(stove.ReadSeat.seatState, SeatState::Idle);
+  EXPECT_EQ(stove.WorkSeat.seatState, SeatState::Idle);
+  EXPECT_EQ(kitchen->goreadnumber, 0);
+  EXPECT_EQ(G::dc().GetItems(G::FOOD), Currency(0)) << "nothing was taken";
+}
