@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
@@ -244,12 +245,38 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
 
 void Bedroom::UnitUnlock(int id) {
   if (id >= kFirstBed && id < kFirstBed + kBeds && !lstBedroomSeat.empty()) {
+    if (Seat* ani = curLevelModel ? SeatOn(curLevelModel->transform(), "UpgradePropAni") : nullptr) {
+      if (engine::GameObject* g = ani->At(id - kFirstBed)) g->SetActive(false);
+    }
     BedroomSeat& bed = lstBedroomSeat[static_cast<std::size_t>(id - kFirstBed)];
     if (auto* item = bed.unlockItem.get()) {
       item->SetActive(true);
       LevelUpFx(item, LevelUpFxType::XZScale);
     }
+    if (bed.IsUnlock() && BuildManager::Instance()->init && bed.trans) {
+      EffectManager::Instance()->GetLevelUpExp(bed.trans->position() + Vec3{0, 1, 0});
+    }
   }
+}
+
+void Bedroom::MakeUpgrade() {
+  // Work shows on every bed that stands while the building is made.
+  if (Seat* ani = curLevelModel ? SeatOn(curLevelModel->transform(), "UpgradePropAni") : nullptr) {
+    for (int i = 0; i < kBeds && i < static_cast<int>(lstBedroomSeat.size()); ++i) {
+      if (engine::GameObject* g = ani->At(i)) g->SetActive(lstBedroomSeat[static_cast<std::size_t>(i)].IsUnlock());
+    }
+  }
+  if (!curLevelModel || !curLevelModel->transform()->Find("MakeUpgrade")) engine::Log::Error("请将 MakeUpgrade 摆放在正确位置");
+  BuildSceneBase::MakeUpgrade();
+}
+
+void Bedroom::MakeUnlockUnit(int id) {
+  if (id >= kFirstBed && id < kFirstBed + kBeds) {
+    if (Seat* ani = curLevelModel ? SeatOn(curLevelModel->transform(), "UpgradePropAni") : nullptr) {
+      if (engine::GameObject* g = ani->At(id - kFirstBed)) g->SetActive(true);
+    }
+  }
+  BuildSceneBase::MakeUnlockUnit(id);
 }
 
 void Bedroom::OhterBuildUpGrade(int buildId, int) {

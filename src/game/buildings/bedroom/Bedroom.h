@@ -61,6 +61,8 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   void Update() override;
   void ChangeModel() override;
   void UnitUnlock(int id) override;
+  void MakeUpgrade() override;
+  void MakeUnlockUnit(int unitId) override;
   void BuildUpGrade(int level) override;
   void UnitUpGrade(int unitId, int level) override;
   void OhterBuildUpGrade(int buildId, int level) override;
