@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/actors/CQueue.h"
+#include "game/actors/CharacterBody.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
@@ -29,7 +30,7 @@ class FoodLoop : public driftholm::testing::WorldFixture {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
     }
     for (auto [unit, level] : {std::pair{130101, 5}, {130401, 1}, {140101, 1}, {140102, 1}, {140103, 1}, {140201, 5},
-                               {140301, 1}, {150101, 10}}) {
+                               {140301, 1}, {140401, 1}, {150101, 10}}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
     }
     StartWorld();
@@ -356,4 +357,26 @@ TEST_F(FoodLoop, ACookWhoseFoodIsGoneWhenItReachesTheFishCooksNothing) {
   EXPECT_EQ(stove.WorkSeat.seatState, SeatState::Idle);
   EXPECT_EQ(kitchen->goreadnumber, 0);
   EXPECT_EQ(G::dc().GetItems(G::FOOD), Currency(0)) << "nothing was taken";
+}
+
+TEST_F(FoodLoop, TheCookSpeedAdShortensCuttingAndCookingWhileItRunsAndShowsOnBusyCooks) {
+  ASSERT_TRUE(kitchen->ReadTime);
+  KitchenWorkSeat& stove = *kitchen->WorkSeatList.front();
+  ASSERT_TRUE(stove.WorkTime);
+  const float cut = kitchen->ReadTime->value, cook = stove.WorkTime->value;
+  AdsEfficient::StartCookSpeed(30);
+  EXPECT_TRUE(CookSpeedAd::IsADSSpeedCook);
+  EXPECT_FLOAT_EQ(kitchen->ReadTime->value, cut * 0.5f);
+  EXPECT_FLOAT_EQ(stove.WorkTime->value, cook * 0.5f);
+  // A cook at work shows the boost; one that is not, does not.
+  Character* chef = Spawn(SurvivorType::Chef);
+  stove.WorkCharacter = engine::Handle<Character>(chef);
+  stove.ReadSeat.seatState = SeatState::Using;
+  kitchen->RefreshCookSpeedADSStatus(true);
+  EXPECT_TRUE(chef->characterBody->Held(PropName::Fx_InspireBuff));
+  stove.ReadSeat.seatState = SeatState::Idle;
+  Frames(31 * 60);
+  EXPECT_FALSE(CookSpeedAd::IsADSSpeedCook) << "over after its time";
+  EXPECT_FLOAT_EQ(kitchen->ReadTime->value, cut);
+  EXPECT_FLOAT_EQ(stove.WorkTime->value, cook);
 }
