@@ -380,3 +380,30 @@ TEST_F(FoodLoop, TheCookSpeedAdShortensCuttingAndCookingWhileItRunsAndShowsOnBus
   EXPECT_FLOAT_EQ(kitchen->ReadTime->value, cut);
   EXPECT_FLOAT_EQ(stove.WorkTime->value, cook);
 }
+
+TEST_F(FoodLoop, ACookWhoseNextPlateWouldStarveItEatsThatPlateItself) {
+  for (auto& stove : kitchen->WorkSeatList) stove->StopWork();
+  kitchen->WorkWaitList.clear();
+  KitchenWorkSeat& stove = *kitchen->WorkSeatList.front();
+  Character* cook = Spawn(SurvivorType::Chef);
+  cook->behaviorType = CharBehaviorType::Work;
+  cook->workType = WorkType::Chef;
+  float hunger = 0, stamina = 0;
+  cook->GetHungerAndStamina(StaminaSpendMeterType::Chef, hunger, stamina);
+  ASSERT_GT(hunger, 0);
+  // After serving one plate its hunger is below one more plate's cost.
+  cook->SpendHungerAndStamina(cook->hungerAStat.value - 1.5f * hunger, 0);
+  Character* first = Spawn(SurvivorType::Normal);
+  Character* second = Spawn(SurvivorType::Normal);
+  Line(kitchen->eatCQueue.get(), first);
+  Line(kitchen->eatCQueue.get(), second);
+  G::dc().GetItems(G::FOOD) = Currency(10 * kitchen->KitchenUseFood());
+  stove.SeatWorkCharacter(cook);
+  for (int i = 0; i < 120 * 60 && !stove.IsEat; ++i) Frames(1);
+  ASSERT_TRUE(stove.IsEat) << "the first plate went to the first eater";
+  EXPECT_FALSE(kitchen->eatCQueue->IsHasUser(first->transform()));
+  for (int i = 0; i < 120 * 60 && cook->postId != RaftCharPathManager::kEatPlace; ++i) Frames(1);
+  EXPECT_EQ(cook->postId, RaftCharPathManager::kEatPlace) << "it goes to eat its own plate";
+  EXPECT_FALSE(stove.WorkCharacter) << "its stove is free for another cook";
+  EXPECT_TRUE(kitchen->eatCQueue->IsHasUser(second->transform())) << "the second eater still waits";
+}
