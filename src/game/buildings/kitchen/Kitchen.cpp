@@ -11,6 +11,7 @@
 #include "game/actors/CharacterBody.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
+#include "game/buildings/BuildLock.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
@@ -84,6 +85,13 @@ float Kitchen::KitchenUseFood() const {
 void Kitchen::Start() {
   catchFish = engine::Handle<CatchFish>(dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13)));
   if (KitchenTransportTimeline* t = T_timeline.get()) t->kitchen = engine::Handle<Kitchen>(this);
+  // When the kitchen's model is shifted, its places and the people on them follow.
+  engine::Handle<Kitchen> me(this);
+  for (BuildOffset* offset : gameObject()->GetComponents<BuildOffset>()) {
+    offset->MoveEvent.Add([me] {
+      if (me) me->CharacterPosChange();
+    }, this);
+  }
 }
 
 Bar* Kitchen::EnsureBar(PostSeat& seat, Vec3 offset) {
