@@ -407,3 +407,44 @@ TEST_F(FoodLoop, ACookWhoseNextPlateWouldStarveItEatsThatPlateItself) {
   EXPECT_FALSE(stove.WorkCharacter) << "its stove is free for another cook";
   EXPECT_TRUE(kitchen->eatCQueue->IsHasUser(second->transform())) << "the second eater still waits";
 }
+
+TEST_F(FoodLoop, TheGuideSpeedsOneCatchUpTenfoldAndAFastFisherCatchesInTwoThirdsOfTheTime) {
+  auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13));
+  ASSERT_TRUE(fish && fish->workTime && !fish->queueWorkSeats.empty());
+  for (auto& s : fish->queueWorkSeats) s.Free();
+  const float W = fish->workTime->value;
+  Character* fisher = Spawn(SurvivorType::Fish);
+  fisher->behaviorType = CharBehaviorType::Work;
+  fisher->workType = WorkType::Fish;
+  PostSeat& seat = fish->queueWorkSeats.front();
+  seat.AddUser(fisher->transform());
+  seat.seatState = SeatState::Using;
+  seat.time = 0;
+  // Seconds until the storage grows by the next catch.
+  auto nextCatch = [&] {
+    const Currency before = fish->GetCatchFishCount();
+    double t = 0;
+    while (fish->GetCatchFishCount() == before && t < 4 * W) {
+      Frames(1);
+      t += 1.0 / 60;
+    }
+    return t;
+  };
+  fish->GuidanceFishSpeedUp();
+  EXPECT_NEAR(fish->workTime->value, 0.1f * W, 1e-4f);
+  EXPECT_NEAR(nextCatch(), 0.1 * W, 2.0 / 60);
+  EXPECT_FALSE(fish->IsGuidanceSpeedUp);
+  EXPECT_FLOAT_EQ(fish->workTime->value, W) << "the next cycle takes its whole time again";
+  // A second fisher, half again as fast, on the next seat.
+  ASSERT_GE(fish->queueWorkSeats.size(), 2u);
+  Character* fast = Spawn(SurvivorType::Fish);
+  fast->behaviorType = CharBehaviorType::Work;
+  fast->workType = WorkType::Fish;
+  fast->fishGainAStatTime.AddValue("test", 0.5f, BonusType::Add);
+  seat.Free();
+  PostSeat& next = fish->queueWorkSeats[1];
+  next.AddUser(fast->transform());
+  next.seatState = SeatState::Using;
+  next.time = 0;
+  EXPECT_NEAR(nextCatch(), W / 1.5, 2.0 / 60) << "a 50 % faster fisher";
+}
