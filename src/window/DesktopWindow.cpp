@@ -1,5 +1,7 @@
 #include "window/DesktopWindow.h"
 
+#include "engine/Runtime.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -203,6 +205,8 @@ const FrameProfile& DesktopWindow::profile() const { return impl_->profile; }
 bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>& step,
                         const std::function<bool()>& quitRequested) {
   Impl& m = *impl_;
+  // The window stands in for a phone: its Escape key is the phone's back key.
+  if (auto* rt = engine::Runtime::TryCurrent()) rt->SetPlatform(engine::Platform::Android);
   const double dt = run.paced ? m.frameSeconds : 1.0 / 60.0;
   const long long target = run.seconds >= 0 ? std::llround(run.seconds / dt) : -1;
   long long stepped = 0;

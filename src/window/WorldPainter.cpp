@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/Camera.h"
+#include "engine/Mesh.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
@@ -294,6 +295,9 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
       pieces_.push_back(std::move(p));
       return;
     }
+    // A mesh built at run time (the foam ring round the hull): the window draws the foam along the
+    // raft's edge its own way.
+    if (o->GetComponent<MeshRenderer>()) return;
     if (rendered && !insideBuilding) {
       // Something the window has no picture for: a labelled placeholder where it stands.
       Piece p;

@@ -114,7 +114,8 @@ def walkable_area():
             top = [(s1, b)] + [(v, b) for v in reversed(inner)] + [(s0, b)]
             rim = [[r(px), 0, r(pz)] for px, pz in bottom + top]
             polys.append({"points": rim, "area": 0})
-    return obj("WalkableArea", (0, 0, 0), None, [{"type": "NavMeshSurface", "id": 1, "polygons": polys}])
+    return obj("WalkableArea", (0, 0, 0), None, [{"type": "NavMeshSurface", "id": 1, "polygons": polys},
+                                                 {"type": "NavMeshSurfaceNavigation", "id": 1}])
 
 
 # ---------------------------------------------------------------- level models
@@ -499,15 +500,60 @@ def building_scene(bid, kind, origin):
     elif kind == "Bedroom":
         kids.append(queue("LockWaitQueue", [p(2.4 + 0.6 * k, 3.0) for k in range(6)]))
         comp["LockWaitQueue"] = "Bedroom/LockWaitQueue"
-    # The building takes the taps on its place of the raft, locked or not.
-    tap = [{"type": "BuildingTag", "buildId": bid, "tagId": bid},
+    # The building takes the taps on its place of the raft, locked or not; the camera frames its
+    # plot and the deck round it.
+    kids.append(obj("CameraArea", (0, 0, 0), scale=[9, 1, 9]))
+    tap = [{"type": "BuildingTag", "buildId": bid, "tagId": bid,
+            "cameraList": [{"level": 0, "cameraArea": f"{kind}/CameraArea", "offsetSize": 2}]},
            {"type": "BoxCollider", "center": [0, 1, 0], "size": [2 * BODY, 2, 2 * BODY]}]
+    if kind in REPAIRED:
+        kids.append(repair_point(bid, kind))
     return obj(kind, p(x, z), kids, [comp] + tap, tag="Building", layer=BUILDING_LAYER)
+
+
+# The buildings with a damaged spot; the world's repair table gives each its series of repairs.
+REPAIRED = ("Camp", "CatchMaterial", "CatchFish", "Kitchen", "Bedroom")
+
+
+def repair_point(bid, kind):
+    """A damaged spot: its marker floats above the roof, where a tap reaches it first."""
+    base = f"{kind}/RepairPoint"
+    kids = [obj("ShowPoint", (0, 4.5, 0), None, [{"type": "SphereCollider", "radius": 1}], active=False,
+                tag="Repairbuilding"),
+            obj("StartRepairFx", (0, 0, 0), active=False),
+            obj("EndRepairFx", (0, 0, 0), active=False)]
+    comp = {"type": "RestorePoint", "buildingType": bid, "showPoint": f"{base}/ShowPoint",
+            "startRepairFx": f"{base}/StartRepairFx", "endRepairFx": f"{base}/EndRepairFx"}
+    return obj("RepairPoint", p(1.5, 1.5), kids, [comp])
+
+
+def hull():
+    """The raft's hull at the waterline (what the foam ring is cast round), the registry of the
+    walkable surfaces and the camera registry of the buildings' tags."""
+    x0, z0, x1, z1 = DECK
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    return [obj("RaftHull", p(cx, cz), None,
+                [{"type": "MeshFilter"},
+                 {"type": "BoxCollider", "center": [0, -0.25, 0], "size": [r(x1 - x0), 1, r(z1 - z0)]}]),
+            obj("FoamRing", (0, 0, 0), None, [{"type": "FoamMeshCreate", "meshObj": "RaftHull"}]),
+            obj("NavigationManager", (0, 0, 0), None,
+                [{"type": "NavigationManager", "navMeshSurfaceNavigations": ["WalkableArea"]}]),
+            obj("ShotManager", (0, 0, 0), [task_arrow()],
+                [{"type": "ShotManager", "taskTipsPrefabs": "ShotManager/TaskArrow"}])]
+
+
+def task_arrow():
+    """The task arrow's model, copied above each building: high over the roof, where a tap meets
+    it before the building."""
+    return obj("TaskArrow", (0, 3.5, 0), [obj("Arrow", (0, 0, 0), None, [renderer()])],
+               [{"type": "UpgradeArrowSign"}, {"type": "SphereCollider", "radius": 1.2}],
+               active=False, tag="UpgradeArrow")
 
 
 def world_scene():
     roots = [building_scene(bid, kind, o) for bid, kind, o in BUILDINGS]
     roots.append(walkable_area())
+    roots += hull()
     # Fish building to the kitchen (1) and back (2), along the deck between the rows.
     fx, fz = ORIGIN["CatchFish"]
     kx, kz = ORIGIN["Kitchen"]

@@ -1,6 +1,7 @@
 // Scene data readers for the engine's own components.
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
+#include "engine/Mesh.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -35,6 +36,12 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<NavMeshSurface>("NavMeshSurface");
   SceneComponents::Register<Renderer>("Renderer");
   SceneComponents::Register<Text>("Text");
+  // A mesh filter from data holds an empty mesh that code fills (or measures by its colliders).
+  SceneComponents::Register("MeshFilter", [](GameObject& o, const Json&, SceneReadContext&) -> Component* {
+    auto* f = o.AddComponent<MeshFilter>();
+    if (!f->mesh) f->mesh = std::make_shared<Mesh>();
+    return f;
+  });
 
   // "controller": the resource path of an animator controller file.
   SceneComponents::Register("Animator", [](GameObject& o, const Json& j, SceneReadContext& ctx) -> Component* {

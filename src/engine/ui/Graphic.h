@@ -8,6 +8,7 @@
 namespace driftholm::engine {
 
 class Canvas;
+struct UIMesh;
 
 class Graphic : public Component {
  public:
@@ -22,6 +23,8 @@ class Graphic : public Component {
   // The rectangle that takes taps, in the graphic's own space.
   Rect raycastRect() const;
   virtual void SetNativeSize() {}
+  // The graphic's own vertices before mesh effects (UIMesh.h): its rectangle as one quad.
+  virtual void OnPopulateMesh(UIMesh& mesh) const;
 };
 
 class Image : public Graphic {

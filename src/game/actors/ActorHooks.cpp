@@ -8,6 +8,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -26,6 +27,11 @@ void RegisterActorHooks() {
   });
   Startup::On(StartupPhase::InitDirectors, "actors", [](GameManager&) { DirectorManager::Instance()->Init(); });
 
+  auto& hud = HudOutlets::Get();
+  hud.unlockSurvivors = [] { SurvivorGameManager::Instance()->IsUnlock = true; };
+  hud.addDirectorCards = [](int directorId, int count, const std::string& channel) {
+    StandInCall("DirectorManager.AddDirectorCards " + std::to_string(directorId) + " " + std::to_string(count) + " " + channel);
+  };
   // What the buildings ask of the directors, the characters and the effects.
   auto& slots = upgrade_outlets::Bind();
   slots.directorLevel = [](int id) { return DirectorManager::Instance()->GetDiretorLevel(id); };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "game/ui/EmojiType.h"
+
 namespace driftholm {
 
 enum class CharacterType : int { None = 0, Character = 1, Director = 2, Survivor = 3 };
@@ -63,23 +65,6 @@ enum class PropName : int {
 };
 // A place of a queue or a post: free, walked to, stood on.
 enum class SeatState : int { Nothing = 0, Idle = 1, Going = 2, Using = 3 };
-// The bubbles of the world canvas.
-enum class EmojiType : int {
-  Time = 0,
-  Seat = 1,
-  Angry = 2,
-  Work = 3,
-  Idle = 4,
-  Bed = 5,
-  Food = 6,
-  Fridge = 7,
-  Warehouse = 8,
-  Cold = 9,
-  Marvel = 10,
-  Breed = 11,
-  happy = 12,
-  woodMaterial = 13,
-};
 
 // The names of an enum's values, in value order. Specialised below for every enum above.
 template <class E>

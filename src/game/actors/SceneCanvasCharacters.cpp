@@ -53,23 +53,39 @@ void SceneCanvasCharacters::RemoveStateBar(engine::Transform* follow) {
   if (!WorldLabels::IsNull()) WorldLabels::Instance()->RemoveStateBar(follow);
 }
 
+// Bubbles and floating values are the world canvas's own once it has their signs; a canvas
+// without them (or none) leaves them to the built-in labels.
 void SceneCanvasCharacters::ShowEmoji(engine::Transform* follow, EmojiType type, engine::Vec3 offset) {
+  if (SceneCanvas* canvas = Canvas(); canvas && canvas->ShowEmoji(follow, type, offset)) return;
   WorldLabels::Instance()->ShowEmoji(follow, type, offset);
 }
 
 void SceneCanvasCharacters::HideEmoji(engine::Transform* follow) {
+  if (SceneCanvas* canvas = Canvas()) canvas->HideEmoji(follow);
   if (!WorldLabels::IsNull()) WorldLabels::Instance()->HideEmoji(follow);
 }
 
 void SceneCanvasCharacters::ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startOffset) {
+  if (SceneCanvas* canvas = Canvas(); canvas && canvas->hungerValue) {
+    canvas->ShowHungerValue(value, character, startOffset);
+    return;
+  }
   WorldLabels::Instance()->ShowHungerValue(value, character, startOffset);
 }
 
 void SceneCanvasCharacters::ShowStaminaValue(float value, engine::Transform* character, engine::Vec3 startOffset) {
+  if (SceneCanvas* canvas = Canvas(); canvas && canvas->hungerValue && canvas->staminaValue) {
+    canvas->ShowStaminaValue(value, character, startOffset);
+    return;
+  }
   WorldLabels::Instance()->ShowStaminaValue(value, character, startOffset);
 }
 
 void SceneCanvasCharacters::ShowFoodValue(float value, engine::Transform* character, engine::Vec3 offset) {
+  if (SceneCanvas* canvas = Canvas(); canvas && canvas->hungerValue && canvas->foodValue) {
+    canvas->ShowFoodValue(value, character, offset);
+    return;
+  }
   WorldLabels::Instance()->ShowFoodValue(value, character, offset);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The characters' canvas once the world canvas is in: hunger and stamina bars are the world
-// canvas's own state bars; bubbles and floating values, which it does not hand out, stay with
-// the built-in WorldLabels.
+// The characters' canvas once the world canvas is in: hunger and stamina bars, bubbles and
+// floating values are the world canvas's own; without a world canvas the built-in WorldLabels
+// stand in.
 #include <map>
 #include <memory>
 

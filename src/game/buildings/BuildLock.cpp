@@ -96,15 +96,4 @@ void BuildOffset::OnDestroy() {
   if (BuildManager* registry = LiveRegistry()) registry->RemoveBuildOffset(this);
 }
 
-// ---------------------------------------------------------------- unlock hints
-
-void BuildUnlockTips::Init(int id) {
-  BuildId = id;
-  BuildManager::Instance()->AddTips(this);
-}
-
-void BuildUnlockTips::OnDestroy() {
-  if (BuildManager* registry = LiveRegistry()) registry->RemoveTips(this);
-}
-
 }  // namespace driftholm

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
 #include "engine/Assets.h"
 #include "game/core/ResourceMgr.h"

@@ -7,9 +7,11 @@
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
-#include "game/buildings/BuildUnlockTips.h"
+#include "engine/physics/Collider.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/BuildUnlockTips.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/ui/UIAnimation.h"
@@ -196,11 +198,24 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
       txtMakeBuildingTime = engine::Handle<engine::TextGraphic>(text);
     }
   }
+  // The new model's tags (its construction tip's among them) replace the old model's in the
+  // camera registry.
+  ShotManager::Instance()->ResetCollider(curLevelModel);
   if (!taskTipsTag) {
-    taskTipsTag = engine::GameObject::Create("UpgradeArrow");
-    taskTipsTag->transform()->SetParent(transform(), false);
-    taskTipsTag->SetTag("UpgradeArrow");
-    engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
+    if (engine::GameObject* arrowModel = ShotManager::Instance()->taskTipsPrefabs.get()) {
+      taskTipsTag = engine::Instantiate(arrowModel, transform());
+      taskTipsTag->transform()->SetLocalPosition(arrowModel->transform()->localPosition());
+      taskTipsTag->GetOrAddComponent<UpgradeArrowSign>();
+    } else {
+      // A world without an arrow model gets a plain one, above the roof where taps reach it.
+      taskTipsTag = engine::GameObject::Create("UpgradeArrow");
+      taskTipsTag->transform()->SetParent(transform(), false);
+      taskTipsTag->transform()->SetLocalPosition({0, kTaskArrowHeight, 0});
+      taskTipsTag->SetTag("UpgradeArrow");
+      taskTipsTag->AddComponent<UpgradeArrowSign>();
+      taskTipsTag->AddComponent<engine::SphereCollider>()->radius = 1.2f;
+      engine::GameObject::Create("Arrow")->transform()->SetParent(taskTipsTag->transform(), false);
+    }
     taskTipsTag->SetActive(false);
   }
   if (auto* directorPos = model->Find("DirectorPos")) out::ResetDirectorPos(directorPos->gameObject());
@@ -220,7 +235,7 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
 
 void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   if (!BuildManager::Instance()->init) return;
-  StandInCall("UpgradeGreenFxMgr.ShowFx " + std::to_string(unitIdUp));
+  upgrade_outlets::ShowGreenFx(unitIdUp);
 }
 
 int BuildSceneBase::GetUnit(int id) const {
@@ -254,7 +269,9 @@ engine::Routine BuildSceneBase::WaitBarrierThenTaskTips(bool isShow, int mission
 void BuildSceneBase::ApplyTaskTips(bool isShow, int missionId) {
   if (!taskTipsTag) return;
   taskTipsTag->SetActive(isShow);
-  if (isShow) taskMissionId = missionId;
+  if (!isShow) return;
+  taskMissionId = missionId;
+  if (auto* sign = taskTipsTag->GetComponent<UpgradeArrowSign>()) sign->targetMission = missionId;
 }
 
 void BuildSceneBase::UpgradeHideShowTaskTips(bool isShow) {

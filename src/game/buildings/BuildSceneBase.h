@@ -53,6 +53,8 @@ class BuildSceneBase : public engine::Component {
   engine::Handle<BuildUnlockTimeText> buildUnlockTimeText;
   engine::Transform* buildUnlockTimePoint = nullptr;
   engine::GameObject* taskTipsTag = nullptr;
+  // How high over the building a task arrow made without a model floats.
+  static constexpr float kTaskArrowHeight = 3.5f;
   engine::GameObject* makeBuildingTip = nullptr;
   // The first text under the construction tip: the time left of a running construction.
   engine::Handle<engine::TextGraphic> txtMakeBuildingTime;

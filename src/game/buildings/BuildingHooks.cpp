@@ -1,11 +1,18 @@
 #include "game/buildings/BuildingHooks.h"
 
+#include <any>
+
+#include "engine/AssetsPrefabs.h"
+#include "game/buildings/BuildUnit.h"
+#include "game/buildings/BuildingServices.h"
+#include "game/buildings/RepairPanel.h"
 #include "engine/Runtime.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 namespace {
@@ -37,6 +44,8 @@ void RegisterBuildingHooks() {
   Startup::On(StartupPhase::InitComplete, "buildings", [](GameManager&) { RepairCtrl::Instance()->IninValue(); });
   Startup::WaitFor(StartupPhase::StartClock, "buildings", [](GameManager&) { return BuildManager::Instance()->init; });
 
+  if (!engine::PrefabRegistry::Exists("RepairPanel")) engine::PrefabRegistry::Register("RepairPanel", BuildRepairPanel);
+
   auto& out = GameOutlets::Get();
   out.findWarehouse = [] { return FindWarehouse(); };
   out.stockAdded = [](ResourcesType type, const Currency& amount, int warehouseIndex) {
@@ -46,12 +55,27 @@ void RegisterBuildingHooks() {
     if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
   };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
-  // A tap on a building reaches the registry through the tag on the object hit or above it.
+  // A tap on a building reaches the registry through the tag on the object hit or above it; a tap
+  // on a repair point's marker opens its repair panel.
   out.tapBuilding = [](engine::GameObject& hit) {
     if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
   };
-  out.tapRepairPoint = [](engine::GameObject&) { StandInCall("RepairPanel.ShowPanel"); };
+  out.tapRepairPoint = [](engine::GameObject& hit) {
+    if (auto* point = hit.GetComponentInParent<RestorePoint>()) {
+      UIManager::Instance()->ShowUI("RepairPanel", PanelArgs{std::any(point)});
+    }
+  };
 
+  // Framing buildings for the camera.
+  out.frameTag = [](int tagId, CameraPosType type, engine::Vec3& point, float& size) {
+    return ShotManager::Instance()->GetNowLevelPos(tagId, type, point, size);
+  };
+  out.tagFollows = [](int tagId) { return ShotManager::Instance()->IsFollow(tagId); };
+  out.tagFollowTarget = [](int tagId) -> engine::Transform* {
+    engine::GameObject* follow = ShotManager::Instance()->GetCameraFollow(tagId);
+    return follow ? follow->transform() : nullptr;
+  };
+  out.upgradePanelShowOrHide = [](bool isShow) { BuildManager::Instance()->UpradePanelShowOrHide(isShow); };
   auto& links = Links();
   links.currentUnits = [](int buildingId) {
     std::vector<std::pair<int, bool>> units;
@@ -68,7 +92,9 @@ void RegisterBuildingHooks() {
     UpgradeManager* um = Upgrades();
     return um ? um->GetUnitValue(unitId) : 0.0f;
   };
-  links.checkRepairButtonTip = [] { StandInCall("RepairCtrl.CheckRepairButtonTip"); };
+  links.checkRepairButtonTip = [] {
+    if (!RepairCtrl::IsNull()) RepairCtrl::Instance()->CheckRepairButtonTip();
+  };
 }
 
 }  // namespace driftholm

@@ -1,6 +1,5 @@
 #pragma once
-// The one header callers include for the building services, and the stand-in for the part of the
-// building framework that has not landed yet (repair points).
+// The one header callers include for the building services.
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +8,8 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/BuildingModel.h"
+#include "game/buildings/RepairCtrl.h"
+#include "game/buildings/ShotManager.h"
 #include "game/buildings/UnitModel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/Warehouse.h"
@@ -19,10 +20,5 @@
 #include "game/core/StandIn.h"
 
 namespace driftholm {
-
-class RepairCtrl : public SingleInstance<RepairCtrl> {
- public:
-  void IninValue() { StandInCall("RepairCtrl.IninValue"); }
-};
 
 }  // namespace driftholm

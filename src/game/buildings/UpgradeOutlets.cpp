@@ -2,6 +2,8 @@
 
 #include "engine/StaticState.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/RepairCtrl.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -161,7 +163,32 @@ std::string Text(const std::string& key) {
 void CheckSingleConditionStatus(const std::string& condition) {
   Note("CollectionManager.CheckSingleConditionStatus(" + condition + ")");
 }
-void UpdateRepairState() { Note("RepairCtrl.UpdateRepairState(UpgradeValue)"); }
+void UpdateRepairState() { RepairCtrl::Instance()->UpdateRepairState(RepairLimitType::UpgradeValue); }
+
+float GetFoodIncome() {
+  GameManager* gm = ExistingGameManager();
+  return gm ? gm->GetFoodIncome().GetValueFloat() : 0.0f;
+}
+
+bool GuideFinished() {
+  const auto& finished = Links().isGuideFinished;
+  return !finished || finished();
+}
+
+engine::GameObject* SceneHandTemplate() { return nullptr; }
+
+GreenFxSlots& GreenFx() {
+  static GreenFxSlots slots;
+  return slots;
+}
+
+void ShowGreenFx(int unitId) {
+  if (GreenFx().showFx) GreenFx().showFx(unitId);
+}
+
+void ResetGreenFxTags(engine::GameObject* target) {
+  if (GreenFx().resetCollider) GreenFx().resetCollider(target);
+}
 void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
 void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
 

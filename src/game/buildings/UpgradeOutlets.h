@@ -17,6 +17,9 @@
 
 namespace driftholm {
 class GameManager;
+namespace engine {
+class GameObject;
+}
 class Character;
 }
 
@@ -108,6 +111,21 @@ std::string Text(const std::string& key);
 // Other features.
 void CheckSingleConditionStatus(const std::string& condition);
 void UpdateRepairState();
+// The food income per minute of the world (the repair points' UpgradeValue condition).
+float GetFoodIncome();
+// The novice guide is finished (unbound tutorial: it is).
+bool GuideFinished();
+// The pointing hand of the tutorial, when it has one.
+engine::GameObject* SceneHandTemplate();
+// The green upgrade effect manager of the upgrade panel: shows a unit's markers, and re-registers
+// the unit effect tags under a new model. Bound by the panels.
+struct GreenFxSlots {
+  std::function<void(int unitId)> showFx;
+  std::function<void(engine::GameObject* target)> resetCollider;
+};
+GreenFxSlots& GreenFx();
+void ShowGreenFx(int unitId);
+void ResetGreenFxTags(engine::GameObject* target);
 void UnitLevelEvent(int unitId, int level);
 void BuildLevelEvent(int buildingId, int level);
 

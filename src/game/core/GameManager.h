@@ -8,9 +8,11 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/Math.h"
 #include "game/core/CallBack.h"
+#include "game/core/CameraPosType.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
@@ -21,6 +23,13 @@ class MainUI;
 struct LevelRelationAdsConfig;
 class Warehouse;
 class UserInput;
+
+// An icon of the scene that looks different per world (the settings panel's).
+struct SceneIcon {
+  int worldId = 0;
+  std::string sprite;
+  engine::GameObject* iconObj = nullptr;  // holds an image
+};
 
 // A handler on a type's resource events; Detach takes it back.
 struct ResSubscription {
@@ -62,12 +71,30 @@ class GameManager : public SingleInstance<GameManager> {
   void ControlStationary(engine::Vec2 pos);
   void ControlEnd(engine::Vec2 pos);
   void OnClick(engine::Vec2 pos);
+  void OnClick(float x, float y) { OnClick(engine::Vec2{x, y}); }
   // The layers and tags taps are routed by.
   static constexpr int kIgnoreTapsLayer = 2;
   static constexpr int kFlotsamLayer = 14;
   static constexpr int kBreedingPoolLayer = 16;
   static constexpr int kBuildingsLayer = 10;
   static constexpr float kTapRayLength = 500;
+
+  // ---- the HUD's unlock lists and view services
+  std::vector<std::string> MainUI_MissionList;
+  std::vector<std::string> MainUI_StarLvList;
+  // The resource bar is up (the shop reads it to choose its own rows).
+  bool isShowRes = false;
+
+  void MainUIDataInit();
+  void MissionCompleteUpdateUI();
+  void StarLvUPUpdateUI();
+  void GMMissionCompleteUpdateUI();
+  void GMStarLvUPUpdateUI();
+  void UpdateCamera(int tagId, CameraPosType cameraPosType, CallBack<> finishCallBack = {}, float duration = 0.6f);
+  void BaseSceneReplaceSprite(const std::vector<SceneIcon>& sceneIcons);
+  void BaseSceneShowOrHideObj(const std::vector<engine::GameObject*>& objects);
+  void UpradePanelShowOrHide(bool isShow);
+  void PlayShake();
 
   void DelayAction(float time, std::function<void()> action);
   void ReloadLevel();

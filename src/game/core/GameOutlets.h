@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "game/core/CameraPosType.h"
 #include "game/core/ConditionType.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
@@ -16,6 +17,10 @@ namespace driftholm {
 
 class MainUI;
 class Warehouse;
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
 
 struct GameOutlets {
   // The HUD shows the wallet's new amount of a resource (ui).
@@ -60,6 +65,23 @@ struct GameOutlets {
   std::function<void(engine::GameObject& hit)> tapBoat;
   std::function<void(engine::GameObject& hit)> tapSceneItem;
   std::function<void(engine::GameObject& hit)> tapUpgradeArrow;
+
+  // ---- the HUD's unlock lists
+  std::function<void(const std::string& element)> unlockMainUI;  // ui
+  std::function<int()> starLevel;                                 // unbound: the wallet's Star
+  std::function<int()> missionFinishCount;                        // progression; unbound: 0
+  std::function<bool(int missionId)> isMissionGotRewards;         // progression; unbound: false
+  std::function<int()> currentMissionCount;                       // progression; unbound: 0
+
+  // ---- framing a building (buildings, panels)
+  // The stored camera point and size of a tag for a purpose; false when the tag is unknown.
+  std::function<bool(int tagId, CameraPosType type, engine::Vec3& point, float& size)> frameTag;
+  std::function<bool(int tagId)> tagFollows;
+  std::function<engine::Transform*(int tagId)> tagFollowTarget;
+  // The offset that keeps a framed building above the upgrade panel; unbound: none.
+  std::function<engine::Vec3(float cameraSize)> upgradePanelOffset;
+  // The upgrade panel opens (false) or closes (true).
+  std::function<void(bool isShow)> upgradePanelShowOrHide;
 
   static GameOutlets& Get();
 };

@@ -2,11 +2,13 @@
 
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/CoreLinks.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/GameSceneManager.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
 
@@ -29,8 +31,30 @@ void RegisterProgressionHooks() {
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     MissionManager::Instance()->UpdateMission(type, amount, targetId);
   };
-  GameOutlets::Get().tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
-  GameOutlets::Get().tapUpgradeArrow = [](engine::GameObject&) { StandInCall("MissionManager.MissionTipGuide"); };
+  auto& out = GameOutlets::Get();
+  out.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
+  out.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
+  out.currentMissionCount = [] { return 0; };
+  out.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  out.tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
+  // The task arrow leads to its mission.
+  out.tapUpgradeArrow = [](engine::GameObject& hit) {
+    if (auto* sign = hit.GetComponentInParent<UpgradeArrowSign>()) MissionManager::Instance()->MissionTipGuide(sign->targetMission);
+  };
+
+  auto& hud = HudOutlets::Get();
+  hud.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  hud.starMaxExp = [] { return StarLevelManager::Instance()->GetCurMaxExp(); };
+  hud.starProgress = [] { return StarLevelManager::Instance()->GetSceneProgress(); };
+  hud.onStarLevelChanged = [](std::function<void(int)> handler, const engine::Object* owner) {
+    StarLevelManager::Instance()->starAct.Add(std::move(handler), owner);
+  };
+  hud.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
+  hud.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
+  hud.missionTipGuide = [](int id) { MissionManager::Instance()->MissionTipGuide(id); };
+  hud.unlockDrops = [] {
+    if (auto* scene = GameSceneManager::Instance(); scene && scene->dropCtrl) scene->dropCtrl->Unlock();
+  };
 
   OfflinePanel::RegisterPrefab();
   auto& links = Links();

@@ -4,7 +4,9 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/GameOutlets.h"
+#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
+#include "game/ui/HudOutlets.h"
 #include "game/sdk/SdkServices.h"
 
 namespace driftholm {
@@ -22,6 +24,12 @@ void RegisterSdkHooks() {
   };
   out.reportUse = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
+  };
+
+  auto& hud = HudOutlets::Get();
+  hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };
+  hud.unlockAdsItem = [](int dataId, const std::string& adsTag) {
+    StandInCall("AdsCtrl.UnlockAdsItemByAdsTag " + std::to_string(dataId) + " " + adsTag);
   };
 
   auto& links = Links();

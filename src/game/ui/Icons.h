@@ -40,6 +40,10 @@ class Icons : public engine::Component {
   void SetIconSizeInWidth(float maxWidth, float minWidth);
 
   static void ResetStatics() { machineRewardValue = nullptr; }
+  void OnCloned(const engine::CloneMap& map) override {
+    for (auto& entry : icons) entry.imgIcon = map.Remap(entry.imgIcon);
+    curShowIcon = map.Remap(curShowIcon);
+  }
 
  private:
   void UpdateChildeTextShow();

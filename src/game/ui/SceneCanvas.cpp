@@ -323,6 +323,15 @@ engine::Vec3 SceneCanvas::CameraForward() {
   return {0, 0, 1};
 }
 
+engine::Vec3 SceneCanvas::CameraRight() {
+  if (!engine::Runtime::TryCurrent()) return {1, 0, 0};
+  if (!CameraManager::IsNull()) {
+    if (engine::Camera* c = CameraManager::Instance()->camera) return c->transform()->right();
+  }
+  if (engine::Camera* c = MainCamera()) return c->transform()->right();
+  return {1, 0, 0};
+}
+
 float SceneCanvas::GetScale(float height) {
   engine::Camera* cam = MainCamera();
   const float size = cam ? cam->orthographicSize : 5;
@@ -418,6 +427,7 @@ SceneCanvas* SceneCanvas::Create() {
   sc->warehouseBuildResourcePrefab = warehouse;
   sc->fishBuildResourcePrefab = fish;
   sc->pileTextPrefab = pile;
+  sc->BuildSigns();
   sc->Awake();  // the templates arrived after its creation step
   return sc;
 }

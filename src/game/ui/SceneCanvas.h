@@ -17,11 +17,14 @@
 #include "engine/ui/Text.h"
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
+#include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
+#include "game/ui/Emoji.h"
 
 namespace driftholm {
 
 class MakeTimer;
+class GameObjectPool;
 
 struct BuildSceneUI {
   int id = 0;
@@ -159,6 +162,12 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   std::map<int, BuildSceneUI> dicBuildScenes;
   std::map<int, engine::Handle<BuildUnlockTimeText>> timeBuildingMakeUnlockDict;
 
+  // The signs of emoji bubbles and floating texts.
+  engine::Handle<engine::GameObject> moneyTextObj, municipalObj, x2ani, x4ani, hungerValue, staminaValue, foodValue,
+      resTextParent;
+  engine::Handle<Emoji> emoji;
+  std::shared_ptr<GameObjectPool> moneyTextObjPool;
+
   // The world canvas with its templates, seen through the main camera.
   static SceneCanvas* Create();
   void Awake() override;
@@ -179,8 +188,24 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   void ShowOrHide(const std::string& targetName, bool show);
   // The world size of one pixel of a 1334-pixel-high screen at the camera's zoom.
   static float GetScale(float height);
-  // The camera's forward direction (the way every world label faces).
+  // The camera's forward direction (the way every world label faces), and its right.
   static engine::Vec3 CameraForward();
+  static engine::Vec3 CameraRight();
+
+  // Emoji bubbles and floating texts.
+  engine::GameObject* ShowEmoji(engine::Transform* follow, EmojiType emojiType, engine::Vec3 offset);
+  engine::GameObject* ShowEmoji(engine::Transform* follow, EmojiType emojiType, float time, engine::Vec3 offset);
+  void HideEmoji(engine::Transform* follow);
+  void ShowMoneyText(engine::Vec3 pos, const std::string& money);
+  void ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startPos);
+  void ShowStaminaValue(float value, engine::Transform* character, engine::Vec3 startPos);
+  void ShowFoodValue(float value, engine::Transform* character, engine::Vec3 startPos);
+  void GetResText(ResourcesType resourcesType, const std::string& value, engine::Vec3 pos);
+  void ShowX2Ani(engine::Transform* parent);
+  void ShowX4Ani(engine::Transform* parent);
+  void ShowMunicipalProgress(engine::Transform* parent, float value);
+  // Makes the templates of the signs under the canvas.
+  void BuildSigns();
 
  private:
   engine::GameObject* CopyBeside(engine::GameObject* templ, bool activate);

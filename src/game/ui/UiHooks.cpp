@@ -1,5 +1,7 @@
 #include "game/ui/UiHooks.h"
 
+#include <any>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
@@ -10,6 +12,7 @@
 #include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
+#include "game/ui/SceneCanvas.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIEffect.h"
 #include "game/ui/UiServices.h"
@@ -26,8 +29,16 @@ void OnHudReady(GameManager* gm, MainUI* hud) {
   gm->mainUI = hud;
   hud->Init();
   if (hud->tasksPanel) hud->tasksPanel->InitTaskPanel();
-  StandInCall("GameManager.InitUnlockLists");
-  gm->AttachAddResCallback(ResourcesType::Star, [] { StandInCall("GameManager.StarLevelUnlockCheck"); }, gm);
+  // The world's unlock lists: applied now, then again on every star gain.
+  gm->MainUIDataInit();
+  gm->StarLvUPUpdateUI();
+  gm->MissionCompleteUpdateUI();
+  gm->AttachAddResCallback(ResourcesType::Star, [gm] { gm->StarLvUPUpdateUI(); }, gm);
+}
+
+MainUI* Hud() {
+  GameManager* gm = ExistingGameManager();
+  return gm ? gm->mainUI : nullptr;
 }
 
 }  // namespace
@@ -55,6 +66,9 @@ void RegisterUiHooks() {
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
   out.tapAllowedAt = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };
   out.tapBoat = [](engine::GameObject&) { UIManager::Instance()->ShowUI("SurvivorPanel", PanelArgs{1}); };
+  out.unlockMainUI = [](const std::string& element) {
+    if (MainUI* hud = Hud()) hud->UnlockMainUI(element);
+  };
 
   auto& links = Links();
   links.isAnyPanelShown = [] { return UIWindown::HaveUI(); };
@@ -78,7 +92,10 @@ void RegisterUiHooks() {
     if (engine::Runtime::TryCurrent()) UIEffect::ShowRes(type);
   };
   // The rising amounts of the world canvas come with its floating texts.
-  links.showMoneyText = [](engine::Vec3, const std::string& money) { StandInCall("SceneCanvas.ShowMoneyText " + money); };
+  links.showMoneyText = [](engine::Vec3 pos, const std::string& money) {
+    auto* rt = engine::Runtime::TryCurrent();
+    if (auto* canvas = rt ? rt->FindObjectOfType<SceneCanvas>() : nullptr) canvas->ShowMoneyText(pos, money);
+  };
 }
 
 }  // namespace driftholm

@@ -6,7 +6,9 @@
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/ProductionStats.h"
+#include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/ui/MainUI.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -123,6 +125,27 @@ nlohmann::json GameHost::Summary() const {
     j["levels"] = nlohmann::json::object();
   }
   j["incomePerMinute"] = std::move(income);
+  // The HUD elements the player has unlocked, and per building its repairs done and the markers
+  // open now.
+  nlohmann::json hud = nlohmann::json::array();
+  nlohmann::json repairs = nlohmann::json::object();
+  if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
+    if (gm->mainUI) {
+      for (const auto& name : gm->mainUI->UnlockedNames()) hud.push_back(name);
+    }
+    if (auto* ctrl = engine::Runtime::Current().FindObjectOfType<RepairCtrl>()) {
+      for (const auto& h : ctrl->restorePoints) {
+        const RestorePoint* p = h.get();
+        if (!p || !p->pointData) continue;
+        auto& row = repairs[std::to_string(static_cast<int>(p->buildingType))];
+        if (row.is_null()) row = {{"done", 0}, {"open", 0}};
+        row["done"] = row["done"].get<int>() + p->DoneCount();
+        row["open"] = row["open"].get<int>() + (p->IsShowPoint() ? 1 : 0);
+      }
+    }
+  }
+  j["hud"] = std::move(hud);
+  j["repairs"] = std::move(repairs);
   // Focused play of this save, and the time away credited when this run started.
   j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
   j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);

@@ -3,11 +3,12 @@
 #include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
+#include "engine/Mesh.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/LinePath.h"
-#include "game/buildings/Seat.h"
 #include "engine/physics/Collider.h"
+#include "game/buildings/Seat.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
@@ -33,32 +34,87 @@
 namespace driftholm {
 namespace {
 
-// A building's object takes the taps on its place of the raft, locked or not.
-template <class T>
-void AddBuildingScene(const char* name, engine::Vec3 position) {
-  auto* go = engine::GameObject::Create(name);
-  go->transform()->SetPosition(position);
-  go->SetTag("Building");
-  go->SetLayer(kBuildingLayer);
-  T* scene = go->AddComponent<T>();
-  go->AddComponent<BuildingTag>(scene->unitId, scene->unitId);
-  auto* area = go->AddComponent<engine::BoxCollider>();
-  area->center = {0, 1, 0};
-  area->size = {4, 2, 4};
+// What a tap on a building hits and what the camera frames for it: a tag with one camera area
+// the size of the building's plot, on the building layer.
+void AddBuildingTag(engine::GameObject* building, int buildingId) {
+  auto* tagObject = engine::GameObject::Create("BuildingTag");
+  tagObject->transform()->SetParent(building->transform(), false);
+  tagObject->SetLayer(kBuildingLayer);
+  auto* area = engine::GameObject::Create("CameraArea");
+  area->transform()->SetParent(tagObject->transform(), false);
+  area->transform()->SetLocalScale({9, 1, 9});
+  auto* tag = tagObject->AddComponent<BuildingTag>(buildingId, buildingId);
+  LevelCamera camera;
+  camera.level = 0;
+  camera.cameraArea = engine::Handle<engine::GameObject>(area);
+  camera.offsetSize = 2;
+  tag->cameraList.push_back(camera);
+  auto* box = tagObject->AddComponent<engine::BoxCollider>();
+  box->center = {0, 1.5f, 0};
+  box->size = {5, 3, 5};
 }
 
-// The seven building scenes, each registering with the building registry as it is made.
+// A damaged spot of a building: its marker floats above the roof, where a tap reaches it first.
+void AddRepairPoint(engine::GameObject* building, BuildingType type) {
+  auto* point = engine::GameObject::Create("RepairPoint");
+  point->transform()->SetParent(building->transform(), false);
+  point->transform()->SetLocalPosition({1.5f, 0, 1.5f});
+  auto* marker = engine::GameObject::Create("ShowPoint");
+  marker->transform()->SetParent(point->transform(), false);
+  marker->transform()->SetLocalPosition({0, 4.5f, 0});
+  marker->SetTag("Repairbuilding");
+  marker->AddComponent<engine::SphereCollider>()->radius = 1;
+  marker->SetActive(false);
+  auto* startFx = engine::GameObject::Create("StartRepairFx");
+  startFx->transform()->SetParent(point->transform(), false);
+  startFx->SetActive(false);
+  auto* endFx = engine::GameObject::Create("EndRepairFx");
+  endFx->transform()->SetParent(point->transform(), false);
+  endFx->SetActive(false);
+  auto* restore = point->AddComponent<RestorePoint>();
+  restore->buildingType = type;
+  restore->showPoint = engine::Handle<engine::GameObject>(marker);
+  restore->startRepairFx = engine::Handle<engine::GameObject>(startFx);
+  restore->endRepairFx = engine::Handle<engine::GameObject>(endFx);
+}
+
+template <class T>
+void AddBuildingScene(engine::Transform* parent, const char* name, engine::Vec3 position, BuildingType type) {
+  auto* go = engine::GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  go->transform()->SetPosition(position);
+  go->SetTag("Building");
+  AddBuildingTag(go, static_cast<int>(type));
+  if (type != BuildingType::Warehouse && type != BuildingType::Discovery) AddRepairPoint(go, type);
+  go->AddComponent<T>();
+}
+
+// The seven building scenes, each registering with the building registry as it is made, under
+// the camera registry that collects their tags.
 void AddBuildingScenes() {
+  auto* root = engine::GameObject::Create("Buildings");
+  engine::Transform* r = root->transform();
   // Their places on world 1's raft, around the point the camera starts on: the camp in the
   // middle, the others around it.
   const engine::Vec3 c{-20, 0, -6.8f};
-  AddBuildingScene<Camp>("Camp", c);
-  AddBuildingScene<CatchMaterial>("CatchMaterial", c + engine::Vec3{-6, 0, 6});
-  AddBuildingScene<Warehouse>("Warehouse", c + engine::Vec3{6, 0, 6});
-  AddBuildingScene<CatchFish>("CatchFish", c + engine::Vec3{-6, 0, -6});
-  AddBuildingScene<Kitchen>("Kitchen", c + engine::Vec3{6, 0, -6});
-  AddBuildingScene<Bedroom>("Bedroom", c + engine::Vec3{0, 0, -12});
-  AddBuildingScene<Discovery>("Discovery", c + engine::Vec3{0, 0, 12});
+  AddBuildingScene<Camp>(r, "Camp", c, BuildingType::Camp);
+  AddBuildingScene<CatchMaterial>(r, "CatchMaterial", c + engine::Vec3{-6, 0, 6}, BuildingType::CatchMaterial);
+  AddBuildingScene<Warehouse>(r, "Warehouse", c + engine::Vec3{6, 0, 6}, BuildingType::Warehouse);
+  AddBuildingScene<CatchFish>(r, "CatchFish", c + engine::Vec3{-6, 0, -6}, BuildingType::CatchFish);
+  AddBuildingScene<Kitchen>(r, "Kitchen", c + engine::Vec3{6, 0, -6}, BuildingType::Kitchen);
+  AddBuildingScene<Bedroom>(r, "Bedroom", c + engine::Vec3{0, 0, -12}, BuildingType::Bedroom);
+  AddBuildingScene<Discovery>(r, "Discovery", c + engine::Vec3{0, 0, 12}, BuildingType::Discovery);
+  root->AddComponent<ShotManager>();
+
+  // The raft's hull at the waterline, and the ring of foam built around it.
+  auto* hull = engine::GameObject::Create("RaftHull");
+  hull->transform()->SetPosition(c);
+  hull->AddComponent<engine::MeshFilter>()->mesh = std::make_shared<engine::Mesh>();
+  auto* deck = hull->AddComponent<engine::BoxCollider>();
+  deck->center = {0, -0.25f, 0};
+  deck->size = {26, 1, 32};
+  auto* foam = engine::GameObject::Create("FoamRing")->AddComponent<FoamMeshCreate>();
+  foam->meshObj = engine::Handle<engine::GameObject>(hull);
 }
 
 // The world's layout from its scene file: the building scenes with their lines and places, the
@@ -67,7 +123,12 @@ void AddBuildingScenes() {
 bool LoadWorldLayout(int world) {
   const std::string path = "Scenes/Scene_" + std::to_string(world);
   if (!engine::Resources::Exists(path)) return false;
-  if (engine::SceneLoader::LoadScene(path).empty()) return false;
+  const auto roots = engine::SceneLoader::LoadScene(path);
+  if (roots.empty()) return false;
+  // The camera registry knows every building's tag from the start.
+  if (auto* shots = engine::Runtime::Current().FindObjectOfType<ShotManager>()) {
+    for (auto* root : roots) shots->Collect(root);
+  }
   if (auto* paths = engine::GameObject::Find("GlobalPaths")) {
     GameSceneManager::Instance()->globlePathManager = paths->GetComponent<PathManager>();
   }

@@ -6,10 +6,12 @@
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeDataCheck.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/panels/BuildPanels.h"
 #include "game/ui/Toast.h"
 #include "support/GameFixture.h"
@@ -81,6 +83,13 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
   int Amount(ResourcesType type) { return G::dc().GetItems(std::string(ToName(type))).GetValueInt(); }
   // Records the callbacks and payments among the neighbours' calls, in one order.
   void Record() {
+    // The green markers of the upgrade panel, as the scene asks for them.
+    savedShowFx_ = upgrade_outlets::GreenFx().showFx;
+    recorded_ = true;
+    upgrade_outlets::GreenFx().showFx = [this](int unitId) {
+      StandInCall("test.ShowFx " + std::to_string(unitId));
+      if (savedShowFx_) savedShowFx_(unitId);
+    };
     um->UpdataUICallback.Add([](bool b) { StandInCall(b ? "test.UpdataUICallback(true)" : "test.UpdataUICallback(false)"); });
     gm->IncomeCallback.Add([] { StandInCall("test.IncomeCallback"); });
     gm->AttachUseResCallback(ResourcesType::Wood, [] { StandInCall("test.pay Wood"); });
@@ -100,8 +109,14 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
     }
     return out;
   }
+  void TearDown() override {
+    if (recorded_) upgrade_outlets::GreenFx().showFx = savedShowFx_;
+    WorldFixture::TearDown();
+  }
   UpgradeManager* um = nullptr;
   GameManager* gm = nullptr;
+  std::function<void(int)> savedShowFx_;
+  bool recorded_ = false;
 };
 }  // namespace
 
@@ -115,13 +130,12 @@ TEST_F(UpgradeFlowTest, UnitUpgradePaysSavesAndTellsTheGameInOrder) {
   const std::vector<std::string> expected = {
       "test.pay Wood",
       "test.add StarEXP",
-      "UpgradeGreenFxMgr.ShowFx 130201",  // the fish catcher's scene shows the new level
+      "test.ShowFx 130201",  // the fish catcher's scene shows the new level
       "test.UpdataUICallback(true)",
       "test.IncomeCallback",
       "MissionManager.UpdateMission(2,2,130201)",
       "MissionManager.UpdateMission(13,1,-999)",
       "MissionManager.UpdateMission(14,1,13)",
-      "RepairCtrl.UpdateRepairState(UpgradeValue)",
       "SDKLog.UnitLevelEvent(130201,2)",
   };
   EXPECT_EQ(Calls(), expected);
@@ -142,9 +156,9 @@ TEST_F(UpgradeFlowTest, UnlockWithoutTimerRaisesToOneWithoutTheSceneUpgrade) {
   auto calls = Calls();
   EXPECT_EQ(calls.front(), "test.pay Wood");
   EXPECT_EQ(calls[1], "MissionManager.UpdateMission(4,1,130301)");
-  EXPECT_EQ(calls.back(), "UpgradeGreenFxMgr.ShowFx 130301");  // the scene shows the unlocked unit
+  EXPECT_EQ(calls.back(), "test.ShowFx 130301");  // the scene shows the unlocked unit
   EXPECT_TRUE(std::find(calls.begin(), calls.end(), "MissionManager.UpdateMission(2,1,130301)") != calls.end());
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "UpgradeGreenFxMgr.ShowFx 130301"), 1);  // once, by the unlock
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "test.ShowFx 130301"), 1);  // once, by the unlock
   EXPECT_EQ(G::dc().GetItems("StarEXP").GetValueInt(), 2);  // row 0's star experience
 }
 

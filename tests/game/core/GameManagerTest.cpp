@@ -45,7 +45,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
       "ChestManager.Init",
       "DailyLoginManager.Init", "DirectorManager.Init",
       // step 3
-      "RepairCtrl.IninValue", "GM.AllGuidanceAndUIAgain"};
+      "GM.AllGuidanceAndUIAgain"};
   std::size_t last = 0;
   for (const auto& call : expected) {
     std::size_t at = IndexOf(calls, call);
@@ -66,6 +66,8 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   EXPECT_FALSE(SDKManager::IsNull());  // step 0 made the SDK layer
   EXPECT_TRUE(GameManager::isInitComplete);
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
+  // Once initialisation is complete the repair points follow the Star amount.
+  EXPECT_TRUE(RepairCtrl::Instance()->watchingStars());
 }
 
 TEST_F(GameManagerTest, TickFiresOnSecondPhysicsStepThenEveryFifty) {
@@ -308,5 +310,6 @@ TEST_F(GameManagerTest, GainBeforeHudIsShownOnceHudExists) {
   gm->AddResource(ResourcesType::Gear, Currency(2), "Test", true);
   Frames(60);
   ASSERT_NE(gm->mainUI, nullptr);
-  EXPECT_EQ(gm->mainUI->texts["Gear"], "2");
+  ASSERT_NE(gm->mainUI->GetTag("GearText"), nullptr);
+  EXPECT_EQ(gm->mainUI->GetTag("GearText")->UIText->text, "2");
 }

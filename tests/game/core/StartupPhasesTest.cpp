@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/buildings/RepairCtrl.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/StartupPhases.h"
@@ -67,9 +68,10 @@ TEST_F(StartupPhasesTest, PuttingTheGameTogetherAgainRunsEveryStepOnce) {
   AssembleGame();
   StartWorld();
   const auto calls = StandInCalls();
-  for (const char* step : {"UpgradeManager.Init", "ChestManager.Init", "RepairCtrl.IninValue"}) {
+  for (const char* step : {"UpgradeManager.Init", "ChestManager.Init"}) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), step), 1) << step;
   }
+  EXPECT_EQ(RepairCtrl::Instance()->starWatches(), 1);
   EXPECT_EQ(rt->FindObjectsOfType<SDKManager>().size(), 1u);
 }
 

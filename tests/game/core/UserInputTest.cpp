@@ -15,6 +15,7 @@
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
+#include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -346,9 +347,12 @@ TEST_F(WorldInputTest, BackKeyClosesTheTopPanelOnAndroidAndLeftArrowEverywhere) 
     Frame();  // held: only the frame it went down counts
     Input::ReleaseKey(c.key);
     Frame();
-    // With nothing open the back key asks for the quit panel.
+    Frame();
+    // With nothing open the back key opens the quit panel.
     int asked = 0;
-    for (const auto& line : engine::Log::Lines()) asked += line.text.find("没有当前面板的预制体:QuitPanel") != std::string::npos;
+    for (const auto& line : engine::Log::Lines()) asked += line.text.find("展示QuitPanel面板") != std::string::npos;
     EXPECT_EQ(asked, c.closes) << static_cast<int>(c.key);
+    if (UIManager::Instance()->IsShowPanel("QuitPanel")) UIManager::Instance()->HideUI("QuitPanel");
+    Frame();
   }
 }

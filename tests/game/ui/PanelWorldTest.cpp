@@ -64,7 +64,8 @@ TEST_F(PanelWorld, StartUpMakesTheHudAndTheEarlyPanelsFromTheirAssets) {
   EXPECT_TRUE(ui->IsExistPanel("ResourcesTips"));
   EXPECT_TRUE(ui->IsExistPanel("SurvivorPanel"));
   EXPECT_NE(ui->GetPanel<SurvivorPanel>("SurvivorPanel"), nullptr);
-  EXPECT_TRUE(Called("ResourcesTips.Init"));
+  ASSERT_TRUE(ResourcesTips::tips);
+  EXPECT_TRUE(ResourcesTips::tips->isInit);
   EXPECT_TRUE(Called("SurvivorGameManager.Init"));
   auto* scaler = ui->RootCanvas()->GetComponent<engine::CanvasScaler>();
   ASSERT_NE(scaler, nullptr);
@@ -81,13 +82,15 @@ TEST_F(PanelWorld, MaskSwitchesWorldInputAndTheHudFollowsPanels) {
   Frames(2);
   ASSERT_NE(Panel("PanelA"), nullptr);
   EXPECT_FALSE(gm->isUserInput);
-  EXPECT_TRUE(Called("MainUI.AllPanelHide PanelA"));
-  EXPECT_TRUE(Called("MainUI.ShowPanelAndUpdateUI PanelA"));
   EXPECT_EQ(AudioManager::instance->played.back().clip, "show_ui");
-  engine::Log::Clear();
+  // Hiding the last panel slides every HUD group back in.
+  Frames(60);
+  MainUITag* res = gm->mainUI->GetTag("ResPlane");
+  ASSERT_NE(res, nullptr);
+  EXPECT_FALSE(res->IsSliding());
   UIWindown::HideCurUI();
   EXPECT_TRUE(gm->isUserInput);
-  EXPECT_TRUE(Called("MainUI.AllPanelShow true"));
+  EXPECT_TRUE(res->IsSliding());
 }
 
 TEST_F(PanelWorld, AReloadForgetsTheOldStack) {

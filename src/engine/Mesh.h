@@ -1,0 +1,38 @@
+#pragma once
+// Meshes of the world: vertices, texture coordinates, triangles and normals, held by a mesh filter
+// on an object and drawn by its mesh renderer. Headless runs keep them as data.
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Render.h"
+
+namespace driftholm::engine {
+
+struct Bounds {
+  Vec3 center{};
+  Vec3 size{};
+};
+
+class Mesh {
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<Vec2> uv;
+  std::vector<int> triangles;
+  std::vector<Vec3> normals;
+  Bounds bounds{};
+
+  // Each vertex's normal: the normalised sum of the faces it belongs to.
+  void RecalculateNormals();
+  void RecalculateBounds();
+};
+
+class MeshFilter : public Component {
+ public:
+  std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer : public Renderer {};
+
+}  // namespace driftholm::engine

@@ -1,0 +1,271 @@
+#include "game/ui/Emoji.h"
+
+#include <array>
+
+#include "engine/Format.h"
+#include "engine/Runtime.h"
+#include "engine/Tween.h"
+#include "game/core/PoolManager.h"
+#include "game/ui/SceneCanvas.h"
+
+namespace driftholm {
+
+namespace {
+
+constexpr std::array<const char*, 14> kNames = {"Time", "Seat",  "Angry", "Work",  "Idle",  "Bed",   "Food",
+                                                "Fridge", "Warehouse", "Cold", "Marvel", "Breed", "happy",
+                                                "woodMaterial"};
+
+engine::Transform* Path(engine::Transform* t, std::initializer_list<int> children) {
+  for (int i : children) {
+    if (!t || t->childCount() <= i) return nullptr;
+    t = t->GetChild(i);
+  }
+  return t;
+}
+
+engine::Image* ImageAt(engine::Transform* t) { return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr; }
+
+}  // namespace
+
+const char* ToName(EmojiType type) {
+  const auto i = static_cast<std::size_t>(type);
+  return i < kNames.size() ? kNames[i] : "";
+}
+
+// ---------------------------------------------------------------- bubbles
+
+void Emoji::Awake() { instance = this; }
+
+void Emoji::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Emoji::OnCloned(const engine::CloneMap& map) {
+  emojiFrame = map.Remap(emojiFrame);
+  emojiObjDict.clear();
+  poolMade_ = false;
+}
+
+void Emoji::Start() {
+  if (poolMade_) return;
+  poolMade_ = true;
+  if (engine::GameObject* frame = emojiFrame.get()) {
+    PoolManager::Instance()->CreateObjectPool(kPool, frame);
+    const engine::Vec3 forward = SceneCanvas::CameraForward();
+    if (forward.Length() > 0) frame->transform()->SetForward(forward);
+  }
+}
+
+engine::Vec3 Emoji::DefaultOffset(EmojiType type) {
+  const engine::Vec3 forward = SceneCanvas::CameraForward();
+  const engine::Vec3 right = SceneCanvas::CameraRight();
+  engine::Vec3 offset = engine::Vec3{0, 1, 0} * 2.4f - forward * 3.0f - right * 0.8f;
+  if (type == EmojiType::Marvel) offset = offset + right * 0.5f;
+  return offset;
+}
+
+std::string Emoji::GetEmojiSprite(EmojiType type) {
+  switch (type) {
+    case EmojiType::Time:
+    case EmojiType::Work:
+    case EmojiType::Idle: {
+      const std::string name = ToName(type);
+      auto it = emojiSprite.find(name);
+      if (it != emojiSprite.end()) return it->second;
+      const std::string key = emojiSpriteAtlas + "/" + name;
+      emojiSprite[name] = key;
+      return key;
+    }
+    case EmojiType::Seat: return seat;
+    case EmojiType::Angry: return angry;
+    case EmojiType::Bed: return bed;
+    case EmojiType::Food: return food;
+    case EmojiType::Fridge: return fridge;
+    case EmojiType::Warehouse: return warehouse;
+    case EmojiType::Cold: return cold;
+    case EmojiType::Marvel: return marvel;
+    case EmojiType::Breed: return breed;
+    case EmojiType::happy: return happy;
+    case EmojiType::woodMaterial: return woodMaterial;
+  }
+  return {};
+}
+
+std::string Emoji::GetEmojiSpriteBg(EmojiType type) const {
+  const std::size_t i = type == EmojiType::Marvel ? 1 : type == EmojiType::happy ? 2 : 0;
+  return i < sprite.size() ? sprite[i] : std::string();
+}
+
+const EmojiObj* Emoji::EntryOf(const engine::Transform* follow) const {
+  auto it = emojiObjDict.find(follow);
+  return it == emojiObjDict.end() ? nullptr : &it->second.obj;
+}
+
+engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiType, engine::Vec3 offset) {
+  if (!follow) return nullptr;
+  Start();
+  if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < 1e-10f) offset = DefaultOffset(emojiType);
+  auto [it, made] = emojiObjDict.try_emplace(follow);
+  Entry& entry = it->second;
+  if (made || !entry.follow) entry.follow = engine::Handle<engine::Transform>(follow);
+  EmojiObj& obj = entry.obj;
+  if (!obj.emoji) {
+    engine::GameObject* frame = emojiFrame.get();
+    engine::GameObject* bubble = frame ? PoolManager::Instance()->GetGameObject(kPool, frame->transform()->parent()) : nullptr;
+    if (!bubble) return nullptr;
+    bubble->transform()->SetPosition(follow->position() + offset);
+    engine::Transform* t = bubble->transform();
+    const bool marvelBubble = emojiType == EmojiType::Marvel;
+    if (engine::Image* icon = ImageAt(Path(t, {0, 1}))) {
+      icon->sprite = GetEmojiSprite(emojiType);
+      if (auto* r = icon->rectTransform()) {
+        r->SetSizeDelta(marvelBubble ? engine::Vec2{40, 100} : engine::Vec2{80, 80});
+        r->SetAnchoredPosition({0, marvelBubble ? 20.0f : 5.0f});
+      }
+    }
+    if (engine::Image* bg = ImageAt(Path(t, {0, 0, 0}))) {
+      bg->sprite = GetEmojiSpriteBg(emojiType);
+      if (auto* r = bg->rectTransform()) r->SetSizeDelta(marvelBubble ? engine::Vec2{220, 200} : engine::Vec2{123, 124});
+    }
+    engine::Tween::Kill(t);
+    bubble->SetActive(true);
+    t->SetLocalScale(startScale);
+    obj.emoji = engine::Handle<engine::Transform>(t);
+  }
+  if (emojiType != obj.emojiType) {
+    engine::Transform* t = obj.emoji.get();
+    engine::Transform* iconT = Path(t, {0, 1});
+    if (engine::Image* icon = ImageAt(iconT)) icon->sprite = GetEmojiSprite(emojiType);
+    obj.emojiType = emojiType;
+    if (iconT) {
+      iconT->gameObject()->SetActive(false);
+      iconT->gameObject()->SetActive(true);
+    }
+    if (emojiType == EmojiType::Bed) {
+      if (engine::Transform* zzz = t->Find("BubbleImage/ZZZ")) zzz->gameObject()->SetActive(true);
+    }
+  }
+  obj.offset = offset;
+  return obj.emoji->gameObject();
+}
+
+engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiType, float time, engine::Vec3 offset) {
+  engine::GameObject* bubble = ShowEmoji(follow, emojiType, offset);
+  if (auto it = emojiObjDict.find(follow); it != emojiObjDict.end()) it->second.obj.time = time;
+  return bubble;
+}
+
+void Emoji::PutAway(engine::Transform* bubble) {
+  if (!bubble) return;
+  engine::Tween::Kill(bubble);
+  engine::Handle<engine::GameObject> ref(bubble->gameObject());
+  engine::Tween::DOScale(bubble, 0.0f, 0.2f).OnComplete([ref] {
+    engine::GameObject* o = ref.get();
+    if (!o) return;
+    if (engine::Transform* zzz = o->transform()->Find("BubbleImage/ZZZ")) zzz->gameObject()->SetActive(false);
+    o->SetActive(false);
+    if (engine::Runtime::TryCurrent()) PoolManager::Instance()->RemoveGameObject(kPool, o);
+  });
+}
+
+void Emoji::HideEmoji(engine::Transform* follow) {
+  auto it = emojiObjDict.find(follow);
+  if (it == emojiObjDict.end() || !it->second.obj.emoji) return;
+  engine::Transform* bubble = it->second.obj.emoji.get();
+  // The entry keeps its kind and place: showing the same kind again changes nothing else.
+  it->second.obj.emoji = {};
+  it->second.obj.time = -1;
+  PutAway(bubble);
+}
+
+void Emoji::HideEmoji(engine::GameObject* emoji) {
+  if (!emoji) return;
+  for (auto& [key, entry] : emojiObjDict) {
+    if (entry.obj.emoji.get() == emoji->transform()) {
+      entry.obj.emoji = {};
+      entry.obj.time = -1;
+      break;
+    }
+  }
+  PutAway(emoji->transform());
+}
+
+void Emoji::Update() {
+  const float dt = static_cast<float>(engine::Runtime::Current().deltaTime());
+  std::vector<const engine::Transform*> gone;
+  std::vector<const engine::Transform*> expired;
+  for (auto& [key, entry] : emojiObjDict) {
+    engine::Transform* follow = entry.follow.get();
+    if (!follow) {
+      gone.push_back(key);
+      continue;
+    }
+    engine::Transform* bubble = entry.obj.emoji.get();
+    if (!bubble) continue;
+    bubble->SetPosition(follow->position() + entry.obj.offset);
+    if (entry.obj.time > 0) {
+      entry.obj.time -= dt;
+      if (entry.obj.time <= 0) expired.push_back(key);
+    }
+  }
+  for (const engine::Transform* key : expired) HideEmoji(const_cast<engine::Transform*>(key));
+  for (const engine::Transform* key : gone) {
+    auto it = emojiObjDict.find(key);
+    if (it == emojiObjDict.end()) continue;
+    PutAway(it->second.obj.emoji.get());
+    emojiObjDict.erase(it);
+  }
+}
+
+// ---------------------------------------------------------------- marks
+
+void X2HeadAni::OnCloned(const engine::CloneMap& map) {
+  img = map.Remap(img);
+  text = map.Remap(text);
+}
+
+void X2HeadAni::OnEnable() { Anishow(); }
+
+void X2HeadAni::Init(float value) {
+  if (engine::TextGraphic* t = text.get()) t->text = engine::ToText(value);
+}
+
+void X2HeadAni::Anishow() {
+  engine::Image* image = img.get();
+  engine::TextGraphic* label = text.get();
+  if (image) image->gameObject()->SetActive(true);
+  if (label) label->gameObject()->SetActive(true);
+  if (image) FlyTo(image, image->color, true);
+  if (label) FlyTo(label, label->color, true);
+}
+
+void X2HeadAni::Anishowimg() {
+  engine::Image* image = img.get();
+  if (engine::TextGraphic* label = text.get()) label->gameObject()->SetActive(false);
+  if (!image) return;
+  image->gameObject()->SetActive(true);
+  image->transform()->SetLocalPosition({0, 0, 0});
+  FlyTo(image, image->color, true);
+}
+
+void X2HeadAni::FlyTo(engine::Graphic* graphic, engine::Color c, bool needMove) {
+  if (!graphic) return;
+  engine::Transform* t = graphic->transform();
+  engine::Handle<engine::Graphic> ref(graphic);
+  const auto read = [ref] { return ref ? ref->color : engine::Color::white(); };
+  const auto write = [ref](engine::Color v) {
+    if (engine::Graphic* g = ref.get()) g->color = v;
+  };
+  const float stay = t->localPosition().y;
+  engine::Sequence seq = engine::Tween::NewSequence(t);
+  seq.Append(engine::Tween::DOLocalMoveY(t, needMove ? 1.3f : stay, 0.5f));
+  seq.Join(engine::Tween::To<engine::Color>(graphic, read, write, engine::Color(c.r, c.g, c.b, 1), 0.1f));
+  seq.AppendInterval(0.2f);
+  seq.Append(engine::Tween::DOLocalMoveY(t, needMove ? 2.0f : stay, 0.5f));
+  seq.Join(engine::Tween::To<engine::Color>(graphic, read, write, engine::Color(c.r, c.g, c.b, 0), 0.5f));
+  // The whole mark goes three seconds on, its animations with it.
+  engine::Destroy(gameObject(), 3);
+}
+
+}  // namespace driftholm

@@ -1,0 +1,287 @@
+// The world canvas's small signs: emoji bubbles, rising money, meter and resource texts, and the
+// x2, x4 and municipal marks.
+#include <memory>
+
+#include "engine/Camera.h"
+#include "engine/Format.h"
+#include "engine/Runtime.h"
+#include "engine/Tween.h"
+#include "game/core/GameManager.h"
+#include "game/core/PoolManager.h"
+#include "game/ui/SceneCanvas.h"
+#include "game/ui/UIWindown.h"
+#include "game/ui/UiBuild.h"
+
+namespace driftholm {
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float kLabelScale = 0.03f;  // world units per canvas unit of the signs
+
+GameObject* Sign(engine::Transform* parent, const std::string& name, engine::Vec2 size) {
+  GameObject* o = uibuild::At(parent, name, {0.5f, 0.5f}, {0, 0}, size);
+  o->transform()->SetLocalScale({kLabelScale, kLabelScale, kLabelScale});
+  return o;
+}
+
+void Face(engine::Transform* t) {
+  const engine::Vec3 f = SceneCanvas::CameraForward();
+  if (f.Length() > 0) t->SetForward(f);
+}
+
+// A meter or food value: "+" for zero and above, then up to two decimals.
+std::string ValueText(float value) { return (value >= 0 ? "+" : "") + engine::ToText(value, "#0.##"); }
+
+// A value text rises over its character for a second, then goes a second later.
+engine::Routine FollowCharacter(engine::Handle<GameObject> copy, engine::Handle<engine::Transform> character,
+                                engine::Vec3 startPos) {
+  float remaining = 1;
+  while (remaining > 0) {
+    remaining -= static_cast<float>(engine::Runtime::Current().deltaTime());
+    GameObject* o = copy.get();
+    if (!o) co_return;
+    engine::Transform* c = character.get();
+    if (!c) {
+      engine::Destroy(o, 1);
+      co_return;
+    }
+    const float t = engine::Clamp01(1 - remaining);
+    const engine::Vec3 along = startPos + engine::Vec3{0, 1, 0} * t;
+    o->transform()->SetPosition(c->position() + along - SceneCanvas::CameraForward() * 3.0f);
+    co_await engine::NextFrame{};
+  }
+  if (GameObject* o = copy.get()) engine::Destroy(o, 1);
+}
+
+X2HeadAni* MakeMark(engine::Transform* parent, const std::string& name, const std::string& sprite) {
+  GameObject* mark = Sign(parent, name, {120, 60});
+  mark->SetActive(false);
+  auto* ani = mark->AddComponent<X2HeadAni>();
+  GameObject* img = uibuild::At(mark->transform(), "Img", {0.5f, 0.5f}, {0, 0}, {60, 40});
+  ani->img = engine::Handle<engine::Image>(uibuild::AddImage(img, sprite, engine::Color::white(), false));
+  GameObject* text = uibuild::At(mark->transform(), "Txt", {0.5f, 0.5f}, {30, 0}, {60, 40});
+  ani->text = engine::Handle<engine::TextGraphic>(uibuild::AddText(text, "", 28));
+  return ani;
+}
+
+}  // namespace
+
+void SceneCanvas::BuildSigns() {
+  engine::Transform* rt = transform();
+  // The bubble: "BubbleImage" holds the background (under "Bg") and the icon; "ZZZ" sleeps.
+  GameObject* frame = Sign(rt, "EmojiFrame", {123, 124});
+  frame->SetActive(false);
+  GameObject* bubbleImage = uibuild::At(frame->transform(), "BubbleImage", {0.5f, 0.5f}, {0, 0}, {123, 124});
+  GameObject* bgHolder = uibuild::Stretch(bubbleImage->transform(), "Bg");
+  uibuild::AddImage(uibuild::Stretch(bgHolder->transform(), "BgImage"), "emoji_bg", engine::Color::white(), false);
+  uibuild::AddImage(uibuild::At(bubbleImage->transform(), "Icon", {0.5f, 0.5f}, {0, 5}, {80, 80}), "", engine::Color::white(),
+                    false);
+  GameObject* zzz = uibuild::At(bubbleImage->transform(), "ZZZ", {1, 1}, {0, 0}, {40, 40});
+  uibuild::AddImage(zzz, "emoji_zzz", engine::Color::white(), false);
+  zzz->SetActive(false);
+  auto* bubbles = gameObject()->AddComponent<Emoji>();
+  bubbles->emojiFrame = engine::Handle<GameObject>(frame);
+  emoji = engine::Handle<Emoji>(bubbles);
+
+  GameObject* money = Sign(rt, "MoneyText", {240, 60});
+  uibuild::AddText(money, "", 40, engine::TextAnchor::MiddleCenter, engine::Color(1, 0.9f, 0.3f, 1));
+  money->SetActive(false);
+  moneyTextObj = engine::Handle<GameObject>(money);
+  moneyTextObjPool = std::make_shared<GameObjectPool>(money);
+
+  GameObject* values = uibuild::At(rt, "Values", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  const auto valueTemplate = [&](const char* name, engine::Color color) {
+    GameObject* v = Sign(values->transform(), name, {160, 50});
+    uibuild::AddImage(uibuild::At(v->transform(), "Icon", {0, 0.5f}, {20, 0}, {36, 36}), std::string("icon_") + name,
+                      engine::Color::white(), false);
+    uibuild::AddText(uibuild::At(v->transform(), "Text", {0.5f, 0.5f}, {20, 0}, {120, 50}), "", 32,
+                     engine::TextAnchor::MiddleCenter, color);
+    v->SetActive(false);
+    return engine::Handle<GameObject>(v);
+  };
+  hungerValue = valueTemplate("Hunger", engine::Color(1, 0.65f, 0.25f, 1));
+  staminaValue = valueTemplate("Stamina", engine::Color(0.4f, 0.75f, 1, 1));
+  foodValue = valueTemplate("Food", engine::Color(0.5f, 0.9f, 0.4f, 1));
+
+  // The rising resource texts, one template per kind, with the income marks under their text.
+  GameObject* res = uibuild::At(rt, "ResText", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  for (const char* kind : {"Wood", "Metal", "Food"}) {
+    X2HeadAni* ani = MakeMark(res->transform(), kind, std::string("icon_") + kind);
+    GameObject* text = ani->text->gameObject();
+    text->SetName("Text");
+    for (const char* mark : {"double", "fourTimes"}) {
+      GameObject* m = uibuild::At(text->transform(), mark, {1, 0.5f}, {30, 0}, {50, 30});
+      uibuild::AddImage(m, std::string("mark_") + mark, engine::Color(1, 0.85f, 0.2f, 1), false);
+      m->SetActive(false);
+    }
+  }
+  resTextParent = engine::Handle<GameObject>(res);
+
+  GameObject* x2 = uibuild::At(rt, "X2", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  x2ani = engine::Handle<GameObject>(MakeMark(x2->transform(), "X2Ani", "mark_double")->gameObject());
+  x4ani = engine::Handle<GameObject>(MakeMark(x2->transform(), "X4Ani", "mark_fourTimes")->gameObject());
+  GameObject* municipal = uibuild::At(rt, "Municipal", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  GameObject* progress = Sign(municipal->transform(), "MunicipalProgress", {80, 80});
+  uibuild::AddImage(progress, "municipal_progress", engine::Color::white(), false);
+  progress->SetActive(false);
+  municipalObj = engine::Handle<GameObject>(progress);
+
+  for (GameObject* t : {money, res}) Face(t->transform());
+}
+
+// ---------------------------------------------------------------- bubbles
+
+engine::GameObject* SceneCanvas::ShowEmoji(engine::Transform* follow, EmojiType emojiType, engine::Vec3 offset) {
+  Emoji* e = emoji.get();
+  return e ? e->ShowEmoji(follow, emojiType, offset) : nullptr;
+}
+
+engine::GameObject* SceneCanvas::ShowEmoji(engine::Transform* follow, EmojiType emojiType, float time, engine::Vec3 offset) {
+  Emoji* e = emoji.get();
+  return e ? e->ShowEmoji(follow, emojiType, time, offset) : nullptr;
+}
+
+void SceneCanvas::HideEmoji(engine::Transform* follow) {
+  if (Emoji* e = emoji.get()) e->HideEmoji(follow);
+}
+
+// ---------------------------------------------------------------- texts
+
+void SceneCanvas::ShowMoneyText(engine::Vec3 pos, const std::string& money) {
+  GameObject* templ = moneyTextObj.get();
+  if (!templ || !moneyTextObjPool) return;
+  GameObject* text = moneyTextObjPool->GetGameObject(templ->transform()->parent());
+  if (!text) return;
+  engine::Transform* t = text->transform();
+  t->SetPosition(pos);
+  if (auto* label = text->GetComponent<engine::TextGraphic>()) label->text = "+" + money;
+  constexpr float lifetime = 1.6f;
+  engine::Tween::Kill(t);
+  t->SetLocalScale({0.01f, 0.01f, 0.01f});
+  engine::Sequence seq = engine::Tween::NewSequence(t);
+  seq.Append(engine::Tween::DOMove(t, pos + engine::Vec3{0, 3, 0}, lifetime * 0.7f));
+  seq.Join(engine::Tween::DOScale(t, 0.014f, lifetime * 0.5f));
+  std::weak_ptr<GameObjectPool> pool = moneyTextObjPool;
+  engine::Handle<GameObject> ref(text);
+  seq.AppendInterval(lifetime * 0.3f);
+  seq.AppendCallback([pool, ref] {
+    auto p = pool.lock();
+    if (p && ref) p->RemoveGameObject(ref.get());
+  });
+}
+
+namespace {
+void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<GameObject>& under, float value,
+               engine::Transform* character, engine::Vec3 startPos) {
+  GameObject* t = templ.get();
+  GameObject* parent = under.get();
+  if (!t || !parent || !character) return;
+  GameObject* copy = engine::Instantiate(t, parent->transform()->parent());
+  if (auto* text = copy->GetComponentInChildren<engine::TextGraphic>(true)) text->text = ValueText(value);
+  copy->SetActive(true);
+  engine::Transform* ct = copy->transform();
+  engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1).OnComplete([h = engine::Handle<GameObject>(copy)] {
+    if (GameObject* o = h.get()) o->SetActive(false);
+  });
+  const engine::Color clearWhite(1, 1, 1, 0);
+  for (engine::Graphic* g : {static_cast<engine::Graphic*>(copy->GetComponentInChildren<engine::Image>(true)),
+                             static_cast<engine::Graphic*>(copy->GetComponentInChildren<engine::TextGraphic>(true))}) {
+    if (!g) continue;
+    engine::Handle<engine::Graphic> ref(g);
+    engine::Tween::To<engine::Color>(
+        g, [ref] { return ref ? ref->color : engine::Color::white(); },
+        [ref](engine::Color c) {
+          if (engine::Graphic* x = ref.get()) x->color = c;
+        },
+        clearWhite, 0.5f)
+        .SetDelay(0.5f);
+  }
+  Face(ct);
+  copy->transform()->StartCoroutine(
+      FollowCharacter(engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character), startPos),
+      engine::RoutinePolicy::SurviveDeactivation);
+}
+}  // namespace
+
+void SceneCanvas::ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startPos) {
+  ShowValue(hungerValue, hungerValue, value, character, startPos);
+}
+
+void SceneCanvas::ShowStaminaValue(float value, engine::Transform* character, engine::Vec3 startPos) {
+  ShowValue(staminaValue, hungerValue, value, character, startPos);
+}
+
+void SceneCanvas::ShowFoodValue(float value, engine::Transform* character, engine::Vec3 startPos) {
+  ShowValue(foodValue, hungerValue, value, character, startPos);
+}
+
+void SceneCanvas::GetResText(ResourcesType resourcesType, const std::string& value, engine::Vec3 pos) {
+  if (resourcesType != ResourcesType::Wood && resourcesType != ResourcesType::Metal && resourcesType != ResourcesType::Food) {
+    return;
+  }
+  GameObject* parent = resTextParent.get();
+  engine::Transform* templT = parent ? parent->transform()->Find(std::string(ToName(resourcesType))) : nullptr;
+  if (!templT) return;
+  GameObject* copy = engine::Instantiate(templT->gameObject(), parent->transform());
+  copy->SetActive(true);
+  copy->transform()->SetPosition(pos + CameraRight());
+  if (engine::Transform* text = copy->transform()->Find("Text")) {
+    if (auto* label = text->gameObject()->GetComponent<engine::TextGraphic>()) label->text = "+" + value;
+  }
+  GameManager* gm = ExistingGameManager();
+  const int markup = gm ? gm->GetIncomeMarkup() : 1;
+  const char* markName = markup == 2 ? "double" : markup == 4 ? "fourTimes" : nullptr;
+  if (!markName) return;
+  auto* ani = copy->GetComponent<X2HeadAni>();
+  engine::TextGraphic* text = ani ? ani->text.get() : nullptr;
+  engine::Transform* markT = text ? text->transform()->Find(markName) : nullptr;
+  auto* mark = markT ? markT->gameObject()->GetComponent<engine::Image>() : nullptr;
+  if (!mark) return;
+  markT->gameObject()->SetActive(true);
+  ani->FlyTo(mark, mark->color, false);
+}
+
+namespace {
+void PlaceMark(GameObject* copy, engine::Transform* parent) {
+  engine::Camera* cam = engine::Runtime::TryCurrent() ? engine::Camera::main() : nullptr;
+  if (cam) copy->transform()->SetForward(-cam->transform()->forward());
+  copy->transform()->SetLocalScale({1, 1, 1});
+  copy->transform()->SetPosition(parent->position() + engine::Vec3{1.5f, 0.5f, 0});
+}
+}  // namespace
+
+void SceneCanvas::ShowX2Ani(engine::Transform* parent) {
+  GameObject* templ = x2ani.get();
+  if (!templ || !parent) return;
+  GameObject* copy = engine::Instantiate(templ, templ->transform()->parent());
+  PlaceMark(copy, parent);
+  copy->SetActive(true);
+  if (auto* ani = copy->GetComponent<X2HeadAni>()) {
+    ani->Init(0);
+    ani->Anishowimg();
+  }
+}
+
+void SceneCanvas::ShowX4Ani(engine::Transform* parent) {
+  GameObject* templ = x4ani.get();
+  if (!templ || !parent) return;
+  GameObject* copy = engine::Instantiate(templ, templ->transform()->parent());
+  PlaceMark(copy, parent);
+  copy->SetActive(true);
+  if (auto* ani = copy->GetComponent<X2HeadAni>()) {
+    ani->Init(0);
+    ani->Anishowimg();
+  }
+}
+
+void SceneCanvas::ShowMunicipalProgress(engine::Transform* parent, float) {
+  GameObject* templ = municipalObj.get();
+  if (!templ || !parent) return;
+  GameObject* copy = engine::Instantiate(templ, templ->transform()->parent());
+  PlaceMark(copy, parent);
+  copy->SetActive(true);
+}
+
+}  // namespace driftholm

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Runtime.h"
+#include "engine/ui/Text.h"
+#include "game/actors/CharacterCanvas.h"
+#include "game/core/CoreLinks.h"
+#include "game/core/GameManager.h"
+#include "game/core/PoolManager.h"
+#include "game/ui/Emoji.h"
+#include "game/ui/SceneCanvas.h"
+#include "support/GameFixture.h"
+
+namespace driftholm::testing {
+namespace {
+
+class WorldSignsTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    StartWorld();
+    canvas = SceneCanvas::Instance();
+    person = engine::GameObject::Create("Person");
+    person->transform()->SetPosition({-20, 0, -6});
+  }
+  void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+  static bool Near(engine::Vec3 a, engine::Vec3 b) { return (a - b).Length() < 1e-3f; }
+  // The rising texts under the canvas with this text, shown now.
+  int Texts(const std::string& text) {
+    int n = 0;
+    for (auto* t : canvas->gameObject()->GetComponentsInChildren<engine::TextGraphic>(false)) {
+      n += t->gameObject()->activeInHierarchy() && t->text == text;
+    }
+    return n;
+  }
+  SceneCanvas* canvas = nullptr;
+  engine::GameObject* person = nullptr;
+};
+
+TEST_F(WorldSignsTest, ABedBubbleSitsOverItsSleeperAndAFoodRequestSwapsItsIconInPlace) {
+  engine::GameObject* bubble = canvas->ShowEmoji(person->transform(), EmojiType::Bed, {});
+  ASSERT_NE(bubble, nullptr);
+  const engine::Vec3 expected = person->transform()->position() + engine::Vec3{0, 2.4f, 0} -
+                                SceneCanvas::CameraForward() * 3.0f - SceneCanvas::CameraRight() * 0.8f;
+  EXPECT_TRUE(Near(bubble->transform()->position(), expected));
+  engine::Transform* zzz = bubble->transform()->Find("BubbleImage/ZZZ");
+  ASSERT_NE(zzz, nullptr);
+  EXPECT_TRUE(zzz->gameObject()->activeSelf());
+  EXPECT_EQ(canvas->ShowEmoji(person->transform(), EmojiType::Food, {}), bubble);
+  EXPECT_EQ(canvas->emoji->EntryOf(person->transform())->emojiType, EmojiType::Food);
+  // It keeps over its person as the person walks.
+  person->transform()->SetPosition({-18, 0, -6});
+  Frames(1);
+  EXPECT_NEAR(bubble->transform()->position().x, expected.x + 2, 1e-3);
+}
+
+TEST_F(WorldSignsTest, ATimedBubbleShrinksAwayAndAHiddenOneComesBackNew) {
+  engine::GameObject* bubble = canvas->ShowEmoji(person->transform(), EmojiType::Angry, 2, {});
+  ASSERT_NE(bubble, nullptr);
+  Seconds(1.8);
+  EXPECT_TRUE(bubble->activeSelf());
+  Seconds(0.6);
+  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_EQ(canvas->emoji->EntryOf(person->transform())->emoji.get(), nullptr);
+  engine::GameObject* again = canvas->ShowEmoji(person->transform(), EmojiType::Angry, {});
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->activeSelf());
+}
+
+TEST_F(WorldSignsTest, ABubbleWhosePersonIsGoneReturnsToItsPool) {
+  engine::GameObject* bubble = canvas->ShowEmoji(person->transform(), EmojiType::Work, {});
+  ASSERT_NE(bubble, nullptr);
+  engine::Destroy(person);
+  Seconds(0.5);
+  EXPECT_FALSE(bubble->activeSelf());
+  EXPECT_TRUE(canvas->emoji->emojiObjDict.empty());
+  const auto& idle = PoolManager::Instance()->GetPool(Emoji::kPool)->deathPool;
+  EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [bubble](const auto& h) { return h.get() == bubble; }));
+}
+
+TEST_F(WorldSignsTest, MeterValuesShowTheirSign) {
+  const struct {
+    int which;  // 0 hunger, 1 stamina, 2 food
+    float value;
+    const char* text;
+  } cases[] = {{0, -1.5f, "-1.5"}, {1, 2, "+2"}, {2, 0, "+0"}, {0, 0.25f, "+0.25"}};
+  for (const auto& c : cases) {
+    if (c.which == 0) canvas->ShowHungerValue(c.value, person->transform(), {});
+    if (c.which == 1) canvas->ShowStaminaValue(c.value, person->transform(), {});
+    if (c.which == 2) canvas->ShowFoodValue(c.value, person->transform(), {});
+    Frames(1);
+    EXPECT_EQ(Texts(c.text), 1) << c.text;
+  }
+  Seconds(2.5);
+  EXPECT_EQ(Texts("-1.5"), 0) << "the texts go when they have risen";
+}
+
+TEST_F(WorldSignsTest, ResourceTextsCarryTheIncomeMarkup) {
+  const struct {
+    bool ads, manager;
+    const char* mark;  // the mark shown, or none
+  } cases[] = {{false, false, nullptr}, {true, false, "double"}, {true, true, "fourTimes"}};
+  for (const auto& c : cases) {
+    Links().isAdsDouble = [&c] { return c.ads; };
+    Links().isIncomeManager = [&c] { return c.manager; };
+    const int before = static_cast<int>(canvas->resTextParent->transform()->childCount());
+    canvas->GetResText(ResourcesType::Wood, "12", {0, 0, 0});
+    ASSERT_EQ(static_cast<int>(canvas->resTextParent->transform()->childCount()), before + 1);
+    engine::Transform* made = canvas->resTextParent->transform()->GetChild(before);
+    EXPECT_EQ(made->Find("Text")->gameObject()->GetComponent<engine::TextGraphic>()->text, "+12");
+    for (const char* mark : {"double", "fourTimes"}) {
+      engine::Transform* m = made->Find(std::string("Text/") + mark);
+      ASSERT_NE(m, nullptr) << mark;
+      EXPECT_EQ(m->gameObject()->activeSelf(), c.mark && std::string(c.mark) == mark) << mark;
+    }
+  }
+  const int before = static_cast<int>(canvas->resTextParent->transform()->childCount());
+  canvas->GetResText(ResourcesType::Coin, "5", {0, 0, 0});
+  EXPECT_EQ(static_cast<int>(canvas->resTextParent->transform()->childCount()), before) << "coins have no text";
+}
+
+TEST_F(WorldSignsTest, SurvivorsBubblesAreTheWorldCanvasOwn) {
+  CharacterCanvas* characters = CharacterCanvas::Current();
+  ASSERT_NE(characters, nullptr);
+  characters->ShowEmoji(person->transform(), EmojiType::Bed, {});
+  const EmojiObj* entry = canvas->emoji->EntryOf(person->transform());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->emoji);
+  characters->HideEmoji(person->transform());
+  EXPECT_FALSE(canvas->emoji->EntryOf(person->transform())->emoji);
+}
+
+}  // namespace
+}  // namespace driftholm::testing

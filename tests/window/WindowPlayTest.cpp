@@ -1,0 +1,155 @@
+// World 1 played through the window's own input: mouse clicks and keys as SDL events, turned into
+// the game's touches by the window's bridge, on a window half the screen's size.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/StaticState.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIDriver.h"
+#include "game/buildings/BuildingServices.h"
+#include "game/core/GameManager.h"
+#include "game/core/LoadingManager.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/SettingsUI.h"
+#include "game/ui/UIManager.h"
+#include "game/world/GameHost.h"
+#include "window/InputBridge.h"
+
+namespace driftholm::window {
+namespace {
+
+class WindowPlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Input::Reset();
+    engine::StaticState::ResetAll();
+    host = std::make_unique<GameHost>(GameOptions{});
+    // As the window does: it stands in for a phone, whose back key is Escape.
+    host->runtime().SetPlatform(engine::Platform::Android);
+    bridge.SetSizes({375, 667}, {750, 1334});
+    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) Frame();
+    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
+    Seconds(1);
+  }
+  void TearDown() override {
+    host.reset();
+    engine::StaticState::ResetAll();
+    engine::Input::Reset();
+  }
+  void Frame() {
+    host->Step(1.0 / 60);
+    bridge.AfterFrame();
+  }
+  void Seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
+  }
+  // A left click at a screen point (engine pixels, origin lower left).
+  void Click(engine::Vec2 screen) {
+    const int x = static_cast<int>(screen.x / 2), y = static_cast<int>((1334 - screen.y) / 2);
+    Send(SDL_MOUSEBUTTONDOWN, x, y);
+    Frame();
+    Send(SDL_MOUSEBUTTONUP, x, y);
+    Frame();
+  }
+  void Click(const engine::GameObject* o) {
+    auto at = engine::UIDriver::ScreenCenterOf(o);
+    ASSERT_TRUE(at.has_value()) << o->name();
+    Click(*at);
+  }
+  void ClickWorld(engine::Vec3 at) {
+    const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(at);
+    Click(engine::Vec2{p.x, p.y});
+  }
+  void Escape() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    bridge.Handle(e);
+    Frame();
+    e.type = SDL_KEYUP;
+    bridge.Handle(e);
+    Frame();
+  }
+  void Send(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    bridge.Handle(e);
+  }
+  // Every text a player sees now, on every canvas.
+  static std::vector<std::string> VisibleTexts() {
+    std::vector<std::string> out;
+    for (auto* t : engine::Runtime::Current().FindObjectsOfType<engine::TextGraphic>()) {
+      if (t->gameObject()->activeInHierarchy() && t->isActiveAndEnabled() && !t->text.empty() &&
+          t->color.a > 0) {
+        out.push_back(t->text);
+      }
+    }
+    return out;
+  }
+  // A word of the Latin alphabet: two letters in a row (a version label such as "V0.1.0" has none).
+  static bool Latin(const std::string& s) {
+    int run = 0;
+    for (unsigned char c : s) {
+      run = ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ? run + 1 : 0;
+      if (run >= 2) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<GameHost> host;
+  InputBridge bridge;
+};
+
+TEST_F(WindowPlayTest, AClickOnABuildingOpensItsPanelAndEscapeClosesIt) {
+  UIManager* ui = UIManager::Instance();
+  BuildSceneBase* fishing = BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish);
+  ASSERT_NE(fishing, nullptr);
+  ClickWorld(fishing->transform()->position() + engine::Vec3{0, 1, 0});
+  Seconds(0.2);
+  ASSERT_TRUE(ui->IsShowPanel("BuildingUnlockPanel"));
+  Escape();
+  EXPECT_FALSE(ui->IsShowPanel("BuildingUnlockPanel"));
+
+  BuildSceneBase* camp = BuildManager::Instance()->GetBuild(IdBuildUnit::Camp);
+  ClickWorld(camp->transform()->position() + engine::Vec3{0, 1, 0});
+  Seconds(0.5);
+  EXPECT_TRUE(ui->IsShowPanel("UpgradePanel")) << "the unlocked camp opens its upgrades";
+  Escape();
+  Seconds(0.5);
+  EXPECT_FALSE(ui->IsShowPanel("UpgradePanel"));
+}
+
+TEST_F(WindowPlayTest, TheSettingsChangeTheLanguageOfEveryTextOnScreenAndEscapeClosesThem) {
+  const auto english = VisibleTexts();
+  ASSERT_TRUE(std::any_of(english.begin(), english.end(), Latin));
+  UIManager* ui = UIManager::Instance();
+  Click(GameManager::Instance()->mainUI->setBtn->gameObject());
+  Seconds(0.6);
+  ASSERT_TRUE(ui->IsShowPanel("SettingsUI"));
+  auto* settings = ui->GetPanel<SettingsUI>("SettingsUI");
+  ASSERT_NE(settings, nullptr);
+  Click(settings->Language->gameObject());
+  Seconds(0.3);
+  ASSERT_TRUE(settings->LanguagePanel->activeSelf());
+  Click(settings->Language_content->transform()->Find("ChineseSimplified")->gameObject());
+  Seconds(1.5);
+  ASSERT_TRUE(ui->IsShowPanel("SettingsUI"));
+  const auto chinese = VisibleTexts();
+  ASSERT_FALSE(chinese.empty());
+  for (const auto& t : chinese) EXPECT_FALSE(Latin(t)) << t;
+  Escape();
+  Seconds(0.5);
+  EXPECT_FALSE(ui->IsShowPanel("SettingsUI"));
+}
+
+}  // namespace
+}  // namespace driftholm::window
