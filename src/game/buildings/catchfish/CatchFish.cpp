@@ -13,6 +13,8 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
+#include "game/buildings/ShotManager.h"
+#include "game/buildings/kitchen/KitchenTimelines.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
@@ -21,7 +23,9 @@
 #include "game/core/ObjectsShowOrHide.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
+#include "game/ui/ButtonTips.h"
 #include "game/ui/SceneCanvas.h"
+#include "game/core/CameraManager.h"
 
 namespace driftholm {
 
@@ -798,7 +802,18 @@ void CatchFish::UpdatePool(float dt) {
     if (auto* t = fishBreedCanClickTip.get()) t->SetActive(true);
     pool.baseStorageCount_Fish = pool.BatchSize();
     pool.basePreTakeCount_Fish = 0;
-    StandInCall("ButtonTips.ShowQueue(BreedTips)");
+    // The hint bubble: a tap on it shows the player the pool.
+    engine::Handle<CatchFish> self(this);
+    ButtonTips::ShowQueue(TipsType::BreedTips, [self] {
+      CatchFish* me = self.get();
+      engine::Transform* at = me ? me->catchFishAquacultureArea.fishBreedFxTrans.get() : nullptr;
+      if (!at) return;
+      if (auto* camera = Existing<CameraManager>()) {
+        camera->MoveToLookatPointByTime(at->position(), 0.6f);
+        camera->MoveSizeByTime(15, 0.6f);
+      }
+      if (auto* markers = Existing<ObjectsShowOrHide>()) markers->ShowObj("ButtonTip_BreedTip", at->position() + Vec3{0, 1, 0});
+    });
     return;
   }
   secondTimeStamp += dt;
@@ -814,7 +829,7 @@ void CatchFish::TapBreedingPool() {
   if (auto* b = breedBox.get()) b->SetActive(false);
   RaftCharPathManager::Instance()->FarmedFish(5);
   if (auto* markers = Existing<ObjectsShowOrHide>()) markers->Hide("ButtonTip_BreedTip");
-  StandInCall("ButtonTips.Hide(BreedTips)");
+  ButtonTips::Hide(TipsType::BreedTips);
 }
 
 // ---------------------------------------------------------------- porters
@@ -940,6 +955,8 @@ void CatchFish::UpdatePorters(float dt) {
     if (c->behaviorType == CharBehaviorType::Work) StartTrip(k, c);
   }
 }
+
+bool CatchFish::unlockedPorterUnit(int id) const { return queueWorkSeats_TransportDic.contains(id - 130401); }
 
 int CatchFish::CartOf(const Character* c) const {
   for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
@@ -1103,11 +1120,31 @@ void CatchFish::UpdateCarPorterCamera(int index) {
 
 void CatchFish::UpgradeCameraInfo(int id) {
   if (id < 130401 || id > 130404) return;
-  // The camera framing follows the cart; until the camera's framing tags exist it is noted only.
+  if (!unlockedPorterUnit(id)) return;
   int cart = id - 130401;
-  if (id == 130404 && !queueWorkSeats_TransportDic.contains(2)) cart = 2;
+  if (id == 130404) cart = queueWorkSeats_TransportDic.contains(2) ? 3 : 2;
   if (cart >= static_cast<int>(catchFishResSeat.queueWorkSeats.size())) return;
-  StandInCall("ShotManager.SetFollow(" + std::to_string(id) + ")");
+  const QueueSeat& c = catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)];
+  engine::GameObject* follow = nullptr;
+  if (c.seatState == SeatState::Using && c.user) {
+    // Inside the kitchen's unloading the timeline's own cart stands for the porter's.
+    auto* rt = engine::Runtime::TryCurrent();
+    auto* unloading = rt ? rt->FindObjectOfType<KitchenTransportTimeline>() : nullptr;
+    Character* user = c.user->gameObject()->GetComponent<Character>();
+    if (unloading && user && unloading->s_character.get() == user && unloading->Cart) {
+      follow = unloading->Cart.get();
+    } else if (CharacterBody* body = BodyOf(user)) {
+      follow = body->Held(PropName::FishesCart);
+    }
+  } else if (c.seat) {
+    follow = c.seat->gameObject();
+  }
+  if (follow) {
+    // Only a unit whose camera area the layout has can be framed.
+    if (auto* shots = Existing<ShotManager>(); shots && shots->dicTags.contains(id)) {
+      shots->SetFollow(id, follow, Vec3{0, 0, 0}, true);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- pull-off

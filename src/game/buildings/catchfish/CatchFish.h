@@ -171,6 +171,7 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   void PlaceSlotsAndPool();
   void WorkEnd() { catchFishResSeat.Save(); }
   int CartOf(const Character* c) const;
+  bool unlockedPorterUnit(int id) const;
   void ShowCartPieces(engine::GameObject* cart, int amount) const;
   engine::GameObject* SlotTimelineCart(int slot) const;
   Bar* EnsureBar(PostSeat& seat, engine::Vec3 offset);
