@@ -79,7 +79,8 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
       const bool fed = c->hungerAStat.value > 0 && c->staminaAStat.value > 0;
       ASSERT_TRUE(fed || OnItsWay(c)) << "minute " << minute << ": " << c->gameObject()->name() << " hunger "
                                       << c->hungerAStat.value << " stamina " << c->staminaAStat.value << " doing "
-                                      << EnumName(c->behaviorType) << " building " << c->buildId << " post " << c->postId << " work " << EnumName(c->workType) << " cooking " << c->IsCooking;
+                                      << EnumName(c->behaviorType) << " building " << c->buildId << " post "
+                                      << c->postId << " work " << EnumName(c->workType) << " cooking " << c->IsCooking;
     }
     const auto& production = summary["production"];
     if (minute % 60 != 0) continue;

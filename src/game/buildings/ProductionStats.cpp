@@ -5,7 +5,8 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ProductionStats", [] { ProductionStats::Reset(); });
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticState::Register("ProductionStats", [] { ProductionStats::Reset(); });
 }  // namespace
 
 std::map<std::string, double>& ProductionStats::Counters() {

@@ -56,7 +56,8 @@ void AdsEfficient::EndCookSpeed() {
   CookSpeedAd::IsADSSpeedCook = false;
   if (Kitchen* kitchen = TheKitchen()) kitchen->RefreshCookSpeedADSStatus(false);
   auto* attrs = BuildAttributeMgr::Instance();
-  for (UnitType type : {UnitType::KitchenCooker, UnitType::KitchenStove}) attrs->RemoveAttributeValue(type, CookBonusName());
+  for (UnitType type : {UnitType::KitchenCooker, UnitType::KitchenStove})
+    attrs->RemoveAttributeValue(type, CookBonusName());
 }
 
 bool AdsEfficient::RequestSleepSpeed() {
@@ -66,8 +67,8 @@ bool AdsEfficient::RequestSleepSpeed() {
     return false;
   }
   PlayAd(kSleepPlacement, CallBack<>([] {
-    if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) b->EndSleep();
-  }));
+           if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) b->EndSleep();
+         }));
   return true;
 }
 

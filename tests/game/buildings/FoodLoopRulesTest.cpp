@@ -80,8 +80,9 @@ TEST(FishPorters, TheFrontOfTheLineLoadsWaitsOrLeaves) {
       {"blocked, no fish: leaves", true, false, false, 0, 0, Call::Leave},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CatchFish::DispatchDecision(c.kitchen, c.canLoad, c.canPorterFish, Currency(c.storage), Currency(c.food), 1),
-              c.call)
+    EXPECT_EQ(
+        CatchFish::DispatchDecision(c.kitchen, c.canLoad, c.canPorterFish, Currency(c.storage), Currency(c.food), 1),
+        c.call)
         << c.what;
   }
 }

@@ -29,8 +29,15 @@ class FoodLoop : public driftholm::testing::WorldFixture {
     for (int building : {13, 14, 15}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
     }
-    for (auto [unit, level] : {std::pair{130101, 5}, {130401, 1}, {140101, 1}, {140102, 1}, {140103, 1}, {140201, 5},
-                               {140301, 1}, {140401, 1}, {150101, 10}}) {
+    for (auto [unit, level] : {std::pair{130101, 5},
+                               {130401, 1},
+                               {140101, 1},
+                               {140102, 1},
+                               {140103, 1},
+                               {140201, 5},
+                               {140301, 1},
+                               {140401, 1},
+                               {150101, 10}}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
     }
     StartWorld();
@@ -54,10 +61,11 @@ class FoodLoop : public driftholm::testing::WorldFixture {
   // Lines a character up in a queue at once, at its place.
   static void Line(CQueue* q, Character* c) {
     engine::Handle<Character> h(c);
-    q->EnqueueFlash(c->transform(), QueueMove([h](const std::vector<engine::Vec3>& points) {
-                                                if (h) h->LineMove(points);
-                                              },
-                                              nullptr));
+    q->EnqueueFlash(c->transform(), QueueMove(
+                                        [h](const std::vector<engine::Vec3>& points) {
+                                          if (h) h->LineMove(points);
+                                        },
+                                        nullptr));
   }
   int next_ = 900;
   Kitchen* kitchen = nullptr;

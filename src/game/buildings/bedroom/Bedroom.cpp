@@ -27,10 +27,11 @@ constexpr int kBeds = 4;
 
 QueueMove WalkWith(Character* c) {
   engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
+  return QueueMove(
+      [h](const std::vector<Vec3>& points) {
+        if (Character* who = h.get()) who->LineMove(points);
+      },
+      nullptr);
 }
 Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 void Zzz(Character* c, bool on) {
@@ -118,7 +119,8 @@ void Bedroom::RefreshBedroom() {
   if (!model) return;
   engine::Transform* bedroomObj = model->Find("Bedroom");
   Seat* items = nullptr;
-  if (bedroomObj && !bedroomObj->children().empty()) items = bedroomObj->children()[0]->gameObject()->GetComponent<Seat>();
+  if (bedroomObj && !bedroomObj->children().empty())
+    items = bedroomObj->children()[0]->gameObject()->GetComponent<Seat>();
   Seat* smoke = SeatOn(model, "Smoke");
   Seat* own = curLevelModel->GetComponent<Seat>();
   for (int i = 0; i < kBeds; ++i) {
@@ -228,7 +230,8 @@ void Bedroom::BuildUpGrade(int newLevel) {
 }
 
 void Bedroom::UnitUpGrade(int id, int newLevel) {
-  if (BuildManager::Instance()->init && UpgradeManager::Instance()->GetUnitLevel(id) > 0) BuildSceneBase::UnitUpGrade(id, newLevel);
+  if (BuildManager::Instance()->init && UpgradeManager::Instance()->GetUnitLevel(id) > 0)
+    BuildSceneBase::UnitUpGrade(id, newLevel);
   if (!isInitBuilding) {
     isInitBuilding = true;
     RefreshBedroom();
@@ -239,7 +242,8 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     if (!bed.SleepTime) bed.SleepTime = BuildAttributeMgr::Instance()->GetAttribute(id);
   } else if (id == 150201) {
     const float v = UpgradeManager::Instance()->GetUnitValue(id);
-    BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::BedroomHeater, "BedroomDiamond1", -v, BonusType::Doubling);
+    BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::BedroomHeater, "BedroomDiamond1", -v,
+                                                        BonusType::Doubling);
   }
 }
 
@@ -266,7 +270,8 @@ void Bedroom::MakeUpgrade() {
       if (engine::GameObject* g = ani->At(i)) g->SetActive(lstBedroomSeat[static_cast<std::size_t>(i)].IsUnlock());
     }
   }
-  if (!curLevelModel || !curLevelModel->transform()->Find("MakeUpgrade")) engine::Log::Error("请将 MakeUpgrade 摆放在正确位置");
+  if (!curLevelModel || !curLevelModel->transform()->Find("MakeUpgrade"))
+    engine::Log::Error("请将 MakeUpgrade 摆放在正确位置");
   BuildSceneBase::MakeUpgrade();
 }
 

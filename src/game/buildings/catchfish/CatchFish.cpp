@@ -42,10 +42,11 @@ float ValueOf(const std::shared_ptr<Attribute>& a, float fallback) { return a ? 
 
 QueueMove WalkWith(Character* c) {
   engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
+  return QueueMove(
+      [h](const std::vector<Vec3>& points) {
+        if (Character* who = h.get()) who->LineMove(points);
+      },
+      nullptr);
 }
 
 const std::vector<int>& FishResShowLevel() {
@@ -240,7 +241,7 @@ void CatchFish::UpdateRealEndTime() {
 }
 
 float CatchFish::LoopJumpTime(float timelineTime, float seatTime, float start, float end, float realEnd, float W,
-                             float D) {
+                              float D) {
   if (!(timelineTime > end && seatTime > start && seatTime < realEnd && W > D)) return -1;
   const float left = realEnd - seatTime;
   // A whole loop still fits: back to its start; else so far back that the loop's end comes as
@@ -285,8 +286,10 @@ void CatchFish::BuildUpGrade(int newLevel) {
   catchFishResSeat.obj = fishResStorages;
   engine::GameObject* rack = GetNomoalSeatObj(2);
   engine::GameObject* rodWork = GetNomoalSeatObj(3);
-  fishRodTransParent = rack ? engine::Handle<engine::Transform>(rack->transform()) : engine::Handle<engine::Transform>();
-  fishRodWorkTrans = rodWork ? engine::Handle<engine::Transform>(rodWork->transform()) : engine::Handle<engine::Transform>();
+  fishRodTransParent =
+      rack ? engine::Handle<engine::Transform>(rack->transform()) : engine::Handle<engine::Transform>();
+  fishRodWorkTrans =
+      rodWork ? engine::Handle<engine::Transform>(rodWork->transform()) : engine::Handle<engine::Transform>();
   const auto rods = kids(2);
   for (std::size_t i = 0; i < FishingRods.size() && i < rods.size(); ++i) {
     FishingRods[i].seat = engine::Handle<engine::Transform>(rods[i]);
@@ -302,7 +305,8 @@ void CatchFish::BuildUpGrade(int newLevel) {
     d->transform()->SetPosition(anchors[i]->position());
     if (d->isPlaying() && i < queueWorkSeats.size()) {
       auto* g = dynamic_cast<engine::Component*>(d->GetGenericBinding("Animation Track"));
-      engine::GameObject* bound = g ? g->gameObject() : dynamic_cast<engine::GameObject*>(d->GetGenericBinding("Animation Track"));
+      engine::GameObject* bound =
+          g ? g->gameObject() : dynamic_cast<engine::GameObject*>(d->GetGenericBinding("Animation Track"));
       if (bound) {
         if (Character* c = bound->GetComponentInParent<Character>(); c && queueWorkSeats[i].seat) {
           c->transform()->SetPosition(queueWorkSeats[i].seat->position());
@@ -312,7 +316,8 @@ void CatchFish::BuildUpGrade(int newLevel) {
   }
   const auto porterAnchors = kids(4);
   for (std::size_t i = 0; i < playableDirectors_Porter.size() && i < porterAnchors.size(); ++i) {
-    if (engine::PlayableDirector* d = playableDirectors_Porter[i].get()) d->transform()->SetPosition(porterAnchors[i]->position());
+    if (engine::PlayableDirector* d = playableDirectors_Porter[i].get())
+      d->transform()->SetPosition(porterAnchors[i]->position());
   }
   PlaceSlotsAndPool();
 }
@@ -328,7 +333,8 @@ void CatchFish::PlaceSlotsAndPool() {
   fishBreedCanClickTip = tip ? engine::Handle<engine::GameObject>(tip) : engine::Handle<engine::GameObject>();
   breedBox = {};
   if (Seat* s = levelShowSeat.get()) {
-    if (engine::Transform* box = s->transform()->Find("BreedCollider")) breedBox = engine::Handle<engine::GameObject>(box->gameObject());
+    if (engine::Transform* box = s->transform()->Find("BreedCollider"))
+      breedBox = engine::Handle<engine::GameObject>(box->gameObject());
   }
   const bool ready = catchFishAquacultureArea.isReady() && unlockBreed;
   if (engine::GameObject* b = breedBox.get()) {
@@ -341,7 +347,8 @@ void CatchFish::PlaceSlotsAndPool() {
       breedTrans = engine::Handle<CQueue>(cq);
       const auto places = q->transform()->children();
       for (std::size_t i = 0; i < catchFishAquacultureArea_PlayableDirector.size() && i < places.size(); ++i) {
-        if (auto* d = catchFishAquacultureArea_PlayableDirector[i].get()) d->transform()->SetPosition(places[i]->position());
+        if (auto* d = catchFishAquacultureArea_PlayableDirector[i].get())
+          d->transform()->SetPosition(places[i]->position());
       }
       for (std::size_t i = 0; i < breedPostSeat.size() && i < places.size(); ++i) {
         breedPostSeat[i].seat = engine::Handle<engine::Transform>(places[i]);
@@ -350,7 +357,8 @@ void CatchFish::PlaceSlotsAndPool() {
     }
   }
   if (engine::Transform* slots = transportTransParent.get()) {
-    const auto anchors = GetNomoalSeatObj(4) ? GetNomoalSeatObj(4)->transform()->children() : std::vector<engine::Transform*>{};
+    const auto anchors =
+        GetNomoalSeatObj(4) ? GetNomoalSeatObj(4)->transform()->children() : std::vector<engine::Transform*>{};
     for (std::size_t k = 0; k < slots->children().size() && k < anchors.size(); ++k) {
       slots->children()[k]->SetPosition(anchors[k]->position());
     }
@@ -378,7 +386,9 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       s.seat = engine::Handle<engine::Transform>(parent->children()[static_cast<std::size_t>(i)]);
       queueWorkSeats.push_back(s);
       if (!fishBoards.empty()) {
-        if (auto* b = fishBoards[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(fishBoards.size()) - 1))].get()) b->SetActive(true);
+        if (auto* b =
+                fishBoards[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(fishBoards.size()) - 1))].get())
+          b->SetActive(true);
       }
     }
     engine::Transform* rack = fishRodTransParent.get();
@@ -417,7 +427,8 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
     const bool exists = queueWorkSeats_TransportDic.contains(k);
     if (newLevel < 1 || exists) {
       catchFishResSeat.onceTakeSize[k] = static_cast<int>(v);
-    } else if (engine::Transform* slots = transportTransParent.get(); slots && k < static_cast<int>(slots->children().size())) {
+    } else if (engine::Transform* slots = transportTransParent.get();
+               slots && k < static_cast<int>(slots->children().size())) {
       engine::Transform* slotAt = slots->children()[static_cast<std::size_t>(k)];
       PostSeat slot;
       slot.seat = engine::Handle<engine::Transform>(slotAt);
@@ -530,7 +541,8 @@ bool CatchFish::HoldsCharacter(const Character* c) const {
     }
     return false;
   };
-  if (on(queueWorkSeats) || on(queueWorkSeats_Transport) || on(breedPostSeat) || on(catchFishResSeat.queueWorkSeats)) return true;
+  if (on(queueWorkSeats) || on(queueWorkSeats_Transport) || on(breedPostSeat) || on(catchFishResSeat.queueWorkSeats))
+    return true;
   for (const auto& tc : catchFishAquacultureArea.takeCharacters) {
     if (tc.get() == c) return true;
   }
@@ -572,7 +584,9 @@ void CatchFish::DispatchFishers() {
 }
 
 void CatchFish::FisherAtRack(Character* c, int seat) {
-  if (seat >= static_cast<int>(queueWorkSeats.size()) || queueWorkSeats[static_cast<std::size_t>(seat)].user.get() != c->transform()) return;
+  if (seat >= static_cast<int>(queueWorkSeats.size()) ||
+      queueWorkSeats[static_cast<std::size_t>(seat)].user.get() != c->transform())
+    return;
   for (auto& rod : FishingRods) {
     if (rod.seatState != SeatState::Idle) continue;
     if (CharacterBody* body = BodyOf(c)) body->ShowProp(PropName::FishingRod);
@@ -594,8 +608,9 @@ void CatchFish::FisherAtSeat(Character* c, int seat) {
   if (s.user.get() != c->transform()) return;
   c->transform()->SetLocalEulerAngles(Vec3{0, 0, 0});
   if (s.seat) c->transform()->SetRotation(s.seat->rotation());
-  engine::PlayableDirector* d =
-      seat < static_cast<int>(playableDirectors_Fish.size()) ? playableDirectors_Fish[static_cast<std::size_t>(seat)].get() : nullptr;
+  engine::PlayableDirector* d = seat < static_cast<int>(playableDirectors_Fish.size())
+                                    ? playableDirectors_Fish[static_cast<std::size_t>(seat)].get()
+                                    : nullptr;
   if (d) {
     d->SetGenericBinding("Animation Track", c->animator.get());
     engine::GameObject* rod = BodyOf(c) ? BodyOf(c)->GetProp(PropName::FishingRod) : nullptr;
@@ -670,19 +685,20 @@ void CatchFish::Catch(int seat, Character* c) {
     engine::Handle<Character> h(c);
     const int seatUnit = s.unitId;
     c->Clean();
-    c->NavMove(fishRodWorkTrans ? fishRodWorkTrans->position() : c->transform()->position(), [self, h, abnormal, seatUnit] {
-      CatchFish* me = self.get();
-      Character* who = h.get();
-      if (!me || !who) return;
-      std::erase_if(me->walkingToQueue_, [who](const auto& w) { return !w || w.get() == who; });
-      me->ReturnRods(who);
-      auto* r = RaftCharPathManager::Instance();
-      if (abnormal) {
-        r->Goto(who, who->GetAbnormalState(), seatUnit);
-      } else {
-        r->CharacterLeavePost(who, 130101);
-      }
-    });
+    c->NavMove(fishRodWorkTrans ? fishRodWorkTrans->position() : c->transform()->position(),
+               [self, h, abnormal, seatUnit] {
+                 CatchFish* me = self.get();
+                 Character* who = h.get();
+                 if (!me || !who) return;
+                 std::erase_if(me->walkingToQueue_, [who](const auto& w) { return !w || w.get() == who; });
+                 me->ReturnRods(who);
+                 auto* r = RaftCharPathManager::Instance();
+                 if (abnormal) {
+                   r->Goto(who, who->GetAbnormalState(), seatUnit);
+                 } else {
+                   r->CharacterLeavePost(who, 130101);
+                 }
+               });
   }
   catchFishResSeat.RefreshShow(true);
   WorkEnd();
@@ -710,7 +726,8 @@ void CatchFish::PoolArrive(Character* c, int seat) {
   if (s.seat) c->transform()->SetRotation(s.seat->rotation());
   const int n = static_cast<int>(catchFishAquacultureArea_PlayableDirector.size());
   if (n > 0) {
-    if (auto* d = catchFishAquacultureArea_PlayableDirector[static_cast<std::size_t>(std::clamp(seat, 0, n - 1))].get()) {
+    if (auto* d =
+            catchFishAquacultureArea_PlayableDirector[static_cast<std::size_t>(std::clamp(seat, 0, n - 1))].get()) {
       engine::GameObject* net = BodyOf(c) ? BodyOf(c)->GetProp(PropName::SpoonNet) : nullptr;
       Seat* ns = net ? net->GetComponent<Seat>() : nullptr;
       d->SetGenericBinding("Animation Track", c->animator.get());
@@ -774,7 +791,9 @@ void CatchFish::Scoop(int seat, Character* c) {
     HideBar(s);
     const int n = static_cast<int>(catchFishAquacultureArea_PlayableDirector.size());
     if (n > 0) {
-      if (auto* d = catchFishAquacultureArea_PlayableDirector[static_cast<std::size_t>(std::clamp(seat, 0, n - 1))].get()) d->Stop();
+      if (auto* d =
+              catchFishAquacultureArea_PlayableDirector[static_cast<std::size_t>(std::clamp(seat, 0, n - 1))].get())
+        d->Stop();
     }
     if (CharacterBody* body = BodyOf(c)) body->ResetProp(PropName::SpoonNet);
     std::erase_if(pool.takeCharacters, [c](const auto& t) { return !t || t.get() == c; });
@@ -812,7 +831,8 @@ void CatchFish::UpdatePool(float dt) {
         camera->MoveToLookatPointByTime(at->position(), 0.6f);
         camera->MoveSizeByTime(15, 0.6f);
       }
-      if (auto* markers = Existing<ObjectsShowOrHide>()) markers->ShowObj("ButtonTip_BreedTip", at->position() + Vec3{0, 1, 0});
+      if (auto* markers = Existing<ObjectsShowOrHide>())
+        markers->ShowObj("ButtonTip_BreedTip", at->position() + Vec3{0, 1, 0});
     });
     return;
   }
@@ -865,8 +885,9 @@ void CatchFish::DispatchPorters() {
       }
     }
   }
-  const PorterCall call = DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
-                                           G::dc().GetItems(G::FOOD), FridgeFishCount());
+  const PorterCall call =
+      DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
+                       G::dc().GetItems(G::FOOD), FridgeFishCount());
   if (call != PorterCall::Dispatch) {
     if (call == PorterCall::Wait) return;
     engine::Transform* u = q->Dequeue();
@@ -881,7 +902,8 @@ void CatchFish::DispatchPorters() {
   if (!c) return;
   PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(slot)];
   s.AddUser(c->transform());
-  catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].user = engine::Handle<engine::Transform>(c->transform());
+  catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].user =
+      engine::Handle<engine::Transform>(c->transform());
   engine::Handle<CatchFish> self(this);
   engine::Handle<Character> h(c);
   c->Clean();
@@ -916,8 +938,9 @@ void CatchFish::PorterAtSlot(Character* c, int slotIndex) {
   c->FlatMaterial();
   c->transform()->SetLocalEulerAngles(Vec3{0, -120, 0});
   if (CharacterBody* body = BodyOf(c)) body->ShowProp(PropName::Fish);
-  if (auto* d = slotIndex < static_cast<int>(playableDirectors_Porter.size()) ? playableDirectors_Porter[static_cast<std::size_t>(slotIndex)].get()
-                                                                            : nullptr) {
+  if (auto* d = slotIndex < static_cast<int>(playableDirectors_Porter.size())
+                    ? playableDirectors_Porter[static_cast<std::size_t>(slotIndex)].get()
+                    : nullptr) {
     d->SetGenericBinding("Animation Track", c->animator.get());
     d->SetGenericBinding("Activation Track", BodyOf(c) ? BodyOf(c)->Held(PropName::Fish) : nullptr);
     ShowCartPieces(SlotTimelineCart(slotIndex), 0);
@@ -973,7 +996,9 @@ void CatchFish::StartTrip(int k, Character* c) {
   if (store.baseStorageCount_Fish < Currency(0)) store.baseStorageCount_Fish = Currency(0);
   c->AddTakeResources(ResourcesType::Food, load);
   const int index = queueWorkSeats_TransportDic[k];
-  if (auto* d = k < static_cast<int>(playableDirectors_Porter.size()) ? playableDirectors_Porter[static_cast<std::size_t>(k)].get() : nullptr) {
+  if (auto* d = k < static_cast<int>(playableDirectors_Porter.size())
+                    ? playableDirectors_Porter[static_cast<std::size_t>(k)].get()
+                    : nullptr) {
     d->Stop();
   }
   engine::Handle<Character> h(c);
@@ -1021,7 +1046,8 @@ void CatchFish::PorterAtCart(Character* c, int cart) {
   for (const auto& [type, value] : c->GetCurResource()) {
     if (type == ResourcesType::Food) amount = static_cast<int>(value.GetValueFloat());
   }
-  if (prop && !prop->transform()->children().empty()) ShowCartPieces(prop->transform()->children()[0]->gameObject(), amount);
+  if (prop && !prop->transform()->children().empty())
+    ShowCartPieces(prop->transform()->children()[0]->gameObject(), amount);
   if (prop) c->SetCart(prop, Vec3{0, 0, 0.374f}, Vec3{0, 0, 0});
   std::vector<Vec3> route;
   if (PathManager* pm = pathManager.get()) {
@@ -1068,7 +1094,8 @@ void CatchFish::ReturnTool(Character* c) {
     if (auto p = pm->GetPath(2)) route.insert(route.end(), p->begin(), p->end());
   }
   if (cart >= 0) {
-    if (engine::Transform* at = catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].seat.get()) route.push_back(at->position());
+    if (engine::Transform* at = catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].seat.get())
+      route.push_back(at->position());
   }
   engine::Handle<CatchFish> self(this);
   engine::Handle<Character> h(c);
@@ -1100,8 +1127,8 @@ void CatchFish::PorterBack(Character* c) {
     router->Goto(c, c->GetAbnormalState(), 13);
   } else if (router->IsNeedLeave(c, 1304)) {
     router->CharacterLeavePost(c, 1304);
-  } else if (CanPorterFish() ||
-             (catchFishResSeat.baseStorageCount_Fish > Currency(0) && G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
+  } else if (CanPorterFish() || (catchFishResSeat.baseStorageCount_Fish > Currency(0) &&
+                                 G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
     Into(c, CharBehaviorType::Work, WorkType::Porter);
   } else {
     router->Goto(c, CharBehaviorType::Idle, 13);
@@ -1187,7 +1214,9 @@ void CatchFish::CharacterStopWork(Character* c) {
     for (auto& cart : catchFishResSeat.queueWorkSeats) {
       if (cart.user.get() == t && cart.seatState == SeatState::Idle) cart.user.reset();
     }
-    if (auto* d = k < static_cast<int>(playableDirectors_Porter.size()) ? playableDirectors_Porter[static_cast<std::size_t>(k)].get() : nullptr) {
+    if (auto* d = k < static_cast<int>(playableDirectors_Porter.size())
+                      ? playableDirectors_Porter[static_cast<std::size_t>(k)].get()
+                      : nullptr) {
       d->Stop();
       if (engine::Transform* pf = d->transform()->Find("P_Fish")) pf->gameObject()->SetActive(false);
     }
@@ -1252,7 +1281,8 @@ void CatchFish::CharacterStopWork(Character* c) {
     std::erase_if(goingToBreed_, [c](const auto& g) { return !g.first || g.first.get() == c; });
     std::erase_if(pool.takeCharacters, [c](const auto& tc) { return !tc || tc.get() == c; });
     // Its promised scoop goes back to the batch, so the harvest can still end.
-    pool.basePreTakeCount_Fish = std::max(0.0f, pool.basePreTakeCount_Fish - fishBreedOneceTakeValue * pool.BatchSize());
+    pool.basePreTakeCount_Fish =
+        std::max(0.0f, pool.basePreTakeCount_Fish - fishBreedOneceTakeValue * pool.BatchSize());
     if (CharacterBody* body = BodyOf(c)) body->ResetProp(PropName::SpoonNet);
   }
   for (CQueue* q : {workCQueue.get(), transportCQueue.get(), breedTrans.get()}) {

@@ -34,10 +34,11 @@ constexpr Vec3 kBarOffset{0, 3, 0};
 
 QueueMove WalkWith(Character* c) {
   engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
+  return QueueMove(
+      [h](const std::vector<Vec3>& points) {
+        if (Character* who = h.get()) who->LineMove(points);
+      },
+      nullptr);
 }
 CharacterBody* BodyOf(Character* c) { return c ? c->characterBody.get() : nullptr; }
 Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
@@ -88,9 +89,11 @@ void Kitchen::Start() {
   // When the kitchen's model is shifted, its places and the people on them follow.
   engine::Handle<Kitchen> me(this);
   for (BuildOffset* offset : gameObject()->GetComponents<BuildOffset>()) {
-    offset->MoveEvent.Add([me] {
-      if (me) me->CharacterPosChange();
-    }, this);
+    offset->MoveEvent.Add(
+        [me] {
+          if (me) me->CharacterPosChange();
+        },
+        this);
   }
 }
 
@@ -122,19 +125,30 @@ void Kitchen::Init() {
   if (engine::Transform* at = self->Find("Lv1Seat/TimeLine_Fridge"); at && T_timeline) {
     T_timeline->transform()->SetPosition(at->position());
   }
-  if (engine::Transform* out = self->Find("Lv1Seat/outposLine")) OutLinePath = engine::Handle<LinePath>(out->gameObject()->GetComponent<LinePath>());
+  if (engine::Transform* out = self->Find("Lv1Seat/outposLine"))
+    OutLinePath = engine::Handle<LinePath>(out->gameObject()->GetComponent<LinePath>());
   TransportSeats = PostSeat{};
   TransportSeats.seat = TransportTranform;
   if (GameManager* gm = Existing<GameManager>()) {
     engine::Handle<Kitchen> me(this);
-    addSub_ = gm->AttachAddResCallback(ResourcesType::Food, [me] { if (me) me->UpdateText(); }, this);
-    useSub_ = gm->AttachUseResCallback(ResourcesType::Food, [me] { if (me) me->UpdateText(); }, this);
+    addSub_ = gm->AttachAddResCallback(
+        ResourcesType::Food,
+        [me] {
+          if (me) me->UpdateText();
+        },
+        this);
+    useSub_ = gm->AttachUseResCallback(
+        ResourcesType::Food,
+        [me] {
+          if (me) me->UpdateText();
+        },
+        this);
   }
   const auto* gsd = G::dc().gsd.get();
   auto* attrs = BuildAttributeMgr::Instance();
   EatTime = attrs->AddAttribute("Kitchen_EatTime", gsd ? static_cast<float>(gsd->baseData.KitchenEatTime) : 10.0f);
-  TransportTime =
-      attrs->AddAttribute("Kitchen_TransportTime", gsd ? static_cast<float>(gsd->baseData.KitchenTransportTime) : 10.0f);
+  TransportTime = attrs->AddAttribute("Kitchen_TransportTime",
+                                      gsd ? static_cast<float>(gsd->baseData.KitchenTransportTime) : 10.0f);
   for (std::size_t i = 0; i < CutFishTimelines.size(); ++i) {
     if (auto* t = CutFishTimelines[i].get()) t->gameObject()->SetActive(false);
   }
@@ -354,10 +368,12 @@ void Kitchen::CreditLoad(Character* porter) {
   const Currency amount = it->second;
   NowFishCurrency.erase(it);
   if (amount <= Currency(0)) return;
-  if (GameManager* gm = Existing<GameManager>()) gm->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
+  if (GameManager* gm = Existing<GameManager>())
+    gm->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
   ProductionStats::Add("foodCredited", amount.GetValueFloat());
   if (CharacterCanvas* canvas = CharacterCanvas::Current(); canvas && porter) {
-    canvas->ShowFoodValue(amount.GetValueFloat(), porter->transform(), porter->transform()->up() * 2 - porter->transform()->right());
+    canvas->ShowFoodValue(amount.GetValueFloat(), porter->transform(),
+                          porter->transform()->up() * 2 - porter->transform()->right());
   }
 }
 
@@ -561,7 +577,8 @@ void Kitchen::UpdateText() {
   const Currency C(cap);
   numberText = F.GetValueText("") + "/" + C.GetValueText("");
   const bool full = C <= F;
-  numberColor = full ? engine::Color{1, 0.12941177f, 0.17254902f, 1} : engine::Color{0.9882353f, 0.9882353f, 0.99607843f, 1};
+  numberColor =
+      full ? engine::Color{1, 0.12941177f, 0.17254902f, 1} : engine::Color{0.9882353f, 0.9882353f, 0.99607843f, 1};
   if (engine::GameObject* g = NumberTextObject.get()) {
     if (auto* t = g->GetComponent<engine::TextGraphic>()) {
       t->text = numberText;
@@ -584,7 +601,8 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
   const float v = UpgradeManager::Instance()->GetUnitValue(id);
   const int type = id / 100;
   if (type == 1401) {
-    const bool have = std::any_of(WorkSeatList.begin(), WorkSeatList.end(), [id](const auto& s) { return s->Id == id; });
+    const bool have =
+        std::any_of(WorkSeatList.begin(), WorkSeatList.end(), [id](const auto& s) { return s->Id == id; });
     const auto stoves = Kids(WorkTranform);
     const auto reads = Kids(ReadTranform);
     const std::size_t n = WorkSeatList.size();
@@ -654,9 +672,11 @@ void Kitchen::ChangeModel() {
   TransportTranform = at(3);
   const std::pair<int, CQueue*> lines[] = {{4, workCQueue.get()}, {5, eatCQueue.get()}, {6, TransportCQueue.get()}};
   for (auto [index, line] : lines) {
-    if (engine::GameObject* g = layout->At(index); g && line) line->transform()->SetPosition(g->transform()->position());
+    if (engine::GameObject* g = layout->At(index); g && line)
+      line->transform()->SetPosition(g->transform()->position());
   }
-  if (engine::GameObject* g = layout->At(7); g && T_timeline) T_timeline->transform()->SetPosition(g->transform()->position());
+  if (engine::GameObject* g = layout->At(7); g && T_timeline)
+    T_timeline->transform()->SetPosition(g->transform()->position());
   if (engine::GameObject* g = layout->At(8)) OutLinePath = engine::Handle<LinePath>(g->GetComponent<LinePath>());
   std::vector<Character*> idlers;
   for (auto& h : IdlePosList) {
@@ -743,7 +763,8 @@ void Kitchen::CharacterPosChange() {
       if (q == eatCQueue.get()) c->PlayAnimation("Idle");
     }
   }
-  if (Bar* b = TransportSeats.bar.get(); b && TransportSeats.seat) b->SetFollow(TransportSeats.seat.get(), TransportBarOffset());
+  if (Bar* b = TransportSeats.bar.get(); b && TransportSeats.seat)
+    b->SetFollow(TransportSeats.seat.get(), TransportBarOffset());
   ChairSeat = {};
   if (curLevelModel) {
     const auto seats = curLevelModel->GetComponentsInChildren<Seat>(true);

@@ -56,12 +56,18 @@ void KitchenCutFishTimeline::Start() {
   engine::PlayableDirector* d = playableDirector.get();
   if (!d) return;
   engine::Handle<KitchenFlateEvent> pieces = flateEvent;
-  d->AddEventHandler("ShowFishCut", [pieces](const engine::AnimationEvent& e) {
-    if (pieces) pieces->ShowFishCut(e.intParameter);
-  }, this);
-  d->AddEventHandler("HideAllFishCut", [pieces](const engine::AnimationEvent&) {
-    if (pieces) pieces->HideAllFishCut();
-  }, this);
+  d->AddEventHandler(
+      "ShowFishCut",
+      [pieces](const engine::AnimationEvent& e) {
+        if (pieces) pieces->ShowFishCut(e.intParameter);
+      },
+      this);
+  d->AddEventHandler(
+      "HideAllFishCut",
+      [pieces](const engine::AnimationEvent&) {
+        if (pieces) pieces->HideAllFishCut();
+      },
+      this);
 }
 
 void KitchenCutFishTimeline::SetTimelineDynamic(const std::string& trackName, engine::Object* target) {
@@ -109,12 +115,18 @@ void KitchenTransportTimeline::Start() {
   engine::PlayableDirector* d = playableDirector.get();
   if (!d) return;
   engine::Handle<KitchenTransportTimeline> self(this);
-  d->AddEventHandler("TakeFinsh", [self](const engine::AnimationEvent&) {
-    if (self) self->TakeFinsh();
-  }, this);
-  d->AddEventHandler("ShowFinsh", [self](const engine::AnimationEvent&) {
-    if (self) self->ShowFinsh();
-  }, this);
+  d->AddEventHandler(
+      "TakeFinsh",
+      [self](const engine::AnimationEvent&) {
+        if (self) self->TakeFinsh();
+      },
+      this);
+  d->AddEventHandler(
+      "ShowFinsh",
+      [self](const engine::AnimationEvent&) {
+        if (self) self->ShowFinsh();
+      },
+      this);
 }
 
 std::shared_ptr<const engine::TimelineAsset> KitchenTransportTimeline::Asset(int index) const {
@@ -187,11 +199,13 @@ void KitchenTransportTimeline::Arrived(Character* porter) {
   porter->ShowEmoji(EmojiType::Fridge);
   engine::Handle<KitchenTransportTimeline> self(this);
   const std::uint64_t visit = visit_;
-  StartCoroutine([self, visit]() -> engine::Routine {
-    engine::WaitUntil room{[self] { return !self || !self->kitchen || !self->kitchen->WarehouseIsMax(); }};
-    co_await room;
-    if (self && self->visit_ == visit && self->s_character) self->KitchenWarehouseHave();
-  }, engine::RoutinePolicy::SurviveDeactivation);
+  StartCoroutine(
+      [self, visit]() -> engine::Routine {
+        engine::WaitUntil room{[self] { return !self || !self->kitchen || !self->kitchen->WarehouseIsMax(); }};
+        co_await room;
+        if (self && self->visit_ == visit && self->s_character) self->KitchenWarehouseHave();
+      },
+      engine::RoutinePolicy::SurviveDeactivation);
 }
 
 void KitchenTransportTimeline::KitchenWarehouseHave() {
@@ -243,7 +257,8 @@ void KitchenTransportTimeline::TakeFinsh() {
   const double left = std::clamp(static_cast<double>(N) - 0.5 * N * takenumber, 0.0, 2147483648.0);
   const double fraction = left / MaxFishNumber;
   for (std::size_t i = 0; i < FishList.size(); ++i) {
-    if (auto* g = FishList[i].get()) g->SetActive(fraction * static_cast<double>(FishList.size()) > static_cast<double>(i));
+    if (auto* g = FishList[i].get())
+      g->SetActive(fraction * static_cast<double>(FishList.size()) > static_cast<double>(i));
   }
 }
 

@@ -431,15 +431,20 @@ void KitchenWorkSeat::UpdatePos() {
   if (!c) return;
   engine::GameObject* at = nullptr;
   switch (kitchenWorkState) {
-    case KitchenWorkState::Idle: at = WorkObj(1); break;
+    case KitchenWorkState::Idle:
+      at = WorkObj(1);
+      break;
     case KitchenWorkState::GoCutFish:
-    case KitchenWorkState::CutFish: at = ReadObj(2); break;
+    case KitchenWorkState::CutFish:
+      at = ReadObj(2);
+      break;
     case KitchenWorkState::GoWork:
     case KitchenWorkState::Work:
     case KitchenWorkState::GoWait:
       if (WorkSeat.seat) c->transform()->SetPosition(WorkSeat.seat->position());
       return;
-    default: return;
+    default:
+      return;
   }
   if (at) c->transform()->SetPosition(at->transform()->position());
 }

@@ -13,7 +13,15 @@ namespace driftholm {
 class Kitchen;
 class KitchenCutFishTimeline;
 
-enum class KitchenWorkState : int { Idle = 0, GoRead = 1, GoCutFish = 2, CutFish = 3, GoWork = 4, Work = 5, GoWait = 6 };
+enum class KitchenWorkState : int {
+  Idle = 0,
+  GoRead = 1,
+  GoCutFish = 2,
+  CutFish = 3,
+  GoWork = 4,
+  Work = 5,
+  GoWait = 6
+};
 
 class KitchenWorkSeat {
  public:
