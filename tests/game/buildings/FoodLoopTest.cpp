@@ -456,3 +456,28 @@ TEST_F(FoodLoop, TheGuideSpeedsOneCatchUpTenfoldAndAFastFisherCatchesInTwoThirds
   next.time = 0;
   EXPECT_NEAR(nextCatch(), W / 1.5, 2.0 / 60) << "a 50 % faster fisher";
 }
+
+TEST_F(FoodLoop, AWakingSleeperIsStillTheBedroomsWhileTheNextInLineTakesItsBed) {
+  BedroomSeat& bed = bedroom->lstBedroomSeat.front();
+  ASSERT_TRUE(bed.sleepCQueue);
+  bed.queueSleepSeats.resize(1);  // one place: the next in line takes the very bed that frees
+  Character* sleeper = Spawn(SurvivorType::Normal);
+  Character* next = Spawn(SurvivorType::Normal);
+  for (Character* c : {sleeper, next}) {
+    c->behaviorType = CharBehaviorType::Sleep;
+    c->buildId = 15;
+    c->postId = RaftCharPathManager::kSleepPlace;
+  }
+  sleeper->isNowDoing = true;
+  ASSERT_TRUE(bed.NowSleep(sleeper));
+  sleeper->isNowDoing = false;
+  Line(bed.sleepCQueue.get(), next);
+  bedroom->EndSleep();
+  Frames(3);
+  EXPECT_EQ(bed.queueSleepSeats.front().goCharater.get(), next->transform()) << "the freed bed is taken at once";
+  EXPECT_TRUE(bedroom->HoldsCharacter(sleeper)) << "nobody else holds the waking survivor yet";
+  EXPECT_FALSE(RaftCharPathManager::Instance()->IsStranded(sleeper));
+  Frames(30);
+  EXPECT_NE(sleeper->behaviorType, CharBehaviorType::Sleep) << "the router has taken it on";
+  EXPECT_FALSE(bedroom->HoldsCharacter(sleeper));
+}

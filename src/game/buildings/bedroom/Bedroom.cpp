@@ -411,6 +411,9 @@ bool Bedroom::HoldsCharacter(const Character* c) const {
   for (const auto& w : walkingToQueue_) {
     if (w.get() == c) return true;
   }
+  for (const auto& w : waking_) {
+    if (w.get() == c) return true;
+  }
   if (LockWaitQueue && LockWaitQueue->IsHasUser(t)) return true;
   for (const auto& bed : lstBedroomSeat) {
     if (bed.sleepCQueue && bed.sleepCQueue->IsHasUser(t)) return true;
@@ -486,13 +489,16 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
     c->SupplementHungerAndStamina(StaminaSpendMeterType::Sleep);
     ProductionStats::Add("sleeps", 1);
     // Out of bed at once; the router takes it on a moment later.
-    // The place is free at once; it still names the waking survivor until the router has it.
+    // The place is free at once; the bedroom still holds the waking survivor until the router
+    // takes it on.
     s.Free();
+    s.goCharater.reset();
     engine::Handle<Character> h(c);
-    BedPostSeat* sp = &s;
+    waking_.push_back(h);
     engine::Handle<Bedroom> self(this);
-    Later(this, kWakeDelay, [self, h, sp] {
-      if (self && h && sp->goCharater.get() == h->transform() && !sp->user) sp->goCharater.reset();
+    Later(this, kWakeDelay, [self, h] {
+      if (Bedroom* me = self.get())
+        std::erase_if(me->waking_, [&h](const auto& w) { return !w || w.get() == h.get(); });
       if (Character* who = h.get(); who && who->buildId == 15 && who->behaviorType == CharBehaviorType::Sleep) {
         RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, 15);
       }
@@ -528,6 +534,7 @@ void Bedroom::CharacterStopWork(Character* c) {
   }
   if (LockWaitQueue && LockWaitQueue->IsHasUser(c->transform())) LockWaitQueue->Dequeue(c->transform());
   std::erase_if(walkingToQueue_, [c](const auto& w) { return !w || w.get() == c; });
+  std::erase_if(waking_, [c](const auto& w) { return !w || w.get() == c; });
   Zzz(c, false);
   UpdateSleeping();
 }

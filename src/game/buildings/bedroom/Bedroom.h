@@ -96,6 +96,7 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   void RelineQueues(const std::vector<CQueue*>& before);
   void UpdateSleeping();
   std::vector<engine::Handle<Character>> walkingToQueue_;
+  std::vector<engine::Handle<Character>> waking_;
 };
 
 void RegisterBedroomSceneReaders();
