@@ -1,7 +1,7 @@
 // One window frame with the HUD and three panels open, drawn by the software renderer at the
 // full 750x1334: the scene walk, the UI pass, the ImGui lists and the rasterising. The world is
 // world 1's raft seen through its camera: seven buildings and 100 of world 1's survivors at work,
-// eating and sleeping, each with its meter bar up and every fifth with a bubble.
+// eating and sleeping, each with its meter bar up on the world canvas and every fifth with a bubble.
 // `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +26,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/core/G.h"
+#include "game/ui/SceneCanvas.h"
 #include "window/FramePainter.h"
 
 namespace {
@@ -134,9 +135,11 @@ void MakeSurvivors() {
   Runtime::Current().StepFrame(1.0 / 60);
   // Where a survivor's own bar floats: up, right and towards the 45-degree camera.
   const Vec3 kBarOffset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
+  // The bars on the world canvas, as the game shows them; the bubbles from the built-in labels.
+  SceneCanvas* canvas = SceneCanvas::Create();
   WorldLabels* labels = WorldLabels::Instance();
   for (std::size_t i = 0; i < people.size(); ++i) {
-    auto bar = labels->GetStateBar(people[i]->transform(), kBarOffset);
+    CharStateBar* bar = canvas->GetStateBar(people[i]->transform(), kBarOffset);
     bar->Show();
     bar->SetHungerValue(0.3f + 0.007f * static_cast<float>(i), 0, -1);
     bar->SetStaminaValue(0.9f - 0.006f * static_cast<float>(i), 0, -1);
@@ -199,7 +202,7 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
     painter.Paint();
     for (const auto& d : painter.drawer().drawn()) {
       survivors += d.kind == driftholm::window::DrawnThing::Kind::Survivor;
-      overlays += d.path.ends_with("/bar") || d.path.ends_with("/bubble");
+      overlays += d.path.ends_with("/bubble") || (d.worldSpace && d.name == "Hunger");
     }
     state.counters["survivors"] = survivors;
     state.counters["bars_bubbles"] = overlays;

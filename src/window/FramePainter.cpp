@@ -101,26 +101,85 @@ void FramePainter::RenderLists(const ImDrawData& data) {
                               reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
                               sizeof(ImDrawVert), vertices, first + run, static_cast<int>(end - run), sizeof(ImDrawIdx));
       };
-      for (unsigned i = 0; i + 6 <= count; i += 3) {
+      // Far outside the view (a picture many screens wide) the software renderer's triangle
+      // setup overflows: such a picture is cut to the view first, one too odd to cut is left out.
+      const float reach = 4096;
+      auto far = [&](const ImDrawVert& p) {
+        return p.pos.x < cmd.ClipRect.x - reach || p.pos.y < cmd.ClipRect.y - reach || p.pos.x > cmd.ClipRect.z + reach ||
+               p.pos.y > cmd.ClipRect.w + reach;
+      };
+      for (unsigned i = 0; i + 3 <= count; i += 3) {
         const ImDrawIdx* t = first + i;
         // ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3).
-        if (t[1] != t[0] + 1 || t[2] != t[0] + 2 || t[3] != t[0] || t[4] != t[0] + 2 || t[5] != t[0] + 3) continue;
+        const bool rect = i + 6 <= count && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[0] && t[4] == t[0] + 2 &&
+                          t[5] == t[0] + 3;
+        if (!rect) {
+          if (far(base[t[0]]) || far(base[t[1]]) || far(base[t[2]])) {
+            sendRun(i);
+            run = i + 3;
+          }
+          continue;
+        }
         const ImDrawVert* v = base + t[0];
         bool flat = v[0].col == v[1].col && v[0].col == v[2].col && v[0].col == v[3].col;
         bool plain = true;
         for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
         bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
                        v[3].pos.x == v[0].pos.x;
-        if (!flat || !plain || !aligned) continue;
+        if (flat && plain && aligned) {
+          sendRun(i);
+          ImU32 c = v[0].col;
+          SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
+                                 (c >> IM_COL32_B_SHIFT) & 0xFF, (c >> IM_COL32_A_SHIFT) & 0xFF);
+          SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
+                      std::fabs(v[2].pos.y - v[0].pos.y)};
+          SDL_RenderFillRectF(renderer_, &r);
+          i += 3;  // both triangles
+          run = i + 3;
+          continue;
+        }
+        if (!(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) continue;
         sendRun(i);
-        ImU32 c = v[0].col;
-        SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
-                               (c >> IM_COL32_B_SHIFT) & 0xFF, (c >> IM_COL32_A_SHIFT) & 0xFF);
-        SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
-                    std::fabs(v[2].pos.y - v[0].pos.y)};
-        SDL_RenderFillRectF(renderer_, &r);
-        i += 3;  // both triangles
+        i += 3;
         run = i + 3;
+        // An upright picture whose texture runs along its sides is cut to the view, its texture
+        // with it; anything else that far out is not drawn.
+        const float lx = std::min({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
+        const float hx = std::max({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
+        const float ly = std::min({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
+        const float hy = std::max({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
+        if (!flat || hx <= lx || hy <= ly) continue;
+        // The texture at each side: every corner on it must agree.
+        float ulo = 0, uhi = 0, vlo = 0, vhi = 0;
+        bool straight = true;
+        bool seen[4] = {false, false, false, false};
+        unsigned corners = 0;
+        for (int k = 0; k < 4 && straight; ++k) {
+          const bool atLx = v[k].pos.x == lx, atHx = v[k].pos.x == hx, atLy = v[k].pos.y == ly, atHy = v[k].pos.y == hy;
+          if (!(atLx || atHx) || !(atLy || atHy)) straight = false;
+          corners |= 1u << ((atLx ? 0 : 1) + (atLy ? 0 : 2));
+          auto agree = [&](bool& known, float& side, float value) {
+            if (known && side != value) straight = false;
+            known = true;
+            side = value;
+          };
+          agree(atLx ? seen[0] : seen[1], atLx ? ulo : uhi, v[k].uv.x);
+          agree(atLy ? seen[2] : seen[3], atLy ? vlo : vhi, v[k].uv.y);
+        }
+        if (!straight || corners != 0xFu) continue;
+        const float x0 = std::max(lx, cmd.ClipRect.x), x1 = std::min(hx, cmd.ClipRect.z);
+        const float y0 = std::max(ly, cmd.ClipRect.y), y1 = std::min(hy, cmd.ClipRect.w);
+        if (x1 <= x0 || y1 <= y0) continue;
+        auto u = [&](float x) { return ulo + (uhi - ulo) * (x - lx) / (hx - lx); };
+        auto w = [&](float y) { return vlo + (vhi - vlo) * (y - ly) / (hy - ly); };
+        ImDrawVert cut[4] = {v[0], v[0], v[0], v[0]};
+        cut[0].pos = {x0, y0}; cut[0].uv = {u(x0), w(y0)};
+        cut[1].pos = {x1, y0}; cut[1].uv = {u(x1), w(y0)};
+        cut[2].pos = {x1, y1}; cut[2].uv = {u(x1), w(y1)};
+        cut[3].pos = {x0, y1}; cut[3].uv = {u(x0), w(y1)};
+        static constexpr int kCutIdx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometryRaw(renderer_, texture, &cut[0].pos.x, sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&cut[0].col),
+                              sizeof(ImDrawVert), &cut[0].uv.x, sizeof(ImDrawVert), 4, kCutIdx, 6, sizeof(int));
       }
       sendRun(count);
     }

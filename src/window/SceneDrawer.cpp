@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/actors/Character.h"
+#include "game/ui/Emoji.h"
 #include "game/ui/PanelBase.h"
+#include "game/ui/SceneCanvas.h"
 
 namespace driftholm::window {
 
@@ -118,6 +122,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   if (!Runtime::TryCurrent()) return;
   world_.Prepare(view_, seconds, pointer, fonts);
   ListDrawables(items_);
+  FollowSurvivors();
   FindScrollBars();
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
@@ -138,6 +143,58 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     DrawItem(pen, items_[i]);
     for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
+  }
+}
+
+void SceneDrawer::FollowSurvivors() {
+  // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place
+  // beside our picture, which stands taller than the game's own figure.
+  std::unordered_map<const Transform*, const Emoji::Entry*> bubbles;
+  if (Emoji::instance) {
+    for (const auto& [key, entry] : Emoji::instance->emojiObjDict) {
+      if (const Transform* b = entry.obj.emoji.get()) bubbles[b] = &entry;
+    }
+  }
+  // The survivor a part follows and the point it is placed at, from the part or what holds it.
+  struct Follow {
+    const Transform* survivor = nullptr;
+    Vec3 at{};
+  };
+  auto resolve = [&](const Transform* t) {
+    for (int depth = 0; t && depth < 6; ++depth, t = t->parent()) {
+      const Transform* f = nullptr;
+      Vec3 offset{};
+      if (auto it = bubbles.find(t); it != bubbles.end()) {
+        f = it->second->follow.get();
+        offset = it->second->obj.offset;
+      } else if (const auto* item = t->gameObject()->GetComponent<SceneItemUIBase>()) {
+        f = item->followTf.get();
+        offset = item->followPos;
+      } else {
+        continue;
+      }
+      if (f && f->gameObject()->GetComponent<Character>()) return Follow{f, f->position() + offset};
+      return Follow{};
+    }
+    return Follow{};
+  };
+  const Transform* lastParent = nullptr;
+  Vec2 shift{};
+  for (UIDrawItem& item : items_) {
+    if (!item.worldSpace || !item.graphic) continue;
+    // The parts of one bar or bubble sit side by side: their parent answers for all of them.
+    const Transform* self = item.graphic->transform();
+    const Transform* parent = self->parent();
+    const bool follows = bubbles.count(self) || self->gameObject()->GetComponent<SceneItemUIBase>();
+    if (follows || !parent || parent != lastParent) {
+      const Follow f = resolve(self);
+      shift = f.survivor ? world_.OverSurvivor(*f.survivor, f.at) - view_.Project(f.at).screen : Vec2{};
+      lastParent = follows ? nullptr : parent;  // a follower does not answer for its siblings
+    }
+    if (shift.x == 0 && shift.y == 0) continue;
+    for (Vec2& p : item.screen) p = p + shift;
+    for (Vec2& p : item.hit) p = p + shift;
+    if (item.clipped) item.clip = {item.clip.x + shift.x, item.clip.y + shift.y, item.clip.width, item.clip.height};
   }
 }
 
@@ -220,6 +277,16 @@ bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
   if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
   if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
   return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
+}
+
+// A small picture-less image right behind a text (a toast's back, a tag) reads as a pill.
+bool BacksAText(const Image& image, const Vec2 q[4]) {
+  const Rect b = BoundsOf(q);
+  if (b.height > 160 || b.height < 12) return false;
+  for (const Transform* c : image.transform()->children()) {
+    if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<TextGraphic>()) return true;
+  }
+  return false;
 }
 
 // How a control shows its state: lighter under the pointer, darker and sunk while pressed,
@@ -410,6 +477,9 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     list.AddRectFilled(lo, hi, col, r);
     list.AddRect({lo.x + edge / 2, lo.y + edge / 2}, {hi.x - edge / 2, hi.y - edge / 2}, Mix(col, IM_COL32(255, 255, 255, 255), 0.35f), r, 0, edge);
     list.AddLine({lo.x + r, lo.y + edge * 2.5f}, {hi.x - r, lo.y + edge * 2.5f}, WithAlpha(IM_COL32(255, 255, 255, 255), 0.18f * alpha), edge * 0.7f);
+  } else if (key.empty() && axis && BacksAText(image, q)) {
+    ImVec2 lo = at(u0, v1), hi = at(u1, v0);
+    list.AddRectFilled(lo, hi, col, std::min({(hi.y - lo.y) / 2, (hi.x - lo.x) / 2, 18 * canvasScale}));
   } else if (key.empty()) {
     // No sprite: the image is its colour.
     if (axis) list.AddRectFilled(at(u0, v1), at(u1, v0), col);

@@ -63,6 +63,7 @@ class SceneDrawer {
     engine::Vec2 q[4]{};    // the view's screen quad, when drawn
     bool haveQuad = false;
   };
+  void FollowSurvivors();
   void FindScrollBars();
   void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
 

@@ -123,6 +123,7 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
   seconds_ = seconds;
   pointer_ = pointer;
   pieces_.clear();
+  order_.clear();
   haveRaft_ = false;
   ++frames_;
   Runtime* rt = Runtime::TryCurrent();
@@ -132,8 +133,13 @@ void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, 
     for (GameObject* root : scene->GetRootGameObjects()) Walk(root, false);
   }
   AddDecor();
-  // Far to near; at the same depth, higher on the screen first.
-  std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) {
+  // Far to near; at the same depth, higher on the screen first. The pieces stay where they are
+  // (they are heavy to move); their order is kept beside them.
+  order_.resize(pieces_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+    const Piece& a = pieces_[ia];
+    const Piece& b = pieces_[ib];
     if (std::fabs(a.at.depth - b.at.depth) > 1e-3f) return a.at.depth > b.at.depth;
     return a.at.screen.y > b.at.screen.y;
   });
@@ -258,13 +264,15 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
 
 void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
   if (!o || !o->activeInHierarchy() || o->rectTransform()) return;
+  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
+  if (StartsWith(o->name(), "character_")) {
+    if (view_.Sees(o->layer())) AddSurvivor(o);
+    return;  // its props are read with it
+  }
   if (o->GetComponent<Camera>()) return;
   if (auto* b = o->GetComponent<BuildSceneBase>()) {
     if (view_.Sees(o->layer())) AddBuilding(o, *b);
     insideBuilding = true;
-  } else if (StartsWith(o->name(), "character_")) {
-    if (view_.Sees(o->layer())) AddSurvivor(o);
-    return;  // its props are read with it
   } else if (view_.Sees(o->layer())) {
     const std::string lower = Lower(o->name());
     const Known* known = nullptr;
@@ -397,8 +405,11 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   Animator* anim = c ? c->animator.get() : nullptr;
   if (!c) anim = o->GetComponentInChildren<Animator>();
   if (anim) words += " " + std::string(anim->showing().name);
-  for (Transform* c : o->transform()->children()) {
-    if (c->gameObject()->activeSelf()) words += " " + c->gameObject()->name();
+  // Without a character, the names of what hangs on it tell.
+  if (!c) {
+    for (Transform* t : o->transform()->children()) {
+      if (t->gameObject()->activeSelf()) words += " " + t->gameObject()->name();
+    }
   }
   p.tint = IM_COL32(120, 200, 190, 255);
   p.job = "idle";
@@ -447,9 +458,21 @@ void WorldPainter::AddDecor() {
     // A copy: the pieces added below may move the vector.
     const Piece b = pieces_[i];
     const Vec3 pos = b.object->transform()->position();
+    // Once the building's own scene shows piles or flotsam of its own, ours stand aside.
+    auto hasOwn = [&](std::string_view what) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const Piece& d = pieces_[k];
+        if (d.kind != Piece::Kind::Decor || d.sprite.find(what) == std::string::npos) continue;
+        for (const Transform* t = d.object->transform()->parent(); t; t = t->parent()) {
+          if (t == b.object->transform()) return true;
+        }
+      }
+      return false;
+    };
+    const bool ownPiles = hasOwn("pile_");
     auto pile = [&](const char* sprite, double amount, float dx, float dz) {
       const float k = PileScale(amount);
-      if (k <= 0) return;
+      if (k <= 0 || ownPiles) return;
       Piece p;
       p.kind = Piece::Kind::Decor;
       p.object = b.object;
@@ -490,7 +513,7 @@ void WorldPainter::AddDecor() {
         p.anchor = {0.5f, 176.0f / 192.0f};
         pieces_.push_back(std::move(p));
       }
-    } else if (b.name == "CatchMaterial") {
+    } else if (b.name == "CatchMaterial" && !hasOwn("debris_")) {
       // Flotsam drifting towards the hook, outside the raft's edge.
       static constexpr const char* kinds[] = {"world/debris_wood", "world/debris_metal", "world/debris_barrel"};
       for (int d = 0; d < 3; ++d) {
@@ -611,7 +634,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
   const float t = static_cast<float>(seconds_);
   boxes_.clear();
   labelled_.clear();
-  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+  for (const std::uint32_t i : order_) {
     Piece& p = pieces_[i];
     ImVec2 g = ToImGui(p.at.screen);
     float lift = 0;

@@ -2,6 +2,7 @@
 // The world as a player sees it: the moving sea, the raft, each building at its level with its
 // translated name, survivors with their current job, piles that grow with the stock, debris
 // drifting in, and whatever else stands in the scene. It reads the scene and never changes it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ class WorldPainter {
     std::string label;  // the translated name over it (buildings)
     float labelAt = 0.3f;  // where the label's foot sits, as a share of the picture from its top
   };
+  // In the order the scene was walked; they are drawn far to near.
   const std::vector<Piece>& pieces() const { return pieces_; }
 
   // What stands over the survivors: their hunger and stamina bar, a bubble, floating values.
@@ -81,14 +83,15 @@ class WorldPainter {
   };
   static const Job* JobFor(std::string_view words);
 
+  // Where something floating at `world` over the survivor at `foot` shows beside our picture.
+  engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
+
  private:
   void Walk(engine::GameObject* o, bool insideBuilding);
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
-  // Where something floating at `world` over the survivor at `foot` shows beside our picture.
-  engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;
   void DrawSea(const SpritePen& pen);
   void DrawRaft(const SpritePen& pen);
@@ -99,6 +102,7 @@ class WorldPainter {
   double seconds_ = 0;
   engine::Vec2 pointer_{-1, -1};
   std::vector<Piece> pieces_;
+  std::vector<std::uint32_t> order_;  // pieces_ far to near
   std::vector<Overlay> overlays_;
   std::vector<LabelBox> boxes_;
   std::vector<std::size_t> labelled_;  // piece index per box

@@ -1,5 +1,6 @@
-// A player taps a locked building on the raft, closes its unlock pop-up with the back key, starts
-// a timed unit unlock and reads its construction pop-up, then switches the language.
+// A player taps a locked building on the raft, closes its unlock pop-up by its background and with
+// the back key, starts a timed unit unlock and reads its construction pop-up, then switches the
+// language.
 #include <gtest/gtest.h>
 
 #include "engine/Camera.h"
@@ -58,10 +59,16 @@ TEST_F(BuildingPopupScenario, TapALockedBuildingThenUnlockAUnitOnATimerInTwoLang
   EXPECT_EQ(unlock->Title(), "Fishing Deck");
   EXPECT_EQ(unlock->Body(), "Survivors fish here, and a breeding pool keeps the fish coming.");
 
-  // While it is up, a tap on another building does not reach the world.
+  // While it is up, a tap on another building lands on the dimmed background: the pop-up closes
+  // and the world does not take the tap.
   TapWorld(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen)->transform()->position() + engine::Vec3{0, 1, 0});
   Frames(3);
-  EXPECT_EQ(UIWindown::PopUpListCount(), 1);
+  EXPECT_FALSE(ui->IsShowPanel("BuildingUnlockPanel"));
+  EXPECT_EQ(unlock->shownWith, std::vector<int>{IdBuildUnit::CatchFish}) << "not opened again for the kitchen";
+  EXPECT_EQ(UIWindown::PopUpListCount(), 0);
+  TapWorld(fishing->transform()->position() + engine::Vec3{0, 1, 0});
+  Frames(3);
+  ASSERT_TRUE(ui->IsShowPanel("BuildingUnlockPanel"));
 
   // The back key closes it and gives the world its gestures back.
   BackKey();

@@ -13,6 +13,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchfish/CatchFish.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"
@@ -69,6 +70,16 @@ std::set<int> AtWork() {
         ids.insert(IdOn(s->WorkSeat));
       }
       ids.insert(IdOn(kitchen->TransportSeats));
+    }
+    if (auto* m = dynamic_cast<CatchMaterial*>(b.get())) {
+      // Catchers at their posts, porters on a trip.
+      for (const auto& p : m->catchWorkSeats) {
+        if (p->seatState == SeatState::Using && p->user) ids.insert(p->user->gameObject()->GetComponent<Character>()->id);
+      }
+      for (const auto& p : m->poterWorkSeats) {
+        if (p->seatState == SeatState::Using && p->user) ids.insert(p->user->gameObject()->GetComponent<Character>()->id);
+      }
+      continue;
     }
     auto* post = dynamic_cast<PostStandIn*>(b.get());
     if (!post) continue;

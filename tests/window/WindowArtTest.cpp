@@ -9,6 +9,7 @@
 
 #include "PackTexts.h"
 #include "engine/Camera.h"
+#include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -16,9 +17,11 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/ui/SceneCanvas.h"
 #include "support/GameFixture.h"
 #include "window/FramePainter.h"
 #include "window/LabelLayout.h"
@@ -232,6 +235,21 @@ TEST_F(FramePainterArtTest, ASpriteDrawsItsPictureAndAnUnknownKeyItsPlaceholder)
   EXPECT_GT(painter_->sprites().rasterised(), 0);
 }
 
+// A picture many screens wide (a world sign at the wrong scale) is cut to the view: what shows of
+// it is drawn, and the software renderer is never handed its far corners.
+TEST_F(FramePainterArtTest, APictureManyScreensWideIsCutToTheView) {
+  GameObject* canvas = Canvas();
+  AddImage(canvas, "Huge", {0, 0}, {40000, 40000}, "red_dot");
+  Image* tilted = AddImage(canvas, "Tilted", {0, 0}, {40000, 40000}, "btn_green");
+  tilted->transform()->SetLocalEulerAngles({0, 0, 30});
+  tilted->color = {1, 1, 1, 0.01f};
+  Paint();
+  const std::uint8_t* centre = At(375, 667);  // the dot's red middle fills the screen
+  EXPECT_GT(centre[0], 200);
+  EXPECT_LT(centre[1], 120);
+  ASSERT_NE(Find("Huge"), nullptr);
+}
+
 TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) {
   GameObject* canvas = Canvas();
   Image* on = AddImage(canvas, "On", {-200, 0}, {240, 120}, "btn_green");
@@ -245,6 +263,23 @@ TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) 
   const std::uint8_t* b = At(575, 660);
   EXPECT_GT(a[1], 150);       // green
   EXPECT_LT(b[1] + 30, a[1]);  // the same picture, greyed
+}
+
+// A plain backdrop behind a text (a toast) has round ends; a plain image without one stays square.
+TEST_F(FramePainterArtTest, APlainBackdropBehindATextIsAPill) {
+  GameObject* canvas = Canvas();
+  Image* toast = AddImage(canvas, "Toast", {0, 200}, {400, 80}, "");
+  toast->color = {1, 1, 1, 1};
+  GameObject* text = GameObject::Create("Text", true);
+  text->transform()->SetParent(toast->transform(), false);
+  text->AddComponent<Text>()->text = "";
+  Image* block = AddImage(canvas, "Block", {0, -200}, {400, 80}, "");
+  block->color = {1, 1, 1, 1};
+  Paint();
+  // Corners two pixels in from the rectangles' lower left (screen 175..575, 827..907 and 427..507).
+  EXPECT_LT(At(177, 829)[1], 200);  // the toast's corner shows what is behind
+  EXPECT_GT(At(375, 867)[1], 250);  // its middle is filled
+  EXPECT_GT(At(177, 429)[1], 250);  // the block's corner is filled
 }
 
 TEST_F(FramePainterArtTest, BuildingsShowTheirLevelSurvivorsTheirJobAndStrangersAPlaceholder) {
@@ -443,6 +478,84 @@ TEST_F(FramePainterArtTest, WhatFloatsOverASurvivorClearsItsHeadUnderATiltedCame
   EXPECT_GT(bubble->bounds.y, body->bounds.yMax() - 4);            // over its head
   EXPECT_LT(bubble->bounds.center().x, body->bounds.center().x);  // to its left
   driftholm::testing::ResetGameStatics();
+}
+
+// The world canvas's bars and bubbles follow the same rule: over a survivor they clear its head,
+// over a seat they stay where the canvas put them.
+TEST_F(FramePainterArtTest, TheWorldCanvasBarAndBubbleOverASurvivorClearItsHeadAndOneOverASeatStays) {
+  auto* camRoot = GameObject::Create("CameraRoot");
+  camRoot->transform()->SetEulerAngles({45, 0, 0});
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetParent(camRoot->transform(), false);
+  camObject->transform()->SetLocalPosition({0, 0, -50});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  SceneCanvas* canvas = SceneCanvas::Create();
+  auto* o = GameObject::Create("character_9");
+  o->AddComponent<Character>();
+  auto* seat = GameObject::Create("Seat");
+  seat->transform()->SetPosition({4, 0, 0});
+  const Vec3 offset = Vec3{1, 1.7f, 0} + Vec3{0, 0.7071f, -0.7071f} * 3.0f;
+  canvas->GetStateBar(o->transform(), offset)->Show();
+  ASSERT_NE(canvas->ShowEmoji(o->transform(), EmojiType::Idle, {}), nullptr);
+  Bar* seatBar = canvas->GetBar(seat->transform(), offset);
+  ASSERT_NE(seatBar, nullptr);
+  seatBar->gameObject()->SetActive(true);
+  Paint();
+  const DrawnThing* body = Find(o->name());
+  ASSERT_NE(body, nullptr);
+  const DrawnThing* stamina = nullptr;  // the bar's lower half
+  const DrawnThing* bubble = nullptr;
+  const DrawnThing* seatFill = nullptr;
+  for (const auto& d : painter_->drawer().drawn()) {
+    if (d.worldSpace && d.name == "Stamina") stamina = &d;
+    if (d.worldSpace && d.name == "BgImage") bubble = &d;
+    if (d.worldSpace && d.name == "Bar") seatFill = &d;
+  }
+  ASSERT_NE(stamina, nullptr);
+  EXPECT_GT(stamina->bounds.y, body->bounds.yMax() - body->bounds.height * 0.1f);
+  ASSERT_NE(bubble, nullptr);
+  // Its middle as far over the head, for our picture's height, as the game puts it over its figure.
+  EXPECT_GT(bubble->bounds.center().y, body->bounds.yMax() + body->bounds.height * 0.4f);
+  EXPECT_LT(bubble->bounds.center().x, body->bounds.center().x);  // to the left
+  ASSERT_NE(seatFill, nullptr);
+  const Vec2 there = painter_->drawer().view().Project(seat->transform()->position() + offset).screen;
+  EXPECT_NEAR(seatFill->bounds.center().x, there.x, 3);
+  EXPECT_NEAR(seatFill->bounds.center().y, there.y, 3);
+  driftholm::testing::ResetGameStatics();
+}
+
+// The crane's own flotsam, once its scene has some, replaces the drift the window makes up.
+TEST_F(FramePainterArtTest, TheCranesOwnFlotsamReplacesTheMadeUpDrift) {
+  auto* camObject = GameObject::Create("Main Camera");
+  camObject->SetTag("MainCamera");
+  camObject->transform()->SetPosition({0, 0, -10});
+  camObject->AddComponent<Camera>()->orthographicSize = 10;
+  auto* crane = GameObject::Create("CatchMaterial");
+  auto* scene = crane->AddComponent<Camp>();
+  scene->unitId = 11;
+  scene->unlock = true;
+  scene->level = 1;
+  auto madeUp = [&] {
+    int n = 0;
+    for (const auto& d : painter_->drawer().drawn()) n += d.name.rfind("CatchMaterial/debris_", 0) == 0;
+    return n;
+  };
+  Paint();
+  EXPECT_GT(madeUp(), 0);
+  auto* lane = GameObject::Create("FloatingObjects");
+  lane->transform()->SetParent(crane->transform(), false);
+  auto* debris = GameObject::Create("Debris_1_0");
+  debris->transform()->SetParent(lane->transform(), false);
+  debris->transform()->SetLocalPosition({-2, 2, 0});
+  debris->AddComponent<Renderer>();
+  Paint();
+  const DrawnThing* own = Find("Debris_1_0");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->sprite, "world/debris_wood");
+  EXPECT_FALSE(own->placeholder);
+  EXPECT_EQ(madeUp(), 0);
+  EXPECT_EQ(Find("FloatingObjects"), nullptr);  // a parent without a picture of its own
 }
 
 // A survivor faces the way it heads: the tool it carries leads, on the right or on the left.

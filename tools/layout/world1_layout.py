@@ -593,6 +593,14 @@ def world_scene():
     roots.append(obj("EffectManager", (0, 0, 0), [obj("Templates", (0, 0, 0),
                                                       [obj(e, None, None, [renderer()]) for e in effects],
                                                       active=False)], [ecomp]))
+    # The upgrade panel's previews: a marker per unit id the buildings preview (hidden until a
+    # building asks for it), the preview material, and an effect anchor per unit of the loop.
+    tip_ids = [100201, 100301, 100401, 100501, 100601, 100701, 100801, 100901, 110101, 1102, 1103, 110601,
+               110701, 1202, 120102, 120103]
+    tips = [obj(f"Tip_{i}", (0, 0.2, 0), None, [{"type": "UpgradeTipItem", "Id": i}, renderer()], active=False)
+            for i in tip_ids]
+    tips.append(obj("GreenTemplete", (0, 0, 0), None, [renderer()], active=False))
+    roots.append(obj("UpgradeTipsMgr", (0, 0, 0), tips, [{"type": "UpgradeTipsMgr"}]))
     return {"objects": roots}
 
 

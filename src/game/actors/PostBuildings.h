@@ -28,6 +28,18 @@ class CatchMaterialSeam {
   virtual bool HasWoodAndMater() = 0;
   // True when the warehouse is full.
   virtual bool CanPorterWarehouseNoFull() = 0;
+  // The warehouse has its metal room: metal may be caught from now on.
+  virtual void MaterWarehouseUnlock() {}
+  // A porter has unloaded at the warehouse and holds its cart again.
+  virtual void PorterReturnCart(Character* /*character*/) {}
+};
+
+// What the material building asks of the warehouse.
+class WarehouseSeam {
+ public:
+  virtual ~WarehouseSeam() = default;
+  // Every room is full (also when there is none yet).
+  virtual bool IsWoodFull() const = 0;
 };
 
 class CatchFishSeam {

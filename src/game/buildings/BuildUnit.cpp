@@ -32,8 +32,8 @@ void BuildUnit::DiamondUpgrade(int level) {
     BuildUnit* unit = self.get();
     if (!unit) return;
     if (!model) {
-      // A key handed back empty leaves the unit loading; later swaps are ignored.
       engine::Log::Error("unit model " + key + " did not load");
+      unit->creating = false;
       return;
     }
     engine::GameObject* parent = unit->modelParent ? unit->modelParent.get() : unit->gameObject();
@@ -45,6 +45,17 @@ void BuildUnit::DiamondUpgrade(int level) {
     }
     unit->creating = false;
   }));
+  StartCoroutine(WatchLoad(key));
+}
+
+// A first load that fails calls nothing back: once the key's load has ended without a model, the
+// unit stops waiting, so the next swap can try again.
+engine::Routine BuildUnit::WatchLoad(std::string key) {
+  while (creating && !ResourceMgr::Instance()->IsAssetsAsyncCompled(key)) co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  if (!creating || curAnimatorModelParent) co_return;
+  engine::Log::Error("unit model " + key + " did not load");
+  creating = false;
 }
 
 }  // namespace driftholm

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 
 namespace driftholm {
 
@@ -26,6 +27,9 @@ class BuildUnit : public engine::Component {
   // Shows the model of `level`; ignored during a load or without a model for that level.
   void DiamondUpgrade(int level);
   void AddLoadCompleAction(std::function<void()> action) { loadCompleAction.push_back(std::move(action)); }
+
+ private:
+  engine::Routine WatchLoad(std::string key);
 };
 
 // The task arrow placed above a building: it carries the mission it points to.

@@ -17,15 +17,6 @@
 namespace driftholm {
 namespace {
 
-// Found once per warehouse; the handle empties when its scene goes.
-Warehouse* FindWarehouse() {
-  static engine::Handle<Warehouse> cached;
-  if (Warehouse* w = cached.get()) return w;
-  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
-  if (w) cached = engine::Handle<Warehouse>(w);
-  return w;
-}
-
 // The world's upgrade model when a world runs; never made just to be asked.
 UpgradeManager* Upgrades() {
   auto* rt = engine::Runtime::TryCurrent();
@@ -47,13 +38,6 @@ void RegisterBuildingHooks() {
   if (!engine::PrefabRegistry::Exists("RepairPanel")) engine::PrefabRegistry::Register("RepairPanel", BuildRepairPanel);
 
   auto& out = GameOutlets::Get();
-  out.findWarehouse = [] { return FindWarehouse(); };
-  out.stockAdded = [](ResourcesType type, const Currency& amount, int warehouseIndex) {
-    if (Warehouse* w = FindWarehouse()) w->AddRes(type, amount, warehouseIndex);
-  };
-  out.stockUsed = [](ResourcesType type, const Currency& amount) {
-    if (Warehouse* w = FindWarehouse()) w->UseRes(type, amount);
-  };
   out.worldClosing = [] { BuildingMakeTime::Clear(); };
   // A tap on a building reaches the registry through the tag on the object hit or above it; a tap
   // on a repair point's marker opens its repair panel.

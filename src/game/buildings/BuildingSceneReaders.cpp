@@ -1,12 +1,12 @@
 #include "engine/scene/SceneReaders.h"
 #include "game/buildings/Seat.h"
-#include "game/buildings/Warehouse.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 
 namespace driftholm {
 
 void RegisterBuildingSceneReaders() {
   engine::SceneComponents::Register<Seat>("Seat");
-  engine::SceneComponents::Register<Warehouse>("Warehouse");
+  RegisterUpgradeTipsSceneReaders();
   RegisterFrameSceneReaders();
 }
 

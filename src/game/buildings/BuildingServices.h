@@ -12,7 +12,6 @@
 #include "game/buildings/ShotManager.h"
 #include "game/buildings/UnitModel.h"
 #include "game/buildings/UpgradeManager.h"
-#include "game/buildings/Warehouse.h"
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"

@@ -1,89 +1,93 @@
 #pragma once
-// Thin building popups until the upgrade, unlock and construction panels land. Each is made from
-// its asset by name and opened through the panel stack; it keeps what it was shown with and
-// shows, in the current language, what it is about: the building's name and level, the unlock's
-// introduction, or the construction timer (title, time left, the skip and finish texts). The back
-// key or its close button closes it.
+// The building pop-ups: the unlock panel through which a locked building is built, and the
+// construction panel that shows a running construction and finishes it for diamonds or shortens
+// it by an ad. Both scale their window in behind the dimmed mask and follow the language.
+//
+// Mended: the construction panel closes at once when the timer it was opened for is gone (it
+// ended as the panel opened), and the missing metal of an unlock is worked out as an amount.
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UiServices.h"
 
 namespace driftholm {
 
 class BuildingMakeTime;
+class BuildingModel;
 
-class BuildPopupStandIn : public PanelBase {
+class BuildingUnlockPanel : public PanelBase {
  public:
+  engine::Handle<engine::GameObject> mask, panelRoot, limitedStar;
+  engine::Handle<engine::Button> btnBuild, btnClose;
+  engine::Handle<engine::Image> imgBuildIcon;
+  engine::Handle<engine::Text> txtTitle, txtUnlockDes, txtTime, txtBuild, txtNeedStar;
+  std::vector<engine::Handle<engine::Text>> txtCost;
+  BuildingModel* cache = nullptr;
+  bool isShow = false;
+  std::vector<int> shownWith;
+
   void Awake() override;
   void OnDestroy() override;
+  void Init() override;
   void ShowPanel() override { ShowPanel(PanelArgs{}); }
   void ShowPanel(const PanelArgs& paramArray) override;
   void HidePanel() override;
+  std::string GetName() override { return "BuildingUnlockPanel"; }
+  void CloseBtnOnClick();
+  void UpdateCost(bool isForce);
+  void BuildBtnOnClick();
 
-  bool isShow = false;
-  int showCount = 0;
-  // The int arguments it was last shown with.
-  std::vector<int> shownWith;
-
-  // The texts as shown.
-  std::string Title() const { return Shown(title_); }
-  std::string Body() const { return Shown(body_); }
-
- protected:
-  // The title and body for the arguments shown with.
-  virtual std::pair<std::string, std::string> Describe() const { return {}; }
-  // Puts the texts of the moment on the panel.
-  virtual void Refresh();
-  // Lines a popup adds under its title and body, once.
-  virtual void AddLines() {}
-  engine::Handle<engine::Text> AddLine(const char* name, float y, int size);
-  static std::string Shown(const engine::Handle<engine::Text>& text) { return text ? text->text : std::string(); }
+  std::string Title() const { return txtTitle ? txtTitle->text : std::string(); }
+  std::string Body() const { return txtUnlockDes ? txtUnlockDes->text : std::string(); }
 
  private:
   void Build();
-  engine::Handle<engine::GameObject> window_;
-  engine::Handle<engine::Text> title_, body_, close_;
-  engine::EventToken languageToken_ = 0;
+  void FillTexts();
+  bool built_ = false;
+  engine::EventToken refreshToken_ = 0, languageToken_ = 0;
 };
 
-class UpgradePanel : public BuildPopupStandIn {
- protected:
-  std::pair<std::string, std::string> Describe() const override;
-};
-
-class BuildingUnlockPanel : public BuildPopupStandIn {
- protected:
-  std::pair<std::string, std::string> Describe() const override;
-};
-
-class BuildingMakePanel : public BuildPopupStandIn {
+class BuildingMakePanel : public PanelBase {
  public:
+  engine::Handle<engine::GameObject> mask, panelRoot, notAdNumber;
+  engine::Handle<engine::Button> btnFinish, btnAd, btnClose;
+  engine::Handle<engine::Text> txtTitle, txtFinishCost, txtSkipAd, txtTime, txtCountAd, txtFinish;
+  engine::Handle<engine::Image> imgTimeProgress;
+  bool isShow = false;
+  std::vector<int> shownWith;
+
+  void Awake() override;
+  void Update() override;
   void OnDestroy() override;
+  void Init() override;
+  void ShowPanel() override { ShowPanel(PanelArgs{}); }
   void ShowPanel(const PanelArgs& paramArray) override;
   void HidePanel() override;
+  std::string GetName() override { return "BuildingMakePanel"; }
+  void FinishBtnOnClick();
+  void SkipBtnOnClick();
+  void OnUpdate();
+  void UpdateAdsCount();
 
-  std::string Time() const { return Shown(time_); }
-  std::string Skip() const { return Shown(skip_); }
-  std::string Finish() const { return Shown(finish_); }
-  // The timer shown, while it runs.
-  std::shared_ptr<BuildingMakeTime> timer() const { return timer_.lock(); }
-
- protected:
-  std::pair<std::string, std::string> Describe() const override;
-  void Refresh() override;
-  void AddLines() override;
+  std::string Title() const { return txtTitle ? txtTitle->text : std::string(); }
+  std::string Time() const { return txtTime ? txtTime->text : std::string(); }
+  // The ad button's text with the skips left.
+  std::string Skip() const;
+  // The finish button's label, and its price in diamonds.
+  std::string Finish() const { return txtFinish ? txtFinish->text : std::string(); }
+  std::string FinishCost() const { return txtFinishCost ? txtFinishCost->text : std::string(); }
+  std::shared_ptr<BuildingMakeTime> timer() const { return buildingMake.lock(); }
 
  private:
-  void Follow(const std::shared_ptr<BuildingMakeTime>& timer);
-  void Unfollow();
-
-  engine::Handle<engine::Text> time_, skip_, finish_;
-  std::weak_ptr<BuildingMakeTime> timer_;
-  engine::EventToken timeToken_ = 0;
+  void Build();
+  std::weak_ptr<BuildingMakeTime> buildingMake;
+  float refreshLeft_ = 0;
+  bool built_ = false;
+  engine::EventToken languageToken_ = 0;
 };
 
 // Makes the panels known to the panel manager under their names (once).

@@ -2,6 +2,8 @@
 
 #include "engine/Particles.h"
 #include "engine/Runtime.h"
+#include "game/buildings/ToolUpgradePanel.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/PoolManager.h"
 
 namespace driftholm {
@@ -31,8 +33,10 @@ void UpgradeGreenFxMgr::ShowFx(int unitid) {
   UnitFxTag* tag = it == dicTags.end() ? nullptr : it->second.get();
   if (!tag) return;
   const double now = engine::Runtime::Current().time();
-  if (isOneKeyUpgrading || isHoldUpgrading) {
-    const double cd = isOneKeyUpgrading ? 0.01 : timeCD;
+  // The debug panel's one-key switch and a held upgrade button throttle the markers too.
+  const bool oneKey = isOneKeyUpgrading || OneKeyUpgradeSwitch();
+  if (oneKey || isHoldUpgrading || ToolUpgradePanel::isHoldUnitUpgrade) {
+    const double cd = oneKey ? 0.01 : timeCD;
     if (now - lastFx_ < cd) return;
   }
   lastFx_ = now;

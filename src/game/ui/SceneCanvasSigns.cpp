@@ -83,6 +83,8 @@ void SceneCanvas::BuildSigns() {
   zzz->SetActive(false);
   auto* bubbles = gameObject()->AddComponent<Emoji>();
   bubbles->emojiFrame = engine::Handle<GameObject>(frame);
+  // Bubbles start at the signs' scale in the world, not at one world unit per canvas unit.
+  bubbles->startScale = frame->transform()->localScale();
   emoji = engine::Handle<Emoji>(bubbles);
 
   GameObject* money = Sign(rt, "MoneyText", {240, 60});

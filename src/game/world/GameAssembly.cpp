@@ -2,6 +2,7 @@
 
 #include "game/actors/ActorHooks.h"
 #include "game/buildings/BuildingHooks.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/debug/DebugHooks.h"
 #include "game/minigame/fishing/FishingHooks.h"
 #include "game/panels/PanelHooks.h"
@@ -20,6 +21,7 @@ void AssembleGame() {
   RegisterSdkHooks();
   RegisterUiHooks();
   RegisterBuildingHooks();
+  RegisterWarehouseHooks();
   RegisterShopHooks();
   RegisterTutorialHooks();
   RegisterProgressionHooks();

@@ -3,11 +3,15 @@
 #include <cstdlib>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/buildings/BuildManager.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/ui/MainUI.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
@@ -24,7 +28,12 @@
 namespace driftholm {
 
 GameHost::GameHost(const GameOptions& options) : options_(options) {
-  if (options_.startTime) engine::Clock::SetNow(*options_.startTime);
+  if (options_.startTime) {
+    engine::Clock::SetNow(*options_.startTime);
+    // A run with a set start is reproducible: its rolls follow from that start.
+    engine::Random::Seed(static_cast<std::uint32_t>(
+        options_.startTime->ToStamp()));
+  }
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
   engine::PrefStore::SetCurrent(prefs_.get());
@@ -100,6 +109,40 @@ const std::string& GameHost::startupFailure() const { return Startup::Failure();
 
 int GameHost::world() const { return CurrentWorldId(); }
 
+namespace {
+// The production loop: counts since the start, the piles and the warehouse rooms.
+void ProductionSummary(nlohmann::json& j) {
+  nlohmann::json production = {{"woodCatches", 0}, {"metalCatches", 0}, {"porterTrips", 0}, {"woodCredited", "0"},
+                               {"metalCredited", "0"}};
+  nlohmann::json storage = {{"woodPile", "0"}, {"metalPile", "0"}, {"rooms", nlohmann::json::array()}};
+  if (auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11))) {
+    production["woodCatches"] = m->woodCatches;
+    production["metalCatches"] = m->metalCatches;
+    production["porterTrips"] = m->porterTrips;
+    storage["woodPile"] = m->woodPileCount.GetValueNumber();
+    storage["metalPile"] = m->metalPileCount.GetValueNumber();
+  }
+  if (auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12))) {
+    production["woodCredited"] = w->woodCredited.GetValueNumber();
+    production["metalCredited"] = w->metalCredited.GetValueNumber();
+    for (const auto& r : w->resourceCanvasGroup) {
+      nlohmann::json room;
+      room["type"] = std::string(ToName(r->resourcesType));
+      room["seat"] = r->SeatIndex;
+      room["stored"] = r->baseStorageCount.GetValueNumber();
+      room["capacity"] = r->baseStorageSize.GetValueNumber();
+      storage["rooms"].push_back(std::move(room));
+    }
+  }
+  // Fish, food, meals and sleeps: what the fish building, the kitchen and the bedroom counted.
+  for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) production[counter] = 0;
+  const nlohmann::json food = ProductionStats::Summary();
+  for (auto it = food.begin(); it != food.end(); ++it) production[it.key()] = it.value();
+  j["production"] = std::move(production);
+  j["storage"] = std::move(storage);
+}
+}  // namespace
+
 nlohmann::json GameHost::Summary() const {
   nlohmann::json j;
   j["world"] = world();
@@ -114,11 +157,7 @@ nlohmann::json GameHost::Summary() const {
   if (auto* gm = engine::Runtime::Current().FindObjectOfType<GameManager>()) {
     j["levels"] = UpgradeManager::Instance()->LevelsSummary(world());
     j["survivors"] = RaftCharPathManager::Instance()->Summary();
-    nlohmann::json production = ProductionStats::Summary();
-    for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) {
-      if (!production.contains(counter)) production[counter] = 0;
-    }
-    j["production"] = std::move(production);
+    ProductionSummary(j);
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

@@ -23,7 +23,7 @@
 #include "game/actors/PropManager.h"
 #include "game/actors/SurvivorData.h"
 #include "game/buildings/Seat.h"
-#include "game/buildings/Warehouse.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/buildings/catchfish/CatchFish.h"
@@ -49,6 +49,7 @@ void RegisterReaders() {
   RegisterBuildingSceneReaders();
   RegisterCampSceneReaders();
   RegisterCatchMaterialSceneReaders();
+  RegisterWarehouseSceneReaders();
   RegisterCatchFishSceneReaders();
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();

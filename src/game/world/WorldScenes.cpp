@@ -16,6 +16,7 @@
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
@@ -140,6 +141,7 @@ void RegisterSceneReaders() {
   RegisterBuildingSceneReaders();
   RegisterCampSceneReaders();
   RegisterCatchMaterialSceneReaders();
+  RegisterWarehouseSceneReaders();
   RegisterCatchFishSceneReaders();
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();

@@ -7,9 +7,11 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/CoreServices.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/panels/BuildPanels.h"
+#include "game/panels/UpgradePanel.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -42,6 +44,14 @@ class BuildManagerTest : public WorldFixture {
     reg()->BuildUpGrade(buildingId, level);
   }
 };
+// The int arguments a building panel was last shown with.
+std::vector<int> ShownWith(const std::string& name) {
+  PanelBase* panel = UIManager::Instance()->GetPanel(name);
+  if (auto* upgrade = dynamic_cast<UpgradePanel*>(panel)) return upgrade->shownWith;
+  if (auto* unlock = dynamic_cast<BuildingUnlockPanel*>(panel)) return unlock->shownWith;
+  if (auto* make = dynamic_cast<BuildingMakePanel*>(panel)) return make->shownWith;
+  return {};
+}
 }  // namespace
 
 TEST_F(BuildManagerTest, WorldOneHasItsSevenBuildingScenes) {
@@ -265,19 +275,21 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
     engine::Log::Clear();
     reg()->SceneClickBuilding(c.tag);
     Frames(2);
-    auto calls = StandInCalls();
     std::vector<std::string> shown;
-    for (const auto& s : calls) {
-      if (s.ends_with(".ShowPanel")) shown.push_back(s.substr(0, s.size() - 10));
+    for (const char* name : {"UpgradePanel", "BuildingUnlockPanel", "BuildingMakePanel"}) {
+      if (UIManager::Instance()->IsShowPanel(name)) shown.push_back(name);
     }
     if (c.panel.empty()) {
       EXPECT_TRUE(shown.empty()) << c.tag.buildId;
       continue;
     }
+    EXPECT_EQ(ShownWith(c.panel), c.params);
+    if (c.panel == "BuildingMakePanel") {
+      // The saved flag alone runs no timer: the construction pop-up closes again at once.
+      EXPECT_TRUE(shown.empty()) << c.tag.buildId;
+      continue;
+    }
     ASSERT_EQ(shown, std::vector<std::string>{c.panel}) << c.tag.buildId;
-    auto* panel = dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel(c.panel));
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->shownWith, c.params);
   }
   // Without a timer the construction tip opens the upgrade panel.
   PlayerPrefsDictionary::SetInt("build_making_save_10_1", 0);
@@ -285,8 +297,7 @@ TEST_F(BuildManagerTest, TapsRouteToTheirPanels) {
   Frames(2);
   reg()->SceneClickBuilding({10, -10});
   Frames(2);
-  EXPECT_EQ(dynamic_cast<BuildPopupStandIn*>(UIManager::Instance()->GetPanel("UpgradePanel"))->shownWith,
-            (std::vector<int>{10, -10}));
+  EXPECT_EQ(ShownWith("UpgradePanel"), (std::vector<int>{10, -10}));
 }
 
 TEST_F(BuildManagerTest, BarrierOpensAfterTheLastSavedBuildingHasLoaded) {

@@ -277,7 +277,8 @@ TEST_F(UpgradeFlowTest, FirstEntryOfWorldOneSavesTheFreeBuildingsAndUnits) {
   for (int id : {10, 11, 12}) EXPECT_EQ(um->GetBuildingLevel(id), 1) << id;
   for (int id : {13, 14, 15, 16}) EXPECT_EQ(um->GetBuildingLevel(id), 0) << id;
   EXPECT_EQ(um->GetUnitLevel(110401), 1);  // free unit
-  EXPECT_EQ(um->GetUnitLevel(110301), 0);  // costs wood to unlock
+  EXPECT_EQ(um->GetUnitLevel(110501), 0);  // costs wood to unlock
+  EXPECT_EQ(um->GetUnitLevel(110301), 1);  // the first porter post comes with the building
   EXPECT_EQ(um->GetUnitLevel(130201), 1);  // free even in a locked building
   auto levels = um->LevelsSummary();
   EXPECT_EQ(levels["10"], 1);

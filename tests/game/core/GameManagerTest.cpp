@@ -11,6 +11,7 @@
 
 #include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/CoreServices.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"

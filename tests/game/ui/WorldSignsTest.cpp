@@ -44,6 +44,9 @@ TEST_F(WorldSignsTest, ABedBubbleSitsOverItsSleeperAndAFoodRequestSwapsItsIconIn
   const engine::Vec3 expected = person->transform()->position() + engine::Vec3{0, 2.4f, 0} -
                                 SceneCanvas::CameraForward() * 3.0f - SceneCanvas::CameraRight() * 0.8f;
   EXPECT_TRUE(Near(bubble->transform()->position(), expected));
+  // As large in the world as the other signs: a canvas unit is not a world unit.
+  EXPECT_TRUE(Near(bubble->transform()->localScale(), canvas->emoji->emojiFrame->transform()->localScale()));
+  EXPECT_LT(bubble->transform()->localScale().x, 0.1f);
   engine::Transform* zzz = bubble->transform()->Find("BubbleImage/ZZZ");
   ASSERT_NE(zzz, nullptr);
   EXPECT_TRUE(zzz->gameObject()->activeSelf());

@@ -1,10 +1,20 @@
 #include "game/buildings/camp/Camp.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/Random.h"
 #include "game/actors/ActorOutlets.h"
+#include "game/actors/ActorServices.h"
+#include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/Seat.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/StandIn.h"
 
 namespace driftholm {
 
@@ -19,6 +29,8 @@ void Camp::Start() {
 }
 
 Camp_Area* Camp::Area() const { return curLevelModel ? curLevelModel->GetComponentInChildren<Camp_Area>(true) : nullptr; }
+
+Seat* Camp::FurnitureSeat() const { return curLevelModel ? curLevelModel->GetComponentInChildren<Seat>(true) : nullptr; }
 
 std::vector<engine::Transform*> Camp::GetAreas() {
   std::vector<engine::Transform*> out;
@@ -35,24 +47,108 @@ engine::Vec3 Camp::PathRandom(const engine::Transform* range) {
   return range->position() + range->right() * x + range->forward() * z;
 }
 
+engine::Transform* Camp::RandomArea() const {
+  Camp_Area* area = Area();
+  if (!area || area->areas.empty()) return nullptr;
+  const int count = static_cast<int>(area->areas.size());
+  // The last area is never chosen; with one area it is the one.
+  const int i = engine::Random::Range(0, std::max(1, count - 1));
+  return area->areas[static_cast<std::size_t>(i)].get();
+}
+
+void Camp::RandomCampPose(Character* c) { c->PlayAnimationNow("CampIdle" + std::to_string(engine::Random::Range(1, 6))); }
+
+void Camp::WanderTo(Character* c) {
+  engine::Vec3 target = transform()->position();
+  if (engine::Transform* t = RandomArea()) target = PathRandom(t);
+  engine::Handle<Character> h(c);
+  c->NavMove(target, [h] {
+    if (Character* who = h.get()) RandomCampPose(who);
+  });
+}
+
+// ---------------------------------------------------------------- stools
+
+void Camp::InitSeats() {
+  Camp_Area* area = Area();
+  if (!area || area->stools.size() < 2) return;
+  for (int i = 0; i < 2; ++i) campSeats.push_back({false, area->stools[static_cast<std::size_t>(i)], {}});
+  isFinish = true;
+}
+
+bool Camp::IsFull() const {
+  return std::all_of(campSeats.begin(), campSeats.end(), [](const CampSeat& s) { return s.isUser; });
+}
+
+CampSeat* Camp::GotoStool() {
+  for (auto& s : campSeats) {
+    if (!s.isUser) {
+      s.isUser = true;
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
+const CampSeat* Camp::StoolOf(const Character* c) const {
+  for (const auto& s : campSeats) {
+    if (s.isUser && s.character.get() == c) return &s;
+  }
+  return nullptr;
+}
+
+void Camp::JudgeGotoWork() {
+  for (auto& s : campSeats) {
+    if (!s.isUser) continue;
+    Character* c = s.character.get();
+    // A survivor that is gone, or no longer waiting here, gives its stool up as well.
+    const bool inCamp = c && HoldsCharacter(c);
+    if (!c || c->behaviorType == CharBehaviorType::Work || !inCamp) {
+      s.isUser = false;
+      s.character.reset();
+      return;  // one stool a frame
+    }
+  }
+}
+
+void Camp::Update() { JudgeGotoWork(); }
+
+// ---------------------------------------------------------------- survivors coming and going
+
 bool Camp::Into(Character* c, CharBehaviorType, WorkType) {
   if (!c) return false;
-  intos.push_back({c->id, CharBehaviorType::Idle, WorkType::None});
   BuildSceneBase::Into(c, CharBehaviorType::Idle, WorkType::None);
+  if (!isFinish) InitSeats();
+  if (actor_outlets::GuideIndex() == 2) allcampCharacters.emplace_back(c);
   Leave(c);
-  campCharacters.emplace_back(c);
   charIdleTime[c] = 0;
-  // Wander to an area of the level model (never its last one) and take a camp pose there.
-  engine::Vec3 target = transform()->position();
-  if (Camp_Area* area = Area(); area && !area->areas.empty()) {
-    const int count = static_cast<int>(area->areas.size());
-    const int i = engine::Random::Range(0, std::max(1, count - 1));
-    if (engine::Transform* t = area->areas[static_cast<std::size_t>(i)].get()) target = PathRandom(t);
+  campCharacters.emplace_back(c);
+  c->Clean();
+  CampSeat* stool = nullptr;
+  if (UpgradeManager::Instance()->GetUnitLevel(100201) > 0) {
+    for (auto& s : campSeats) {
+      if (!s.isUser) {
+        s.character = engine::Handle<Character>(c);
+        stool = GotoStool();
+        break;
+      }
+    }
+  }
+  if (!stool) {
+    WanderTo(c);
+    return true;
   }
   engine::Handle<Character> h(c);
-  c->Clean();
-  c->NavMove(target, [h] {
-    if (Character* who = h.get()) who->PlayAnimationNow("CampIdle" + std::to_string(engine::Random::Range(1, 6)));
+  engine::Handle<engine::Transform> at = stool->transform;
+  const engine::Vec3 to = at ? at->position() : transform()->position();
+  c->NavMove(to, [h, at] {
+    Character* who = h.get();
+    if (!who) return;
+    if (engine::Transform* t = at.get()) {
+      who->transform()->SetRotation(t->rotation());
+      who->transform()->SetPosition(t->position());
+    }
+    who->PlayAnimationNow("SitFire");
   });
   return true;
 }
@@ -70,17 +166,13 @@ void Camp::CharacterLevelCamp(Character* c) {
 }
 
 void Camp::CharacterStopWork(Character* c) {
-  stops.push_back(c ? c->id : 0);
   if (!c) return;
   c->Clean();
   Leave(c);
 }
 
 bool Camp::HoldsCharacter(const Character* c) const {
-  for (const auto& h : campCharacters) {
-    if (h.get() == c) return true;
-  }
-  return false;
+  return std::any_of(campCharacters.begin(), campCharacters.end(), [c](const auto& h) { return h.get() == c; });
 }
 
 void Camp::CharacterIdleTime() {
@@ -88,7 +180,7 @@ void Camp::CharacterIdleTime() {
   std::vector<engine::Handle<Character>> present = campCharacters;
   for (const auto& h : present) {
     Character* c = h.get();
-    if (!c) continue;
+    if (!c || !HoldsCharacter(c)) continue;
     float& t = charIdleTime[c];
     t += 1;
     if (t < idleTime) continue;
@@ -99,6 +191,105 @@ void Camp::CharacterIdleTime() {
       CharacterLevelCamp(c);
       RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 10);
     }
+  }
+}
+
+void Camp::NoviceGuidanceCharacterRandomPos() {
+  Camp_Area* area = Area();
+  int k = 0;
+  for (const auto& h : allcampCharacters) {
+    Character* c = h.get();
+    if (!c) continue;
+    // More survivors than the table names take its areas again from the top.
+    const int index = kGuideAreas[k++ % 4];
+    c->Clean();
+    if (area && index < static_cast<int>(area->areas.size())) {
+      if (engine::Transform* t = area->areas[static_cast<std::size_t>(index)].get()) c->transform()->SetPosition(PathRandom(t));
+    }
+    c->PlayAnimationNow("Cheering" + std::to_string(engine::Random::Range(1, 4)));
+  }
+  allcampCharacters.clear();
+}
+
+// ---------------------------------------------------------------- levels and units
+
+float Camp::CalculateTotal() const {
+  float total = curCampExpandLimit;
+  for (float f : curCampFurnitureLimit) total += f;
+  return total;
+}
+
+void Camp::UnlockFurniture(int unitLevel, int index) {
+  Seat* seat = FurnitureSeat();
+  if (!seat || index >= static_cast<int>(seat->gameObjects.size())) return;
+  engine::GameObject* piece = seat->At(index);
+  if (!piece) return;
+  if (unitLevel <= 0) {
+    piece->SetActive(false);
+    return;
+  }
+  piece->SetActive(true);
+  if (unitLevel == 1) EffectManager::Instance()->GetLevelUpExp(piece->transform()->position() + engine::Vec3{0, 1, 0});
+}
+
+void Camp::UnitUpGrade(int id, int unitLevel) {
+  BuildSceneBase::UnitUpGrade(id, unitLevel);
+  auto* upgrade = UpgradeManager::Instance();
+  const float v = upgrade->GetUnitValue(id);
+  if (id == 100101) curCampExpandLimit = v;
+  for (int i = 0; i < 6; ++i) {
+    if (id != kFurnitureUnits[i]) continue;
+    curCampFurnitureLimit[i] = v;
+    UnlockFurniture(unitLevel, i);
+  }
+  if (id == 100801) {
+    // The camp's diamond unit sets how many free recruit refreshes a round gives.
+    SurvivorManager::Instance()->MaxFreeCount = static_cast<int>(v);
+  }
+  totalSurvivor = CalculateTotal();
+  SurvivorGameManager::Instance()->UpdateSurvivorCount();
+}
+
+void Camp::BuildUpGrade(int newLevel) {
+  BuildSceneBase::BuildUpGrade(newLevel);
+  if (BuildManager::Instance()->GetBuild(15)) StandInCall("Bedroom.RefreshBridge");
+  auto* upgrade = UpgradeManager::Instance();
+  for (int i = 0; i < 6; ++i) {
+    const int unitLevel = upgrade->GetUnitLevel(kFurnitureUnits[i]);
+    if (unitLevel > 0) UnlockFurniture(unitLevel, i);
+  }
+}
+
+void Camp::ChangeModel() {
+  Camp_Area* area = Area();
+  if (isFinish && area && area->stools.size() >= 2) {
+    for (int i = 0; i < 2 && i < static_cast<int>(campSeats.size()); ++i) {
+      campSeats[static_cast<std::size_t>(i)] = {false, area->stools[static_cast<std::size_t>(i)], {}};
+    }
+  }
+  for (const auto& h : campCharacters) {
+    Character* c = h.get();
+    if (!c) continue;
+    c->Clean();
+    if (engine::Transform* t = RandomArea()) c->transform()->SetPosition(PathRandom(t));
+    RandomCampPose(c);
+  }
+}
+
+void Camp::CreateGreenMode(int id) {
+  auto* upgrade = UpgradeManager::Instance();
+  for (int i = 0; i < 6; ++i) {
+    if (id != kFurnitureUnits[i] || upgrade->GetUnitLevel(id) > 0) continue;
+    Seat* seat = FurnitureSeat();
+    if (engine::GameObject* piece = seat ? seat->At(i) : nullptr) {
+      UpgradeTipsMgr::ShowNextUpgradeTip(id, piece->transform()->position(), piece->transform()->eulerAngles());
+    }
+    return;
+  }
+  if ((id == 100801 || id == 100901) && upgrade->GetUnitLevel(id) <= 0) {
+    engine::Vec3 at = transform()->position();
+    if (engine::Transform* unit = transform()->Find(std::to_string(id))) at = unit->position();
+    UpgradeTipsMgr::ShowNextUpgradeTip(id, at, {0, 0, 0});
   }
 }
 

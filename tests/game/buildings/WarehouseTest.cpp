@@ -1,0 +1,165 @@
+// The warehouse rooms: storing, taking, full, and the restore against the wallet.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/actors/CharacterManager.h"
+#include "game/actors/SurvivorManager.h"
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/warehouse/Warehouse.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+struct Room {
+  ResourcesType type;
+  int capacity;
+  int stored;
+};
+
+class WarehouseTest : public driftholm::testing::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    StartWorld();
+    Frames(90);  // past the restore
+    w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+    ASSERT_NE(w, nullptr);
+  }
+  void Rooms(const std::vector<Room>& rooms) {
+    w->resourceCanvasGroup.clear();
+    std::map<ResourcesType, int> seats;
+    for (const auto& r : rooms) {
+      auto room = std::make_shared<WarehouseResSeat>();
+      room->resourcesType = r.type;
+      room->SeatIndex = seats[r.type]++;
+      room->baseStorageSize = Currency(r.capacity);
+      room->baseStorageCount = Currency(r.stored);
+      w->resourceCanvasGroup.push_back(room);
+    }
+  }
+  std::vector<int> Stored() const {
+    std::vector<int> out;
+    for (const auto& r : w->resourceCanvasGroup) out.push_back(r->baseStorageCount.GetValueInt());
+    return out;
+  }
+  void Wallet(ResourcesType type, const Currency& amount) {
+    Currency& have = G::dc().GetItems(std::string(ToName(type)));
+    have.Clean();
+    have.Add(amount);
+  }
+  Warehouse* w = nullptr;
+};
+constexpr auto W = ResourcesType::Wood;
+constexpr auto M = ResourcesType::Metal;
+}  // namespace
+
+TEST_F(WarehouseTest, StoringFillsFromTheLastRoomAndStacksTheRestOnTheLast) {
+  struct Case {
+    const char* what;
+    std::vector<Room> rooms;
+    ResourcesType type;
+    int amount;
+    int index;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"the free space, last room first, the rest on top", {{W, 100, 90}, {W, 100, 100}, {W, 100, 40}}, W, 80, -1, {100, 100, 110}},
+      {"all into one room, past its capacity", {{W, 100, 90}, {W, 100, 100}, {W, 100, 40}}, W, 500, 1, {90, 600, 40}},
+      {"only rooms of the type", {{W, 100, 0}, {M, 100, 0}}, M, 30, -1, {0, 30}},
+      {"a type without rooms is kept by the wallet alone", {{W, 100, 0}}, M, 30, -1, {0}},
+      {"other types are not stored", {{W, 100, 0}}, ResourcesType::Food, 30, -1, {0}},
+  };
+  for (const auto& c : cases) {
+    Rooms(c.rooms);
+    const Currency amount(c.amount);
+    w->AddRes(c.type, amount, c.index);
+    EXPECT_EQ(Stored(), c.after) << c.what;
+    EXPECT_EQ(amount, Currency(c.amount)) << "the caller's amount is its own";
+  }
+}
+
+TEST_F(WarehouseTest, TakingEmptiesTheFullestRoomFirst) {
+  struct Case {
+    const char* what;
+    std::vector<Room> rooms;
+    int amount;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"the later of two equally full rooms goes first", {{W, 200, 120}, {W, 200, 120}}, 150, {90, 0}},
+      {"more than all rooms hold empties them", {{W, 100, 30}, {W, 100, 20}}, 100, {0, 0}},
+      {"metal rooms are left alone", {{W, 100, 30}, {M, 100, 50}}, 10, {20, 50}},
+  };
+  for (const auto& c : cases) {
+    Rooms(c.rooms);
+    w->UseRes(W, Currency(c.amount));
+    EXPECT_EQ(Stored(), c.after) << c.what;
+  }
+}
+
+TEST_F(WarehouseTest, FullMeansEveryRoomWoodAndMetal) {
+  Rooms({});
+  EXPECT_TRUE(w->IsWoodFull()) << "no room yet";
+  Rooms({{W, 100, 100}, {M, 100, 40}});
+  EXPECT_FALSE(w->IsWoodFull()) << "the metal room has space";
+  Rooms({{W, 100, 100}, {M, 100, 140}});
+  EXPECT_TRUE(w->IsWoodFull());
+  Rooms({{W, 0, 0}});
+  EXPECT_TRUE(w->IsWoodFull()) << "a room of capacity 0 is always full";
+}
+
+TEST_F(WarehouseTest, TheRestoreGivesSavedAmountsWhileTheWalletLastsAndReSpreadsASurplus) {
+  Rooms({{W, 100, 0}, {W, 100, 0}, {W, 100, 0}});
+  PlayerPrefsDictionary::SetInt(Warehouse::kSaveWarehouseData, 1);
+  for (int seat = 0; seat < 3; ++seat) PlayerPrefsDictionary::SetString("Wood_" + std::to_string(seat) + "_text", "");
+  w->SaveData(0, W, 80);
+  w->SaveData(1, W, 60);
+  w->SaveData(2, W, 10);
+  Wallet(W, Currency(100));
+  w->InitResData();
+  EXPECT_EQ(Stored(), (std::vector<int>{80, 20, 0})) << "the wallet runs out: nothing is re-spread";
+  // More in the wallet than saved: a new spread from the wallet.
+  Rooms({{W, 100, 0}, {W, 100, 0}, {W, 100, 0}});
+  Wallet(W, Currency(350));
+  w->InitResData();
+  EXPECT_EQ(Stored(), (std::vector<int>{100, 100, 150}));
+  EXPECT_EQ(w->Stock(W), Currency(350)) << "the rooms mirror the wallet";
+}
+
+TEST_F(WarehouseTest, AmountsPastTheFloatsPrecisionComeBackWhole) {
+  Rooms({{W, 100, 0}});
+  Currency big(std::string_view("123456789"));
+  Wallet(W, big);
+  w->AddRes(W, big, 0);
+  EXPECT_NE(Currency(w->GetSaveData(0, W)), big) << "the float alone would lose digits";
+  w->resourceCanvasGroup.front()->baseStorageCount.Clean();
+  w->InitResData();
+  EXPECT_EQ(w->resourceCanvasGroup.front()->baseStorageCount, big);
+}
+
+TEST_F(WarehouseTest, TheWalletsWoodEndsUpInTheRoomsAfterTheStart) {
+  EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
+  GameManager::Instance()->AddResource(W, Currency(25), "test");
+  GameManager::Instance()->UseResource(W, Currency(5), "test");
+  EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
+}
+
+TEST_F(WarehouseTest, AMixedLoadAtASecondWoodPostKeepsTheRoomsMirroringTheWallet) {
+  Rooms({{W, 1000, 0}, {W, 1000, 0}, {M, 1000, 0}});
+  Wallet(W, Currency(0));
+  Wallet(M, Currency(0));
+  if (SurvivorManager::Instance()->GetSurvivorIdByUniqueId(811) < 0) SurvivorManager::Instance()->AddSurvivor(1, 0, 811);
+  Character* c = CharacterManager::Instance()->GetCharacter(811, SurvivorType::Porter, "Test", "Char_chef_1");
+  c->AddTakeResources(M, Currency(3));
+  c->AddTakeResources(W, Currency(7));
+  w->CreditLoad(c, 1);  // the second wood post: there is no metal room of that place
+  EXPECT_EQ(Stored(), (std::vector<int>{0, 7, 3})) << "the wood at its post's room, the metal in the metal room";
+  EXPECT_EQ(w->Stock(M), G::dc().GetItems("Metal"));
+  EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
+  EXPECT_TRUE(c->GetCurResource().empty()) << "the whole load is taken";
+}
