@@ -1,12 +1,14 @@
 // Six game hours (DRIFTHOLM_SOAK_HOURS sets another length, as bench/production_day.sh does) of
-// world 1 left alone after a few upgrades: nobody is ever stranded, every
-// survivor's meters stay above zero unless it is on its way to eat or sleep, food keeps coming in
-// every hour, meals and sleeps keep happening, and the world's objects, routines and tweens do not
-// pile up. Release builds only: a sanitizer build would take minutes.
+// world 1 left alone after a few upgrades, with the wood spent on more now and then: nobody is
+// ever stranded, every survivor's meters stay above zero unless it is on its way to eat or sleep,
+// wood, metal and food keep coming in every hour, meals and sleeps keep happening, and the
+// world's objects, routines and tweens do not pile up. Release builds only: a sanitizer build
+// would take minutes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
@@ -14,7 +16,11 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorData.h"
+#include "game/buildings/BuildingModel.h"
+#include "game/buildings/Ids.h"
+#include "game/buildings/UnitModel.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
@@ -29,16 +35,36 @@ constexpr const char* kRoster =
     R"("curSurvivorValues":[]})";
 
 // The upgrades a player makes first: the fish building, the kitchen and the bedroom built, with
-// two fishing seats, a porter, a stove, tables, the fridge, the cutting unit and a bed.
+// fishing seats, a porter, a stove, tables, the fridge, the cutting unit and a bed; a catcher, a
+// material porter and the warehouse's metal room.
 void ScriptedUpgrades() {
   PlayerPrefsDictionary::SetString(SurvivorSaveData::SAVE_KEY, kRoster);
   for (int building : {13, 14, 15}) {
     PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
   }
-  const std::pair<int, int> units[] = {{130101, 5}, {130201, 1}, {130401, 1}, {130501, 1}, {140101, 1},
-                                       {140201, 5}, {140301, 1}, {140401, 1}, {150101, 10}};
+  const std::pair<int, int> units[] = {{130101, 5}, {130201, 1}, {130401, 1},  {130501, 1}, {140101, 1}, {140201, 5},
+                                       {140301, 1}, {140401, 1}, {150101, 10}, {110201, 1}, {110301, 1}, {120201, 1}};
   for (auto [unit, level] : units) {
     PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
+  }
+}
+
+// What the player buys every ten game minutes with the wood that came in: a level of every
+// warehouse room it has, and the warehouse's next level once its rooms are there (which raises
+// their limits), so the rooms never fill. What cannot be bought yet is left.
+void ScriptedPurchases() {
+  auto* upgrades = UpgradeManager::Instance();
+  for (int building : {IdBuildUnit::Warehouse}) {
+    BuildingModel* b = upgrades->GetBuildingData(building);
+    if (!b) continue;
+    for (int unit : b->lstAllUnits) {
+      UnitModel* u = upgrades->GetUnitData(unit);
+      if (u && upgrades->GetUnitLevel(unit) > 0 && u->isCanUpgrade() &&
+          G::dc().GetItems(std::string(ToName(u->costType))) >= u->cost) {
+        upgrades->UpgradeUnit(unit);
+      }
+    }
+    if (b->isCanUpgrade() && b->levelConfig && !b->isMaking) upgrades->UpgradeBuilding(building);
   }
 }
 
@@ -63,7 +89,7 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   ScriptedUpgrades();
   const double dt = 1.0 / 30.0;
   const int perMinute = 60 * 30;
-  double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0;
+  double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0, woodAtHour = 0, metalAtHour = 0;
   std::size_t objectsAtHourOne = 0, routinesAtHourOne = 0, tweensAtHourOne = 0;
   int placedMinute = -1;
   int hours = 6;
@@ -73,6 +99,7 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
     auto* router = RaftCharPathManager::IsNull() ? nullptr : RaftCharPathManager::Instance();
     if (!router || !router->IsInitPostChar) continue;
     if (placedMinute < 0) placedMinute = minute;
+    if (minute % 10 == 0) ScriptedPurchases();
     const auto summary = host.Summary();
     ASSERT_EQ(summary["survivors"]["stranded"], 0) << "minute " << minute << ": " << summary["survivors"].dump();
     for (Character* c : CharacterManager::Instance()->Survivors()) {
@@ -90,13 +117,13 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
     EXPECT_GT(food, foodAtHour) << "no food came in during hour " << minute / 60;
     EXPECT_GT(meals, mealsAtHour) << "nobody ate during hour " << minute / 60;
     EXPECT_GT(sleeps, sleepsAtHour) << "nobody slept during hour " << minute / 60;
-    // Wood and metal join the dashboard with their own buildings; where they are counted they
-    // must keep coming too.
-    for (const char* counter : {"wood", "metal"}) {
-      if (production.contains(counter)) {
-        EXPECT_GT(production[counter].get<double>(), 0) << counter;
-      }
-    }
+    // Wood and metal reach the wallet through the warehouse.
+    const double wood = std::stod(production["woodCredited"].get<std::string>());
+    const double metal = std::stod(production["metalCredited"].get<std::string>());
+    EXPECT_GT(wood, woodAtHour) << "no wood came in during hour " << minute / 60;
+    EXPECT_GT(metal, metalAtHour) << "no metal came in during hour " << minute / 60;
+    woodAtHour = wood;
+    metalAtHour = metal;
     foodAtHour = food;
     mealsAtHour = meals;
     sleepsAtHour = sleeps;
