@@ -1,4 +1,4 @@
-// Ten minutes of a raft with a saved roster of ten survivors and the buildings' posts:
+// Ten minutes of a raft with a saved roster of ten survivors at the production buildings' posts:
 // every survivor reaches a post, none is ever stranded, and the roster saves and loads unchanged.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "game/actors/PostStandIn.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchfish/CatchFish.h"
+#include "game/buildings/kitchen/Kitchen.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -47,10 +49,28 @@ std::filesystem::path FreshSaveDir() {
   return dir;
 }
 
+int IdOn(const QueueSeat& s) {
+  auto* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+  return c && s.seatState == SeatState::Using ? c->id : 0;
+}
+
 // Ids of the survivors standing at work on a post right now.
 std::set<int> AtWork() {
   std::set<int> ids;
   for (auto& [id, b] : BuildManager::Instance()->buildsDict) {
+    if (auto* fish = dynamic_cast<CatchFish*>(b.get())) {
+      for (const auto& s : fish->queueWorkSeats) ids.insert(IdOn(s));
+      for (const auto& s : fish->queueWorkSeats_Transport) ids.insert(IdOn(s));
+      // A porter pulling its cart to the kitchen is at work too.
+      for (const auto& s : fish->catchFishResSeat.queueWorkSeats) ids.insert(IdOn(s));
+    }
+    if (auto* kitchen = dynamic_cast<Kitchen*>(b.get())) {
+      for (const auto& s : kitchen->WorkSeatList) {
+        ids.insert(IdOn(s->ReadSeat));
+        ids.insert(IdOn(s->WorkSeat));
+      }
+      ids.insert(IdOn(kitchen->TransportSeats));
+    }
     if (auto* m = dynamic_cast<CatchMaterial*>(b.get())) {
       // Catchers at their posts, porters on a trip.
       for (const auto& p : m->catchWorkSeats) {
@@ -70,6 +90,7 @@ std::set<int> AtWork() {
       }
     }
   }
+  ids.erase(0);
   return ids;
 }
 }  // namespace

@@ -317,6 +317,59 @@ def discovery(level):
 MODELS = {"Camp": camp, "CatchMaterial": catch_material, "Warehouse": warehouse, "CatchFish": catch_fish,
           "Kitchen": kitchen, "Bedroom": bedroom, "Discovery": discovery}
 
+
+# ---------------------------------------------------------------- timelines
+
+def timelines():
+    """The timelines of world 1's buildings: lengths, how they end, tracks and events."""
+    def clip(start, dur, name=None, loop=False):
+        c = {"start": start, "duration": dur}
+        if name:
+            c["clip"] = name
+        if loop:
+            c["loop"] = True
+        return c
+    fishing_d = round(814 / 60, 3)
+    return {
+        # A cast, the wait (looped between frames 155 and 330 of 814 while the catch takes
+        # longer than the timeline) and the pull.
+        "Fishing": {"name": "Fishing", "duration": fishing_d, "wrapMode": "Hold", "tracks": [
+            {"name": "Animation Track", "type": "Animation",
+             "clips": [clip(0, 2.6, "ThrowHook"), clip(2.6, 7.0, "Thinking", True), clip(9.6, fishing_d - 9.6, "PullBackHook")]},
+            {"name": "Animation Track (1)", "type": "Animation", "clips": [clip(0, 2.6, "Cast"), clip(9.6, fishing_d - 9.6, "Reel")]},
+            {"name": "Animation Track (2)", "type": "Animation", "clips": [clip(0, fishing_d, "Idle", True)]},
+            {"name": "Activation Track", "type": "Activation", "clips": [clip(2.0, 8.0)]}]},
+        "FishPorter": {"name": "FishPorter", "duration": 3.5, "wrapMode": "Hold", "tracks": [
+            {"name": "Animation Track", "type": "Animation", "clips": [clip(0, 3.5, "Kitchen_TakeFish", True)]},
+            {"name": "Animation Track (2)", "type": "Animation", "clips": [clip(0, 3.5, "Idle", True)]},
+            {"name": "Activation Track", "type": "Activation", "clips": [clip(0.5, 2.6)]}]},
+        "FishBreed": {"name": "FishBreed", "duration": 2.5, "wrapMode": "Loop", "tracks": [
+            {"name": "Animation Track", "type": "Animation", "clips": [clip(0, 2.5, "PickWood", True)]},
+            {"name": "Animation Track (1)", "type": "Animation", "clips": [clip(0, 2.5, "Cast")]},
+            {"name": "Activation Track", "type": "Activation", "clips": [clip(0.8, 1.2)]}]},
+        "KitchenCut": {"name": "KitchenCut", "duration": 3.0, "wrapMode": "Loop", "tracks": [
+            {"name": "Character", "type": "Animation", "clips": [clip(0, 3.0, "Kitchen_TakeFish", True)]}],
+            "events": [{"time": 0.05, "functionName": "HideAllFishCut"}] +
+                      [{"time": 0.6 + 0.6 * k, "functionName": "ShowFishCut", "intParameter": k} for k in range(4)]},
+        "KitchenTransportIn": {"name": "KitchenTransportIn", "duration": 2.03, "wrapMode": "Hold", "tracks": [
+            {"name": "Character", "type": "Animation", "clips": [clip(0, 2.03, "Walk", True)]},
+            {"name": "Fish", "type": "Activation", "clips": [clip(1.2, 0.83)]}]},
+        # Two takes from the cart per loop; the kitchen counts every second one.
+        "KitchenTransportLoop": {"name": "KitchenTransportLoop", "duration": 3.533, "wrapMode": "Loop", "tracks": [
+            {"name": "CharacterLoop", "type": "Animation", "clips": [clip(0, 3.533, "Kitchen_TakeFish", True)]},
+            {"name": "FishLoop", "type": "Activation", "clips": [clip(0.4, 1.2), clip(2.1, 1.2)]}],
+            "events": [{"time": 1.5, "functionName": "TakeFinsh"}, {"time": 1.7, "functionName": "ShowFinsh"},
+                       {"time": 3.2, "functionName": "TakeFinsh"}]},
+        "KitchenTransportOut": {"name": "KitchenTransportOut", "duration": 1.2, "wrapMode": "Hold", "tracks": []},
+        "KitchenTransportOutFull": {"name": "KitchenTransportOutFull", "duration": 1.5, "wrapMode": "Hold", "tracks": []},
+    }
+
+
+def director(asset, **extra):
+    comp = {"type": "PlayableDirector", "asset": f"Timelines/{asset}"}
+    comp.update(extra)
+    return comp
+
 # ---------------------------------------------------------------- the world scene
 
 def building_scene(bid, kind, origin):
@@ -349,14 +402,28 @@ def building_scene(bid, kind, origin):
                                                    for k in range(5)]),
                  obj("BreedTrans", (0, 0, 0), points("Breed", [p(0.3 + 0.8 * k, 3.6) for k in range(5)])),
                  obj("Paths", (0, 0, 0), [
-                     obj("Path_1", (0, 0, 0), points("P", [p(2.0, -2.4), p(2.6, -3.6), p(5.5, -3.6)]),
+                     obj("Path_1", (0, 0, 0), points("P", [p(3.2, -2.4), p(3.2, -3.4)]),
                          [{"type": "LinePath", "id": 1}, {"type": "PathShow"}]),
-                     obj("Path_2", (0, 0, 0), points("P", [p(5.5, -3.6), p(2.6, -3.6), p(2.0, -2.4)]),
+                     obj("Path_2", (0, 0, 0), points("P", [p(3.2, -3.4), p(3.2, -2.4)]),
                          [{"type": "LinePath", "id": 2}, {"type": "PathShow"}])],
                      [{"type": "PathManager", "rubbishPaths": ["CatchFish/Paths/Path_1", "CatchFish/Paths/Path_2"]}])]
+        # One timeline per seat, per porter slot (its child 0 the timeline's own cart, whose
+        # children but the last are the load pieces) and per breeding seat.
+        fish_tl = [obj(f"Fishing_{i}", q, None, [director("Fishing")]) for i, q in enumerate(seats)]
+        cart = lambda: obj("Cart", (0, 0, 0), [obj(f"Load_{k}", (0.15 * k - 0.3, 0.4, 0), None, [renderer()], active=False)
+                                               for k in range(5)] + [obj("Bed", None, None, [renderer()])])
+        porter_tl = [obj(f"Porter_{k}", p(2.3, -2.4 + 1.2 * k), [cart(), obj("P_Fish", active=False)], [director("FishPorter")])
+                     for k in range(5)]
+        breed_tl = [obj(f"Breed_{k}", p(0.3 + 0.8 * k, 3.6), None, [director("FishBreed")]) for k in range(5)]
+        kids += [obj("Timelines", (0, 0, 0), [obj("Fish", (0, 0, 0), fish_tl), obj("Porter", (0, 0, 0), porter_tl),
+                                              obj("Breed", (0, 0, 0), breed_tl)])]
         comp.update(workTransParent="CatchFish/WorkTrans", workCQueue="CatchFish/WorkQueue",
                     transportCQueue="CatchFish/TransportQueue", transportTransParent="CatchFish/TransportTrans",
-                    breedTransParent="CatchFish/BreedTrans", pathManager="CatchFish/Paths")
+                    breedTransParent="CatchFish/BreedTrans", pathManager="CatchFish/Paths",
+                    globalPathManager="GlobalPaths",
+                    playableDirectors_Fish=[f"CatchFish/Timelines/Fish/Fishing_{i}" for i in range(len(seats))],
+                    playableDirectors_Porter=[f"CatchFish/Timelines/Porter/Porter_{k}" for k in range(5)],
+                    catchFishAquacultureArea_PlayableDirector=[f"CatchFish/Timelines/Breed/Breed_{k}" for k in range(5)])
     elif kind == "Kitchen":
         layouts = []
         for lv in range(1, LEVELS + 1):
@@ -386,11 +453,53 @@ def building_scene(bid, kind, origin):
             layouts.append(obj(name, (0, 0, 0), parts,
                                [{"type": "Seat", "gameObjects": [f"Kitchen/{name}/{n}" for n in order]}]))
         kids += layouts
-        kids += [queue("WorkQueue", [p(-1.4, -3.0 - 0.6 * k) for k in range(6)]),
-                 queue("EatQueue", [p(3.4, -3.0 - 0.5 * k) for k in range(8)]),
-                 queue("TransportQueue", [p(3.2, 3.0 + 0.6 * k) for k in range(4)])]
+
+        def placed_queue(name, at, offsets):
+            q = queue(name, offsets)
+            q["position"] = [r(at[0]), 0, r(at[2])]
+            return q
+        kids += [placed_queue("WorkQueue", p(-1.4, -3.0), [p(0, -0.6 * k) for k in range(6)]),
+                 placed_queue("EatQueue", p(3.4, -3.0), [p(0, -0.5 * k) for k in range(8)]),
+                 placed_queue("TransportQueue", p(3.2, 3.0), [p(0, 0.6 * k) for k in range(4)])]
+        # The cutting boards' timelines, one per stove: the whole fish and its cut pieces.
+        cuts = []
+        for k in range(3):
+            pieces = [obj(f"Cut_{j}", (0.1 * j - 0.15, 0.9, 0), None, [renderer()], active=False) for j in range(4)]
+            base = f"Kitchen/CutFish/Cut_{k}"
+            cuts.append(obj(f"Cut_{k}", p(-2.4 + 1.0 * k, 1.8), [obj("Fish", (0, 0.9, 0), None, [renderer()], active=False),
+                                                                obj("Pieces", (0, 0, 0), pieces)],
+                            [director("KitchenCut"),
+                             {"type": "KitchenFlateEvent", "FishCuts": [f"{base}/Pieces/Cut_{j}" for j in range(4)]},
+                             {"type": "KitchenCutFishTimeline", "playableDirector": base, "flateEvent": base,
+                              "Fish": f"{base}/Fish"}]))
+        kids.append(obj("CutFish", (0, 0, 0), cuts))
+        # The fridge's unloading timeline: the porter's anchor, the timeline's cart with its fish
+        # loads (each with pieces), the fridge door, the full sign and the fish inside.
+        tf = "Kitchen/TimeLine_Fridge"
+        loads = [obj(f"Fish_{k}", (0.15 * k - 0.3, 0.4, 0), [obj("Piece", None, None, [renderer()])], [renderer()],
+                     active=False) for k in range(5)]
+        kids.append(obj("TimeLine_Fridge", p(0.6, 0.6), [
+            obj("Char_Pos", (0.6, 0, 0.6)),
+            obj("Cart", (0.6, 0, 1.2), loads, [renderer()], active=False),
+            obj("FridgeDoor", (0, 0, 0), None, [renderer()]),
+            obj("FishMax", (0, 2.2, 0), None, [renderer()], active=False),
+            obj("FridgeFish_0", (0, 0.8, 0), None, [renderer()], active=False),
+            obj("FridgeFish_1", (0, 1.2, 0), None, [renderer()], active=False)],
+            [director("KitchenTransportIn"),
+             {"type": "KitchenTransportTimeline",
+              "TimeLineList": ["Timelines/KitchenTransportIn", "Timelines/KitchenTransportLoop",
+                               "Timelines/KitchenTransportOut", "Timelines/KitchenTransportOutFull"],
+              "Cart": f"{tf}/Cart", "TimelineFish": [f"{tf}/Cart/Fish_{k}" for k in range(5)],
+              "playableDirector": tf, "kitchen": "Kitchen", "Char_Pos": f"{tf}/Char_Pos",
+              "FridgeDoor": f"{tf}/FridgeDoor", "FishMax": f"{tf}/FishMax",
+              "FridgeFish": [f"{tf}/FridgeFish_0", f"{tf}/FridgeFish_1"]}]))
+        kids.append(obj("T_LinePath", (0, 0, 0), points("P", [p(2.0, 1.8), p(1.4, 1.4)]), [{"type": "LinePath", "id": 1}]))
+        kids.append(obj("FridgeText", p(0.6, 0.6), None, [{"type": "Text"}]))
         comp.update(workCQueue="Kitchen/WorkQueue", TransportCQueue="Kitchen/TransportQueue", eatCQueue="Kitchen/EatQueue",
-                    SeatList=[f"Kitchen/Lv{lv}Seat" for lv in range(1, LEVELS + 1)])
+                    SeatList=[f"Kitchen/Lv{lv}Seat" for lv in range(1, LEVELS + 1)],
+                    CutFishTimelines=[f"Kitchen/CutFish/Cut_{k}" for k in range(3)],
+                    T_timeline=tf, T_LinePath="Kitchen/T_LinePath", NumberTextObject="Kitchen/FridgeText",
+                    MaxImage=f"{tf}/FishMax")
     elif kind == "Bedroom":
         kids.append(queue("LockWaitQueue", [p(2.4 + 0.6 * k, 3.0) for k in range(6)]))
         comp["LockWaitQueue"] = "Bedroom/LockWaitQueue"
@@ -474,7 +583,9 @@ def world_scene():
     # Fish building to the kitchen (1) and back (2), along the deck between the rows.
     fx, fz = ORIGIN["CatchFish"]
     kx, kz = ORIGIN["Kitchen"]
-    there = [p(fx + 2.4, fz), p(fx + 3.0, fz - 3.4), p(kx - 3.0, kz - 3.4), p(kx - 2.4, kz)]
+    # Along the deck south of the fish building and the kitchen, then up the kitchen's east side
+    # to the back of its porters' line.
+    there = [p(fx + 3.2, fz - 3.4), p(kx + 3.8, kz - 3.4), p(kx + 3.8, kz + 5.6)]
     roots.append(obj("GlobalPaths", (0, 0, 0), [
         obj("Path_1", (0, 0, 0), points("P", there), [{"type": "LinePath", "id": 1}]),
         obj("Path_2", (0, 0, 0), points("P", list(reversed(there))), [{"type": "LinePath", "id": 2}])],
@@ -678,6 +789,8 @@ def main():
     write("Animators/Survivor.json", survivor_controller())
     write("Animators/Director.json", director_controller())
     write("Animators/Prop.json", prop_controller())
+    for name, t in timelines().items():
+        write(f"Timelines/{name}.json", t)
     # The manifest's level models point at these files (edited in place, its layout kept).
     manifest_path = os.path.join(DATA, "assets.json")
     with open(manifest_path, encoding="utf-8") as f:

@@ -208,7 +208,7 @@ bool RaftCharPathManager::PostCanWork(int postId) {
     const GameSceneData* gsd = WorldData();
     const int fridge = gsd ? gsd->baseData.fridgeFishCount : 1;
     // Compared as amounts: an idle game's food outgrows an int.
-    return f->GetCatchFishCount() > 0 && G::dc().GetItems(G::FOOD) <= fridge;
+    return f->GetCatchFishCount() > Currency(0) && G::dc().GetItems(G::FOOD) <= fridge;
   }
   return true;
 }
@@ -747,11 +747,14 @@ bool RaftCharPathManager::IsStranded(const Character* c) const {
 nlohmann::json RaftCharPathManager::Summary() const {
   nlohmann::json j;
   int count = 0, walking = 0, queued = 0, stranded = 0;
+  float minHunger = 0, minStamina = 0;
   std::map<std::string, int> by{{"Work", 0}, {"Eat", 0}, {"Sleep", 0}, {"Idle", 0}};
   std::vector<CQueue*> queues;
   if (auto* rt = engine::Runtime::TryCurrent()) queues = rt->FindObjectsOfType<CQueue>();
   if (!CharacterManager::IsNull()) {
     for (Character* c : CharacterManager::Instance()->Survivors()) {
+      minHunger = count == 0 ? c->hungerAStat.value : std::min(minHunger, c->hungerAStat.value);
+      minStamina = count == 0 ? c->staminaAStat.value : std::min(minStamina, c->staminaAStat.value);
       ++count;
       if (c->behaviorType != CharBehaviorType::None) ++by[std::string(EnumName(c->behaviorType))];
       walking += c->IsWalking() ? 1 : 0;
@@ -769,6 +772,8 @@ nlohmann::json RaftCharPathManager::Summary() const {
   j["walking"] = walking;
   j["queued"] = queued;
   j["stranded"] = stranded;
+  j["minHunger"] = minHunger;
+  j["minStamina"] = minStamina;
   return j;
 }
 

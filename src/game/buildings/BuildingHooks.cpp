@@ -44,7 +44,6 @@ void RegisterBuildingHooks() {
   out.tapBuilding = [](engine::GameObject& hit) {
     if (auto* tag = hit.GetComponentInParent<BuildingTag>()) BuildManager::Instance()->SceneClickBuilding(*tag);
   };
-  out.tapBreedingPool = [](engine::GameObject&) { StandInCall("CatchFishAquacultureArea.isReady"); };
   out.tapRepairPoint = [](engine::GameObject& hit) {
     if (auto* point = hit.GetComponentInParent<RestorePoint>()) {
       UIManager::Instance()->ShowUI("RepairPanel", PanelArgs{std::any(point)});

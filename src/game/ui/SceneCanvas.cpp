@@ -451,11 +451,12 @@ void SceneCanvas::Awake() {
 }
 
 void SceneCanvas::Update() {
+  // A hidden bar follows nothing: it catches up when it shows again.
   for (auto& [key, entry] : barDict) {
-    if (entry.first && entry.second) entry.second->UIUpdate();
+    if (entry.first && entry.second && entry.second->gameObject()->activeSelf()) entry.second->UIUpdate();
   }
   for (auto& [key, entry] : charStateBarDict) {
-    if (entry.first && entry.second) entry.second->UIUpdate();
+    if (entry.first && entry.second && entry.second->gameObject()->activeSelf()) entry.second->UIUpdate();
   }
 }
 

@@ -57,7 +57,10 @@ class Bar : public SceneItemUIBase {
   void SetBar(float value, float time);
   void SetBar(float start, float end, float time);
   void SetBar(float start, float end, float time, CallBack<> finishcallback);
-  void Show() { gameObject()->SetActive(true); }
+  void Show() {
+    gameObject()->SetActive(true);
+    UIUpdate();
+  }
   void Hide() { gameObject()->SetActive(false); }
   void Pause();
   void Resume();
@@ -71,7 +74,10 @@ class Bar : public SceneItemUIBase {
 class CharStateBar : public SceneItemUIBase {
  public:
   engine::Handle<engine::Image> hungerProgress, staminaProgress;
-  void Show() { gameObject()->SetActive(true); }
+  void Show() {
+    gameObject()->SetActive(true);
+    UIUpdate();
+  }
   void Hide() { gameObject()->SetActive(false); }
   void SetHungerValue(float end, float time, float start) { Set(hungerProgress.get(), end, time, start); }
   void SetStaminaValue(float end, float time, float start) { Set(staminaProgress.get(), end, time, start); }

@@ -9,6 +9,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/ProductionStats.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
@@ -111,7 +112,7 @@ const std::string& GameHost::startupFailure() const { return Startup::Failure();
 int GameHost::world() const { return CurrentWorldId(); }
 
 namespace {
-// The wood and metal loop: counts since the start, the piles and the warehouse rooms.
+// The production loop: counts since the start, the piles and the warehouse rooms.
 void ProductionSummary(nlohmann::json& j) {
   nlohmann::json production = {{"woodCatches", 0}, {"metalCatches", 0}, {"porterTrips", 0}, {"woodCredited", "0"},
                                {"metalCredited", "0"}};
@@ -135,6 +136,10 @@ void ProductionSummary(nlohmann::json& j) {
       storage["rooms"].push_back(std::move(room));
     }
   }
+  // Fish, food, meals and sleeps: what the fish building, the kitchen and the bedroom counted.
+  for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) production[counter] = 0;
+  const nlohmann::json food = ProductionStats::Summary();
+  for (auto it = food.begin(); it != food.end(); ++it) production[it.key()] = it.value();
   j["production"] = std::move(production);
   j["storage"] = std::move(storage);
 }

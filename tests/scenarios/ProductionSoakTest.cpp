@@ -1,0 +1,155 @@
+// Six game hours (DRIFTHOLM_SOAK_HOURS sets another length, as bench/production_day.sh does) of
+// world 1 left alone after a few upgrades, with the wood spent on more now and then: nobody is
+// ever stranded, every survivor's meters stay above zero unless it is on its way to eat or sleep,
+// wood, metal and food keep coming in every hour, meals and sleeps keep happening, and the
+// world's objects, routines and tweens do not pile up. Release builds only: a sanitizer build
+// would take minutes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "engine/Tween.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterManager.h"
+#include "game/actors/RaftCharPathManager.h"
+#include "game/actors/SurvivorData.h"
+#include "game/buildings/BuildingModel.h"
+#include "game/buildings/Ids.h"
+#include "game/buildings/UnitModel.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/G.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/world/GameHost.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+constexpr const char* kRoster =
+    R"({"curSurvivors":[],"worldSurvivors":[{"worldId":1,"survivorIds":[)"
+    R"({"survivorId":1,"uniqueId":201},{"survivorId":2,"uniqueId":202},{"survivorId":4,"uniqueId":203},)"
+    R"({"survivorId":5,"uniqueId":204},{"survivorId":10,"uniqueId":205},{"survivorId":11,"uniqueId":206}]}],)"
+    R"("curSurvivorValues":[]})";
+
+// The upgrades a player makes first: the fish building, the kitchen and the bedroom built, with
+// fishing seats, a porter, a stove, tables, the fridge, the cutting unit and a bed; a catcher, a
+// material porter and the warehouse's metal room.
+void ScriptedUpgrades() {
+  PlayerPrefsDictionary::SetString(SurvivorSaveData::SAVE_KEY, kRoster);
+  for (int building : {13, 14, 15}) {
+    PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
+  }
+  const std::pair<int, int> units[] = {{130101, 5}, {130201, 1}, {130401, 1},  {130501, 1}, {140101, 1}, {140201, 5},
+                                       {140301, 1}, {140401, 1}, {150101, 10}, {110201, 1}, {110301, 1}, {120201, 1}};
+  for (auto [unit, level] : units) {
+    PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
+  }
+}
+
+// What the player buys every ten game minutes with the wood that came in: a level of every
+// warehouse room it has, and the warehouse's next level once its rooms are there (which raises
+// their limits), so the rooms do not fill. What cannot be bought yet is left.
+void ScriptedPurchases() {
+  auto* upgrades = UpgradeManager::Instance();
+  auto buy = [upgrades](int unit) {
+    UnitModel* u = upgrades->GetUnitData(unit);
+    if (u && upgrades->GetUnitLevel(unit) > 0 && u->isCanUpgrade() &&
+        G::dc().GetItems(std::string(ToName(u->costType))) >= u->cost) {
+      upgrades->UpgradeUnit(unit);
+    }
+  };
+  if (BuildingModel* b = upgrades->GetBuildingData(IdBuildUnit::Warehouse)) {
+    for (int unit : b->lstAllUnits) buy(unit);
+    if (b->isCanUpgrade() && b->levelConfig && !b->isMaking) upgrades->UpgradeBuilding(IdBuildUnit::Warehouse);
+  }
+}
+
+// On its way to eat or sleep: its behaviour names the meal or the bed, or the job that emptied a
+// meter is walking it off its post (back to the rack, out of the kitchen) towards the router.
+bool OnItsWay(const Character* c) {
+  return c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep ||
+         c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace || c->IsWalking();
+}
+}  // namespace
+
+TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a release-build soak";
+#else
+  driftholm::testing::ResetGameStatics();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-soak-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  GameOptions options;
+  options.saveDir = dir;
+  GameHost host(options);
+  ScriptedUpgrades();
+  const double dt = 1.0 / 30.0;
+  const int perMinute = 60 * 30;
+  double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0, woodAtHour = 0, metalAtHour = 0;
+  std::size_t objectsAtHourOne = 0, routinesAtHourOne = 0, tweensAtHourOne = 0;
+  int placedMinute = -1;
+  int hours = 6;
+  if (const char* h = std::getenv("DRIFTHOLM_SOAK_HOURS"); h && std::atoi(h) > 0) hours = std::atoi(h);
+  for (int minute = 1; minute <= hours * 60; ++minute) {
+    for (int f = 0; f < perMinute; ++f) host.Step(dt);
+    auto* router = RaftCharPathManager::IsNull() ? nullptr : RaftCharPathManager::Instance();
+    if (!router || !router->IsInitPostChar) continue;
+    if (placedMinute < 0) placedMinute = minute;
+    if (minute % 10 == 0) ScriptedPurchases();
+    const auto summary = host.Summary();
+    ASSERT_EQ(summary["survivors"]["stranded"], 0) << "minute " << minute << ": " << summary["survivors"].dump();
+    for (Character* c : CharacterManager::Instance()->Survivors()) {
+      const bool fed = c->hungerAStat.value > 0 && c->staminaAStat.value > 0;
+      ASSERT_TRUE(fed || OnItsWay(c)) << "minute " << minute << ": " << c->gameObject()->name() << " hunger "
+                                      << c->hungerAStat.value << " stamina " << c->staminaAStat.value << " doing "
+                                      << EnumName(c->behaviorType) << " building " << c->buildId << " post "
+                                      << c->postId << " work " << EnumName(c->workType) << " cooking " << c->IsCooking;
+    }
+    const auto& production = summary["production"];
+    if (minute % 60 != 0) continue;
+    const double food = production["foodCredited"].get<double>();
+    const double meals = production["meals"].get<double>();
+    const double sleeps = production["sleeps"].get<double>();
+    EXPECT_GT(food, foodAtHour) << "no food came in during hour " << minute / 60;
+    EXPECT_GT(meals, mealsAtHour) << "nobody ate during hour " << minute / 60;
+    EXPECT_GT(sleeps, sleepsAtHour) << "nobody slept during hour " << minute / 60;
+    // Wood and metal reach the wallet through the warehouse. Once its rooms are as big as they
+    // get and full, the porters rightly rest until the player spends.
+    bool full = true;
+    for (const auto& room : summary["storage"]["rooms"]) {
+      if (room["type"] == "Wood" &&
+          std::stod(room["stored"].get<std::string>()) < std::stod(room["capacity"].get<std::string>())) {
+        full = false;
+      }
+    }
+    const double wood = std::stod(production["woodCredited"].get<std::string>());
+    const double metal = std::stod(production["metalCredited"].get<std::string>());
+    EXPECT_TRUE(wood > woodAtHour || full) << "no wood came in during hour " << minute / 60;
+    EXPECT_TRUE(metal > metalAtHour || full) << "no metal came in during hour " << minute / 60;
+    woodAtHour = wood;
+    metalAtHour = metal;
+    foodAtHour = food;
+    mealsAtHour = meals;
+    sleepsAtHour = sleeps;
+    auto& rt = engine::Runtime::Current();
+    const std::size_t tweens = engine::TweenManager::Current() ? engine::TweenManager::Current()->activeCount() : 0;
+    if (minute == 60) {
+      objectsAtHourOne = rt.objectCount();
+      routinesAtHourOne = rt.routineCount();
+      tweensAtHourOne = tweens;
+    } else {
+      // Flat: a few survivors' worth of slack for what is in flight at the moment of counting.
+      EXPECT_LE(rt.objectCount(), objectsAtHourOne + 40) << "objects at hour " << minute / 60;
+      EXPECT_LE(rt.routineCount(), routinesAtHourOne + 40) << "routines at hour " << minute / 60;
+      EXPECT_LE(tweens, tweensAtHourOne + 40) << "tweens at hour " << minute / 60;
+    }
+  }
+  ASSERT_GE(placedMinute, 0) << "the router never placed the survivors";
+  host.Quit();
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+#endif
+}
