@@ -162,25 +162,9 @@ void BuildingUnlockPanel::UpdateCost(bool isForce) {
 void BuildingUnlockPanel::BuildBtnOnClick() {
   BuildingModel* b = cache;
   if (!b || !b->buildingUnlockTimeData) return;
-  const auto& costs = b->buildingUnlockTimeData->unlockCost;
-  std::vector<shortage::Need> needs;
-  for (std::size_t i = 0; i < costs.size(); ++i) {
-    if (i < b->lstIsEnoughRes.size() && b->lstIsEnoughRes[i]) continue;
-    const ResData& cost = costs[i];
-    upgrade_outlets::ShowNoEnoughtToast(cost.eType);
-    if (cost.eType == ResourcesType::Wood || cost.eType == ResourcesType::Gear) {
-      shortage::ShowResTips(cost.eType, cost.GetCurrency(), std::to_string(b->id));
-      return;
-    }
-    if (cost.eType == ResourcesType::Metal) {
-      const Currency& have = G::dc().GetItems(std::string(ToName(ResourcesType::Metal)));
-      if (have.Enough(cost.GetCurrency())) {
-        engine::Log::Error("计算出错！！");
-        continue;
-      }
-      needs.push_back({ResourcesType::Metal, Currency::GetDistanceValue(cost.GetCurrency(), have)});
-    }
-  }
+  auto missing = shortage::MissingNeeds(b->buildingUnlockTimeData->unlockCost, b->lstIsEnoughRes, std::to_string(b->id));
+  if (!missing) return;
+  std::vector<shortage::Need> needs = std::move(*missing);
   const int id = b->id;
   auto unlock = [id] {
     UpgradeManager::Instance()->MakeUnlockBuilding(id, CallBack<>([] { Close("BuildingUnlockPanel"); }));

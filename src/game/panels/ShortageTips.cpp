@@ -4,8 +4,11 @@
 #include <optional>
 
 #include "engine/AssetsPrefabs.h"
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/StaticState.h"
+#include "game/buildings/UpgradeOutlets.h"
+#include "game/core/G.h"
 #include "game/core/StandIn.h"
 #include "game/ui/UIManager.h"
 
@@ -52,5 +55,28 @@ void ShowDiamondExchange(Exchange exchange) {
 }
 
 const Exchange* Pending() { return ThePending() ? &*ThePending() : nullptr; }
+
+std::optional<std::vector<Need>> MissingNeeds(const std::vector<ResData>& costs, const std::vector<bool>& enough,
+                                              const std::string& id) {
+  std::vector<Need> needs;
+  for (std::size_t i = 0; i < costs.size(); ++i) {
+    if (i < enough.size() && enough[i]) continue;
+    const ResData& cost = costs[i];
+    upgrade_outlets::ShowNoEnoughtToast(cost.eType);
+    if (cost.eType == ResourcesType::Wood || cost.eType == ResourcesType::Gear) {
+      ShowResTips(cost.eType, cost.GetCurrency(), id);
+      return std::nullopt;
+    }
+    if (cost.eType == ResourcesType::Metal) {
+      const Currency& have = G::dc().GetItems(std::string(ToName(ResourcesType::Metal)));
+      if (have.Enough(cost.GetCurrency())) {
+        engine::Log::Error("计算出错！！");
+        continue;
+      }
+      needs.push_back({ResourcesType::Metal, Currency::GetDistanceValue(cost.GetCurrency(), have)});
+    }
+  }
+  return needs;
+}
 
 }  // namespace driftholm::shortage

@@ -3,11 +3,13 @@
 // and gear) and the diamond exchange of the resource bar. The resource bar binds the exchange
 // when it is in; until then an offer is kept as the pending one, which paying completes.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
+#include "game/core/ResData.h"
 #include "game/core/ResourcesType.h"
 
 namespace driftholm::shortage {
@@ -37,6 +39,11 @@ void ShowResTips(ResourcesType type, const Currency& amount, const std::string& 
 // Raised with the type every time a panel sends a player to the shortage tips.
 CallBack<ResourcesType>& ResTipsOffered();
 void ShowDiamondExchange(Exchange exchange);
+// What an unlock still lacks, cost by cost (`enough` marks the covered ones), each with its toast:
+// none when a lacking Wood or Gear has sent the player to "ResTips" (keyed by `id`), else the
+// Metal the diamond exchange must make up (empty when nothing lacks).
+std::optional<std::vector<Need>> MissingNeeds(const std::vector<ResData>& costs, const std::vector<bool>& enough,
+                                              const std::string& id);
 // The exchange offered while none is bound, until another replaces it (the resource bar's
 // dialog runs its `onPaid` once the player has paid).
 const Exchange* Pending();

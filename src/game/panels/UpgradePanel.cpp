@@ -555,25 +555,9 @@ void UISelectedUnit::UpgradeBtnOnClick() {
 void UISelectedUnit::UnlockBtnOnClick() {
   UnitModel* u = cacheUnit;
   if (!u) return;
-  const auto& costs = u->GetUnlockCost();
-  std::vector<shortage::Need> needs;
-  for (std::size_t i = 0; i < costs.size(); ++i) {
-    if (i < u->isEnoughUnlock.size() && u->isEnoughUnlock[i]) continue;
-    const ResData& cost = costs[i];
-    upgrade_outlets::ShowNoEnoughtToast(cost.eType);
-    if (cost.eType == ResourcesType::Wood || cost.eType == ResourcesType::Gear) {
-      shortage::ShowResTips(cost.eType, cost.GetCurrency(), std::to_string(u->id));
-      return;
-    }
-    if (cost.eType == ResourcesType::Metal) {
-      const Currency& have = G::dc().GetItems(std::string(ToName(ResourcesType::Metal)));
-      if (have.Enough(cost.GetCurrency())) {
-        engine::Log::Error("计算出错！！");
-        continue;
-      }
-      needs.push_back({ResourcesType::Metal, Currency::GetDistanceValue(cost.GetCurrency(), have)});
-    }
-  }
+  auto missing = shortage::MissingNeeds(u->GetUnlockCost(), u->isEnoughUnlock, std::to_string(u->id));
+  if (!missing) return;
+  std::vector<shortage::Need> needs = std::move(*missing);
   const int id = u->id;
   if (needs.empty()) {
     Model()->UnlockUnit(id);
