@@ -37,6 +37,11 @@
 namespace driftholm {
 
 namespace {
+// Dark text for the panel's light grounds.
+const engine::Color kInk = widgets::Rgb(40, 52, 80);
+}  // namespace
+
+namespace {
 // A director whose cards do not come from chests before it is unlocked shows the shop look.
 bool IsShopLook(int directorId) {
   DirectorManager* m = DirectorManager::Existing();
@@ -98,6 +103,8 @@ void UIBuildingItem::Build(engine::Transform* parent) {
   engine::GameObject* need = Rect(t, "buildNeedTime", {60, -20}, {150, 30});
   buildNeedTime = engine::Handle<engine::GameObject>(need);
   txtNeedTime = engine::Handle<engine::Text>(AddText(need->transform(), "txtNeedTime", {0, 0}, {150, 30}, 22));
+  // The header's texts stand on its light ground.
+  for (engine::Text* text : {txtBuildingName.get(), txtLevel.get(), txtLimitStar.get(), txtNeedTime.get()}) text->color = kInk;
   for (int i = 0; i < 3; ++i) {
     txtCosts.emplace_back(AddText(t, ("txtCost_" + std::to_string(i)).c_str(), {-120.0f + 110 * i, -20}, {110, 30}, 22));
   }
@@ -391,6 +398,10 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   txtCurEffect = engine::Handle<engine::Text>(AddText(t, "txtCurEffect", {-150, 0}, {200, 36}, 26));
   imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {36, 24}), Hex("#35DD75")));
   txtNextEffect = engine::Handle<engine::Text>(AddText(t, "txtNextEffect", {90, 0}, {200, 36}, 26));
+  // The detail's texts stand on its light ground.
+  for (engine::Text* text : {txtUnitName.get(), txtLevel.get(), txtUnitDes.get(), txtCurEffect.get(), txtNextEffect.get()}) {
+    text->color = kInk;
+  }
   engine::GameObject* prog = Rect(t, "progress", {-100, -45}, {360, 16});
   AddImage(prog, Rgb(60, 64, 80));
   imgNextProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgNextProgress", {0, 0}, {360, 16}), Rgb(140, 230, 160)));
