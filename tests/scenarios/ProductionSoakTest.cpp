@@ -28,6 +28,12 @@
 using namespace driftholm;
 
 namespace {
+#ifdef NDEBUG
+constexpr bool kReleaseBuild = true;
+#else
+constexpr bool kReleaseBuild = false;
+#endif
+
 constexpr const char* kRoster =
     R"({"curSurvivors":[],"worldSurvivors":[{"worldId":1,"survivorIds":[)"
     R"({"survivorId":1,"uniqueId":201},{"survivorId":2,"uniqueId":202},{"survivorId":4,"uniqueId":203},)"
@@ -76,9 +82,7 @@ bool OnItsWay(const Character* c) {
 }  // namespace
 
 TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) {
-#ifndef NDEBUG
-  GTEST_SKIP() << "a release-build soak";
-#else
+  if (!kReleaseBuild) GTEST_SKIP() << "a release-build soak";
   driftholm::testing::ResetGameStatics();
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-soak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -151,5 +155,4 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   host.Quit();
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
-#endif
 }
