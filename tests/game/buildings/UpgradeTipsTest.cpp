@@ -1,7 +1,10 @@
 // The previews of the next upgrade: markers and green models.
 #include <gtest/gtest.h>
 
+#include "game/buildings/BuildManager.h"
+#include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/kitchen/Kitchen.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -55,4 +58,21 @@ TEST_F(UpgradeTipsTest, AGreenModelIsHiddenAndCalledBackOnce) {
   UpgradeTipsMgr::HideAll();
   EXPECT_FALSE(bed->activeSelf());
   EXPECT_EQ(called, 1);
+}
+
+TEST_F(UpgradeTipsTest, ALockedStovesPreviewStandsAtItsStove) {
+  auto* kitchen = dynamic_cast<Kitchen*>(BuildManager::Instance()->GetBuild(14));
+  ASSERT_NE(kitchen, nullptr);
+  engine::Transform* work = kitchen->WorkTranform.get();
+  ASSERT_NE(work, nullptr);
+  ASSERT_GE(work->childCount(), 2u);
+  ASSERT_EQ(UpgradeManager::Instance()->GetUnitLevel(140102), 0);
+  UpgradeTipItem* stove = Marker(1401, {0, 0, 0});
+  UpgradeTipItem* other = Marker(140501, {0, 0, 0});
+  kitchen->CreateGreenMode(140102);
+  EXPECT_TRUE(stove->gameObject()->activeSelf());
+  EXPECT_FALSE(other->gameObject()->activeSelf());
+  const engine::Vec3 at = work->GetChild(1)->position();
+  EXPECT_NEAR(stove->transform()->position().x, at.x, 1e-4);
+  EXPECT_NEAR(stove->transform()->position().z, at.z, 1e-4);
 }

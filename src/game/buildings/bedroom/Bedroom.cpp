@@ -1,3 +1,4 @@
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/bedroom/Bedroom.h"
 
 #include <algorithm>
@@ -540,9 +541,19 @@ void Bedroom::CharacterStopWork(Character* c) {
 }
 
 void Bedroom::CreateGreenMode(int id) {
-  if (UpgradeManager::Instance()->GetUnitLevel(id) != 0) return;
-  if (id == 150201 || (id >= kFirstBed && id < kFirstBed + kBeds)) {
-    StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip(" + std::to_string(id) + ")");
+  auto* upgrade = UpgradeManager::Instance();
+  if (upgrade->GetUnitLevel(id) != 0) return;
+  if (id / 100 == 1502) {
+    // The tip stands at the first object of unit 150201's seat.
+    engine::Transform* unit = transform()->Find("150201");
+    Seat* seat = unit ? unit->gameObject()->GetComponent<Seat>() : nullptr;
+    if (engine::GameObject* at = seat ? seat->At(0) : nullptr) UpgradeTipsMgr::ShowNextUpgradeTip(id, at->transform()->position(), {});
+  } else if (id / 100 == 1501) {
+    const UnitModel* u = upgrade->GetUnitData(id);
+    if (u && u->isUnlocking) return;
+    for (const BedroomSeat& bed : lstBedroomSeat) {
+      if (bed.unitIdOfBed == id && bed.unlockItem) UpgradeTipsMgr::ShowGreenModel(bed.unlockItem.get(), nullptr);
+    }
   }
 }
 

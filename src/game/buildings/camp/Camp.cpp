@@ -1,3 +1,4 @@
+#include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
 
 #include <algorithm>
@@ -252,7 +253,7 @@ void Camp::UnitUpGrade(int id, int unitLevel) {
 
 void Camp::BuildUpGrade(int newLevel) {
   BuildSceneBase::BuildUpGrade(newLevel);
-  if (BuildManager::Instance()->GetBuild(15)) StandInCall("Bedroom.RefreshBridge");
+  if (auto* bedroom = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) bedroom->RefreshBridge();
   auto* upgrade = UpgradeManager::Instance();
   for (int i = 0; i < 6; ++i) {
     const int unitLevel = upgrade->GetUnitLevel(kFurnitureUnits[i]);

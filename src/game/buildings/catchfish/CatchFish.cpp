@@ -1,3 +1,4 @@
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/catchfish/CatchFish.h"
 
 #include <algorithm>
@@ -1299,15 +1300,25 @@ void CatchFish::CreateGreenMode(int id) {
   // The previews' look belongs to the upgrade tips; the places they stand at are worked out here.
   if (id == 130101) {
     engine::Transform* parent = workTransParent.get();
-    if (!parent || parent->children().empty()) return;
-    StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip(" + std::to_string(130101) + "0" + std::to_string(level) + ")");
+    if (!parent || parent->childCount() == 0) return;
+    // The next seat's preview id: "130101", "0" and the building's level, read as one number.
+    const int preview = std::stoi("1301010" + std::to_string(level));
+    const int last = static_cast<int>(parent->childCount()) - 1;
+    engine::Transform* seat = parent->GetChild(std::clamp(static_cast<int>(queueWorkSeats.size()), 0, last));
+    engine::Transform* at = seat->childCount() > 0 ? seat->GetChild(0) : seat;
+    UpgradeTipsMgr::ShowNextUpgradeTip(preview, at->position(), at->eulerAngles());
   } else if (id / 100 == 1304) {
     if (catchFishResSeat.warehouseRes) catchFishResSeat.warehouseRes->Show();
-    if (id - 130401 >= static_cast<int>(queueWorkSeats_Transport.size())) {
-      StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip(" + std::to_string(id) + ")");
+    const int k = id - 130401;
+    engine::Transform* slots = transportTransParent.get();
+    if (slots && k >= static_cast<int>(queueWorkSeats_Transport.size()) && k < static_cast<int>(slots->childCount())) {
+      engine::Transform* slot = slots->GetChild(k);
+      engine::Transform* cart = slot->Find("Cart");
+      UpgradeTipsMgr::ShowNextUpgradeTip(id, (cart ? cart : slot)->position(), slot->eulerAngles());
     }
-  } else if (id == 130601 || id == 130701) {
-    StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip(" + std::to_string(id) + ")");
+  } else if ((id == 130601 || id == 130701) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
+    engine::Transform* unit = transform()->Find(std::to_string(id));
+    UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }
 }
 

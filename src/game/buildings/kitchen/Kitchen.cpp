@@ -1,3 +1,4 @@
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
 #include <algorithm>
@@ -849,9 +850,24 @@ void Kitchen::CharacterStopWork(Character* c) {
 // ---------------------------------------------------------------- green previews
 
 void Kitchen::CreateGreenMode(int id) {
-  if (id == 140201 || (id / 100 == 1401 && UpgradeManager::Instance()->GetUnitLevel(id) == 0) ||
-      (id == 140501 && UpgradeManager::Instance()->GetUnitLevel(id) == 0)) {
-    StandInCall("UpgradeTipsMgr.ShowNextUpgradeTip(" + std::to_string(id / 100 == 1401 ? 1401 : id) + ")");
+  auto* upgrade = UpgradeManager::Instance();
+  if (id == 140201) {
+    // The next table stands at the first chair of the level model that has no eat place yet.
+    Seat* chairs = ChairSeat.get();
+    const int places = static_cast<int>(queueEatSeats.size());
+    if (engine::GameObject* chair = chairs ? chairs->At(places) : nullptr) {
+      UpgradeTipsMgr::ShowNextUpgradeTip(id, chair->transform()->position(), chair->transform()->eulerAngles());
+    }
+  } else if (id / 100 == 1401 && upgrade->GetUnitLevel(id) == 0) {
+    engine::Transform* work = WorkTranform.get();
+    const int k = id - 140101;
+    if (work && k >= 0 && k < static_cast<int>(work->childCount())) {
+      engine::Transform* stove = work->GetChild(k);
+      UpgradeTipsMgr::ShowNextUpgradeTip(1401, stove->position(), stove->eulerAngles());
+    }
+  } else if (id == 140501 && upgrade->GetUnitLevel(id) == 0) {
+    engine::Transform* unit = transform()->Find(std::to_string(id));
+    UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }
 }
 
