@@ -15,11 +15,12 @@
 #include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
+#include "game/panels/ShortageFixture.h"
 
 using namespace driftholm;
 
 namespace {
-class BuildPanelsTest : public driftholm::testing::WorldFixture {
+class BuildPanelsTest : public driftholm::testing::ShortageFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
@@ -36,20 +37,6 @@ class BuildPanelsTest : public driftholm::testing::WorldFixture {
     Currency& have = G::dc().GetItems(std::string(ToName(type)));
     have.Clean();
     have.Add(amount);
-  }
-  // Where `act` sends the player: "ResTips <type>", "exchange <log>", or "" for neither.
-  template <class F>
-  std::string SentTo(F&& act) {
-    std::vector<ResourcesType> offered;
-    const auto token = shortage::ResTipsOffered().Add([&offered](ResourcesType t) { offered.push_back(t); });
-    UIManager::Instance()->HideUI("ResourcesTips");
-    Frames(2);
-    act();
-    Frames(2);
-    shortage::ResTipsOffered().Remove(token);
-    if (!offered.empty()) return "ResTips " + std::string(ToName(offered.front()));
-    if (UIManager::Instance()->IsShowPanel("ResourcesTips") && ResourcesTips::tips) return "exchange " + ResourcesTips::tips->log;
-    return "";
   }
   UpgradeManager* um = nullptr;
 };

@@ -19,11 +19,12 @@
 #include "game/panels/UpgradePanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
+#include "game/panels/ShortageFixture.h"
 
 using namespace driftholm;
 
 namespace {
-class UpgradePanelTest : public driftholm::testing::WorldFixture {
+class UpgradePanelTest : public driftholm::testing::ShortageFixture {
  protected:
   void SetUp() override {
     WorldFixture::SetUp();
@@ -46,20 +47,6 @@ class UpgradePanelTest : public driftholm::testing::WorldFixture {
     um->UpdateResEnough();
   }
   int Level(int unit) { return um->GetUnitLevel(unit); }
-  // Where `act` sends the player: "ResTips <type>", "exchange <log>", or "" for neither.
-  template <class F>
-  std::string SentTo(F&& act) {
-    std::vector<ResourcesType> offered;
-    const auto token = shortage::ResTipsOffered().Add([&offered](ResourcesType t) { offered.push_back(t); });
-    UIManager::Instance()->HideUI("ResourcesTips");
-    Frames(2);
-    act();
-    Frames(2);
-    shortage::ResTipsOffered().Remove(token);
-    if (!offered.empty()) return "ResTips " + std::string(ToName(offered.front()));
-    if (UIManager::Instance()->IsShowPanel("ResourcesTips") && ResourcesTips::tips) return "exchange " + ResourcesTips::tips->log;
-    return "";
-  }
   UpgradeManager* um = nullptr;
 };
 }  // namespace
