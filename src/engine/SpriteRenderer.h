@@ -23,11 +23,10 @@ class SpriteRenderer : public Renderer {
 
 class WorldText : public Component {
  public:
-  enum class Align { Left, Center, Right };
   std::string text;
   Color color = Color::white();
   float height = 0.5f;  // world units of one line
-  Align align = Align::Center;
+  float align = 0.5f;  // where across the text its place is: 0 its left end, 1 its right end
   int sortingOrder = 0;
 };
 

@@ -108,11 +108,14 @@ def scene(species):
             obj("Bg"),
             obj("Sky", (0, 5.4, 0), components=[sprite("fishing_sky", (12, 10.4), -90)]),
             obj("Ice", (0, 0, 0), components=[sprite("fishing_ice", (12, 1.6), 5)]),
-            obj("StartBg", (0, -100, 0), components=[sprite("fishing_water", (12, 360), -100)]),
-            obj("EndBg", (0, -300, 0), components=[sprite("fishing_water", (12, 360), -100)]),
+            # The two pieces that take turns below the camera; the water's colour is the camera's,
+            # darkening with depth, so they carry no picture of their own.
+            obj("StartBg", (0, -100, 0)),
+            obj("EndBg", (0, -300, 0)),
+            obj("Rays", (0, -5.6, 0), components=[sprite("fishing_rays", (11, 11), -95)]),
             obj("Lines", (0, -10, 0), children=[obj("Line", components=[sprite("fishing_depth_line", (0.3, 0.04), -50)])]),
             obj("DepthText", (HALF_WIDTH - 0.3, -10, 0),
-                components=[{"type": "WorldText", "text": "10 m", "height": 0.34, "sortingOrder": -40,
+                components=[{"type": "WorldText", "text": "10 m", "height": 0.34, "align": 1, "sortingOrder": -40,
                              "color": [0.85, 0.95, 1, 0.9]}]),
             obj("Bubbles", children=[obj("Bubble", active=False, components=[sprite("fishing_bubble", (1, 1), 30)])]),
         ])

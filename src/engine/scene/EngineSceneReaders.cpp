@@ -22,7 +22,7 @@ DH_SCENE_FIELDS(Animator, speed, applyRootMotion)
 DH_SCENE_FIELDS(Renderer, visible)
 DH_SCENE_FIELDS(Text, text, fontSize)
 DH_SCENE_FIELDS(SpriteRenderer, visible, sprite, color, size, pivot, flipX, flipY, sortingOrder)
-DH_SCENE_FIELDS(WorldText, text, color, height, sortingOrder)
+DH_SCENE_FIELDS(WorldText, text, color, height, align, sortingOrder)
 DH_SCENE_FIELDS(Camera, orthographicSize, depth, backgroundColor)
 
 namespace {

@@ -30,7 +30,10 @@ float FrameTime() {
   return rt ? static_cast<float>(rt->deltaTime()) : 0.0f;
 }
 
-GameManager* Gm() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+GameManager* Gm() {
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 
 void Play(const engine::Handle<engine::Animator>& a, const char* state) {
   if (engine::Animator* anim = a.get()) anim->Play(state, 0);

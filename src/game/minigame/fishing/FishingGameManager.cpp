@@ -48,7 +48,10 @@ const char* LevelKey(FishingUpgradeType type) {
   return "";
 }
 
-GameManager* Gm() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+GameManager* Gm() {
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 
 template <class T>
 engine::Handle<T> Find(engine::Transform* root, std::string_view path) {
@@ -247,7 +250,7 @@ bool FishingGameManager::IceFishSkillLevelUpgrade() {
   iceFishingExp -= need.GetValueInt();
   PlayerPrefsDictionary::SetInt(kIceFishLevelKey, iceFishLevel);
   PlayerPrefsDictionary::SetInt(kIceFishingExpKey, iceFishingExp);
-  seams::FishingGameLv(iceFishLevel, GameTimeManager::IsNull() ? 1 : GameTimeManager::Instance()->GetActualDay());
+  seams::FishingGameLv(iceFishLevel, GameTimeManager::Instance() ? GameTimeManager::Instance()->GetActualDay() : 1);
   return true;
 }
 
@@ -381,7 +384,7 @@ void FishingGameManager::InFishingGame() {
                                         std::any(std::string(FishingPanel::kName))});
   }
   if (gm && gm->mainUI) gm->mainUI->HideTag("GearAddButton");
-  if (!CameraManager::IsNull()) CameraManager::Instance()->MatchCulling(true);
+  if (CameraManager* cam = engine::Runtime::Current().FindObjectOfType<CameraManager>()) cam->MatchCulling(true);
 }
 
 void FishingGameManager::ReturnMain() {
@@ -391,7 +394,7 @@ void FishingGameManager::ReturnMain() {
   if (engine::GameObject* g = game.get()) g->SetActive(false);
   if (UIManager* ui = UIManager::Instance()) ui->HideUI("ResPanel");
   if (gm && gm->mainUI) gm->mainUI->ShowTag("GearAddButton");
-  if (!CameraManager::IsNull()) CameraManager::Instance()->MatchCulling(false);
+  if (CameraManager* cam = engine::Runtime::Current().FindObjectOfType<CameraManager>()) cam->MatchCulling(false);
 }
 
 // ---------------------------------------------------------------- pictures

@@ -17,6 +17,8 @@ namespace driftholm::MInigame_Fishing {
 namespace {
 constexpr float kLineSpacing = 0.6f;
 constexpr int kBubblePoolMax = 200;
+constexpr engine::Color kShallow{0.13f, 0.42f, 0.6f, 1};
+constexpr engine::Color kDeep{0.02f, 0.07f, 0.14f, 1};
 
 float RollFloat(float a, float b) { return a + (b - a) * static_cast<float>(FishingRoll(0, 1000)) / 1000.0f; }
 float Y(const engine::Handle<engine::Transform>& t) { return t ? t->position().y : 0.0f; }
@@ -97,6 +99,11 @@ void FishingGameScene::Step(const FishingGameManager& manager, float dt) {
   if (!started_) Start();
   const float cameraY = camera ? camera->transform()->position().y : 0.0f;
   PlaceBackground(cameraY);
+  // The water darkens the deeper the view goes.
+  if (engine::Camera* cam = camera.get()) {
+    const float deep = std::clamp(-cameraY / 600.0f, 0.0f, 1.0f);
+    cam->backgroundColor = engine::Color::Lerp(kShallow, kDeep, deep);
+  }
   const GameState s = manager.gameState;
   if (s == GameState::ProtectSlow || s == GameState::Down || s == GameState::Up) {
     bubbleTime += dt;

@@ -20,7 +20,10 @@
 namespace driftholm::MInigame_Fishing {
 
 namespace {
-GameManager* Gm() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+GameManager* Gm() {
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 
 RedDotTag UpgradeDot(FishingUpgradeType type) {
   switch (type) {
@@ -82,6 +85,11 @@ void FishingPanel::OnCloned(const engine::CloneMap& map) {
 // ---------------------------------------------------------------- creation
 
 void FishingPanel::Awake() {
+  FindViews();
+  Manager()->fishingPanel = engine::Handle<FishingPanel>(this);
+}
+
+void FishingPanel::FindViews() {
   engine::Transform* root = transform();
   auto find = [root](const char* path) {
     engine::Transform* t = root->Find(path);
@@ -91,12 +99,13 @@ void FishingPanel::Awake() {
   gamingParent = find("Plane/GamingParent");
   gameEndParent = find("Plane/GameEnd");
   fishItem = find("Plane/GameEnd/YouGet/FishParentMask/FishParent/Item");
-  Manager()->fishingPanel = engine::Handle<FishingPanel>(this);
 }
 
 void FishingPanel::Start() {
   if (started_) return;
   started_ = true;
+  FindViews();
+  Manager()->fishingPanel = engine::Handle<FishingPanel>(this);
   if (transform()->childCount() > 0) panel = engine::Handle<engine::GameObject>(transform()->GetChild(0)->gameObject());
   if (gameEndParent) gameEndParent->SetActive(false);
   if (gamingParent) gamingParent->SetActive(false);
@@ -180,6 +189,8 @@ void FishingPanel::ReloadLanguage() {
 
 void FishingPanel::ShowPanel() {
   Start();
+  // The stack may show the panel before it switches it on: the day's counters are read here too.
+  LoadDailyCounters();
   show = true;
   dailyFistShow = PlayerPrefsDictionary::GetInt(FishingGameManager::kDailyFirstShowKey, 0) == 0;
   if (engine::GameObject* p = panel.get()) p->SetActive(true);

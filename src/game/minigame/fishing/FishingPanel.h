@@ -123,6 +123,7 @@ class FishingPanel : public PanelBase {
  private:
   FishingGameManager* Manager() const;
   void Wire();
+  void FindViews();
   void Flash(engine::Text* text);
   void LayOutGrid(bool top);
   engine::Routine SuccessUpgradeFx(FishingUpgradeType type);

@@ -18,7 +18,7 @@ using namespace uibuild;
 const Color kInk(0.2f, 0.15f, 0.1f, 1);
 const Color kCream(0.96f, 0.93f, 0.85f, 1);
 const Color kIce(0.86f, 0.94f, 1.0f, 1);
-const Color kDeep(0.06f, 0.18f, 0.3f, 0.92f);
+const Color kDeep(0.06f, 0.18f, 0.3f, 1);
 
 engine::Image* Sliced(GameObject* o, const std::string& sprite, Color color, bool raycast) {
   engine::Image* image = AddImage(o, sprite, color, raycast);
@@ -118,16 +118,16 @@ void FishingPanel::RegisterPrefab() {
     engine::Transform* r = root->transform();
     GameObject* plane = Stretch(r, "Plane");
 
-    // ---- the start view: a sheet over the lower part of the screen, the hole above it
-    GameObject* start = Stretch(plane->transform(), "GameStart");
-    GameObject* close = At(start->transform(), "CloseButton", {0, 1}, {62, -172}, {84, 84});
+    // ---- the start view: a sheet over the lower part of the screen, the hole above it; the view
+    // is the sheet, its close and handbook buttons stand above it at the top of the screen
+    GameObject* start = At(plane->transform(), "GameStart", {0.5f, 0}, {0, 356}, {740, 692});
+    Sliced(start, "panel_frame", kCream, true);
+    engine::Transform* s = start->transform();
+    GameObject* close = At(s, "CloseButton", {0, 1}, {57, 470}, {84, 84});
     engine::Button* closeButton = AddButton(close, "button_close", Color::white());
-    GameObject* book = At(start->transform(), "HandBookButton", {1, 1}, {-72, -176}, {104, 104});
+    GameObject* book = At(s, "HandBookButton", {1, 1}, {-67, 466}, {104, 104});
     engine::Button* bookButton = AddButton(book, "fishing_handbook", Color::white());
     KeyLabel(At(book->transform(), "Label", {0.5f, 0}, {0, -6}, {150, 34}), "Text", "Collection_Title", 20, Color::white());
-    GameObject* sheet = At(start->transform(), "Sheet", {0.5f, 0}, {0, 372}, {740, 724});
-    Sliced(sheet, "panel_frame", kCream, true);
-    engine::Transform* s = sheet->transform();
 
     GameObject* level = At(s, "Level", {0.5f, 1}, {0, -62}, {690, 84});
     GameObject* countBg = Stretch(level->transform(), "CountBg");
@@ -140,7 +140,7 @@ void FishingPanel::RegisterPrefab() {
     Sliced(tries, "panel_inner", Color::white(), false);
     engine::Text* triesText = Txt(tries->transform(), "Text", {0.5f, 0.5f}, {-26, 0}, {250, 56}, 26);
     GameObject* add = At(tries->transform(), "AddCountButton", {1, 0.5f}, {-30, 0}, {52, 52});
-    engine::Button* addButton = AddButton(add, "hud_add", Color::white());
+    engine::Button* addButton = AddButton(add, "fishing_add", Color::white());
     Dot(tries->transform(), RedDotTag::FishingGame_FishCount2)->SetActive(false);
 
     GameObject* exp = At(s, "Exp", {1, 1}, {-180, -148}, {330, 64});
@@ -148,9 +148,9 @@ void FishingPanel::RegisterPrefab() {
     Icon(exp->transform(), "Icon", {0, 0.5f}, {36, 0}, {48, 48}, "FishingExp");
     engine::Text* expText = Txt(exp->transform(), "Text", {0.5f, 0.5f}, {6, 0}, {200, 56}, 28);
     GameObject* second = At(exp->transform(), "SecondExpAdPanelButton", {1, 0.5f}, {-30, 0}, {52, 52});
-    engine::Button* secondButton = AddButton(second, "hud_add", Color::white());
+    engine::Button* secondButton = AddButton(second, "fishing_add", Color::white());
 
-    GameObject* rows = At(s, "UpgradeParent", {0.5f, 1}, {0, -212}, {700, 330});
+    GameObject* rows = At(s, "UpgradeParent", {0.5f, 1}, {0, -377}, {700, 330});
     const RowSpec specs[] = {
         {FishingUpgradeType::depth, "DepthUpgradeButton", "fishing_up_depth", RedDotTag::FishingGame_DepthUpgrade},
         {FishingUpgradeType::fishCount, "FishCountUpgradeButton", "fishing_up_count", RedDotTag::FishingGame_FishCountUpgrade},
@@ -175,19 +175,19 @@ void FishingPanel::RegisterPrefab() {
     Sliced(frameFx, "fishing_row_glow", Color::white(), false);
     frameFx->SetActive(false);
 
-    GameObject* expAd = At(s, "ExpAdPanelButton", {0, 0}, {130, 78}, {200, 96});
+    GameObject* expAd = At(s, "ExpAdPanelButton", {0, 0}, {130, 76}, {200, 100});
     engine::Button* expAdButton = SlicedButton(expAd, "button_blue");
     KeyLabel(At(expAd->transform(), "Label", {0.5f, 1}, {0, -28}, {190, 36}), "Text", "Text_Fishing_ExpAd_TopOuntLine", 18, Color::white());
     GameObject* expAdImage = At(expAd->transform(), "Image", {0.5f, 0}, {0, 28}, {180, 36});
     AddText(Stretch(expAdImage->transform(), "Text"), "", 22, engine::TextAnchor::MiddleCenter, Color::white());
 
-    GameObject* startObj = At(s, "StartButton", {0.5f, 0}, {70, 80}, {380, 112});
+    GameObject* startObj = At(s, "StartButton", {0.5f, 0}, {70, 76}, {380, 112});
     engine::Button* startButton = SlicedButton(startObj, "button_green");
     KeyLabel(startObj, "Text", "Button_FishingStart", 38, Color::white());
 
     // ---- the cast view
     GameObject* gaming = Stretch(plane->transform(), "GamingParent");
-    GameObject* hud = At(gaming->transform(), "Hud", {0.5f, 1}, {0, -176}, {700, 92});
+    GameObject* hud = At(gaming->transform(), "Hud", {0.5f, 0}, {0, 84}, {740, 150});
     Sliced(hud, "panel_inner", kDeep, false);
     Icon(hud->transform(), "DepthIcon", {0, 0.5f}, {40, 0}, {48, 48}, "fishing_up_depth");
     engine::Text* depth = Txt(hud->transform(), "DepthText", {0, 0.5f}, {165, 0}, {190, 60}, 30, Color::white());
@@ -241,9 +241,12 @@ void FishingPanel::RegisterPrefab() {
     Icon(dbl->transform(), "Ad", {0, 0.5f}, {40, 0}, {44, 44}, "fishing_ad");
     KeyLabel(At(dbl->transform(), "Label", {0.5f, 0.5f}, {22, 0}, {180, 90}), "Text", "Button_Double", 34, kInk);
 
+    gaming->SetActive(false);
+    end->SetActive(false);
+
     // ---- the level-up display: one full-screen tap target
     GameObject* levelUp = Stretch(r, "SkillLevel");
-    AddImage(levelUp, "", Color(0.02f, 0.08f, 0.16f, 0.82f), true);
+    AddImage(levelUp, "", Color(0.02f, 0.08f, 0.16f, 0.9f), true);
     engine::Button* levelButton = levelUp->AddComponent<engine::Button>();
     engine::Transform* l = levelUp->transform();
     Txt(l, "Top", {0.5f, 0.5f}, {0, 260}, {600, 60}, 36, Color::white());

@@ -14,7 +14,10 @@
 namespace driftholm::MInigame_Fishing {
 
 namespace {
-GameManager* Gm() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+GameManager* Gm() {
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 const FishingBase& Base() { return FishingGameManager::fishingData.fishingBase; }
 std::string Fraction(int a, int b) { return "[" + std::to_string(a) + "/" + std::to_string(b) + "]"; }
 void Show(const engine::Handle<engine::Button>& b, bool shown) {

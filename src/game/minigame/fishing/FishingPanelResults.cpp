@@ -18,7 +18,10 @@
 namespace driftholm::MInigame_Fishing {
 
 namespace {
-GameManager* Gm() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+GameManager* Gm() {
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+}
 
 // Results grid: cells of this size with this gap, six to a view.
 constexpr engine::Vec2 kCell{150, 190};

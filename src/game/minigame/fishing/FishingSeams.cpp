@@ -1,6 +1,7 @@
 #include "game/minigame/fishing/FishingSeams.h"
 
 #include "engine/Assets.h"
+#include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
@@ -88,7 +89,11 @@ void FishingGameAddCount(int count, const std::string& mode) {
 }
 
 std::string MultipleRewardTag(int multiple) {
-  if (multiple == 2) return GameManager::IsNull() ? std::string("ShowAds") : GameManager::Instance()->playAdMode;
+  if (multiple == 2) {
+    engine::Runtime* rt = engine::Runtime::TryCurrent();
+    const GameManager* gm = rt ? rt->FindObjectOfType<GameManager>() : nullptr;
+    return gm ? gm->playAdMode : std::string("ShowAds");
+  }
   if (multiple == 3) return "UseDiamonds";
   return "Normal";
 }
