@@ -141,7 +141,7 @@ void FishingPanel::RegisterPrefab() {
     engine::Text* triesText = Txt(tries->transform(), "Text", {0.5f, 0.5f}, {-26, 0}, {250, 56}, 26);
     GameObject* add = At(tries->transform(), "AddCountButton", {1, 0.5f}, {-30, 0}, {52, 52});
     engine::Button* addButton = AddButton(add, "fishing_add", Color::white());
-    Dot(tries->transform(), RedDotTag::FishingGame_FishCount2)->SetActive(false);
+    Dot(tries->transform(), RedDotTag::FishingGame_FishCount2);
 
     GameObject* exp = At(s, "Exp", {1, 1}, {-180, -148}, {330, 64});
     Sliced(exp, "panel_inner", Color::white(), false);

@@ -43,9 +43,16 @@ class FishingWorld : public WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     StartWorld();
+    // The game clock's first checks (a fresh save's first day) are behind us.
+    Frames(150, kStep);
   }
   FishingGameManager* M() { return FishingGameManager::Instance(); }
-  FishingPanel* Panel() { return UIManager::Instance()->GetPanel<FishingPanel>(FishingPanel::kName); }
+  // The panel once it has been made (asking for it never starts its creation here).
+  FishingPanel* Panel() {
+    auto& made = UIManager::Instance()->panelNameDict;
+    auto it = made.find(FishingPanel::kName);
+    return it == made.end() ? nullptr : dynamic_cast<FishingPanel*>(it->second.get());
+  }
   // Enters the game and waits until its panel is up and the water is filled.
   void Enter() {
     M()->InFishingGame();
@@ -62,6 +69,23 @@ class FishingWorld : public WorldFixture {
     return done();
   }
   int Wallet(const char* key) { return G::dc().GetItemInt(key); }
+  // Empties the water: every fish hidden, so nothing is hooked unless placed.
+  void ClearWater() {
+    for (auto& h : M()->fishList) h->gameObject()->SetActive(false);
+  }
+  // A fish of the band at `key` metres, shown, held still at (x, y).
+  Fish* PlaceFish(int key, std::size_t index, float x, float y) {
+    Fish* f = M()->fishPosDict.at(key).at(index).get();
+    f->gameObject()->SetActive(true);
+    f->SetStart({x, y, 0}, {});
+    f->speed = 0;
+    return f;
+  }
+  // Starts a cast from the panel and steps until its shielded dive begins.
+  void StartCast() {
+    Panel()->StartButtonClick();
+    ASSERT_TRUE(RunUntil([this] { return M()->gameState == GameState::ProtectQuick; }, 3));
+  }
 };
 
 }  // namespace driftholm::testing
