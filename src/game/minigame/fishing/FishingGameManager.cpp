@@ -191,7 +191,7 @@ void FishingGameManager::Start() {
   iceFishingCount = PlayerPrefsDictionary::GetInt(kFishCountKey, fishingData.fishingBase.dailyFishingCount);
   // The developer's own device (a local setting, never shipped) plays without running out.
   if (iceFishingCount == 0 && Varn::IsMyDevice()) iceFishingCount = 100;
-  pending_ = FishingResult::Load();
+  LoadPendingResult();
 }
 
 // ---------------------------------------------------------------- tries

@@ -211,6 +211,8 @@ class FishingGameManager : public SingleInstance<FishingGameManager> {
   const std::optional<FishingResult>& pendingResult() const { return pending_; }
   // The result has been paid: forget it.
   void ResultPaid();
+  // Takes up the result the save holds, if any (at start-up: a result left unpaid).
+  void LoadPendingResult() { pending_ = FishingResult::Load(); }
   // Whether the speed ramp still runs.
   bool SpeedRamping() const { return speedRamp_.active; }
 
