@@ -30,6 +30,16 @@ float ZAngleOf(engine::Quat q) {
 }
 }  // namespace
 
+FishingGameManager::CatchPlace FishingGameManager::CatchDisplayPlace(int i, int n, float spread) {
+  if (n <= 0 || spread <= 0) return {0, 7.2f};
+  const float c = spread / static_cast<float>(n) * (static_cast<float>(i) - static_cast<float>(n) / 2);
+  return {c, 7.2f - 0.5f * std::clamp(std::fabs(c) / spread, 0.0f, 1.0f)};
+}
+
+float FishingGameManager::CatchSpread(int n) const {
+  return (leftRightBorder.y - leftRightBorder.x) * 0.8f * (0.4f + 0.6f * std::clamp(static_cast<float>(n) * 0.05f, 0.0f, 1.0f));
+}
+
 void FishingGameManager::StartShieldSparkle() {
   StopShieldSparkle();
   engine::Handle<engine::SpriteRenderer> shield = protectSprite;
@@ -83,13 +93,12 @@ void FishingGameManager::StartCatchDisplay(std::vector<engine::Handle<Fish>> fis
     if (!m) co_return;
     const float n = static_cast<float>(fish.size());
     const float t = 1.2f;
-    const float s = (m->leftRightBorder.y - m->leftRightBorder.x) * 0.8f * (0.4f + 0.6f * std::clamp(n * 0.05f, 0.0f, 1.0f));
+    const float s = m->CatchSpread(static_cast<int>(fish.size()));
     for (std::size_t i = 0; i < fish.size(); ++i) {
       Fish* f = fish[i].get();
       if (!f) continue;
       const float fi = static_cast<float>(i);
-      const float c = s / n * (fi - n / 2);
-      const float h = 7.2f - 0.5f * std::clamp(std::fabs(c) / s, 0.0f, 1.0f);
+      const auto [c, h] = CatchDisplayPlace(static_cast<int>(i), static_cast<int>(fish.size()), s);
       const engine::Vec3 p = m->hangerStartPos + engine::Vec3{RollFloat(0, 0.5f) - 0.5f, RollFloat(0, 1) - 2, 0};
       engine::Transform* body = f->transform();
       body->SetPosition(p);

@@ -186,6 +186,13 @@ class FishingGameManager : public SingleInstance<FishingGameManager> {
   void FishRareRatioChangeFish();
   // The one-time set-up once the atlas is there (the routine's body; tests call it directly).
   void SetUpFish();
+  // Where the catch display throws fish i of n, for a spread of s across: its offset from the
+  // hole and its height.
+  struct CatchPlace {
+    float offset, height;
+  };
+  static CatchPlace CatchDisplayPlace(int i, int n, float spread);
+  float CatchSpread(int n) const;
   // Draws a species for a fish from a row's cumulative weights: the first entry whose weight
   // is above the roll.
   static int DrawSpecies(const FishingDepthData& row, const RollInt& roll);
