@@ -68,7 +68,7 @@ void Fish::SetStart(engine::Vec3 position, engine::Quat rotation) {
   direction = Heading(rotation);
 }
 
-void Fish::FishUpdate(float dt) {
+void Fish::FishUpdate(float dt, bool parentIsWorld) {
   if (hangUp) return;
   fishPosX += dt * speed * static_cast<float>(direction);
   fishPos.x = engine::SmoothDamp(fishPos.x, fishPosX, currentVelocity, smoothTime, dt);
@@ -78,7 +78,11 @@ void Fish::FishUpdate(float dt) {
     engine::Transform* t = transform();
     t->SetLocalRotation(t->localRotation() * engine::Quat::Euler(0, 180, 0));
   }
-  transform()->SetPosition(fishPos);
+  if (parentIsWorld) {
+    transform()->SetLocalPosition(fishPos);
+  } else {
+    transform()->SetPosition(fishPos);
+  }
 }
 
 bool Fish::IsHungUp(engine::Vec3 point) const {

@@ -49,7 +49,9 @@ class Fish : public engine::Component {
   void Init();
   // A new fish's place and heading, kept as the place a reset brings it back to.
   void SetStart(engine::Vec3 position, engine::Quat rotation);
-  void FishUpdate(float dt);
+  // One step of swimming. `parentIsWorld`: the fish's parent sits at the world's origin unturned
+  // and unscaled, so its place is written as it is (the manager checks that once a frame).
+  void FishUpdate(float dt, bool parentIsWorld = false);
   bool IsHungUp(engine::Vec3 point) const;
   void HungUp(engine::Vec3 point, bool fast, float dt);
   void ResetFish();

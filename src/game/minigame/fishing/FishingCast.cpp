@@ -136,8 +136,12 @@ void FishingGameManager::CastFrame(float dt) {
     return;
   }
   if (hook && hangerPoint) hook->SetPosition(hangerPoint->position());
+  // The fish share one parent; where it is the world's frame their places need no conversion.
+  const engine::Transform* water = fishPrefabs.empty() || !fishPrefabs.front() ? nullptr : fishPrefabs.front()->transform()->parent();
+  const bool plain = water && water->position() == engine::Vec3{} && water->rotation() == engine::Quat{} &&
+                     water->lossyScale() == engine::Vec3{1, 1, 1};
   for (const auto& h : fishList) {
-    if (Fish* f = h.get()) f->FishUpdate(dt);
+    if (Fish* f = h.get()) f->FishUpdate(dt, plain);
   }
   const engine::Vec3 at = hook ? hook->position() : hangerPos;
   if (!fishFly) {
