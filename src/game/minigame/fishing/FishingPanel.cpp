@@ -195,10 +195,13 @@ void FishingPanel::ShowPanel() {
   dailyFistShow = PlayerPrefsDictionary::GetInt(FishingGameManager::kDailyFirstShowKey, 0) == 0;
   if (engine::GameObject* p = panel.get()) p->SetActive(true);
   FishingGameManager* m = Manager();
+  const bool unpaid = !m->gameStart && (resultShown || m->pendingResult());
   if (m->gameStart) {
     // Back to a cast that ran on while the panel was closed.
     if (gameStart) gameStart->SetActive(false);
     if (gamingParent) gamingParent->SetActive(true);
+  } else if (unpaid) {
+    if (gameStart) gameStart->SetActive(false);
   } else {
     GameStartUI();
   }
@@ -208,8 +211,8 @@ void FishingPanel::ShowPanel() {
   if (handBookButton) handBookButton->gameObject()->SetActive(guided && seams::HandbookAvailable());
   if (expAdPanelButton) expAdPanelButton->gameObject()->SetActive(guided);
   seams::GuideHook("FishingGameGuideStar");
-  // A catch not paid yet, saved before the game was left or closed, is shown again.
-  if (!m->gameStart && m->pendingResult() && !resultShown) GameEnd(*m->pendingResult());
+  // A catch not paid yet (the game was left, or closed, before it was claimed) is shown again.
+  if (unpaid && m->pendingResult()) GameEnd(*m->pendingResult());
 }
 
 void FishingPanel::HidePanel() {

@@ -243,3 +243,26 @@ TEST_F(FishingCastTest, ACastUsesATryAndNoneCanStartWithoutOne) {
   EXPECT_EQ(m->gameState, GameState::Prepare) << "no cast without a try";
   EXPECT_TRUE(Panel()->fishCountAdPanel->activeSelf()) << "the extra-tries offer opens instead";
 }
+
+TEST_F(FishingCastTest, ACastLeftByTheBackKeyRunsOnAndItsResultWaitsForTheNextVisit) {
+  FishingGameManager* m = M();
+  ClearWater();
+  PlaceFish(20, 0, 0, -24);
+  StartCast();
+  Frames(60, kStep);
+  ASSERT_TRUE(m->gameStart);
+  UIManager::Instance()->HideUI(FishingPanel::kName);  // what the back key does
+  Frames(2, kStep);
+  EXPECT_TRUE(GameManager::Instance()->isUserInput) << "the raft is back";
+  EXPECT_TRUE(m->gameStart) << "the cast runs on";
+  RunCast();
+  Frames(130, kStep);
+  ASSERT_TRUE(m->pendingResult());
+  EXPECT_EQ(m->pendingResult()->ids.size(), 1u);
+  Enter();
+  Frames(1, kStep);
+  EXPECT_TRUE(Panel()->gameEndParent->activeSelf()) << "the results wait";
+  EXPECT_FALSE(Panel()->gameStart->activeSelf());
+  Panel()->Claim();
+  EXPECT_FALSE(m->pendingResult());
+}
