@@ -17,15 +17,14 @@ constexpr float kTemplateScale = 0.5f;
 void FishingGameManager::InitFish() {
   if (initFish) return;
   initFish = true;
-  engine::Handle<FishingGameManager> self(this);
-  StartCoroutine(
-      [self]() -> engine::Routine {
-        co_await engine::NextFrame{};
-        engine::WaitUntil atlas{[self] { return !self || self->fishSprite; }};
-        co_await atlas;
-        if (FishingGameManager* m = self.get()) m->SetUpFish();
-      },
-      engine::RoutinePolicy::SurviveDeactivation);
+  StartCoroutine(SetUpFishRoutine(engine::Handle<FishingGameManager>(this)), engine::RoutinePolicy::SurviveDeactivation);
+}
+
+engine::Routine FishingGameManager::SetUpFishRoutine(engine::Handle<FishingGameManager> self) {
+  co_await engine::NextFrame{};
+  engine::WaitUntil atlas{[self] { return !self || self->fishSprite; }};
+  co_await atlas;
+  if (FishingGameManager* m = self.get()) m->SetUpFish();
 }
 
 void FishingGameManager::SetUpFish() {

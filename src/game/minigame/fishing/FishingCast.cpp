@@ -234,25 +234,31 @@ void FishingGameManager::GamePrepare() {
   gameState = GameState::Prepare;
   if (UIManager* ui = UIManager::Instance()) ui->HideUI("ResPanel");
   if (castRoutine_) StopCoroutine(castRoutine_);
-  engine::Handle<FishingGameManager> self(this);
-  castRoutine_ = StartCoroutine([self]() -> engine::Routine {
-    FishingGameManager* m = self.get();
-    Play(m->animator, "Work");
-    Play(m->animatorFollow, "Work");
-    float t = kWorkSeconds - FrameTime();
+  castRoutine_ = StartCoroutine(ThrowRoutine(engine::Handle<FishingGameManager>(this)));
+}
+
+engine::Routine FishingGameManager::FollowFor(engine::Handle<FishingGameManager> self, const char* state, float seconds) {
+  FishingGameManager* m = self.get();
+  if (!m) co_return;
+  Play(m->animator, state);
+  Play(m->animatorFollow, state);
+  float t = seconds - FrameTime();
+  co_await engine::NextFrame{};
+  while ((m = self.get())) {
+    m->FollowAnimation();
+    if (t <= 0) break;
+    t -= FrameTime();
     co_await engine::NextFrame{};
-    while (true) {
-      m = self.get();
-      if (!m) co_return;
-      m->FollowAnimation();
-      if (t <= 0) break;
-      t -= FrameTime();
-      co_await engine::NextFrame{};
-    }
-    m->castRoutine_ = 0;
-    m->PlaceAtStart({});
-    m->GameStart();
-  });
+  }
+}
+
+engine::Routine FishingGameManager::ThrowRoutine(engine::Handle<FishingGameManager> self) {
+  co_await FollowFor(self, "Work", kWorkSeconds);
+  FishingGameManager* m = self.get();
+  if (!m) co_return;
+  m->castRoutine_ = 0;
+  m->PlaceAtStart({});
+  m->GameStart();
 }
 
 void FishingGameManager::FollowAnimation() {
@@ -409,35 +415,26 @@ void FishingGameManager::GameEnd() {
     });
   }
   if (castRoutine_) StopCoroutine(castRoutine_);
-  castRoutine_ = StartCoroutine([self]() -> engine::Routine {
+  castRoutine_ = StartCoroutine(ReelRoutine(self));
+}
+
+engine::Routine FishingGameManager::ReelRoutine(engine::Handle<FishingGameManager> self) {
+  co_await FollowFor(self, "End", kEndSeconds);
+  // The hook bobs in the hole a while.
+  float t = kBobSeconds;
+  while (t > 0) {
     FishingGameManager* m = self.get();
-    Play(m->animator, "End");
-    Play(m->animatorFollow, "End");
-    float t = kEndSeconds - FrameTime();
+    if (!m) co_return;
+    t -= FrameTime();
+    m->PlaceAtStart({0, std::sin(3 * t) * 0.1f, 0});
     co_await engine::NextFrame{};
-    while (true) {
-      m = self.get();
-      if (!m) co_return;
-      m->FollowAnimation();
-      if (t <= 0) break;
-      t -= FrameTime();
-      co_await engine::NextFrame{};
-    }
-    t = kBobSeconds;
-    while (t > 0) {
-      m = self.get();
-      if (!m) co_return;
-      t -= FrameTime();
-      m->PlaceAtStart({0, std::sin(3 * t) * 0.1f, 0});
-      co_await engine::NextFrame{};
-    }
-    co_await engine::NextFrame{};
-    if ((m = self.get())) {
-      Play(m->animator, "Idle");
-      Play(m->animatorFollow, "Idle");
-      m->castRoutine_ = 0;
-    }
-  });
+  }
+  co_await engine::NextFrame{};
+  if (FishingGameManager* m = self.get()) {
+    Play(m->animator, "Idle");
+    Play(m->animatorFollow, "Idle");
+    m->castRoutine_ = 0;
+  }
 }
 
 void FishingGameManager::ResetGame() {

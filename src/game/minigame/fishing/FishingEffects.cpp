@@ -44,20 +44,22 @@ void FishingGameManager::StartShieldSparkle() {
   StopShieldSparkle();
   engine::Handle<engine::SpriteRenderer> shield = protectSprite;
   ShieldAlpha(shield.get(), 1);
-  sparkle_ = StartCoroutine([shield]() -> engine::Routine {
-    // Down to 0.4 and back, a fifth of a second each way with a fifth of a second held.
-    float t = 0;
-    while (shield) {
-      const float phase = std::fmod(t, 0.8f);
-      float a = 1;
-      if (phase < 0.2f) a = 1 - 0.6f * phase / 0.2f;
-      else if (phase < 0.4f) a = 0.4f;
-      else if (phase < 0.6f) a = 0.4f + 0.6f * (phase - 0.4f) / 0.2f;
-      ShieldAlpha(shield.get(), a);
-      co_await engine::NextFrame{};
-      t += static_cast<float>(engine::Runtime::Current().deltaTime());
-    }
-  });
+  sparkle_ = StartCoroutine(SparkleRoutine(shield));
+}
+
+engine::Routine FishingGameManager::SparkleRoutine(engine::Handle<engine::SpriteRenderer> shield) {
+  // Down to 0.4 and back, a fifth of a second each way with a fifth of a second held.
+  float t = 0;
+  while (shield) {
+    const float phase = std::fmod(t, 0.8f);
+    float a = 1;
+    if (phase < 0.2f) a = 1 - 0.6f * phase / 0.2f;
+    else if (phase < 0.4f) a = 0.4f;
+    else if (phase < 0.6f) a = 0.4f + 0.6f * (phase - 0.4f) / 0.2f;
+    ShieldAlpha(shield.get(), a);
+    co_await engine::NextFrame{};
+    t += static_cast<float>(engine::Runtime::Current().deltaTime());
+  }
 }
 
 void FishingGameManager::StopShieldSparkle() {
@@ -68,15 +70,17 @@ void FishingGameManager::StopShieldSparkle() {
 void FishingGameManager::StartShieldBlink() {
   StopShieldBlink();
   engine::Handle<engine::SpriteRenderer> shield = protectSprite;
-  blink_ = StartCoroutine([shield]() -> engine::Routine {
-    while (shield) {
-      shield->gameObject()->SetActive(false);
-      co_await engine::WaitForSeconds{0.08f};
-      if (!shield) co_return;
-      shield->gameObject()->SetActive(true);
-      co_await engine::WaitForSeconds{0.08f};
-    }
-  });
+  blink_ = StartCoroutine(BlinkRoutine(shield));
+}
+
+engine::Routine FishingGameManager::BlinkRoutine(engine::Handle<engine::SpriteRenderer> shield) {
+  while (shield) {
+    shield->gameObject()->SetActive(false);
+    co_await engine::WaitForSeconds{0.08f};
+    if (!shield) co_return;
+    shield->gameObject()->SetActive(true);
+    co_await engine::WaitForSeconds{0.08f};
+  }
 }
 
 void FishingGameManager::StopShieldBlink() {
@@ -85,8 +89,12 @@ void FishingGameManager::StopShieldBlink() {
 }
 
 void FishingGameManager::StartCatchDisplay(std::vector<engine::Handle<Fish>> fish, float delay) {
-  engine::Handle<FishingGameManager> self(this);
-  StartCoroutine([self, fish, delay]() -> engine::Routine {
+  StartCoroutine(CatchDisplay(engine::Handle<FishingGameManager>(this), std::move(fish), delay));
+}
+
+engine::Routine FishingGameManager::CatchDisplay(engine::Handle<FishingGameManager> self,
+                                                 std::vector<engine::Handle<Fish>> fish, float delay) {
+  {
     if (FishingGameManager* m = self.get()) m->fishFly = true;
     co_await engine::WaitForSeconds{delay};
     FishingGameManager* m = self.get();
@@ -148,7 +156,7 @@ void FishingGameManager::StartCatchDisplay(std::vector<engine::Handle<Fish>> fis
       engine::Tween::DOMove(ct, at + engine::Vec3{0, 0.3f, 0}, 1).SetEase(engine::Ease::Linear);
       engine::Destroy(copy, 1);
     }
-  });
+  }
 }
 
 }  // namespace driftholm::MInigame_Fishing

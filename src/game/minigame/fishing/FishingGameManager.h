@@ -245,6 +245,16 @@ class FishingGameManager : public SingleInstance<FishingGameManager> {
   void StartCatchDisplay(std::vector<engine::Handle<Fish>> fish, float delay);
   void FollowAnimation();
   void PlaceAtStart(engine::Vec3 offset);
+  // The timed sequences of a cast: the fisher's throw and reel with the hook following them, the
+  // fish set-up once the atlas is in, the shield's sparkle and blink, the catch display.
+  static engine::Routine FollowFor(engine::Handle<FishingGameManager> self, const char* state, float seconds);
+  static engine::Routine ThrowRoutine(engine::Handle<FishingGameManager> self);
+  static engine::Routine ReelRoutine(engine::Handle<FishingGameManager> self);
+  static engine::Routine SetUpFishRoutine(engine::Handle<FishingGameManager> self);
+  static engine::Routine SparkleRoutine(engine::Handle<engine::SpriteRenderer> shield);
+  static engine::Routine BlinkRoutine(engine::Handle<engine::SpriteRenderer> shield);
+  static engine::Routine CatchDisplay(engine::Handle<FishingGameManager> self, std::vector<engine::Handle<Fish>> fish,
+                                      float delay);
   Fish* MakeFish(engine::Transform* parent, engine::Vec3 position, bool turned);
   void DressFish(Fish& fish, int species);
 

@@ -127,6 +127,8 @@ class FishingPanel : public PanelBase {
   void Flash(engine::Text* text);
   void LayOutGrid(bool top);
   engine::Routine SuccessUpgradeFx(FishingUpgradeType type);
+  // The level-up display's bar: the levels passed, filled one after another.
+  static engine::Routine LevelUpBar(engine::Handle<FishingPanel> self, int gained);
   bool started_ = false;
   engine::EventToken secondToken_ = 0;
   engine::RoutineId successUpgradeCoroutine_ = 0;

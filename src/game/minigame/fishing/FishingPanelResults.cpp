@@ -221,7 +221,11 @@ void FishingPanel::GameEndAddExp() {
   SetText(t, "TaptoContine", Text("task_TapToContinue"));
   if (levelRoutine_) StopCoroutine(levelRoutine_);
   const int gained = skillLevelExpCurrency.GetValueInt();
-  levelRoutine_ = StartCoroutine([self, gained]() -> engine::Routine {
+  levelRoutine_ = StartCoroutine(LevelUpBar(self, gained));
+}
+
+engine::Routine FishingPanel::LevelUpBar(engine::Handle<FishingPanel> self, int gained) {
+  {
     FishingPanel* p = self.get();
     if (!p || !p->skillLevel) co_return;
     engine::Button* display = p->skillLevel.get();
@@ -272,7 +276,7 @@ void FishingPanel::GameEndAddExp() {
       SetBarFill(bar, 0);
     }
     SetBarText(bar, std::to_string(endValue) + "/" + std::to_string(needs.front()));
-  });
+  }
 }
 
 }  // namespace driftholm::MInigame_Fishing
