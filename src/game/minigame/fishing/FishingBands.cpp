@@ -83,6 +83,8 @@ void FishingGameManager::CreateFish() {
       Fish* fish = MakeFish(parent, {x, y, 0}, turned);
       turned = !turned;
       if (!fish) continue;
+      // Named by its band and place: its picture says which species it is now.
+      fish->gameObject()->SetName("Fish_" + std::to_string(k) + "_" + std::to_string(n));
       engine::Handle<Fish> h(fish);
       band.push_back(h);
       fishList.push_back(h);

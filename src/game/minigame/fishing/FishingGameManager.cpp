@@ -405,7 +405,9 @@ engine::Sprite* FishingGameManager::GetFishSprite(const std::string& name) const
 }
 
 std::string FishingGameManager::GetFishSprite(int id) const {
-  if (fishSpriteList.empty()) return {};
+  // Before the set-up has dressed the templates (a result shown at once after a restart), the
+  // species' own picture answers.
+  if (fishSpriteList.empty()) return fishingData.fishDatas.empty() ? std::string() : fishingData.GetFishData(id).icon;
   const int last = static_cast<int>(fishSpriteList.size()) - 1;
   return fishSpriteList[static_cast<std::size_t>(std::clamp(id - 1, 0, last))];
 }

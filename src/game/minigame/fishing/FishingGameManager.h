@@ -175,7 +175,7 @@ class FishingGameManager : public SingleInstance<FishingGameManager> {
   // ---- pictures
   // The atlas sprite of that name; null while the atlas has not loaded.
   engine::Sprite* GetFishSprite(const std::string& name) const;
-  // The template sprite of a species id (clamped), as a sprite key; empty before the set-up.
+  // The template sprite of a species id (clamped), as a sprite key.
   std::string GetFishSprite(int id) const;
   std::string GetStarSprite(int starCount) const;
 

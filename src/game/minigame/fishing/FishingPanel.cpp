@@ -123,7 +123,8 @@ void FishingPanel::Start() {
 void FishingPanel::OnEnable() {
   LoadDailyCounters();
   // The countdown runs whenever the panel is up: it subscribes each time, not only the first.
-  if (!secondToken_) secondToken_ = GameManager::perSecondUpdataAction.Add([this] { SecondTime(); }, this);
+  if (secondToken_) GameManager::perSecondUpdataAction.Remove(secondToken_);
+  secondToken_ = GameManager::perSecondUpdataAction.Add([this] { SecondTime(); }, this);
 }
 
 void FishingPanel::OnDisable() {

@@ -107,6 +107,10 @@ TEST(FishingResult, AGameClosedBeforeTheHandOverShowsItsCatchAgainAndPaysItOnce)
     ASSERT_TRUE(panel->resultShown) << "the panel opens on the results";
     EXPECT_TRUE(panel->gameEndParent->activeSelf());
     EXPECT_EQ(m->iceFishingCount, 4) << "no try was given back or taken twice";
+    engine::Transform* grid = panel->fishItem->transform()->parent();
+    ASSERT_GT(grid->childCount(), 1);
+    EXPECT_EQ(grid->GetChild(1)->Find("FishImage/FishImage")->gameObject()->GetComponent<engine::Image>()->sprite, "fish_perch");
+    EXPECT_EQ(grid->GetChild(1)->Find("CountBg/CountText")->gameObject()->GetComponent<engine::Text>()->text, "X2");
     const int food = G::dc().GetItemInt("Food");
     panel->Claim();
     host.Step(kStep);

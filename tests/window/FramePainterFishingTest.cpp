@@ -32,7 +32,7 @@ using MInigame_Fishing::FishingGameManager;
 using MInigame_Fishing::FishingPanel;
 using MInigame_Fishing::GameState;
 
-class FishingWindowTest : public ::testing::Test {
+class FramePainterFishingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Input::Reset();
@@ -104,7 +104,7 @@ class FishingWindowTest : public ::testing::Test {
   SDL_Renderer* renderer_ = nullptr;
 };
 
-TEST_F(FishingWindowTest, ACastIsPlayedWithTheMouseAndDrawnThroughTheFishingCamera) {
+TEST_F(FramePainterFishingTest, ACastIsPlayedWithTheMouseAndDrawnThroughTheFishingCamera) {
   MainUI* hud = GameManager::Instance()->mainUI;
   ASSERT_NE(hud, nullptr);
   hud->UnlockMainUI("FishingBtn");
@@ -149,7 +149,7 @@ TEST_F(FishingWindowTest, ACastIsPlayedWithTheMouseAndDrawnThroughTheFishingCame
   }
   EXPECT_GT(M()->hangerPos.x, before + 0.5f) << "dragging right steers the hook right";
   const auto& water = Paint("fishing_water");
-  EXPECT_TRUE(Has(water, [](const DrawnThing& d) { return d.sprite.rfind("fish_", 0) == 0 && d.path.find("FishTemplates/fish_") != std::string::npos; }))
+  EXPECT_TRUE(Has(water, [](const DrawnThing& d) { return d.sprite.rfind("fish_", 0) == 0 && d.path.find("FishTemplates/Fish_") != std::string::npos; }))
       << "fish swim in sight, each named as its species' picture";
   EXPECT_TRUE(Has(water, [](const DrawnThing& d) { return d.kind == DrawnThing::Kind::Text && d.text.find(" m") != std::string::npos; }));
   Send(SDL_MOUSEBUTTONUP, {555, 600});
