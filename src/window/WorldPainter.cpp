@@ -625,7 +625,8 @@ void WorldPainter::DrawRaft(const SpritePen& pen) {
 }
 
 void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) {
-  if (view_.fromCamera) {
+  // A camera that draws nothing (the raft culled behind a full-screen game) shows no sea either.
+  if (view_.fromCamera && view_.cullingMask != 0) {
     DrawSea(pen);
     DrawRaft(pen);
   }

@@ -18,6 +18,7 @@
 #include "game/core/DataTextKeys.h"
 #include "game/core/PathUtil.h"
 #include "game/core/Settings.h"
+#include "game/minigame/fishing/FishingDataCheck.h"
 #include "game/net/ServerDataCheck.h"
 #include "game/net/framework/ConfigTableCheck.h"
 #include "game/ui/LanguageData.h"
@@ -149,6 +150,14 @@ std::vector<DataFileCheck> DataFileChecks() {
                       if (ReadForCheck(DirectorManager::defaultPath, data, report)) {
                         CheckDirectorData(data, global.DirectorSceneSettings, DirectorManager::defaultPath, report);
                         CollectTextKeys(data, DirectorManager::defaultPath, *keys);
+                      }
+                    }});
+  // The ice-fishing game's configuration, with the templates and pictures of its species.
+  checks.push_back({MInigame_Fishing::FishingData::kPath, [units](DataCheckReport& report) {
+                      MInigame_Fishing::FishingData data;
+                      if (ReadForCheck(MInigame_Fishing::FishingData::kPath, data, report)) {
+                        CheckFishingData(data, units->empty() ? Currency::unit() : *units, report);
+                        CheckFishingArt(data, report);
                       }
                     }});
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});

@@ -23,6 +23,7 @@
 #include "game/core/Settings.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/StartupPhases.h"
+#include "game/minigame/fishing/FishingGameManager.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
 #include "game/world/GameAssembly.h"
@@ -191,6 +192,10 @@ nlohmann::json GameHost::Summary() const {
   }
   j["hud"] = std::move(hud);
   j["repairs"] = std::move(repairs);
+  // The ice-fishing game: its progress, its tries, where a cast stands and what this run caught.
+  if (engine::Runtime::Current().FindObjectOfType<MInigame_Fishing::FishingGameManager>()) {
+    j["fishing"] = MInigame_Fishing::FishingGameManager::Instance()->Summary();
+  }
   // Focused play of this save, and the time away credited when this run started.
   j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
   j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);

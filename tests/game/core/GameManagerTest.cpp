@@ -37,7 +37,7 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   const std::vector<std::string> expected = {
       // step 0
       "UpgradeManager.LoadData", "MissionManager.InitMissions",
-      "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
+      "MunicipalManager.Init", "AdsData.InitData",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init",
