@@ -68,6 +68,39 @@ void GameTimeManager::WriteStamp(const std::string& key, std::int64_t stamp) {
   PlayerPrefsDictionary::SetString(key, std::to_string(stamp));
 }
 
+void GameTimeManager::AdvanceStamp(const std::string& key, std::int64_t now) {
+  // After the clock was set back the stamp stays where it is, so that time is not counted twice.
+  if (ReadStamp(key, now) <= now) WriteStamp(key, now);
+}
+
+std::int64_t GameTimeManager::AwayStamp(const std::string& key, std::int64_t now) {
+  if (!PlayerPrefsDictionary::HasKey(key)) return now;
+  const std::int64_t firstStart = ReadStamp(kFirstLoginKey, GetNowDayTimeStamp());
+  const std::string text = PlayerPrefsDictionary::GetString(key);
+  std::int64_t stamp = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
+  const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  if (!number || stamp <= 0 || stamp < firstStart) {
+    // Not a time the game can have written: no time away, and the stamp starts again from now.
+    if (stampProblems_.insert(key).second) {
+      engine::Log::Error("time stamp " + key + (number ? " (" + text + ") lies before the game's first start"
+                                                         : std::string(" is not a number")) +
+                         "; counted as no time away");
+    }
+    WriteStamp(key, now);
+    return now;
+  }
+  if (stamp > now) {
+    if (stampProblems_.insert(key).second) {
+      engine::Log::Error("time stamp " + key + " lies " + std::to_string(stamp - now) +
+                         " s after now (the clock was set back); no time away until the clock passes it");
+    }
+    return stamp;
+  }
+  stampProblems_.erase(key);
+  return stamp;
+}
+
 void GameTimeManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
   allPlayTime = PlayerPrefsDictionary::GetInt(kTotalPlayKey, 0);
@@ -93,6 +126,7 @@ void GameTimeManager::ResetStatics() {
   AllOfflineRefreshAction.Clear();
   weekTimeStamp = 0;
   offlineSecondsThisRun = 0;
+  stampProblems_.clear();
 }
 
 void GameTimeManager::Init() {
@@ -148,10 +182,9 @@ void GameTimeManager::OneSecondChecks() {
   const std::int64_t today = GetTodayIndex();
   if (PlayerPrefsDictionary::GetInt(kLoginDayKey, 0) < today) DailyRefresh(static_cast<int>(today));
   const std::int64_t now = GetNowTimeStamp();
-  if (!GuideFinished()) WriteStamp(WorldStampKey(), now);
+  if (!GuideFinished()) AdvanceStamp(WorldStampKey(), now);
 
-  const std::int64_t all = ReadStamp(kAllStampKey, now);
-  const std::int64_t allDiff = now - all;
+  const std::int64_t allDiff = now - AwayStamp(kAllStampKey, now);
   if (allDiff >= 300) {
     if (!AllOfflineRefreshAction.empty()) AllOfflineRefreshAction.Invoke(static_cast<float>(allDiff));
     WriteStamp(kAllStampKey, now);
@@ -161,7 +194,7 @@ void GameTimeManager::OneSecondChecks() {
 
   if (isShowOffinePanel) {
     // The catch-up is done; only the reward waits. Play time is not time away.
-    WriteStamp(WorldStampKey(), now);
+    AdvanceStamp(WorldStampKey(), now);
     return;
   }
   CheckWorld(now);
@@ -169,7 +202,7 @@ void GameTimeManager::OneSecondChecks() {
 
 void GameTimeManager::CheckWorld(std::int64_t now) {
   const std::string key = WorldStampKey();
-  const std::int64_t diff = now - ReadStamp(key, now);
+  const std::int64_t diff = now - AwayStamp(key, now);
   const int pending = PendingOfflineSeconds();
   if (diff >= 60) {
     isShowOffinePanel = true;
@@ -226,7 +259,7 @@ void GameTimeManager::ShowOfflinePanel(float time) {
 }
 
 void GameTimeManager::ChangeOfflineTime() {
-  WriteStamp(WorldStampKey(), GetNowTimeStamp());
+  AdvanceStamp(WorldStampKey(), GetNowTimeStamp());
   PlayerPrefsDictionary::SetInt(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0);
   isShowOffinePanel = false;
 }
