@@ -103,8 +103,8 @@ std::int64_t GameTimeManager::AwayStamp(const std::string& key, std::int64_t now
 
 void GameTimeManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
-  allPlayTime = PlayerPrefsDictionary::GetInt(kTotalPlayKey, 0);
-  onlineIntradayTime = PlayerPrefsDictionary::GetInt(kTodayPlayKey, 0);
+  allPlayTime = PlayerPrefsDictionary::GetCount(kTotalPlayKey, 0);
+  onlineIntradayTime = PlayerPrefsDictionary::GetCount(kTodayPlayKey, 0);
 }
 
 void GameTimeManager::ClearAllAction() {
@@ -180,7 +180,13 @@ void GameTimeManager::FixedUpdate() {
 
 void GameTimeManager::OneSecondChecks() {
   const std::int64_t today = GetTodayIndex();
-  if (PlayerPrefsDictionary::GetInt(kLoginDayKey, 0) < today) DailyRefresh(static_cast<int>(today));
+  const int lastDay = PlayerPrefsDictionary::GetCount(kLoginDayKey, 0, -1);
+  if (lastDay < 0) {
+    // A day mark we cannot read counts as today's refresh done: daily limits are not reset twice.
+    PlayerPrefsDictionary::SetInt(kLoginDayKey, static_cast<int>(today));
+  } else if (lastDay < today) {
+    DailyRefresh(static_cast<int>(today));
+  }
   const std::int64_t now = GetNowTimeStamp();
   if (!GuideFinished()) AdvanceStamp(WorldStampKey(), now);
 
@@ -229,7 +235,8 @@ void GameTimeManager::CheckWorld(std::int64_t now) {
 }
 
 int GameTimeManager::PendingOfflineSeconds() const {
-  return std::max(0, PlayerPrefsDictionary::GetInt(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0));
+  // A pending reward we cannot read pays nothing rather than something twice.
+  return PlayerPrefsDictionary::GetCount(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0);
 }
 
 void GameTimeManager::OfflineHandler(float time) {
@@ -278,8 +285,8 @@ void GameTimeManager::ApplicationFocus(bool focus) {
     return;
   }
   WriteStamp(kFocusStampKey, GetNowTimeStamp());
-  onlineIntradayTime = PlayerPrefsDictionary::GetInt(kTodayPlayKey, onlineIntradayTime);
-  allPlayTime = PlayerPrefsDictionary::GetInt(kTotalPlayKey, allPlayTime);
+  onlineIntradayTime = PlayerPrefsDictionary::GetCount(kTodayPlayKey, onlineIntradayTime);
+  allPlayTime = PlayerPrefsDictionary::GetCount(kTotalPlayKey, allPlayTime);
 }
 
 // ---------------------------------------------------------------- day and week
@@ -312,7 +319,7 @@ std::int64_t GameTimeManager::GetWeekenTimeStamp() { return Clock::WeekStart(Clo
 engine::LocalDateTime GameTimeManager::GetWeekenTime() { return LocalDateTime::FromStamp(GetWeekenTimeStamp()); }
 
 int GameTimeManager::GetActualDay() {
-  int count = PlayerPrefsDictionary::GetInt(kActualDayKey, 1);
+  int count = PlayerPrefsDictionary::GetCount(kActualDayKey, 1);
   const std::int64_t now = GetNowTimeStamp();
   if (PlayerPrefsDictionary::HasKey(kMaxLoginKey)) {
     const LocalDateTime date = LocalDateTime::FromStamp(ReadStamp(kMaxLoginKey, now)).Date();

@@ -206,7 +206,7 @@ TEST_F(RepairPanelTest, TheAdDoublesTheRewardsButNotTheOfflineTime) {
   } cases[] = {{false, "50"}, {true, "100"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ad);
-    PlayerPrefsDictionary::SetInt(RestorePoint::SaveKey(1, 1), -1);
+    engine::PlayerPrefs::DeleteKey(RestorePoint::SaveKey(1, 1));  // no event finished yet
     G::dc().ClearItems();
     UseTables(R"({"repairPoints": [{"id": 1, "buildingId": 10, "repairEventsId": [1, 2]}]})",
               R"({"repairEvents": [
