@@ -7,6 +7,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/StaticState.h"
 #include "engine/Runtime.h"
 #include "game/core/AppMgr.h"
@@ -58,7 +59,7 @@ std::int64_t GameTimeManager::ReadStamp(const std::string& key, std::int64_t fal
   std::int64_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    engine::Log::Error("time stamp " + key + " is not a number; taken as now");
+    engine::PlayerPrefs::Refuse(key, "is no time stamp; taken as now");
     return fallback;
   }
   return v;
@@ -82,11 +83,8 @@ std::int64_t GameTimeManager::AwayStamp(const std::string& key, std::int64_t now
   const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
   if (!number || stamp <= 0 || stamp < firstStart) {
     // Not a time the game can have written: no time away, and the stamp starts again from now.
-    if (stampProblems_.insert(key).second) {
-      engine::Log::Error("time stamp " + key + (number ? " (" + text + ") lies before the game's first start"
-                                                         : std::string(" is not a number")) +
-                         "; counted as no time away");
-    }
+    engine::PlayerPrefs::Refuse(key, (number ? "(" + text + ") lies before the game's first start" : std::string("is no time stamp")) +
+                                         "; counted as no time away");
     WriteStamp(key, now);
     return now;
   }

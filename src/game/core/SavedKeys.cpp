@@ -21,6 +21,8 @@ std::vector<SavedKeyFamily>& Families() {
   return *families;
 }
 
+unsigned g_generation = 0;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
@@ -50,8 +52,14 @@ bool ParseWhole(std::string_view text, long long& out) {
 
 }  // namespace
 
+unsigned SavedKeys::Generation() {
+  Families();
+  return g_generation;
+}
+
 void SavedKeys::Register(SavedKeyFamily family) {
   auto& families = Families();
+  ++g_generation;
   for (auto& f : families) {
     if (f.name == family.name) {
       f = std::move(family);
@@ -66,6 +74,7 @@ void SavedKeys::Protect(std::string name, std::vector<std::string> patterns) {
 }
 
 void SavedKeys::Unregister(std::string_view name) {
+  ++g_generation;
   std::erase_if(Families(), [name](const SavedKeyFamily& f) { return f.name == name; });
 }
 

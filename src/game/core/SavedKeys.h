@@ -6,8 +6,11 @@
 // when every item in it passes (NetPrefs::SetSave); a key that no family claims is not one the game
 // ever uploads, and is not taken from a download either.
 //
-// Registering, from the subsystem's hooks (Register…Hooks, run once when the game is put
-// together), for each key the subsystem writes through PlayerPrefsDictionary:
+// Every key a subsystem writes through PlayerPrefsDictionary needs a family, registered from the
+// subsystem's hooks (Register…Hooks, run once when the game is put together, before any download
+// can arrive); a download that carries a key of no family is refused whole, and the test
+// OwnUpload.TheGamesOwnUploadPassesTheDownloadCheck fails for a key the game uploads but no family
+// takes. A family with a record the game parses registers the game's own reader as its check:
 //
 //   SavedKeys::Register({"mission records",                 // named in log lines
 //                        {"MissionSave_{n}"},               // "{n}": digits, "{s}": a name
@@ -20,10 +23,12 @@
 //                        }});
 //
 // A check returns an empty text for a value the game can read and use, else why not (a bound, a
-// record that does not parse); it must not log (LogCapture collects what the game's readers say).
-// Pending payouts, once-only and claim marks and owned products are KeyTravel::Protected: never
-// uploaded and refused in a download, so a download can pay no reward (add one with
-// SavedKeys::Protect). A family registered again under its name replaces the earlier one.
+// record that does not parse, a number out of its range: SavedKeys::IntRange and the others below
+// cover the plain kinds); it must not log (an engine::LogCapture collects what the game's readers
+// say). Pending payouts, once-only and claim marks and owned products are KeyTravel::Protected:
+// never uploaded and refused in a download, so a download can pay no reward; add such a key with
+// SavedKeys::Protect("mission rewards taken", {"MissionGot_{n}"}). Keys written straight to the
+// store are KeyTravel::Local. A family registered again under its name replaces the earlier one.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,7 +51,7 @@ struct SavedKeyFamily {
   std::string name;
   // Whole keys; "{n}" stands for one or more digits, "{s}" for one or more letters, digits or _.
   std::vector<std::string> patterns;
-  engine::PrefType type = engine::PrefType::Int;
+  engine::PrefType type = engine::PrefType::Int;  // None: any type will do
   KeyTravel travel = KeyTravel::Uploaded;
   SavedValueCheck check;  // none: any value of the type will do
 };
@@ -65,6 +70,8 @@ class SavedKeys {
   static std::string CheckDownload(std::string_view key, std::string_view type, std::string_view value);
   // Whether `key` fits `pattern` as above.
   static bool Matches(std::string_view pattern, std::string_view key);
+  // Counts registrations, so a caller may keep answers until the families change.
+  static unsigned Generation();
 
   // Checks for the common kinds of value.
   static SavedValueCheck IntRange(long long lo, long long hi);

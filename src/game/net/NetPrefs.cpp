@@ -216,10 +216,19 @@ bool NetPrefs::IsProtectedKey(const std::string& key) {
 }
 
 bool NetPrefs::IsUploaded(const std::string& key) {
-  if (IsProtectedKey(key)) return false;
+  // Asked at every write through the wrapper: the answer is kept until the families change.
+  static std::unordered_map<std::string, bool> known;
+  static unsigned generation = 0;
+  if (generation != SavedKeys::Generation()) {
+    known.clear();
+    generation = SavedKeys::Generation();
+  }
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  bool uploaded = !IsProtectedKey(key);
   for (const SavedKeyFamily* f : SavedKeys::Find(key))
-    if (f->travel == KeyTravel::Local) return false;
-  return true;
+    if (f->travel == KeyTravel::Local) uploaded = false;
+  known.emplace(key, uploaded);
+  return uploaded;
 }
 
 bool NetPrefs::SetSave(const SaveDataList& saveInfo) {

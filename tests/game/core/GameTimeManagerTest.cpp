@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,9 +258,12 @@ TEST_F(GameTimeManagerTest, AStampBeforeTheFirstStartCountsAsNoTimeAway) {
     EXPECT_NEAR(static_cast<double>(WorldStamp()), static_cast<double>(Clock::NowStamp()), 2) << "renewed";
     std::size_t lines = 0;
     for (const auto& line : engine::Log::Lines()) {
-      if (line.level == engine::LogLevel::Error && line.text.find(GameTimeManager::WorldStampKey() + " ") != std::string::npos) ++lines;
+      if (line.level == engine::LogLevel::Error && line.text.find("\"" + GameTimeManager::WorldStampKey() + "\"") != std::string::npos) ++lines;
     }
     EXPECT_EQ(lines, 1u) << "one line, not one a second";
+    Frames(1);
+    const auto aside = store->KeysKeptAside();
+    EXPECT_NE(std::find(aside.begin(), aside.end(), GameTimeManager::WorldStampKey()), aside.end());
   }
 }
 
