@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,4 +135,27 @@ TEST(AppCommandLine, ProfilingWithoutAWindowSaysSo) {
   const GameRun run = Game("--seconds 1 --profile");
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.err.find("--profile measures the window"), std::string::npos) << run.err;
+}
+
+TEST(AppCommandLine, ARunWhoseSaveCannotBeWrittenFails) {
+  const auto base = std::filesystem::temp_directory_path() / ("driftholm_nosave_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  std::ofstream(base / "a-file") << "not a folder";
+  std::vector<std::string> places = {(base / "a-file").string(), (base / "a-file" / "below").string(), "/dev/null"};
+  if (::geteuid() != 0) {
+    // A folder the game may not write in (root may write anywhere).
+    std::filesystem::create_directories(base / "read-only");
+    std::filesystem::permissions(base / "read-only", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    places.push_back((base / "read-only").string());
+  }
+  for (const std::string& place : places) {
+    const GameRun run = Game("--seconds 1 --save-dir " + place);
+    EXPECT_EQ(run.code, 1) << place << ": " << run.err;
+    EXPECT_NE(run.err.find("could not be saved"), std::string::npos) << place << ": " << run.err;
+    EXPECT_NE(run.out.find("\"frames\""), std::string::npos) << place << ": the run itself plays";
+  }
+  std::error_code ignored;
+  std::filesystem::permissions(base / "read-only", std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(base);
 }

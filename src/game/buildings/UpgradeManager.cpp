@@ -140,7 +140,7 @@ std::string UpgradeManager::SaveTag(int id, const std::string& channel, int worl
 }
 
 int UpgradeManager::GetBuildingLevel(int buildingId) const {
-  return PlayerPrefsDictionary::GetInt(SaveTag(buildingId, buildingSave, 0), 0);
+  return PlayerPrefsDictionary::GetCount(SaveTag(buildingId, buildingSave, 0), 0);
 }
 
 void UpgradeManager::SetBuildingLevel(int buildingId, int level) {
@@ -148,7 +148,7 @@ void UpgradeManager::SetBuildingLevel(int buildingId, int level) {
 }
 
 int UpgradeManager::GetUnitLevel(int unitId, int world) const {
-  return PlayerPrefsDictionary::GetInt(SaveTag(unitId, unitSave, World(world)), 0);
+  return PlayerPrefsDictionary::GetCount(SaveTag(unitId, unitSave, World(world)), 0);
 }
 
 void UpgradeManager::SetUnitLevel(int unitId, int level, int world) {
@@ -358,8 +358,8 @@ void UpgradeManager::UnlockUnit(int unitId) {
     engine::Log::Error("出错无法解锁单位！" + std::to_string(unitId));
     return;
   }
-  if (u->isDiamondUnit && PlayerPrefsDictionary::GetInt(kUnlockDiamondUnit + std::to_string(unitId), 0) == 0) {
-    PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit, PlayerPrefsDictionary::GetInt(kUnlockDiamondUnit, 0) + 1);
+  if (u->isDiamondUnit && !PlayerPrefsDictionary::IsMarked(kUnlockDiamondUnit + std::to_string(unitId))) {
+    PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit, PlayerPrefsDictionary::GetCount(kUnlockDiamondUnit, 0) + 1);
     out::CheckSingleConditionStatus(kUnlockDiamondUnit);
     PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit + std::to_string(unitId), 1);
   }
@@ -538,9 +538,9 @@ nlohmann::json UpgradeManager::LevelsSummary(int world) const {
   nlohmann::json levels = nlohmann::json::object();
   const int w = World(world);
   for (auto* building : upgradeData.dicBuildingData) {
-    levels[std::to_string(building->id)] = PlayerPrefsDictionary::GetInt(SaveTag(building->id, buildingSave, w), 0);
+    levels[std::to_string(building->id)] = PlayerPrefsDictionary::GetCount(SaveTag(building->id, buildingSave, w), 0);
     for (int unitId : building->allUnitId) {
-      levels[std::to_string(unitId)] = PlayerPrefsDictionary::GetInt(SaveTag(unitId, unitSave, w), 0);
+      levels[std::to_string(unitId)] = PlayerPrefsDictionary::GetCount(SaveTag(unitId, unitSave, w), 0);
     }
   }
   return levels;

@@ -249,7 +249,8 @@ void GameManager::ClearUpGameData() {
 }
 
 bool GameManager::IsFirstInitGame() {
-  return PlayerPrefsDictionary::GetInt(G::FIRST_INIT_WORLD + std::to_string(worldId), 1) == 1;
+  // A flag we cannot read counts as granted: the starting wood is never paid twice.
+  return PlayerPrefsDictionary::IsFirstTime(G::FIRST_INIT_WORLD + std::to_string(worldId));
 }
 
 void GameManager::FirstInitGame() {

@@ -12,6 +12,7 @@
 namespace driftholm {
 
 void RegisterSdkHooks() {
+  RegisterSdkSavedKeys();
   Startup::On(StartupPhase::CreateSdk, "sdk", [](GameManager&) {
     if (SDKManager::IsNull()) SDKManager::Instance();
   });

@@ -54,14 +54,14 @@ void SDKLog::GALogRewardAd(const std::string&, const std::string& placement) {
 void SDKLog::AdsRewardPlacementEvent(const std::string& placement) { DesignEvent(WorldLog() + ":ad_reward:" + placement); }
 
 void SDKLog::SDKLogGetRewardAdCount(const std::string&) {
-  const int count = PlayerPrefsDictionary::GetInt("RewardAd", 0) + 1;
+  const int count = PlayerPrefsDictionary::GetCount("RewardAd", 0) + 1;
   PlayerPrefsDictionary::SetInt("RewardAd", count);
   // Past 50 ads only every tenth is worth a report.
   if (count <= 50 || count % 10 == 0) DesignEvent("reward_ad_count:" + std::to_string(count));
 }
 
 void SDKLog::SDKLogFirstAdLog(const std::string& placement) {
-  if (PlayerPrefsDictionary::GetInt("firstAd", 0) == 1) return;
+  if (PlayerPrefsDictionary::IsMarked("firstAd")) return;
   PlayerPrefsDictionary::SetInt("firstAd", 1);
   DesignEvent("firstAd:" + placement);
 }

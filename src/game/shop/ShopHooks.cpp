@@ -7,6 +7,7 @@
 namespace driftholm {
 
 void RegisterShopHooks() {
+  RegisterShopSavedKeys();
   Startup::On(StartupPhase::InitShop, "shop", [](GameManager&) { ShopManager::Instance()->Init(); });
 
   auto& links = Links();

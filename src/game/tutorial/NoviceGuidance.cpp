@@ -26,8 +26,9 @@ void NoviceGuidance::Awake() {
     GuideIndex = kFinishedIndex;
     isFinishGuide = true;
   } else {
-    GuideIndex = PlayerPrefsDictionary::GetInt("noviceGuidanceIndex_" + world, 1);
-    isFinishGuide = PlayerPrefsDictionary::GetInt("noviceGuidance_" + world, 0) == 1;
+    // Progress we cannot read counts as the guide done: its steps and gifts do not come again.
+    GuideIndex = PlayerPrefsDictionary::GetCount("noviceGuidanceIndex_" + world, 1, kFinishedIndex);
+    isFinishGuide = PlayerPrefsDictionary::IsMarked("noviceGuidance_" + world);
   }
 }
 

@@ -9,6 +9,7 @@
 namespace driftholm {
 
 void RegisterTutorialHooks() {
+  RegisterTutorialSavedKeys();
   Startup::On(StartupPhase::InitTutorial, "tutorial", [](GameManager&) { NoviceGuidance::Instance()->Init(); });
 
   auto& out = GameOutlets::Get();

@@ -104,6 +104,11 @@ bool GameHost::Quit() {
     engine::Log::Error("the game could not be saved" +
                        (prefs_->IsPersistent() ? " to " + prefs_->Path().string() : std::string()) +
                        "; the changes of this run are lost");
+  } else if (prefs_ && !options_.saveDir.empty() && !prefs_->IsPersistent()) {
+    // The save folder could not be opened and the run played on in memory: nothing was kept.
+    saved_ = false;
+    engine::Log::Error("the game could not be saved to " + options_.saveDir.string() +
+                       ": the save could not be opened there; the changes of this run are lost");
   }
   return saved_;
 }

@@ -107,7 +107,7 @@ void CatchFishResSeat::RefreshShow(bool needFreshObjStatus) {
   }
 }
 
-void CatchFishResSeat::Load() { baseStorageCount_Fish = Currency(PlayerPrefsDictionary::GetInt(kSaveKey, 0)); }
+void CatchFishResSeat::Load() { baseStorageCount_Fish = Currency(PlayerPrefsDictionary::GetCount(kSaveKey, 0)); }
 
 void CatchFishResSeat::Save() const {
   // Whole fish, as saved before; the fraction stays in the running storage.
