@@ -10,6 +10,7 @@ namespace driftholm {
 
 void RegisterFishingHooks() {
   using MInigame_Fishing::FishingGameManager;
+  RegisterFishingSavedKeys();
   Startup::On(StartupPhase::LoadFishingData, "fishing", [](GameManager&) { FishingGameManager::Instance()->Init(); });
   // The HUD's fishing button, the resource bar's gear jump and a fishing mission's go button.
   HudOutlets::Get().inFishingGame = [] { FishingGameManager::Instance()->InFishingGame(); };
