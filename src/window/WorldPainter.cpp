@@ -72,7 +72,8 @@ struct Known {
 constexpr Known kKnown[] = {
     {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
-    {"room", "world/warehouse_room", 2.2f},
+    {"room", "world/warehouse_room", 2.2f}, {"taskarrow", "world/task_arrow", 1.4f},
+    {"upgradearrow", "world/task_arrow", 1.4f},
 };
 
 double Stock(std::string_view key) {

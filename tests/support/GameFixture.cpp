@@ -53,4 +53,14 @@ std::vector<std::string> WorldFixture::StandInCalls() {
   return out;
 }
 
+std::vector<std::string> WorldFixture::StartupCalls() {
+  std::vector<std::string> out;
+  for (const auto& line : engine::Log::Lines()) {
+    for (const std::string prefix : {"stand-in: ", "startup: "}) {
+      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+    }
+  }
+  return out;
+}
+
 }  // namespace driftholm::testing

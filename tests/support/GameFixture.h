@@ -25,6 +25,8 @@ class WorldFixture : public ::testing::Test {
   void Frames(int n, double dt = 1.0 / 60.0);
   // The stand-in calls logged since the last Log::Clear, in order.
   static std::vector<std::string> StandInCalls();
+  // The same with the managers' start-up steps ("startup: ..."), in order.
+  static std::vector<std::string> StartupCalls();
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   std::unique_ptr<engine::Runtime> rt;

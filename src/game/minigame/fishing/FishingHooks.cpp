@@ -1,6 +1,5 @@
 #include "game/minigame/fishing/FishingHooks.h"
 
-#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/HudOutlets.h"
 #include "game/minigame/fishing/FishingGameManager.h"
@@ -9,7 +8,7 @@ namespace driftholm {
 
 void RegisterFishingHooks() {
   Startup::On(StartupPhase::LoadFishingData, "fishing", [](GameManager&) { FishingGameManager::Instance()->Init(); });
-  HudOutlets::Get().inFishingGame = [] { StandInCall("FishingGameManager.InFishingGame"); };
+  HudOutlets::Get().inFishingGame = [] { FishingGameManager::Instance()->InFishingGame(); };
 }
 
 }  // namespace driftholm
