@@ -15,6 +15,9 @@ namespace driftholm::testing {
 
 // Puts every piece of static game state back to its start.
 void ResetGameStatics();
+// Sets the star level as a level-up would leave it (saved, announced to whoever listens), without
+// its experience or rewards.
+void SetStarLevel(int level);
 
 class WorldFixture : public ::testing::Test {
  protected:

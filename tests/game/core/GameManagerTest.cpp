@@ -19,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/sdk/SDKManager.h"
+#include "game/progression/missions/StarLevelManager.h"
 #include "support/Analytics.h"
 #include "game/ui/UiServices.h"
 #include "support/GameFixture.h"
@@ -186,9 +187,8 @@ TEST_F(GameManagerTest, TheSceneLevelRowFollowsTheStarLevel) {
     int stars, row;
   };
   for (const Case& c : {Case{0, 0}, Case{7, 5}, Case{10, 10}, Case{99, 10}}) {
-    G::dc().GetItems("Star").Clean();
-    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(c.stars), "test");
-    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), c.stars);
+    driftholm::testing::SetStarLevel(c.stars);
+    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), std::min(c.stars, StarLevelManager::Instance()->GetMaxLevel()));
     ASSERT_NE(world.GetSceneLevelRelation(), nullptr);
     EXPECT_EQ(world.GetSceneLevelRelation()->sceneLevel, c.row) << c.stars;
   }
