@@ -66,6 +66,10 @@ void MissionManager::OnDestroy() { m_missionData.reset(); }
 
 void MissionManager::InitMissions(int worldId) {
   StartupTrace("MissionManager.InitMissions");
+  InitMissions(worldId, DataManager::GetInstance().ReadObject<MissionConfig>(missionDataPath));
+}
+
+void MissionManager::InitMissions(int worldId, MissionConfig config) {
   // The recruiting panel reports the current milestone with each refresh.
   actor_outlets::Bind().currentMilestoneMission = [] {
     int id = 0;
@@ -77,7 +81,7 @@ void MissionManager::InitMissions(int worldId) {
   curMissionList.clear();
   mission = nullptr;
   m_missionData.reset();
-  m_missionData = std::make_unique<MissionData>(DataManager::GetInstance().ReadObject<MissionConfig>(missionDataPath));
+  m_missionData = std::make_unique<MissionData>(std::move(config));
   m_missionData->Init(m_iWorldID);
   MissionUnlockUpdate(true);
   for (Mission* m : m_missionData->allMissions) {

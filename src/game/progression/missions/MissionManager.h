@@ -57,6 +57,8 @@ class MissionManager : public SingleInstance<MissionManager> {
   void OnDestroy() override;
 
   void InitMissions(int worldId);
+  // The same with the missions given rather than read (tests and tools).
+  void InitMissions(int worldId, MissionConfig config);
   // The progress entry point.
   void UpdateMission(ConditionType conditionType, const Currency& value, int id);
   void UpdateMission(ConditionType conditionType, int value, int id) { UpdateMission(conditionType, Currency(value), id); }

@@ -91,7 +91,8 @@ void SDKGAAnalytics::Update() {
 }
 
 void SDKGAAnalytics::OnDestroy() {
-  if (remoteToken_ != 0) platform::RemoteConfig::Current().OnRemoteConfigsUpdated.Remove(remoteToken_);
+  platform::RemoteConfig& remote = platform::RemoteConfig::Current();
+  if (remoteToken_ != 0 && remote_ == &remote) remote.OnRemoteConfigsUpdated.Remove(remoteToken_);
 }
 
 void SDKGAAnalytics::Init() {
@@ -100,7 +101,9 @@ void SDKGAAnalytics::Init() {
   Initialize();
   if (!isOpenAb) return;
   GAUpdateAB();
-  remoteToken_ = platform::RemoteConfig::Current().OnRemoteConfigsUpdated.Add([this] { GAUpdateAB(); }, this);
+  platform::RemoteConfig& remote = platform::RemoteConfig::Current();
+  remote_ = &remote;
+  remoteToken_ = remote.OnRemoteConfigsUpdated.Add([this] { GAUpdateAB(); }, this);
 }
 
 void SDKGAAnalytics::GAUpdateAB() {

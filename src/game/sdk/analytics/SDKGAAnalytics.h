@@ -63,6 +63,8 @@ class SDKGAAnalytics : public engine::Component {
   static void ResetStatics();
 
  private:
+  // The configuration subscribed to: a replaced one takes its handlers with it.
+  const void* remote_ = nullptr;
   engine::EventToken remoteToken_ = 0;
 };
 
