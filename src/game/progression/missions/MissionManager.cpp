@@ -128,8 +128,9 @@ void MissionManager::BuildVisibleList() {
     const int stored = engine::PlayerPrefs::GetInt(MissionSlotKey(m_iWorldID, static_cast<int>(p)), 0);
     auto it = std::find_if(curMissionList.begin(), curMissionList.end(), [stored](const Mission* m) { return m->id == stored; });
     if (it != curMissionList.end()) std::iter_swap(it, curMissionList.begin() + static_cast<std::ptrdiff_t>(p));
-    PlayerPrefsDictionary::SetInt(MissionSlotKey(m_iWorldID, static_cast<int>(p)), curMissionList[p]->id);
   }
+  // Written once the order stands: a later swap may still move an earlier slot's mission.
+  SaveSlots();
 }
 
 void MissionManager::SaveSlots() {
