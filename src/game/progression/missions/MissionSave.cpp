@@ -41,6 +41,7 @@ void MissionSaveData::Add(MissionSave entry) {
   index_[entry.missionID] = entries_.size();
   entries_.push_back(std::move(entry));
   fragments_.push_back({});
+  rebuild_ = true;
 }
 
 void MissionSaveData::SaveMission(int id, const Currency& progress, MissionState state) {
@@ -54,30 +55,48 @@ void MissionSaveData::SaveMission(int id, const Currency& progress, MissionState
   if (e.m_missionState == state && e.progressValue == progress) return;
   e.progressValue = progress;
   e.m_missionState = state;
-  fragments_[it->second].stale = true;
+  Fragment& f = fragments_[it->second];
+  if (!f.stale) {
+    f.stale = true;
+    staleEntries_.push_back(it->second);
+  }
   changed_ = true;
 }
 
-std::string MissionSaveData::Text() const {
-  std::size_t size = 20;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Fragment& f = fragments_[i];
-    if (f.stale) {
-      f.text.clear();
-      WriteEntry(f.text, entries_[i]);
+const std::string& MissionSaveData::Text() const {
+  if (rebuild_) {
+    text_.clear();
+    text_ += "{\"missionSaves\":[";
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (i) text_ += ',';
+      Fragment& f = fragments_[i];
+      f.at = text_.size();
+      WriteEntry(text_, entries_[i]);
+      f.size = text_.size() - f.at;
       f.stale = false;
     }
-    size += f.text.size() + 1;
+    text_ += "]}";
+    staleEntries_.clear();
+    rebuild_ = false;
+    return text_;
   }
-  std::string out;
-  out.reserve(size);
-  out += "{\"missionSaves\":[";
-  for (std::size_t i = 0; i < fragments_.size(); ++i) {
-    if (i) out += ',';
-    out += fragments_[i].text;
+  // Only the changed entries are written again, in their place; what follows a part that grew or
+  // shrank moves with it.
+  std::string& part = scratch_;
+  for (std::size_t i : staleEntries_) {
+    Fragment& f = fragments_[i];
+    part.clear();
+    WriteEntry(part, entries_[i]);
+    text_.replace(f.at, f.size, part);
+    if (part.size() != f.size) {
+      const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(part.size()) - static_cast<std::ptrdiff_t>(f.size);
+      for (std::size_t k = i + 1; k < fragments_.size(); ++k) fragments_[k].at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(fragments_[k].at) + delta);
+    }
+    f.size = part.size();
+    f.stale = false;
   }
-  out += "]}";
-  return out;
+  staleEntries_.clear();
+  return text_;
 }
 
 std::optional<MissionSaveData> ReadMissionRecord(std::string_view text) {

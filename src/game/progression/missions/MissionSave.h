@@ -39,17 +39,22 @@ class MissionSaveData {
   bool changed() const { return changed_; }
   void ClearChanged() { changed_ = false; }
 
-  // The record's text. Entries are kept as text and only changed ones are written again.
-  std::string Text() const;
+  // The record's text. Entries are kept as text and only changed ones are written again; the
+  // text is built in one buffer that keeps its storage.
+  const std::string& Text() const;
   void Add(MissionSave entry);
 
  private:
+  // Each entry's part of the text: where it lies, and whether it must be written again.
   struct Fragment {
-    std::string text;
+    std::size_t at = 0, size = 0;
     bool stale = true;
   };
   std::vector<MissionSave> entries_;
   mutable std::vector<Fragment> fragments_;
+  mutable std::vector<std::size_t> staleEntries_;
+  mutable std::string text_, scratch_;
+  mutable bool rebuild_ = true;
   std::unordered_map<int, std::size_t> index_;
   bool changed_ = false;
 };

@@ -27,31 +27,51 @@ AnalyticsLine::AnalyticsLine(std::string_view type) {
 }
 
 void AnalyticsLine::Key(std::string_view key) {
-  text_ += ',';
+  if (first_) {
+    first_ = false;
+  } else {
+    text_ += ',';
+  }
   Quote(key);
   text_ += ':';
 }
 
+AnalyticsLine& AnalyticsLine::Object(std::string_view key) {
+  Key(key);
+  text_ += '{';
+  first_ = true;
+  return *this;
+}
+
+AnalyticsLine& AnalyticsLine::EndObject() {
+  text_ += '}';
+  first_ = false;
+  return *this;
+}
+
 void AnalyticsLine::Quote(std::string_view text) {
   text_ += '"';
-  for (const char c : text) {
+  // Plain runs go in whole; only the few characters JSON must escape are written one by one.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    text_.append(text.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"': text_ += "\\\""; break;
       case '\\': text_ += "\\\\"; break;
       case '\n': text_ += "\\n"; break;
       case '\r': text_ += "\\r"; break;
       case '\t': text_ += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          text_ += "\\u00";
-          text_ += kHex[(c >> 4) & 0xF];
-          text_ += kHex[c & 0xF];
-        } else {
-          text_ += c;
-        }
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escaped[] = {'\\', 'u', '0', '0', kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
+        text_.append(escaped, sizeof escaped);
+      }
     }
   }
+  text_.append(text.data() + run, text.size() - run);
   text_ += '"';
 }
 

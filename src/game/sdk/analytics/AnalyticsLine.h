@@ -28,6 +28,9 @@ class AnalyticsLine {
   AnalyticsLine& Texts(std::string_view key, const std::vector<std::string>& values);
   // A nested object of properties, in the order given.
   AnalyticsLine& Properties(std::string_view key, const std::vector<std::pair<std::string, AnalyticsValue>>& props);
+  // A nested object whose members the next calls write, up to EndObject.
+  AnalyticsLine& Object(std::string_view key);
+  AnalyticsLine& EndObject();
 
   // Closes the object and hands it to the service's sink.
   void SendTo(platform::AnalyticsService service);
@@ -40,6 +43,7 @@ class AnalyticsLine {
   void Raw(const AnalyticsValue& value);
 
   std::string text_;
+  bool first_ = false;  // the next member opens an object
 };
 
 }  // namespace driftholm

@@ -153,14 +153,26 @@ void SDKLog::DeleteResourcesEvent(ResourcesType currency, float amount, const st
   DeleteResEvent(currency, amount, itemId);
 }
 
+namespace {
+// Every wallet change may send one: written straight into its line.
+void ResourceProperties(const char* event, ResourcesType resources, float amount, const std::string& channel) {
+  AnalyticsLine("track")
+      .Text("event", event)
+      .Object("properties")
+      .Text("resourceType", ToName(resources))
+      .Float("value", amount)
+      .Text("channel", channel)
+      .EndObject()
+      .SendTo(platform::AnalyticsService::ThinkingData);
+}
+}  // namespace
+
 void SDKLog::AddResEvent(ResourcesType resources, float amount, const std::string& channel) {
-  if (!SendsToProperties(resources)) return;
-  Track("gain_resource", {{"resourceType", std::string(ToName(resources))}, {"value", amount}, {"channel", channel}});
+  if (SendsToProperties(resources)) ResourceProperties("gain_resource", resources, amount, channel);
 }
 
 void SDKLog::DeleteResEvent(ResourcesType resources, float amount, const std::string& channel) {
-  if (!SendsToProperties(resources)) return;
-  Track("cost_resource", {{"resourceType", std::string(ToName(resources))}, {"value", amount}, {"channel", channel}});
+  if (SendsToProperties(resources)) ResourceProperties("cost_resource", resources, amount, channel);
 }
 
 // ---------------------------------------------------------------- the ad gate
