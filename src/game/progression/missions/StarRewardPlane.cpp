@@ -7,42 +7,21 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/progression/missions/StarLevelManager.h"
+#include "game/panels/PanelWidgets.h"
 #include "game/ui/FlyItem.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiBuild.h"
 
 namespace driftholm {
 
 namespace {
-engine::GameObject* Child(engine::Transform* parent, const char* name, engine::Vec2 pos, engine::Vec2 size) {
-  auto* o = engine::GameObject::Create(name, true);
-  o->transform()->SetParent(parent, false);
-  o->rectTransform()->SetSizeDelta(size);
-  o->rectTransform()->SetAnchoredPosition(pos);
-  return o;
-}
-
-engine::Text* Label(engine::Transform* parent, const char* name, engine::Vec2 pos, int size, engine::Vec2 box = {560, 50}) {
-  auto* t = Child(parent, name, pos, box)->AddComponent<engine::Text>();
-  t->fontSize = size;
-  t->alignment = engine::TextAnchor::MiddleCenter;
-  t->raycastTarget = false;
-  return t;
-}
-
-engine::Button* MakeButton(engine::Transform* parent, const char* name, engine::Vec2 pos, engine::Color color) {
-  engine::GameObject* o = Child(parent, name, pos, {240, 90});
-  auto* img = o->AddComponent<engine::Image>();
-  img->color = color;
-  auto* b = o->AddComponent<engine::Button>();
-  b->targetGraphic = img;
-  Label(o->transform(), "Text", {0, 0}, 30, {230, 80});
-  return b;
-}
+using widgets::AddButton;
+using widgets::AddText;
+using widgets::Rect;
 
 void SetButtonText(engine::Button* b, const std::string& text) {
-  if (!b) return;
-  if (auto* t = b->gameObject()->GetComponentInChildren<engine::Text>(true)) t->text = text;
+  if (engine::Text* t = b ? widgets::LabelOf(b) : nullptr) t->text = text;
 }
 
 constexpr float kRowHeight = 74;
@@ -81,6 +60,8 @@ void StarRewardPlane::ShowPanel(const PanelArgs& paramArray) {
   if (auto* p = Parent.get()) p->SetActive(true);
   SetTexts();
   ShowRows();
+  // The features a level opens head their own section, shown only when there are some.
+  if (auto* t = UnlockText.get()) t->gameObject()->SetActive(!fData.empty());
   // With the no-ads product the doubled claim is the only one, free and centred.
   const bool noAds = Links().isNoAds && Links().isNoAds();
   if (auto* b = RewardBtn.get()) b->gameObject()->SetActive(!noAds);
@@ -101,11 +82,11 @@ void StarRewardPlane::ShowRows() {
   const float top = (static_cast<float>(resData.size()) - 1) * kRowHeight / 2;
   for (std::size_t i = 0; i < resData.size(); ++i) {
     ResData& res = resData[i];
-    engine::GameObject* row = Child(content->transform(), "RewardItem", {0, top - static_cast<float>(i) * kRowHeight}, {420, 70});
+    engine::GameObject* row = Rect(content->transform(), "RewardItem", {0, top - static_cast<float>(i) * kRowHeight}, {420, 70});
     if (engine::GameObject* icon = ResourceTypeSprite::GetImage(row->transform(), res.eType, 60, 60)) {
       icon->rectTransform()->SetAnchoredPosition({-140, 0});
     }
-    Label(row->transform(), "txtNumber", {40, 0}, 34, {300, 60})->text = "+" + res.GetCurrency().GetValueText("");
+    AddText(row->transform(), "txtNumber", {40, 0}, {300, 60}, 34)->text = "+" + res.GetCurrency().GetValueText("");
   }
 }
 
@@ -143,30 +124,24 @@ void StarRewardPlane::HidePanel() {
 void StarRewardPlane::RegisterPrefab() {
   if (engine::PrefabRegistry::Exists(kName)) return;
   engine::PrefabRegistry::Register(kName, [](engine::Transform* parent) {
-    auto* root = engine::GameObject::Create(kName, true);
-    root->transform()->SetParent(parent, false);
-    auto* r = root->rectTransform();
-    r->SetAnchorMin({0, 0});
-    r->SetAnchorMax({1, 1});
-    r->SetSizeDelta({0, 0});
-    root->SetActive(false);
-    root->AddComponent<engine::Image>()->color = {0, 0, 0, 0.55f};
+    engine::GameObject* root = uibuild::PanelRoot(parent, kName, false);
+    uibuild::AddImage(root, "", {0, 0, 0, 0.55f}, true);
     auto* panel = root->AddComponent<StarRewardPlane>();
-    engine::GameObject* box = Child(root->transform(), "Parent", {0, 0}, {620, 640});
-    box->AddComponent<engine::Image>()->color = {0.1f, 0.18f, 0.36f, 1};
+    engine::GameObject* box = Rect(root->transform(), "Parent", {0, 0}, {620, 640});
+    widgets::AddImage(box, {0.1f, 0.18f, 0.36f, 1});
     panel->Parent = engine::Handle<engine::GameObject>(box);
-    panel->LevelText = Label(box->transform(), "LevelText", {0, 260}, 44);
-    panel->RewardsText = Label(box->transform(), "RewardsText", {0, 195}, 30);
-    panel->UnlockText = Label(box->transform(), "UnlockText", {0, -160}, 24);
-    panel->RewardContent = engine::Handle<engine::GameObject>(Child(box->transform(), "RewardContent", {0, 20}, {440, 280}));
-    panel->RewardBtn = MakeButton(box->transform(), "RewardBtn", {-140, -240}, {0.3f, 0.55f, 0.85f, 1});
-    panel->DoubleRewardBtn = MakeButton(box->transform(), "DoubleRewardBtn", {140, -240}, {0.3f, 0.75f, 0.35f, 1});
+    panel->LevelText = AddText(box->transform(), "LevelText", {0, 260}, {560, 50}, 44);
+    panel->RewardsText = AddText(box->transform(), "RewardsText", {0, 195}, {560, 50}, 30);
+    panel->UnlockText = AddText(box->transform(), "UnlockText", {0, -160}, {560, 50}, 24);
+    panel->RewardContent = engine::Handle<engine::GameObject>(Rect(box->transform(), "RewardContent", {0, 20}, {440, 280}));
+    panel->RewardBtn = AddButton(box->transform(), "RewardBtn", {-140, -240}, {240, 90}, {0.3f, 0.55f, 0.85f, 1}, 30);
+    panel->DoubleRewardBtn = AddButton(box->transform(), "DoubleRewardBtn", {140, -240}, {240, 90}, {0.3f, 0.75f, 0.35f, 1}, 30);
     engine::Transform* doubled = panel->DoubleRewardBtn->transform();
-    engine::GameObject* ad = Child(doubled, "adReward", {-95, 30}, {36, 36});
-    ad->AddComponent<engine::Image>()->sprite = "ad_video";
+    engine::GameObject* ad = Rect(doubled, "adReward", {-95, 30}, {36, 36});
+    widgets::AddImage(ad, engine::Color::white(), "ad_video");
     panel->adReward = engine::Handle<engine::GameObject>(ad);
-    engine::GameObject* free = Child(doubled, "freeReward", {-95, 30}, {36, 36});
-    free->AddComponent<engine::Image>()->color = {1, 0.85f, 0.2f, 1};
+    engine::GameObject* free = Rect(doubled, "freeReward", {-95, 30}, {36, 36});
+    widgets::AddImage(free, {1, 0.85f, 0.2f, 1});
     panel->freeReward = engine::Handle<engine::GameObject>(free);
     return root;
   });
