@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/StaticState.h"
 #include "game/actors/ActorOutlets.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
@@ -29,6 +30,9 @@ namespace driftholm {
 
 namespace {
 using S = MissionState;
+
+[[maybe_unused]] const bool kResetRegistered =
+    engine::StaticState::Register("MissionManager", [] { MissionManager::views = {}; });
 
 bool IsSumType(ConditionType t) {
   const int v = static_cast<int>(t);
@@ -373,7 +377,7 @@ bool MissionManager::ClaimMission(int missionId, int multiple) {
     curMissionList[at] = next;
   } else {
     curMissionList.erase(curMissionList.begin() + static_cast<std::ptrdiff_t>(at));
-    engine::PlayerPrefs::DeleteKey(MissionSlotKey(m_iWorldID, static_cast<int>(curMissionList.size())));
+    PlayerPrefsDictionary::RemoveInt(MissionSlotKey(m_iWorldID, static_cast<int>(curMissionList.size())));
   }
   SaveSlots();
   UpdateMission(ConditionType::MissionComplete, 1, kAnyTarget);
