@@ -6,9 +6,10 @@
 namespace driftholm {
 
 void FishingGameManager::Init() {
+  StartupTrace("FishingGameManager.Init");
+  // Read once, for the rest of the process.
   if (loaded_) return;
   loaded_ = true;
-  StartupTrace("FishingGameManager.Init");
   fishingData = DataManager::GetInstance().ReadObject<FishingData>(kDataPath);
 }
 
