@@ -475,7 +475,18 @@ std::vector<std::string> PrefStore::KeysKeptAside() const {
 
 void PrefStore::SetInt(std::string_view key, int value) { Set(key, value); }
 void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  // A text rewritten in place keeps its storage: records of some kilobytes are written often.
+  if (const auto it = values_.find(key); it != values_.end()) {
+    if (auto* text = std::get_if<std::string>(&it->second)) {
+      if (*text == value) return;
+      text->assign(value);
+      if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+      return;
+    }
+  }
+  Set(key, std::string(value));
+}
 
 void PrefStore::Set(std::string_view key, Value value) {
   const auto it = values_.find(key);

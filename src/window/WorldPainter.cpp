@@ -72,7 +72,8 @@ struct Known {
 constexpr Known kKnown[] = {
     {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
-    {"room", "world/warehouse_room", 2.2f},
+    {"room", "world/warehouse_room", 2.2f}, {"taskarrow", "world/task_arrow", 1.8f},
+    {"upgradearrow", "world/task_arrow", 1.8f},
 };
 
 double Stock(std::string_view key) {
@@ -300,6 +301,12 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
       p.width = known->units * ppu * std::max(0.2f, std::fabs(s.x));
       p.height = p.width * 0.75f;
       p.anchor = {0.5f, 0.8f};
+      if (std::string_view(known->sprite) == "world/task_arrow") {
+        // The task arrow stands on its point, bobbing just under the building's name.
+        p.height = p.width * 128.0f / 96.0f;
+        p.anchor = {0.5f, 1.0f};
+        p.at.screen.y -= ppu * (1.8f + 0.15f * std::sin(static_cast<float>(seconds_) * 3.0f));
+      }
       pieces_.push_back(std::move(p));
       return;
     }

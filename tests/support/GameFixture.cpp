@@ -1,9 +1,14 @@
 #include "support/GameFixture.h"
 
+#include <algorithm>
+
 #include "engine/StaticState.h"
 #include "game/core/CoreServices.h"
 #include "game/world/GameAssembly.h"
 #include "game/world/WorldScenes.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/missions/StarLevelManager.h"
 
 namespace driftholm::testing {
 
@@ -17,6 +22,19 @@ class AssembledGame : public ::testing::Environment {
 }  // namespace
 
 void ResetGameStatics() { engine::StaticState::ResetAll(); }
+
+void SetStarLevel(int level) {
+  PlayerPrefsDictionary::SetInt(StarLevelManager::kStarKey, level);
+  PlayerPrefsDictionary::SetInt(StarLevelManager::kStarRewardKey, level);
+  if (engine::Runtime::TryCurrent()) {
+    StarLevelManager* stars = StarLevelManager::Instance();
+    stars->curStarLevel = std::min(level, stars->GetMaxLevel());
+  }
+  if (!GameManager::IsNull()) {
+    GameManager::Instance()->UpdateAddResCallback(ResourcesType::Star);
+    GameManager::Instance()->UpdateResourceUI(ResourcesType::Star);
+  }
+}
 
 void WorldFixture::SetUp() {
   links_ = Links();
@@ -49,6 +67,16 @@ std::vector<std::string> WorldFixture::StandInCalls() {
   const std::string prefix = "stand-in: ";
   for (const auto& line : engine::Log::Lines()) {
     if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+  }
+  return out;
+}
+
+std::vector<std::string> WorldFixture::StartupCalls() {
+  std::vector<std::string> out;
+  for (const auto& line : engine::Log::Lines()) {
+    for (const std::string prefix : {"stand-in: ", "startup: "}) {
+      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+    }
   }
   return out;
 }

@@ -125,9 +125,10 @@ TEST(AppCommandLine, AQuietConsoleAndTheSummaryLast) {
   EXPECT_EQ(summary.front(), '{');
   EXPECT_NE(summary.find("\"wallSeconds\""), std::string::npos);
 
-  const GameRun chatty = Game("--seconds 1 --log-level debug");
+  // The world's start-up (some seconds in) leaves its debug lines.
+  const GameRun chatty = Game("--seconds 8 --log-level debug");
   EXPECT_EQ(chatty.code, 0);
-  EXPECT_NE(chatty.err.find("stand-in: "), std::string::npos);
+  EXPECT_NE(chatty.err.find("startup: "), std::string::npos);
   EXPECT_EQ(Game("--seconds 1 --log-level loud").code, 2);
 }
 

@@ -274,3 +274,48 @@ TEST_F(DatacheckTest, NotAFolder) {
   const DataCheckReport report = CheckDataFolder(dir_ / "nothing-here");
   EXPECT_TRUE(report.Mentions("is not a folder")) << Joined(report);
 }
+
+// What the missions, the shop and the fish rows rely on.
+TEST_F(DatacheckTest, TheMissionShopAndFishingRulesAreChecked) {
+  struct Case {
+    const char* file;
+    std::function<void(Json&)> change;
+    std::string problem;
+  };
+  constexpr const char* kMissions = "GameData/mission_data";
+  constexpr const char* kShop = "GameData/shop_data";
+  auto first = [](Json& j) -> Json& { return j["missionsGroup"][0]["missions"][0]; };
+  const std::vector<Case> cases = {
+      {kMissions, [&](Json& j) { first(j)["conditionType"] = "UpgradeWhatever"; }, "is no condition a feature reports"},
+      {kMissions, [&](Json& j) { first(j)["conditionValue"] = "five"; }, "does not start with a whole number"},
+      {kMissions, [&](Json& j) { first(j)["conditionValue"] = "5/Q"; }, "is not a label of the currency table"},
+      {kMissions, [&](Json& j) { first(j)["dataId"] = "999901"; }, "is no unit of the world"},
+      {kMissions,
+       [&](Json& j) {
+         first(j)["conditionType"] = "CaughtFish";
+         first(j)["dataId"] = "13";
+       },
+       "dataId must be empty"},
+      {kMissions, [&](Json& j) { first(j)["preMission"] = 4242; }, "is no other mission of the world"},
+      {kMissions, [&](Json& j) { first(j)["preStar"] = 99; }, "is no star level of the world"},
+      {kMissions, [&](Json& j) { first(j)["reward"]["type"] = "StarEXP"; }, "pays nothing"},
+      {kMissions, [&](Json& j) { j["missionsGroup"][0]["missions"][1]["id"] = first(j)["id"]; }, "is used twice"},
+      {kMissions, [](Json& j) { j["achieveMissionGroup"][0]["missions"][1]["conditionValue"] = "2"; }, "does not rise"},
+      {kMissions, [](Json& j) { j["achieveMissionGroup"] = Json::array(); }, "achieveMissionGroup has no list of world 1"},
+      {kMissions, [&](Json& j) { first(j)["desc"] = "task_no_such_text"; }, "task_no_such_text"},
+      {kShop, [](Json& j) { j["timeMachines"].erase(2); }, "three in all"},
+      {kShop, [](Json& j) { j["foodMachines"][0]["reward"]["type"] = "FoodMachine2"; }, "reward must be FoodMachine1"},
+      {kShop, [](Json& j) { j["tickets"].erase(1); }, "two ticket packs"},
+      {kShop, [](Json& j) { j["coins"][1]["productId"] = j["coins"][0]["productId"]; }, "is used twice"},
+      {kShop, [](Json& j) { j["shopUISorts"].push_back("Gadgets"); }, "is no product kind"},
+      {kShop, [](Json& j) { j["dailyDeal"][0]["reward"]["type"] = "Coin"; }, "drives the daily refresh"},
+      {"GameData/Fishing_data", [](Json& j) { j["fishDatas"][2]["id"] = 9; }, "fishDatas row 3 has id 9, not 3"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Edit(c.file, c.change);
+    const DataCheckReport report = CheckDataFolder(dir_);
+    EXPECT_TRUE(report.Mentions(c.problem)) << c.problem << "\n" << Joined(report);
+    std::filesystem::remove_all(dir_);
+  }
+}

@@ -254,6 +254,8 @@ void UpgradeManager::UpdateBuildingModel(int buildingId) {
   if (b->level > 0) {
     b->UpdateLevelValue();
     UpdateLimitStatus(LimitType::BuildLevel, buildingId);
+  } else {
+    b->UpdateLimited();
   }
   b->UpdateEnoughRes();
 }
@@ -261,7 +263,7 @@ void UpgradeManager::UpdateBuildingModel(int buildingId) {
 void UpgradeManager::UpdateStarLimit() {
   bool opened = false;
   for (auto& b : buildings_) {
-    if (b->level > 0 && b->UpdateLimited()) opened = true;
+    if (b->UpdateLimited()) opened = true;
   }
   UpdateLimitStatus(LimitType::GameLevel, 0);
   if (opened) UpdataUICallback.Invoke(false);
@@ -461,6 +463,9 @@ void UpgradeManager::UpgradeBuilding(int buildingId) {
 void UpgradeManager::MakeUnlockBuilding(int buildingId, CallBack<> completed) {
   BuildingModel* b = FindBuildingData(buildingId);
   if (!b || b->level >= 1 || b->isUnlocking || !b->buildingUnlockTimeData || !b->IsEnoughRes()) return;
+  // Its star level comes first.
+  b->UpdateLimited();
+  if (b->isLimited) return;
   if (!PayAll(b->buildingUnlockTimeData->unlockCost, kUnlockBuliding)) {
     engine::Log::Error("出大事，建筑升级流程存在基础逻辑bug");
     return;

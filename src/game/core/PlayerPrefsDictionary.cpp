@@ -140,7 +140,12 @@ void PlayerPrefsDictionary::SetString(std::string_view key, std::string_view val
   engine::PlayerPrefs::SetString(key, value);
   if (marks_) marks_->MarkString(key);
   auto& self = Instance();
-  self.str_str[std::string(key)] = std::string(value);
+  auto& mirrored = self.str_str[std::string(key)];
+  if (auto* text = mirrored.get_ptr<std::string*>()) {
+    text->assign(value);  // in place: a long text keeps its storage
+  } else {
+    mirrored = std::string(value);
+  }
   if (!delay) WriteMirror(kString, self.str_str);
   needSave = true;
 }

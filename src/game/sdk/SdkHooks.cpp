@@ -6,15 +6,19 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
-#include "game/ui/HudOutlets.h"
+#include "game/sdk/AdsManager.h"
+#include "game/sdk/SDKManager.h"
 #include "game/sdk/SdkServices.h"
+#include "game/sdk/analytics/AbTest.h"
+#include "game/sdk/analytics/SDKLog.h"
+#include "game/ui/HudOutlets.h"
 
 namespace driftholm {
 
 void RegisterSdkHooks() {
   RegisterSdkSavedKeys();
   Startup::On(StartupPhase::CreateSdk, "sdk", [](GameManager&) {
-    if (SDKManager::IsNull()) SDKManager::Instance();
+    if (SDKManager::IsNull()) SDKManager::Instance()->Init();
   });
   Startup::On(StartupPhase::LoadAdData, "sdk", [](GameManager&) { AdsData::Instance()->InitData(); });
 

@@ -19,6 +19,12 @@ engine::Routine StartingSurvivors(engine::Handle<NoviceGuidance> guide) {
 }
 }  // namespace
 
+bool NoviceGuidance::FinishGuideCompled() {
+  const std::string world = std::to_string(CurrentWorldId());
+  if (!PlayerPrefsDictionary::HasKey("noviceGuidanceIndex_" + world)) return true;
+  return PlayerPrefsDictionary::GetInt("noviceGuidance_" + world, 0) == 1;
+}
+
 void NoviceGuidance::Awake() {
   const std::string world = std::to_string(CurrentWorldId());
   noSavedGuide = !PlayerPrefsDictionary::HasKey("noviceGuidanceIndex_" + world);

@@ -25,6 +25,7 @@ void RegisterTutorialHooks() {
   auto& links = Links();
   links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
   links.isGuideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
+  links.isGuideFinishSaved = [] { return NoviceGuidance::FinishGuideCompled(); };
 }
 
 }  // namespace driftholm

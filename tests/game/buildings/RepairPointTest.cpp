@@ -14,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/ui/UIManager.h"
+#include "game/progression/missions/StarLevelManager.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::testing {
@@ -52,7 +53,7 @@ class RepairPointTest : public WorldFixture {
     p->showPoint = engine::Handle<engine::GameObject>(marker);
     return p;
   }
-  void Stars(int n) { gm->AddResource(ResourcesType::Star, Currency(n), "test"); }
+  void Stars(int n) { driftholm::testing::SetStarLevel(driftholm::StarLevelManager::CurrentStarLevel() + n); }
 
   GameManager* gm = nullptr;
 };

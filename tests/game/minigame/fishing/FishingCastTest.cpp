@@ -21,6 +21,12 @@ class FishingCastTest : public FishingWorld {
     FishingWorld::SetUp();
     Enter();
     outlets_ = GameOutlets::Get();
+    // Every progress report on its way to the missions is noted.
+    GameOutlets::Get().updateMission = [this, missions = outlets_.updateMission](ConditionType type,
+                                                                              const Currency& amount, int target) {
+      reports_.push_back({type, amount.ToString(), target});
+      if (missions) missions(type, amount, target);
+    };
   }
   void TearDown() override {
     GameOutlets::Get() = outlets_;
@@ -50,6 +56,12 @@ class FishingCastTest : public FishingWorld {
     return out;
   }
   GameOutlets outlets_;
+  struct Report {
+    ConditionType type;
+    std::string amount;
+    int targetId;
+  };
+  std::vector<Report> reports_;
 };
 
 }  // namespace
@@ -77,7 +89,7 @@ TEST_F(FishingCastTest, ACastDivesSlowsSinksTurnsAtItsFirstFishRisesAndIsReeledI
   EXPECT_FALSE(m->gameStart);
   EXPECT_EQ(m->curSpeed, 0);
   // The catch is reported to the missions.
-  const auto& reported = MissionManager::Instance()->progress;
+  const auto& reported = reports_;
   ASSERT_FALSE(reported.empty());
   EXPECT_EQ(reported.back().type, ConditionType::FishingCount);
   EXPECT_EQ(reported.back().amount, "1");
