@@ -93,9 +93,16 @@ class RaftCharPathManager : public SingleInstance<RaftCharPathManager> {
   UnitPostData* Post(int postId);
   const UnitPostData* Post(int postId) const;
   bool InCamp(const Character* character) const;
+  // Someone waits in the camp who could go to work now.
+  bool AnyAbleInCamp();
 
   // The sound fallback of a survivor no building can take: it waits in the camp.
   void SendToCamp(Character* character);
+  // A hungry or tired survivor that no kitchen or bed can take rests in the camp instead (`need`
+  // is Eat or Sleep): it gets its strength back there and works no more until it has.
+  void RestInCamp(Character* character, CharBehaviorType need);
+  // The kitchen (Eat) or the bedroom (Sleep) is there to take a survivor in that need.
+  bool CanServe(CharBehaviorType need);
   // A survivor's walk could not be planned; true when the router takes it back to the camp
   // (next frame), false when the caller should put it down where it was going.
   bool WalkFailed(Character* character);

@@ -335,7 +335,8 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
       });
       return true;
     }
-    if (CQueue* q = chosen->sleepCQueue.get()) {
+    // Put down in the line, unless its places are all taken: then it walks to the back of it.
+    if (CQueue* q = chosen->sleepCQueue.get(); q && !q->Full()) {
       q->EnqueueFlash(c->transform(), WalkWith(c));
       return true;
     }

@@ -2,6 +2,7 @@
 #include "game/buildings/camp/Camp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Random.h"
@@ -187,11 +188,46 @@ void Camp::CharacterIdleTime() {
     if (t < idleTime) continue;
     t = 0;
     if (!actor_outlets::IsFinishGuide()) continue;
+    if (c->restingFor != CharBehaviorType::None) {
+      Rest(c);
+      continue;
+    }
     c->SpendHungerAndStamina(StaminaSpendMeterType::Camp);
     if (c->IsAbnormalState()) {
       CharacterLevelCamp(c);
       RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 10);
     }
+  }
+}
+
+void Camp::Rest(Character* c) {
+  auto* router = RaftCharPathManager::Instance();
+  const CharBehaviorType need = c->restingFor;
+  // The kitchen or the bed it wanted is there now: it goes while it still needs it.
+  if (router->CanServe(need)) {
+    c->restingFor = CharBehaviorType::None;
+    if (c->IsAbnormalState()) {
+      CharacterLevelCamp(c);
+      router->Goto(c, c->GetAbnormalState(), 10);
+    }
+    return;
+  }
+  // Each idle step of rest gives back the camp's row, whatever the sign the world gives idling,
+  // on the meters that no building restores, until they are full again.
+  const bool noKitchen = !router->CanServe(CharBehaviorType::Eat);
+  const bool noBed = !router->CanServe(CharBehaviorType::Sleep);
+  float hunger = 0, stamina = 0;
+  c->GetHungerAndStamina(StaminaSpendMeterType::Camp, hunger, stamina);
+  hunger = noKitchen ? std::abs(hunger) : 0;
+  stamina = noBed ? std::abs(stamina) : 0;
+  c->SupplementHungerAndStamina(hunger, stamina);
+  const bool rested = (!noKitchen || c->hungerAStat.value >= c->hungerAStat.maxValue) &&
+                      (!noBed || c->staminaAStat.value >= c->staminaAStat.maxValue);
+  // A world whose camp row gives nothing back would keep it resting for good.
+  if (rested || (hunger == 0 && stamina == 0)) c->restingFor = CharBehaviorType::None;
+  if (c->restingFor == CharBehaviorType::None && c->IsAbnormalState()) {
+    CharacterLevelCamp(c);
+    router->Goto(c, c->GetAbnormalState(), 10);
   }
 }
 

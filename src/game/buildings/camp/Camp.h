@@ -5,7 +5,10 @@
 // to eat or sleep. The camp's units set how many survivors the world may hold.
 //
 // Mended: a stool is freed as soon as its survivor leaves the camp or is gone, so a survivor who
-// went to eat, sleep or sea never keeps a stool from the next arrivals.
+// went to eat, sleep or sea never keeps a stool from the next arrivals. A survivor that no kitchen
+// or bed can take rests here instead: each idle step gives back what idling costs, until that
+// meter is full or the kitchen or bed is there, so a colony without them slows down but never
+// stops.
 #include <map>
 #include <vector>
 
@@ -62,6 +65,8 @@ class Camp : public BuildSceneBase, public CampSeam, public CharacterHolder {
 
   // The once-a-second idle step.
   void CharacterIdleTime();
+  // One idle step of a survivor resting for want of a kitchen or a bed.
+  void Rest(Character* character);
   void NoviceGuidanceCharacterRandomPos();
   float CalculateTotal() const;
   bool IsFull() const;

@@ -136,7 +136,7 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   // What the front of the porters' line does: `canLoad` when a cart is free with fish in store
   // and no slot is busy.
   static PorterCall DispatchDecision(bool kitchenUnlocked, bool canLoad, bool canPorterFish, const Currency& storage,
-                                     const Currency& food, int fridgeFishCount);
+                                     const Currency& food, int fridgeFishCount, bool fridgeFull = false);
 
   void GuidanceFishSpeedUp();
   float GetFishTimeBonus(const Character* character) const;
