@@ -5,6 +5,7 @@
 // Each case is its own test, so they run side by side. A sanitizer build runs ten game minutes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -59,7 +60,8 @@ class LivenessTable : public ::testing::TestWithParam<Case> {};
 TEST_P(LivenessTable, TheColonyKeepsProducing) {
   const Case& c = GetParam();
   driftholm::testing::ResetGameStatics();
-  const double dt = 1.0 / 30.0;
+  // Frames of 1/15 s: a slow phone's rate, and half the cost of the table.
+  const double dt = 1.0 / 15.0;
   {
     GameHost host(GameOptions{});
     SeedColony(World1State(c.state), c.survivors);
@@ -67,7 +69,7 @@ TEST_P(LivenessTable, TheColonyKeepsProducing) {
     FillRooms(c.fill);
     LivenessWatch watch;
     const int seconds = static_cast<int>(RunSeconds());
-    const int frames = static_cast<int>(1 / dt);
+    const int frames = static_cast<int>(std::lround(1 / dt));
     double cameAtHour = Came(host.Summary());
     for (int s = 1; s <= seconds; ++s) {
       for (int f = 0; f < frames; ++f) host.Step(dt);

@@ -2,7 +2,6 @@
 #include "game/buildings/camp/Camp.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/Random.h"
@@ -212,19 +211,16 @@ void Camp::Rest(Character* c) {
     }
     return;
   }
-  // Each idle step of rest gives back the camp's row, whatever the sign the world gives idling,
-  // on the meters that no building restores, until they are full again.
+  // Each idle step of rest gives back a share of the meters that no building restores, so that
+  // kRestSteps steps bring an empty meter back to full.
   const bool noKitchen = !router->CanServe(CharBehaviorType::Eat);
   const bool noBed = !router->CanServe(CharBehaviorType::Sleep);
-  float hunger = 0, stamina = 0;
-  c->GetHungerAndStamina(StaminaSpendMeterType::Camp, hunger, stamina);
-  hunger = noKitchen ? std::abs(hunger) : 0;
-  stamina = noBed ? std::abs(stamina) : 0;
+  const float hunger = noKitchen ? c->hungerAStat.maxValue / kRestSteps : 0;
+  const float stamina = noBed ? c->staminaAStat.maxValue / kRestSteps : 0;
   c->SupplementHungerAndStamina(hunger, stamina);
   const bool rested = (!noKitchen || c->hungerAStat.value >= c->hungerAStat.maxValue) &&
                       (!noBed || c->staminaAStat.value >= c->staminaAStat.maxValue);
-  // A world whose camp row gives nothing back would keep it resting for good.
-  if (rested || (hunger == 0 && stamina == 0)) c->restingFor = CharBehaviorType::None;
+  if (rested) c->restingFor = CharBehaviorType::None;
   if (c->restingFor == CharBehaviorType::None && c->IsAbnormalState()) {
     CharacterLevelCamp(c);
     router->Goto(c, c->GetAbnormalState(), 10);

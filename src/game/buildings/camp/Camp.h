@@ -34,6 +34,8 @@ class Camp : public BuildSceneBase, public CampSeam, public CharacterHolder {
   static constexpr int kFurnitureUnits[6] = {100201, 100301, 100401, 100501, 100601, 100701};
   // The areas of the tutorial's placement, in the order the collected survivors take them.
   static constexpr int kGuideAreas[4] = {0, 6, 4, 9};
+  // Idle steps a survivor rests, for want of a kitchen or a bed, from an empty meter to a full one.
+  static constexpr float kRestSteps = 18;
 
   Camp() : BuildSceneBase(10) {}
   Camp(const Camp& o) : BuildSceneBase(o), areas(o.areas) {}

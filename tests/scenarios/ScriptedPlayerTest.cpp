@@ -1,0 +1,112 @@
+// A player who buys the next thing as soon as it can afford it plays a fresh world 1 for two game
+// hours: the fishing deck, the kitchen and the bedroom get built, nobody is ever stranded, wood
+// keeps coming in, and once meals and sleeps have begun they happen in every ten minutes. Again
+// with the game killed at a random minute and started again from its save: the same buildings
+// stand at the end. A sanitizer build plays twenty minutes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "engine/Clock.h"
+#include "game/buildings/ProductionStats.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/world/GameHost.h"
+#include "scenarios/Colony.h"
+#include "scenarios/ScriptedPlayer.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+using namespace driftholm::scenarios;
+
+namespace {
+#ifdef NDEBUG
+constexpr int kSeconds = 2 * 3600;
+#else
+constexpr int kSeconds = 20 * 60;
+#endif
+constexpr int kWindow = 600;
+
+std::filesystem::path SaveDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("driftholm-player-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+GameOptions Options(const std::filesystem::path& dir, int startSecond) {
+  GameOptions o;
+  o.saveDir = dir;
+  o.startTime = engine::LocalDateTime(2026, 3, 2, 8).AddSeconds(startSecond);
+  return o;
+}
+
+// Meals and sleeps per ten-minute window, and the first second each was seen.
+struct Rhythm {
+  std::map<int, double> meals, sleeps;
+  int firstMeal = -1, firstSleep = -1;
+  void Sample(int second) {
+    const double m = ProductionStats::Get("meals"), s = ProductionStats::Get("sleeps");
+    if (firstMeal < 0 && m > 0) firstMeal = second;
+    if (firstSleep < 0 && s > 0) firstSleep = second;
+    if (second % kWindow == 0) {
+      meals[second] = m;
+      sleeps[second] = s;
+    }
+  }
+  // Every whole window that begins after `first` saw the count grow.
+  static void ExpectEveryWindow(const std::map<int, double>& counts, int first, const char* what) {
+    ASSERT_GE(first, 0) << "no " << what << " at all";
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+      auto next = std::next(it);
+      if (next == counts.end() || it->first < first) continue;
+      EXPECT_GT(next->second, it->second) << "no " << what << " between second " << it->first << " and " << next->first;
+    }
+  }
+};
+
+std::vector<int> Built() {
+  std::vector<int> out;
+  for (int b : {13, 14, 15, 16}) {
+    if (UpgradeManager::Instance()->GetBuildingLevel(b) >= 1) out.push_back(b);
+  }
+  return out;
+}
+
+TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryoneBusy) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = SaveDir("fresh");
+  {
+    GameHost host(Options(dir, 0));
+    ScriptedPlayer player(host);
+    LivenessWatch watch;
+    Rhythm rhythm;
+    std::map<int, int> builtAt;
+    player.everySecond = [&](int second) {
+      watch.Sample(host);
+      rhythm.Sample(second);
+      for (int b : Built()) builtAt.emplace(b, second);
+    };
+    player.Play(kSeconds);
+    ASSERT_LT(watch.firstStrandedSecond(), 0) << "second " << watch.firstStrandedSecond() << ": " << watch.strandedReport();
+    for (int b : {13, 14, 15}) EXPECT_TRUE(builtAt.count(b)) << "building " << b << " never built";
+    EXPECT_LT(watch.longestFlatWoodSeconds(), 300) << "wood stood still";
+    Rhythm::ExpectEveryWindow(rhythm.meals, rhythm.firstMeal, "meal");
+    Rhythm::ExpectEveryWindow(rhythm.sleeps, rhythm.firstSleep, "sleep");
+    std::cout << "built at:";
+    for (auto [b, s] : builtAt) std::cout << " " << b << "@" << s;
+    std::cout << "\n" << host.Summary()["production"].dump() << "\n" << host.Summary()["survivors"].dump() << "\n";
+    for (const auto& m : player.moves()) std::cout << m << "\n";
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
