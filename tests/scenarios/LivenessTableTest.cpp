@@ -1,16 +1,16 @@
 // World 1's real data in every kind of state a player reaches (which buildings stand, how many
 // survivors, how full the warehouse is), left to run for two game hours
 // (DRIFTHOLM_LIVENESS_HOURS sets another length, as bench/liveness_table.sh does): nobody is ever
-// stranded, the loop never stands still for five minutes, and each hour something comes in.
+// stranded, the loop never stands still for five minutes, each hour wood, metal or food comes in
+// unless every room is full, and no room or pile holds more than it can.
 // Each case is its own test, so they run side by side. A sanitizer build runs ten game minutes.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 
-#include "game/actors/Character.h"
-#include "game/actors/CharacterManager.h"
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 #include "support/GameFixture.h"
@@ -35,6 +35,9 @@ struct Case {
   int survivors;
   Fill fill;
 };
+
+// CTest lists each case by its name rather than its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.state << " with " << c.survivors << ", " << FillName(c.fill); }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   return info.param.state + "_" + std::to_string(info.param.survivors) + "_" + FillName(info.param.fill);
@@ -74,15 +77,6 @@ TEST_P(LivenessTable, TheColonyKeepsProducing) {
     for (int s = 1; s <= seconds; ++s) {
       for (int f = 0; f < frames; ++f) host.Step(dt);
       watch.Sample(host);
-      if (std::getenv("TRACE") && s % 60 == 0) {
-        std::string line = std::to_string(s) + ":";
-        for (Character* ch : CharacterManager::Instance()->Survivors()) {
-          line += " [" + std::to_string(ch->id) + " " + std::string(EnumName(ch->behaviorType)) + " p" + std::to_string(ch->postId) +
-                  " b" + std::to_string(ch->buildId) + " h" + std::to_string(int(ch->hungerAStat.value)) + " s" +
-                  std::to_string(int(ch->staminaAStat.value)) + (ch->restingFor != CharBehaviorType::None ? " R" : "") + "]";
-        }
-        std::cout << line << "\n";
-      }
       ASSERT_LT(watch.firstStrandedSecond(), 0) << "second " << s << ": " << watch.strandedReport();
       if (s % 3600 != 0) continue;
       const double came = Came(watch.last());
@@ -94,12 +88,14 @@ TEST_P(LivenessTable, TheColonyKeepsProducing) {
     EXPECT_LT(summary["production"]["stalledSeconds"].get<double>(), 300) << summary["production"].dump() << "\n"
                                                                           << summary["survivors"].dump() << "\n"
                                                                           << summary["storage"].dump();
-    // No room or pile holds more than it can.
+    // No room holds more than it can, and no pile more than the rooms of its kind.
+    std::map<std::string, double> capacity;
     for (const auto& room : summary["storage"]["rooms"]) {
       EXPECT_LE(Number(room["stored"]), Number(room["capacity"])) << room.dump();
+      capacity[room["type"].get<std::string>()] += Number(room["capacity"]);
     }
-    std::cout << CaseName({c, 0}) << " " << summary["production"].dump() << " " << summary["survivors"].dump() << " "
-              << summary["storage"].dump() << "\n";
+    EXPECT_LE(Number(summary["storage"]["woodPile"]), capacity["Wood"]);
+    EXPECT_LE(Number(summary["storage"]["metalPile"]), capacity["Metal"]);
     host.Quit();
   }
   driftholm::testing::ResetGameStatics();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "game/actors/SurvivorManager.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/world/GameHost.h"
@@ -71,6 +72,10 @@ struct Rhythm {
   }
 };
 
+// The buildings of world 1 a player who buys as soon as it can has built by the end: the first
+// three in two hours, the fishing deck in the twenty minutes of a sanitizer build.
+const std::vector<int> kBuiltByTheEnd = kSeconds >= 2 * 3600 ? std::vector<int>{13, 14, 15} : std::vector<int>{13};
+
 std::vector<int> Built() {
   std::vector<int> out;
   for (int b : {13, 14, 15, 16}) {
@@ -95,14 +100,67 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
     };
     player.Play(kSeconds);
     ASSERT_LT(watch.firstStrandedSecond(), 0) << "second " << watch.firstStrandedSecond() << ": " << watch.strandedReport();
-    for (int b : {13, 14, 15}) EXPECT_TRUE(builtAt.count(b)) << "building " << b << " never built";
+    EXPECT_EQ(Built(), kBuiltByTheEnd);
     EXPECT_LT(watch.longestFlatWoodSeconds(), 300) << "wood stood still";
     Rhythm::ExpectEveryWindow(rhythm.meals, rhythm.firstMeal, "meal");
     Rhythm::ExpectEveryWindow(rhythm.sleeps, rhythm.firstSleep, "sleep");
-    std::cout << "built at:";
-    for (auto [b, s] : builtAt) std::cout << " " << b << "@" << s;
-    std::cout << "\n" << host.Summary()["production"].dump() << "\n" << host.Summary()["survivors"].dump() << "\n";
-    for (const auto& m : player.moves()) std::cout << m << "\n";
+    for (auto [b, s] : builtAt) RecordProperty("built" + std::to_string(b), s);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildings) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = SaveDir("killed");
+  std::random_device seed;
+  int minute = std::uniform_int_distribution<int>(1, kSeconds / 60 - 1)(seed);
+  if (const char* m = std::getenv("DRIFTHOLM_KILL_MINUTE"); m && std::atoi(m) > 0) minute = std::atoi(m);
+  RecordProperty("killMinute", minute);
+  SCOPED_TRACE("killed at minute " + std::to_string(minute) + " (DRIFTHOLM_KILL_MINUTE repeats it)");
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    {
+      GameHost host(Options(dir, 0));
+      ScriptedPlayer player(host);
+      player.everySecond = [&](int second) {
+        if (second != minute * 60) return;
+        // Told where it is and what stands, the parent kills it while it plays on.
+        const int report[3] = {second, static_cast<int>(Built().size()),
+                               static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size())};
+        (void)!write(fds[1], report, sizeof report);
+      };
+      player.Play(kSeconds);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  int report[3] = {0, 0, 0};
+  const bool told = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
+  const int reached = report[0];
+  close(fds[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(told) << "the first run ended before minute " << minute << ", status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status));
+  {
+    // Started again a minute later, as a player would come back to it.
+    GameHost host(Options(dir, reached + 60));
+    ASSERT_TRUE(WaitForPlacement(host, 1.0 / 30.0));
+    EXPECT_GE(static_cast<int>(Built().size()), report[1]) << "the save holds what was built before the kill";
+    EXPECT_GE(static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size()), report[2]) << "and who was recruited";
+    ScriptedPlayer player(host);
+    LivenessWatch watch;
+    player.everySecond = [&](int) { watch.Sample(host); };
+    player.Play(kSeconds - reached);
+    ASSERT_LT(watch.firstStrandedSecond(), 0) << watch.strandedReport();
+    EXPECT_EQ(Built(), kBuiltByTheEnd);
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();

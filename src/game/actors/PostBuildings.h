@@ -72,6 +72,8 @@ class KitchenSeam {
   virtual bool IsFridgeFull() const = 0;
   // The fridge holds a plate's worth of Food.
   virtual bool CanFeed() const = 0;
+  // The Food the fridge can still take.
+  virtual Currency FridgeRoom() const = 0;
 };
 
 // A building that keeps characters in its queues, on its seats or walking to them answers whether

@@ -55,6 +55,7 @@ class FakeBuilding : public BuildSceneBase, public CampSeam, public CatchMateria
   bool HasEatersWaiting() const override { return eatersWaiting; }
   bool IsFridgeFull() const override { return fridgeFull; }
   bool CanFeed() const override { return canFeed; }
+  Currency FridgeRoom() const override { return Currency(fridgeFull ? 0 : 100); }
   Currency GetCatchFishCount() override { return Currency(fishCount); }
   void SetAquacultureTaking(bool t) override { taking = t; }
   bool HoldsCharacter(const Character* c) const override {

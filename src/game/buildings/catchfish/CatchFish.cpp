@@ -997,6 +997,10 @@ void CatchFish::StartTrip(int k, Character* c) {
   auto& store = catchFishResSeat;
   const int carry = store.onceTakeSize[k];
   Currency load = store.baseStorageCount_Fish >= Currency(carry) ? Currency(carry) : store.baseStorageCount_Fish;
+  // No more than the fridge can take: a bigger cart would only wait at it, then overfill it.
+  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14))) {
+    if (const Currency room = kitchen->FridgeRoom(); room < load) load = room;
+  }
   store.baseStorageCount_Fish.Use(load);
   if (store.baseStorageCount_Fish < Currency(0)) store.baseStorageCount_Fish = Currency(0);
   c->AddTakeResources(ResourcesType::Food, load);

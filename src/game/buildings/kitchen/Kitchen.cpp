@@ -239,6 +239,12 @@ bool Kitchen::HasEatersWaiting() const {
   });
 }
 
+Currency Kitchen::FridgeRoom() const {
+  const Currency cap(FishWarehouse ? FishWarehouse->value : 0.0f);
+  const Currency& food = G::dc().GetItems(G::FOOD);
+  return food >= cap ? Currency() : Currency::GetDistanceValue(cap, food);
+}
+
 bool Kitchen::CanFeed() const { return IsNoUseFish || G::dc().GetItems(G::FOOD) >= Currency(KitchenUseFood()); }
 
 void Kitchen::WatchWaits() {

@@ -84,6 +84,7 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   bool HasEatersWaiting() const override;
   bool IsFridgeFull() const override { return WarehouseIsMax(); }
   bool CanFeed() const override;
+  Currency FridgeRoom() const override;
 
   int GetCharacterWaitEatNumber() const;
   int GetWorkNumber() const;
