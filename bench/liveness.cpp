@@ -3,8 +3,6 @@
 // fifty survivors at work (target: 20 us or less), timed alone between the seconds of play.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/StaticState.h"
@@ -14,23 +12,13 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Colony.h"
 #include "scenarios/ScriptedPlayer.h"
 
 using namespace driftholm;
 
 namespace {
 constexpr double kFrame = 1.0 / 60;
-
-std::string Roster(int count) {
-  const int kinds[] = {1, 2, 4, 5, 10, 11, 13, 14, 15, 16};
-  std::string ids;
-  for (int i = 0; i < count; ++i) {
-    if (i) ids += ",";
-    ids += R"({"survivorId":)" + std::to_string(kinds[i % 10]) + R"(,"uniqueId":)" + std::to_string(100 + i) + "}";
-  }
-  return R"({"curSurvivors":[],"worldSurvivors":[{"worldId":1,"survivorIds":[)" + ids +
-         R"(]}],"curSurvivorValues":[]})";
-}
 }  // namespace
 
 static void BM_ScriptedPlayerTwoGameHours(benchmark::State& state) {
@@ -53,7 +41,7 @@ static void BM_RouterSecondTickWith50Survivors(benchmark::State& state) {
   engine::StaticState::ResetAll();
   engine::Clock::SetNow(engine::LocalDateTime(2024, 6, 3, 18, 0, 0));
   GameHost host(GameOptions{});
-  PlayerPrefsDictionary::SetString(SurvivorSaveData::SAVE_KEY, Roster(50));
+  PlayerPrefsDictionary::SetString(SurvivorSaveData::SAVE_KEY, scenarios::Roster(50));
   for (int building : {13, 14, 15}) {
     PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
   }
