@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -150,8 +151,9 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
   ASSERT_TRUE(told) << "the first run ended before minute " << minute << ", status " << status;
   ASSERT_TRUE(WIFSIGNALED(status));
   {
-    // Started again a minute later, as a player would come back to it.
-    GameHost host(Options(dir, reached + 60));
+    // Started again ten minutes later, as a player would come back to it: past the time away
+    // that brings the welcome back.
+    GameHost host(Options(dir, reached + 600));
     ASSERT_TRUE(WaitForPlacement(host, 1.0 / 30.0));
     EXPECT_GE(static_cast<int>(Built().size()), report[1]) << "the save holds what was built before the kill";
     EXPECT_GE(static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size()), report[2]) << "and who was recruited";
@@ -161,6 +163,10 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
     player.Play(kSeconds - reached);
     ASSERT_LT(watch.firstStrandedSecond(), 0) << watch.strandedReport();
     EXPECT_EQ(Built(), kBuiltByTheEnd);
+    const auto& moves = player.moves();
+    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const std::string& m) {
+      return m.find("took OfflinePanel") != std::string::npos;
+    })) << "the welcome back was taken";
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();

@@ -483,6 +483,21 @@ TEST_F(FoodLoop, AWakingSleeperIsStillTheBedroomsWhileTheNextInLineTakesItsBed) 
   EXPECT_FALSE(bedroom->HoldsCharacter(sleeper));
 }
 
+TEST_F(FoodLoop, ASleeperWalkingToALineThatGoesWithTheOldModelTakesABedOfTheNewOne) {
+  someone->behaviorType = CharBehaviorType::Sleep;
+  someone->postId = RaftCharPathManager::kSleepPlace;
+  someone->transform()->SetPosition(BuildManager::Instance()->GetBuild(10)->transform()->position());
+  ASSERT_TRUE(bedroom->Into(someone, CharBehaviorType::Sleep, WorkType::None));
+  ASSERT_TRUE(someone->IsWalking());
+  // The bedroom reaches its next level while the survivor is still on its way.
+  UpgradeManager::Instance()->MakeCompletedBuilding(15);
+  for (int i = 0; i < 60 * 30 && someone->IsWalking(); ++i) Frames(1);
+  Frames(30);
+  EXPECT_EQ(bedroom->level, 2);
+  EXPECT_TRUE(bedroom->HoldsCharacter(someone)) << "in a line or a bed of the new model";
+  EXPECT_FALSE(RaftCharPathManager::Instance()->IsStranded(someone));
+}
+
 // The kitchen with nobody at its stoves and nobody waiting in its line: what each wait turns into.
 class KitchenWaits : public FoodLoop {
  protected:

@@ -80,6 +80,8 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   // one with the shortest line (the earlier on a tie); -1 with none unlocked. `vacancy` tells
   // which of the two it was.
   static int ChooseBed(const std::vector<BedView>& beds, bool& vacancy);
+  // A sleeper has walked to the back of `line`: it joins it.
+  void ArriveAtLine(Character* character, CQueue* line);
 
   void RefreshBridge();
   // Every sleeper wakes in the next frame (the sleep-speed ad).
