@@ -9,6 +9,11 @@
 // eat or sleep instead of holding no post; a building that refuses a survivor (a kitchen or bed
 // still locked, a post gone) sends it back to the camp to wait; the kitchen is chosen for a cook
 // only when it can take one; a survivor whose walk cannot be planned is brought back to the camp.
+// And so that the colony never stalls: a post is open only while it has work (material porters
+// while a pile holds what its rooms can take, cooks while someone waits to eat, fishers and fish
+// porters while a kitchen has room in its fridge); a hungry or tired survivor that no kitchen or
+// bed can take rests in the camp until it is fit; partners trade posts while nobody able to work
+// waits in the camp.
 #include <map>
 #include <string>
 #include <utility>

@@ -3,6 +3,9 @@
 // their seats; every catch goes into the fish storage. The breeding pool grows a batch that
 // tapped-in survivors scoop into the storage. Porters load fish at their slot, pull a cart along
 // the building's and the raft's paths to the kitchen and bring the empty cart back.
+//
+// Mended so that no porter waits for good: without a kitchen, or with its fridge full, the front
+// of the porters' line goes where work is, and a cart is loaded with no more than the fridge takes.
 #include <map>
 #include <memory>
 #include <vector>
