@@ -20,6 +20,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 #include "scenarios/ScriptedPlayer.h"
@@ -151,9 +152,9 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
   ASSERT_TRUE(told) << "the first run ended before minute " << minute << ", status " << status;
   ASSERT_TRUE(WIFSIGNALED(status));
   {
-    // Started again ten minutes later, as a player would come back to it: past the time away
-    // that brings the welcome back.
-    GameHost host(Options(dir, reached + 600));
+    // Started again a minute later, as a player would after a crash: too short a time away to
+    // bring a welcome-back payout that a run without the kill never had.
+    GameHost host(Options(dir, reached + 60));
     ASSERT_TRUE(WaitForPlacement(host, 1.0 / 30.0));
     EXPECT_GE(static_cast<int>(Built().size()), report[1]) << "the save holds what was built before the kill";
     EXPECT_GE(static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size()), report[2]) << "and who was recruited";
@@ -163,10 +164,30 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
     player.Play(kSeconds - reached);
     ASSERT_LT(watch.firstStrandedSecond(), 0) << watch.strandedReport();
     EXPECT_EQ(Built(), kBuiltByTheEnd);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptedPlayer, BackAfterTenMinutesItTakesTheWelcomeBack) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = SaveDir("welcome");
+  {
+    GameHost host(Options(dir, 0));
+    ScriptedPlayer(host).Play(120);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  {
+    GameHost host(Options(dir, 120 + 600));
+    ScriptedPlayer player(host);
+    player.Play(30);
     const auto& moves = player.moves();
-    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](const std::string& m) {
-      return m.find("took OfflinePanel") != std::string::npos;
-    })) << "the welcome back was taken";
+    EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                            [](const std::string& m) { return m.find("took OfflinePanel") != std::string::npos; }))
+        << "the welcome back was not taken";
+    EXPECT_FALSE(UIManager::Instance()->IsShowPanel("OfflinePanel"));
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();
