@@ -100,7 +100,8 @@ void FillRooms(Fill fill) {
   const ResourcesType type = fill == Fill::WoodFull ? ResourcesType::Wood : ResourcesType::Metal;
   Currency room;
   for (const auto& r : w->resourceCanvasGroup) {
-    if (r->resourcesType == type && !r->isFull()) room.Add(Currency::GetDistanceValue(r->baseStorageSize, r->baseStorageCount));
+    if (r->resourcesType != type || r->isFull()) continue;
+    room.Add(Currency::GetDistanceValue(r->baseStorageSize, r->baseStorageCount));
   }
   if (room > Currency(0)) GameManager::Instance()->AddResource(type, room, "test");
 }

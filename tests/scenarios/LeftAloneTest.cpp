@@ -40,13 +40,15 @@ TEST(LeftAlone, AFreshWorldHooksWoodEveryGameHour) {
       if (s % checkEvery != 0) continue;
       const auto summary = host.Summary();
       const double catches = summary["production"]["woodCatches"].get<double>();
-      EXPECT_GT(catches, catchesAtHour) << "no wood hooked in game hour " << s / 3600 << ": " << summary["production"].dump()
-                                        << " " << summary["survivors"].dump();
+      EXPECT_GT(catches, catchesAtHour) << "no wood hooked in game hour " << s / 3600 << ": "
+                                        << summary["production"].dump() << " " << summary["survivors"].dump();
       catchesAtHour = catches;
+      double woodRooms = 0;
       for (const auto& room : summary["storage"]["rooms"]) {
         EXPECT_LE(Number(room["stored"]), Number(room["capacity"])) << room.dump();
-        EXPECT_LE(Number(summary["storage"]["woodPile"]), Number(room["capacity"])) << "the pile holds no more than the room";
+        if (room["type"] == "Wood") woodRooms += Number(room["capacity"]);
       }
+      EXPECT_LE(Number(summary["storage"]["woodPile"]), woodRooms) << "the pile holds no more than the rooms";
     }
     host.Quit();
   }

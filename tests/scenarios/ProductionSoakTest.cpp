@@ -69,8 +69,8 @@ void ScriptedPurchases() {
 // it rests in the camp until the fridge has food for it.
 bool OnItsWay(const Character* c) {
   return c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep ||
-         c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace || c->IsWalking() ||
-         c->restingFor != CharBehaviorType::None;
+         c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace ||
+         c->IsWalking() || c->restingFor != CharBehaviorType::None;
 }
 }  // namespace
 

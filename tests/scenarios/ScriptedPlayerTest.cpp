@@ -101,7 +101,8 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
       for (int b : Built()) builtAt.emplace(b, second);
     };
     player.Play(kSeconds);
-    ASSERT_LT(watch.firstStrandedSecond(), 0) << "second " << watch.firstStrandedSecond() << ": " << watch.strandedReport();
+    ASSERT_LT(watch.firstStrandedSecond(), 0)
+        << "second " << watch.firstStrandedSecond() << ": " << watch.strandedReport();
     EXPECT_EQ(Built(), kBuiltByTheEnd);
     EXPECT_LT(watch.longestFlatWoodSeconds(), 300) << "wood stood still";
     Rhythm::ExpectEveryWindow(rhythm.meals, rhythm.firstMeal, "meal");
@@ -157,7 +158,8 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
     GameHost host(Options(dir, reached + 60));
     ASSERT_TRUE(WaitForPlacement(host, 1.0 / 30.0));
     EXPECT_GE(static_cast<int>(Built().size()), report[1]) << "the save holds what was built before the kill";
-    EXPECT_GE(static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size()), report[2]) << "and who was recruited";
+    EXPECT_GE(static_cast<int>(SurvivorManager::Instance()->GetSurvivors(1).size()), report[2])
+        << "and who was recruited";
     ScriptedPlayer player(host);
     LivenessWatch watch;
     player.everySecond = [&](int) { watch.Sample(host); };

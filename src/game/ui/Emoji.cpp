@@ -130,7 +130,9 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
     const bool marvelBubble = emojiType == EmojiType::Marvel;
     if (engine::Image* icon = ImageAt(Path(t, {0, 1}))) {
       icon->sprite = GetEmojiSprite(emojiType);
-      if (auto* r = icon->rectTransform()) SizeAt(r, marvelBubble ? engine::Vec2{32, 80} : engine::Vec2{80, 80}, {0, 5});
+      if (auto* r = icon->rectTransform()) {
+        SizeAt(r, marvelBubble ? engine::Vec2{32, 80} : engine::Vec2{80, 80}, {0, 5});
+      }
     }
     if (engine::Image* bg = ImageAt(Path(t, {0, 0, 0}))) {
       bg->sprite = GetEmojiSpriteBg(emojiType);

@@ -192,7 +192,8 @@ TEST_F(WarehouseTest, APorterCreditsOnlyWhatTheRoomsHoldAndTheRestGoesBackOnTheP
     EXPECT_EQ(w->CreditWhatFits(type, Currency(c.load), c.room, true), Currency(c.credited)) << c.what;
     EXPECT_EQ(Stored(), c.stored) << c.what;
     EXPECT_EQ(type == M ? m->metalPileCount : m->woodPileCount, Currency(c.backOnPile)) << c.what;
-    EXPECT_EQ(G::dc().GetItems(std::string(ToName(type))), before + Currency(c.credited)) << "the wallet takes what the rooms do";
+    EXPECT_EQ(G::dc().GetItems(std::string(ToName(type))), before + Currency(c.credited))
+        << "the wallet takes what the rooms do";
   }
 }
 

@@ -278,14 +278,17 @@ void Kitchen::WatchWaits() {
   noCookFor_ = cookHere || !head ? 0 : noCookFor_ + kTick;
   if (noCookFor_ >= kSelfServeAfter && CanFeed()) {
     noCookFor_ = 0;
-    if (!IsNoUseFish) {
-      const float use = KitchenUseFood();
-      GameManager* gm = Existing<GameManager>();
-      if (!gm || !gm->UseResource(ResourcesType::Food, Currency(use), "Kitchen")) return;
-      ProductionStats::Add("foodSpent", use);
-      if (CharacterCanvas* canvas = CharacterCanvas::Current()) canvas->ShowFoodValue(-use, head->transform(), Vec3{0, 2, 0});
+    const float use = IsNoUseFish ? 0.0f : KitchenUseFood();
+    GameManager* gm = Existing<GameManager>();
+    if (use <= 0 || (gm && gm->UseResource(ResourcesType::Food, Currency(use), "Kitchen"))) {
+      if (use > 0) {
+        ProductionStats::Add("foodSpent", use);
+        if (CharacterCanvas* canvas = CharacterCanvas::Current()) {
+          canvas->ShowFoodValue(-use, head->transform(), Vec3{0, 2, 0});
+        }
+      }
+      GoToEat(head, nullptr);
     }
-    GoToEat(head, nullptr);
   }
   // Eaters at an empty fridge rest in the camp until there is food.
   noFoodFor_ = GetCharacterWaitEatNumber() > 0 && !CanFeed() ? noFoodFor_ + kTick : 0;

@@ -210,7 +210,8 @@ Currency Warehouse::Capacity(ResourcesType type) const {
 Currency Warehouse::Room(ResourcesType type) const {
   Currency free;
   for (const auto& r : resourceCanvasGroup) {
-    if (r->resourcesType == type && !r->isFull()) free.Add(Currency::GetDistanceValue(r->baseStorageSize, r->baseStorageCount));
+    if (r->resourcesType != type || r->isFull()) continue;
+    free.Add(Currency::GetDistanceValue(r->baseStorageSize, r->baseStorageCount));
   }
   return free;
 }
