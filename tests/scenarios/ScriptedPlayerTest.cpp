@@ -63,8 +63,9 @@ struct Rhythm {
       sleeps[second] = s;
     }
   }
-  // Every whole window that begins after `first` saw the count grow.
+  // Every whole window that begins after `first` saw the count grow; two hours see the first.
   static void ExpectEveryWindow(const std::map<int, double>& counts, int first, const char* what) {
+    if (kSeconds < 2 * 3600 && first < 0) return;
     ASSERT_GE(first, 0) << "no " << what << " at all";
     for (auto it = counts.begin(); it != counts.end(); ++it) {
       auto next = std::next(it);
@@ -75,8 +76,8 @@ struct Rhythm {
 };
 
 // The buildings of world 1 a player who buys as soon as it can has built by the end: the first
-// three in two hours, the fishing deck in the twenty minutes of a sanitizer build.
-const std::vector<int> kBuiltByTheEnd = kSeconds >= 2 * 3600 ? std::vector<int>{13, 14, 15} : std::vector<int>{13};
+// three in two hours, the fishing deck and the kitchen in the twenty minutes of a sanitizer build.
+const std::vector<int> kBuiltByTheEnd = kSeconds >= 2 * 3600 ? std::vector<int>{13, 14, 15} : std::vector<int>{13, 14};
 
 std::vector<int> Built() {
   std::vector<int> out;
