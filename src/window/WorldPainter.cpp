@@ -284,7 +284,10 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
       }
     }
     const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>();
-    if (known && (rendered || !insideBuilding)) {
+    // A holder that only carries others (the boat's lanes and the boat under them) is looked
+    // through, not drawn in their place.
+    const bool holder = !rendered && o->transform()->childCount() > 0;
+    if (known && (rendered || (!insideBuilding && !holder))) {
       Piece p;
       p.kind = Piece::Kind::Decor;
       p.object = o;

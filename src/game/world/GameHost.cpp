@@ -166,6 +166,7 @@ void ProductionSummary(nlohmann::json& j) {
   for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) production[counter] = 0;
   const nlohmann::json food = ProductionStats::Summary();
   for (auto it = food.begin(); it != food.end(); ++it) production[it.key()] = it.value();
+  production["stalledSeconds"] = static_cast<std::int64_t>(ProductionStats::StalledSeconds());
   j["production"] = std::move(production);
   j["storage"] = std::move(storage);
 }
