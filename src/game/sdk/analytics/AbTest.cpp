@@ -10,12 +10,6 @@ namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AbTest", [] { AbTest::ResetStatics(); });
 }  // namespace
 
-AbData::AbData() {
-  abDataDic["upgrade_ad"] = 0;
-  abDataDic["skip_guidance"] = 0;
-  abDataDic["weekly_subscription"] = 0;
-}
-
 int AbData::GetABValue(const std::string& abKey) {
   auto [it, added] = abDataDic.try_emplace(abKey, 0);
   return it->second;

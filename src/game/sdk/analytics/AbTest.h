@@ -9,8 +9,8 @@ namespace driftholm {
 
 class AbData {
  public:
-  // Sets the three group keys to 0.
-  AbData();
+  // Sets the three group keys to 0. Inline, as every includer holds the static groups object.
+  AbData() : abDataDic{{"upgrade_ad", 0}, {"skip_guidance", 0}, {"weekly_subscription", 0}} {}
   // The value of a key; a key not in the map is added with 0.
   int GetABValue(const std::string& abKey);
 
