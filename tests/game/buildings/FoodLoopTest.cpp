@@ -2,6 +2,8 @@
 // built to avoid, and the ad hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/actors/CQueue.h"
 #include "game/actors/CharacterBody.h"
 #include "game/actors/Character.h"
@@ -572,4 +574,31 @@ TEST_F(KitchenWaits, EatersAtAnEmptyFridgeRestInTheCampAfterAMinute) {
   EXPECT_TRUE(RaftCharPathManager::Instance()->InCamp(someone));
   EXPECT_EQ(someone->restingFor, CharBehaviorType::Eat);
   EXPECT_FALSE(RaftCharPathManager::Instance()->IsStranded(someone));
+}
+
+// A cook given a stove while it still walks in is the kitchen's cook from then on: the kitchen's
+// next model does not send it walking in again, away from its stove, and the eater is served.
+TEST_F(KitchenWaits, ACookGivenAStoveOnItsWayInStaysAtItWhenTheKitchenChangesItsModel) {
+  G::dc().GetItems(G::FOOD) = Currency(100);
+  const double meals = ProductionStats::Get("meals");
+  someone->behaviorType = CharBehaviorType::Eat;
+  someone->postId = RaftCharPathManager::kEatPlace;
+  Line(eat, someone);
+  Character* cook = Spawn(SurvivorType::Chef);
+  cook->behaviorType = CharBehaviorType::Work;
+  cook->workType = WorkType::Chef;
+  ASSERT_TRUE(kitchen->Into(cook, CharBehaviorType::Work, WorkType::Chef));
+  auto atStove = [&] {
+    return std::any_of(kitchen->WorkSeatList.begin(), kitchen->WorkSeatList.end(),
+                       [cook](const auto& s) { return s->WorkCharacter.get() == cook; });
+  };
+  for (int i = 0; i < kSecond && !atStove(); ++i) Frames(1);
+  ASSERT_TRUE(atStove());
+  EXPECT_TRUE(std::none_of(kitchen->CharacterIntoList.begin(), kitchen->CharacterIntoList.end(),
+                           [cook](const auto& p) { return p.first.get() == cook; }))
+      << "no longer walking in";
+  kitchen->level = 2;
+  kitchen->ChangeModel();
+  Frames(kSecond * 45);
+  EXPECT_DOUBLE_EQ(ProductionStats::Get("meals"), meals + 1);
 }

@@ -395,6 +395,8 @@ void Kitchen::Tick() {
     if (!stove) break;
     RemoveList.push_back(w);
     StopIdle(w.get());
+    // A cook given a stove on its way in is no longer walking in.
+    RemoveIntoList(w.get());
     stove->SeatWorkCharacter(w.get());
   }
   for (const auto& r : RemoveList) std::erase_if(WorkWaitList, [&r](const auto& w) { return w.get() == r.get(); });
