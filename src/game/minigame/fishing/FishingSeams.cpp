@@ -1,11 +1,10 @@
 #include "game/minigame/fishing/FishingSeams.h"
 
 #include "engine/Assets.h"
-#include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
+#include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm::MInigame_Fishing::seams {
@@ -47,55 +46,18 @@ void OpenHandbook() {
   UIManager::Instance()->ShowPopUI("CollectionPanel", PanelArgs{std::any(), std::any(std::string("Fish"))});
 }
 
-void FirstEnterFishingGame() {
-  if (const auto& f = Out().fishingFirstEnter) {
-    f();
-  } else {
-    StandInCall("SDKLog.FirstEnterFishingGame");
-  }
-}
+void FirstEnterFishingGame() { SDKLog::FirstEnterFishingGame(); }
 
-void FishingGameUpgrade(std::string_view type, int level) {
-  if (const auto& f = Out().fishingUpgrade) {
-    f(std::string(type), level);
-  } else {
-    StandInCall("SDKLog.FishingGameUpgrade " + std::string(type) + " " + std::to_string(level));
-  }
-}
+void FishingGameUpgrade(std::string_view type, int level) { SDKLog::FishingGameUpgrade(std::string(type), level); }
 
 void FishingGameCompleted(int count, int depth, const std::string& fish, int value, const std::string& rewards) {
-  if (const auto& f = Out().fishingCompleted) {
-    f(count, depth, fish, value, rewards);
-  } else {
-    StandInCall("SDKLog.FishingGameCompleted " + std::to_string(count) + " " + std::to_string(depth) + " " + fish + " " +
-                std::to_string(value) + " " + rewards);
-  }
+  SDKLog::FishingGameCompleted(count, depth, fish, value, rewards);
 }
 
-void FishingGameLv(int level, int loginDay) {
-  if (const auto& f = Out().fishingLevel) {
-    f(level, loginDay);
-  } else {
-    StandInCall("SDKLog.FishingGameLv " + std::to_string(level) + " " + std::to_string(loginDay));
-  }
-}
+void FishingGameLv(int level, int loginDay) { SDKLog::FishingGameLv(level, loginDay); }
 
-void FishingGameAddCount(int count, const std::string& mode) {
-  if (const auto& f = Out().fishingAddCount) {
-    f(count, mode);
-  } else {
-    StandInCall("SDKLog.FishingGameAddCount " + std::to_string(count) + " " + mode);
-  }
-}
+void FishingGameAddCount(int count, const std::string& mode) { SDKLog::FishingGameAddCount(count, mode); }
 
-std::string MultipleRewardTag(int multiple) {
-  if (multiple == 2) {
-    engine::Runtime* rt = engine::Runtime::TryCurrent();
-    const GameManager* gm = rt ? rt->FindObjectOfType<GameManager>() : nullptr;
-    return gm ? gm->playAdMode : std::string("ShowAds");
-  }
-  if (multiple == 3) return "UseDiamonds";
-  return "Normal";
-}
+std::string MultipleRewardTag(int multiple) { return SDKLog::GetMultipleRewardTag(multiple); }
 
 }  // namespace driftholm::MInigame_Fishing::seams

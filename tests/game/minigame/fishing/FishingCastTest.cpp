@@ -204,11 +204,7 @@ TEST_F(FishingCastTest, AnEmptyCastReportsNoFishAndTheGearItPays) {
   MInigame_Fishing::ValueDrop beyond = always;
   beyond.value = 2;
   data.valueDrops = {never, always, beyond};
-  std::vector<std::string> reports;
   auto& out = GameOutlets::Get();
-  out.fishingCompleted = [&reports](int count, int depth, const std::string& fish, int value, const std::string& rewards) {
-    reports.push_back(std::to_string(count) + " " + std::to_string(depth) + " " + fish + " " + std::to_string(value) + " " + rewards);
-  };
   // Until the fishing guide is through, a cast without gear rolls again as if it had caught a little.
   out.fishingGuideDone = [] { return false; };
   ClearWater();
@@ -217,8 +213,15 @@ TEST_F(FishingCastTest, AnEmptyCastReportsNoFishAndTheGearItPays) {
   ASSERT_TRUE(M()->pendingResult());
   EXPECT_TRUE(M()->pendingResult()->ids.empty());
   EXPECT_EQ(M()->pendingResult()->gear, 4);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], "1 " + std::to_string(M()->dropMaxDepth) + " [] 0 [0,4,0]") << "the report names the gear paid";
+  EXPECT_EQ(DesignSent("World_1:FishingGame:Completed:1"), 1);
+  const auto completed = Tracked("fishing_game_completed");
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0], (nlohmann::json{{"day_count", 1},
+                                          {"depth", M()->dropMaxDepth},
+                                          {"fish_list", "[]"},
+                                          {"completed_value", 0},
+                                          {"reward_list", "[0,4,0]"}}))
+      << "the report names the gear paid";
   EXPECT_GE(M()->dropMaxDepth, static_cast<int>(M()->maxDepth)) << "an empty hook turns at the deepest point";
 
   out.fishingGuideDone = [] { return true; };
@@ -233,8 +236,9 @@ TEST_F(FishingCastTest, AnEmptyCastReportsNoFishAndTheGearItPays) {
   RunCast();
   EXPECT_EQ(M()->pendingResult()->gear, 0) << "once the guide is through, no gear is no gear";
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(FishingGameManager::kStartCountKey), 2);
-  const auto calls = StandInCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "SDKLog.FirstEnterFishingGame"), 1) << "the first cast ever, once";
+  EXPECT_EQ(Tracked("fishing_game_completed").size(), 2u);
+  EXPECT_EQ(DesignSent("World_1:FishingGame:FirstPlay:0"), 1) << "the first cast ever, once, at star 0";
+  EXPECT_EQ(Tracked("first_fishing_game"), (std::vector<nlohmann::json>{{{"scene_id", 1}, {"level", 0}}}));
 }
 
 TEST_F(FishingCastTest, ACastUsesATryAndNoneCanStartWithoutOne) {

@@ -3,7 +3,9 @@
 // and scripted rolls for the configuration's draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <string>
 #include <functional>
 
 #include "engine/ui/UIDriver.h"
@@ -13,6 +15,7 @@
 #include "game/minigame/fishing/FishingGameManager.h"
 #include "game/minigame/fishing/FishingPanel.h"
 #include "game/ui/UIManager.h"
+#include "support/Analytics.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::testing {
@@ -69,6 +72,16 @@ class FishingWorld : public WorldFixture {
     return done();
   }
   int Wallet(const char* key) { return G::dc().GetItemInt(key); }
+  // How many times the design-event service took `id`.
+  static long DesignSent(const std::string& id) {
+    const auto ids = DesignIds();
+    return std::count(ids.begin(), ids.end(), id);
+  }
+  // The properties of the last property event of that name (null when none went).
+  static nlohmann::json LastTracked(const std::string& event) {
+    const auto events = Tracked(event);
+    return events.empty() ? nlohmann::json() : events.back();
+  }
   // Empties the water: every fish hidden, so nothing is hooked unless placed.
   void ClearWater() {
     for (auto& h : M()->fishList) h->gameObject()->SetActive(false);

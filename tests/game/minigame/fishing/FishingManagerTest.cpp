@@ -144,8 +144,8 @@ TEST_F(FishingManagerTest, SkillExperienceRaisesTheSkillLevelOneLevelAtATime) {
   EXPECT_FALSE(m->IceFishSkillLevelUpgrade());
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(FishingGameManager::kIceFishLevelKey), 2);
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(FishingGameManager::kIceFishingExpKey), 50);
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SDKLog.FishingGameLv 2 1"), calls.end());
+  EXPECT_EQ(DesignSent("World_1:FishingGame:FishingLv:2:1"), 1);
+  EXPECT_EQ(LastTracked("fishing_game_level"), (nlohmann::json{{"level", 2}, {"login_day", 1}}));
 }
 
 TEST_F(FishingManagerTest, AnUpgradeIsSoldWithinItsLimits) {
@@ -177,8 +177,8 @@ TEST_F(FishingManagerTest, AnUpgradeIsSoldWithinItsLimits) {
   EXPECT_EQ(m->maxDepth, 80);
   EXPECT_EQ(Wallet("FishingExp"), 5);
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(FishingGameManager::kDepthLevelKey), 2);
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SDKLog.FishingGameUpgrade depth 2"), calls.end());
+  EXPECT_EQ(DesignSent("World_1:FishingGame:Upgrade:depth:2"), 1);
+  EXPECT_EQ(LastTracked("fishing_game_upgrade"), (nlohmann::json{{"scene_id", 1}, {"upgrade_type", "depth"}, {"level", 2}}));
 }
 
 TEST_F(FishingManagerTest, TheShieldNeverReachesPastTheDeepestPoint) {
@@ -192,8 +192,7 @@ TEST_F(FishingManagerTest, TheShieldNeverReachesPastTheDeepestPoint) {
   m->DepthUpgrade();
   EXPECT_EQ(m->maxDepth, 250);
   EXPECT_EQ(m->protectDepth, 250) << "a deeper hook lets the shield reach its own row again, up to the new depth";
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SDKLog.FishingGameUpgrade protect 2"), calls.end());
+  EXPECT_EQ(DesignSent("World_1:FishingGame:Upgrade:protect:2"), 1);
 }
 
 TEST_F(FishingManagerTest, BoughtBonusesComeBackWithTheirLevelsAfterARestart) {

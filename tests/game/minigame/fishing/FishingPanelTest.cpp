@@ -324,8 +324,8 @@ TEST_F(FishingPanelTest, ADayPurchasesAsManyTriesAsThePriceListIsLong) {
   p->DiamondRewardFishCount();
   EXPECT_EQ(Wallet("Diamond"), before) << "a purchase past the day's limit is refused";
   EXPECT_EQ(M()->iceFishingCount, tries + 3);
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SDKLog.FishingGameAddCount 3 UseDiamonds"), calls.end());
+  EXPECT_EQ(DesignSent("World_1:FishingGame:AddCount:3:UseDiamonds"), 1);
+  EXPECT_EQ(LastTracked("fishing_game_addCount"), (nlohmann::json{{"day_count", 3}, {"add_mode", "UseDiamonds"}}));
 }
 
 TEST_F(FishingPanelTest, NoPriceListMeansNoDiamondPurchases) {
@@ -351,9 +351,7 @@ TEST_F(FishingPanelTest, TriesByAdCountWithTheDiamondOnesAndTheNoAdsProductHides
   p->AdRewardFishCount();
   Frames(2);
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(FishingGameManager::kAdRewardKey), 1);
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SDKLog.FishingGameAddCount 2 Noads"), calls.end())
-      << "the day's purchases and ad tries together";
+  EXPECT_EQ(DesignSent("World_1:FishingGame:AddCount:2:Noads"), 1) << "the day's purchases and ad tries together";
   p->ShowFishCountAd();
   EXPECT_FALSE(p->fishCountAdButton->gameObject()->activeSelf());
   EXPECT_FALSE(p->fishCountNoButton->gameObject()->activeSelf()) << "with no ads neither button: the day gave those tries";
