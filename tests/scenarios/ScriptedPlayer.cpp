@@ -13,6 +13,9 @@
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
 #include "game/panels/SurvivorPanel.h"
+#include "game/progression/missions/MissionManager.h"
+#include "game/progression/missions/StarLevelManager.h"
+#include "game/progression/missions/StarRewardPlane.h"
 #include "game/ui/PanelBase.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIWindown.h"
@@ -39,6 +42,7 @@ ScriptedPlayer::ScriptedPlayer(GameHost& host) : ScriptedPlayer(host, Options{})
 ScriptedPlayer::ScriptedPlayer(GameHost& host, Options options)
     : host_(host), options_(options), ui_(std::make_unique<engine::UIDriver>(host.runtime(), options.frameSeconds)) {
   ui_->UseMouse(true);
+  turnHooks = {[](ScriptedPlayer& p) { return p.ClaimMissions(); }, [](ScriptedPlayer& p) { return p.ClaimStarRewards(); }};
 }
 
 ScriptedPlayer::~ScriptedPlayer() = default;
@@ -173,6 +177,45 @@ bool ScriptedPlayer::Recruit() {
   }
   if (ui->IsShowPanel("SurvivorPanel")) ClosePopUps();
   return joined;
+}
+
+bool ScriptedPlayer::ClaimMissions() {
+  if (MissionManager::IsNull()) return false;
+  auto* missions = MissionManager::Instance();
+  bool claimed = false;
+  // A claimed slot takes the next mission, which may be done already: claim until none waits.
+  for (bool again = true; again;) {
+    again = false;
+    for (int id : missions->VisibleIds()) {
+      if (missions->GetMission(id)->missionState != MissionState::HasFinishedButNoGetRewards) continue;
+      if (!missions->ClaimMission(id)) continue;
+      Frames(2);
+      Note("claim mission", id);
+      claimed = again = true;
+      break;
+    }
+  }
+  return claimed;
+}
+
+bool ScriptedPlayer::ClaimStarRewards() {
+  if (StarLevelManager::IsNull()) return false;
+  auto* stars = StarLevelManager::Instance();
+  if (!stars->HasPendingRewards()) return false;
+  auto* ui = UIManager::Instance();
+  if (!ui->IsShowPanel(StarRewardPlane::kName)) {
+    stars->ShowRewardPlane();
+    Frames(5);
+  }
+  auto* window = ui->GetPanel<StarRewardPlane>(StarRewardPlane::kName);
+  engine::Button* claim = window && ui->IsShowPanel(StarRewardPlane::kName) ? window->RewardBtn.get() : nullptr;
+  const auto at = claim ? engine::UIDriver::ScreenCenterOf(claim->gameObject()) : std::nullopt;
+  if (!at) return false;
+  ui_->TapAt(*at);
+  Frames(3);
+  if (stars->HasPendingRewards()) return false;
+  Note("claim stars", stars->curStarLevel);
+  return true;
 }
 
 }  // namespace driftholm::scenarios

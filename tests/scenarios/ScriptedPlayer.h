@@ -5,8 +5,9 @@
 // when the rescue boat waits and the camp has room. It taps panels through the real hit test and
 // buys through the same calls the panels' buttons make.
 //
-// Later features add their own moves through `turnHooks` (claiming missions, star rewards...):
-// each runs at every turn before the buying and says whether it did something.
+// Features add their own moves through `turnHooks`: each runs at every turn before the buying and
+// says whether it did something. The player starts with two: it claims the visible missions whose
+// reward waits and the star level's rewards.
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ class ScriptedPlayer {
   bool StartCheapestUnlock();
   bool BuyCheapestUnit();
   bool Recruit();
+  // Claims every visible mission whose target is reached, as the task list's claim does.
+  bool ClaimMissions();
+  // Takes the rewards of the star levels gained with the reward window's claim button, opening the
+  // window when it is not up.
+  bool ClaimStarRewards();
   // Closes pop-ups left open (construction timers, unlock pop-ups) with the back key.
   void ClosePopUps();
 
