@@ -1,8 +1,10 @@
-// A player who buys the next thing as soon as it can afford it plays a fresh world 1 for two game
-// hours: the fishing deck, the kitchen and the bedroom get built, nobody is ever stranded, wood
-// keeps coming in, and once meals and sleeps have begun they happen in every ten minutes. Again
-// with the game killed at a random minute and started again from its save: the same buildings
-// stand at the end. A sanitizer build plays twenty minutes.
+// A player who buys the next thing as soon as it can afford it, and claims its missions and star
+// rewards, plays a fresh world 1 for two game hours: the fishing deck, the kitchen and the bedroom
+// get built within the first half hour, each once its star level is reached and not before, and
+// the stars come before the wood for each; nobody is ever stranded, wood keeps coming in, and once
+// meals and sleeps have begun they happen in every ten minutes. Again with the game killed at a
+// random minute and started again from its save: the same buildings stand at the end. A
+// sanitizer build plays twenty minutes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -18,8 +20,12 @@
 
 #include "engine/Clock.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/BuildingModel.h"
 #include "game/buildings/ProductionStats.h"
+#include "game/buildings/UpgradeData.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/core/G.h"
+#include "game/progression/missions/StarLevelManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
@@ -87,6 +93,38 @@ std::vector<int> Built() {
   return out;
 }
 
+// When a locked building's star level was reached, when its wood was first there, and the star
+// level when its unlock began.
+struct Gate {
+  int need = 0;
+  int starAt = -1, woodAt = -1, startedAt = -1, starAtStart = -1;
+};
+
+void WatchGates(std::map<int, Gate>& gates, int second) {
+  if (UpgradeManager::IsNull() || StarLevelManager::IsNull()) return;
+  const int star = StarLevelManager::Instance()->GetStarLevel();
+  for (int b : {13, 14, 15}) {
+    const BuildingModel* m = UpgradeManager::Instance()->GetBuildingData(b);
+    if (!m || !m->buildingUnlockTimeData) continue;
+    Gate& g = gates[b];
+    g.need = m->buildingUnlockTimeData->unlockNeedStar;
+    if (g.starAt < 0 && star >= g.need) g.starAt = second;
+    if (g.startedAt < 0 && (m->isUnlocking || m->level >= 1)) {
+      g.startedAt = second;
+      g.starAtStart = star;
+    }
+    double wood = 0;
+    for (const ResData& r : m->buildingUnlockTimeData->unlockCost) wood += r.GetCurrency().GetValueFloat();
+    // Wood the turn spent at once on it was there too.
+    if (g.woodAt < 0 && (g.startedAt >= 0 || G::dc().GetItems("Wood").GetValueFloat() >= wood)) g.woodAt = second;
+  }
+}
+
+bool Moved(const ScriptedPlayer& player, const std::string& what) {
+  return std::any_of(player.moves().begin(), player.moves().end(),
+                     [&what](const std::string& m) { return m.find(what) != std::string::npos; });
+}
+
 TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryoneBusy) {
   driftholm::testing::ResetGameStatics();
   const auto dir = SaveDir("fresh");
@@ -96,9 +134,11 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
     LivenessWatch watch;
     Rhythm rhythm;
     std::map<int, int> builtAt;
+    std::map<int, Gate> gates;
     player.everySecond = [&](int second) {
       watch.Sample(host);
       rhythm.Sample(second);
+      WatchGates(gates, second);
       for (int b : Built()) builtAt.emplace(b, second);
     };
     player.Play(kSeconds);
@@ -109,6 +149,22 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
     Rhythm::ExpectEveryWindow(rhythm.meals, rhythm.firstMeal, "meal");
     Rhythm::ExpectEveryWindow(rhythm.sleeps, rhythm.firstSleep, "sleep");
     for (auto [b, s] : builtAt) RecordProperty("built" + std::to_string(b), s);
+    EXPECT_TRUE(Moved(player, "claim mission")) << "the player claims its missions";
+    EXPECT_TRUE(Moved(player, "claim stars")) << "and its star rewards";
+    for (int b : kBuiltByTheEnd) {
+      const Gate& g = gates[b];
+      SCOPED_TRACE("building " + std::to_string(b));
+      EXPECT_GT(g.need, 0) << "it waits for a star level";
+      ASSERT_GE(g.startedAt, 0);
+      EXPECT_GE(g.starAtStart, g.need) << "begun at star " << g.starAtStart << ", second " << g.startedAt;
+      EXPECT_LE(g.starAt, g.woodAt) << "its star (second " << g.starAt << ") comes before its wood (second " << g.woodAt << ")";
+      if (kSeconds >= 2 * 3600) {
+        EXPECT_LE(builtAt[b], 30 * 60) << "built within the first half hour";
+      }
+      RecordProperty("star" + std::to_string(b), g.starAt);
+      RecordProperty("wood" + std::to_string(b), g.woodAt);
+      RecordProperty("begun" + std::to_string(b), g.startedAt);
+    }
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();
