@@ -88,9 +88,9 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 }  // namespace
 
 // A cold start of world 1 with the remote configuration ready after 0.3 s: the groups are fixed
-// and the loading finishes; ten minutes of play finish a visible task, which is claimed; the game
-// is killed and started again: the slots, the progress and the claim are kept, the task paid once,
-// and the analytics files hold the claim with its reward's resource event before it.
+// and the loading finishes; ten minutes of play finish two visible tasks, one of which is claimed;
+// the game is killed and started again: the slots, the progress and the claim are kept, the task
+// paid once, and the analytics files hold the claim with its reward's resource event before it.
 TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFiles) {
   const auto dir = FreshSaveDir();
   const auto report = dir.string() + "-first.json";
@@ -109,7 +109,7 @@ TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFil
   EXPECT_LT(first["groupsAt"].get<double>(), 1.0) << "the remote value came at 0.3 s, not the defaults after 1.6 s";
   EXPECT_EQ(first["fixed"], 1);
   EXPECT_EQ(first["start"]["visible"], nlohmann::json({101, 102, 103}));
-  EXPECT_EQ(first["played"]["claimable"], nlohmann::json({101}));
+  EXPECT_EQ(first["played"]["claimable"], nlohmann::json({101, 103})) << "the rail, and the salvage task by its catches";
   EXPECT_EQ(first["paid"], 60);
   EXPECT_EQ(first["visible"], nlohmann::json({104, 102, 103})) << "the next task takes the claimed slot";
 

@@ -2,6 +2,7 @@
 // models, metal batches, and five minutes of the loop checked against its own counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
@@ -16,6 +17,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/missions/MissionManager.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -84,6 +86,23 @@ TEST_F(CatchMaterialTest, ACatchAddsTheWeightWithTheCatchersBonusTimesTheIncomeM
   expected.Add(Currency((10 + 2) * GameManager::Instance()->GetIncomeMarkup()));
   EXPECT_EQ(m->woodPileCount, expected);
   EXPECT_EQ(PlayerPrefsDictionary::GetString(CatchMaterial::kWoodPileKey, ""), m->woodPileCount.GetValueIntNumber());
+}
+
+// World 1's salvage task, in the list from the start, counts the catches one each.
+TEST_F(CatchMaterialTest, EveryCompletedCatchAdvancesTheSalvageTask) {
+  Start();
+  MissionManager* missions = MissionManager::Instance();
+  const auto visible = missions->VisibleIds();
+  ASSERT_NE(std::find(visible.begin(), visible.end(), 103), visible.end());
+  Mission* task = missions->GetMission(103);
+  task->conditionValue1 = Currency(1000);
+  const Currency progress = task->progressValue;
+  const int before = m->woodCatches;
+  for (int i = 0; i < 60 * 60 && m->woodCatches < before + 3; ++i) Frames(1);
+  ASSERT_EQ(m->woodCatches, before + 3);
+  Currency expected = progress;
+  expected.Add(Currency(3));
+  EXPECT_EQ(task->progressValue, expected);
 }
 
 TEST_F(CatchMaterialTest, APorterTakesMetalFirstAndTopsUpWithWood) {
