@@ -195,6 +195,14 @@ bool ScriptedPlayer::ClaimMissions() {
       break;
     }
   }
+  // The milestone bar's reward, once its count of claims is reached.
+  for (Mission* milestone : missions->m_missionData->curAchieveList) {
+    if (milestone->missionState != MissionState::HasFinishedButNoGetRewards) continue;
+    if (!missions->GetMilestoneMissionReward(milestone->id, 1)) continue;
+    Frames(2);
+    Note("claim milestone", milestone->id);
+    claimed = true;
+  }
   return claimed;
 }
 

@@ -7,7 +7,7 @@
 //
 // Features add their own moves through `turnHooks`: each runs at every turn before the buying and
 // says whether it did something. The player starts with two: it claims the visible missions whose
-// reward waits and the star level's rewards.
+// reward waits with the milestones reached, and the star level's rewards.
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +54,8 @@ class ScriptedPlayer {
   bool StartCheapestUnlock();
   bool BuyCheapestUnit();
   bool Recruit();
-  // Claims every visible mission whose target is reached, as the task list's claim does.
+  // Claims every visible mission whose target is reached, as the task list's claim does, and the
+  // milestones reached.
   bool ClaimMissions();
   // Takes the rewards of the star levels gained with the reward window's claim button, opening the
   // window when it is not up.

@@ -1,10 +1,10 @@
-// A player who buys the next thing as soon as it can afford it, and claims its missions and star
-// rewards, plays a fresh world 1 for two game hours: the fishing deck, the kitchen and the bedroom
-// get built within the first half hour, each once its star level is reached and not before, and
-// the stars come before the wood for each; nobody is ever stranded, wood keeps coming in, and once
-// meals and sleeps have begun they happen in every ten minutes. Again with the game killed at a
-// random minute and started again from its save: the same buildings stand at the end. A
-// sanitizer build plays twenty minutes.
+// A player who buys the next thing as soon as it can afford it, and claims its missions,
+// milestones and star rewards, plays a fresh world 1 for two game hours: the fishing deck, the
+// kitchen and the bedroom get built within the first half hour, each once its star level is
+// reached and not before, and the stars come before the wood for each; nobody is ever stranded,
+// wood keeps coming in, and once meals and sleeps have begun they happen in every ten minutes.
+// Again with the game killed at a random minute and started again from its save: the same
+// buildings stand at the end. A sanitizer build plays twenty minutes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -150,6 +150,7 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
     Rhythm::ExpectEveryWindow(rhythm.sleeps, rhythm.firstSleep, "sleep");
     for (auto [b, s] : builtAt) RecordProperty("built" + std::to_string(b), s);
     EXPECT_TRUE(Moved(player, "claim mission")) << "the player claims its missions";
+    EXPECT_TRUE(Moved(player, "claim milestone")) << "its milestones";
     EXPECT_TRUE(Moved(player, "claim stars")) << "and its star rewards";
     for (int b : kBuiltByTheEnd) {
       const Gate& g = gates[b];
