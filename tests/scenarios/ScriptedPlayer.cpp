@@ -8,7 +8,9 @@
 #include "engine/ui/UIDriver.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchfish/CatchFish.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
@@ -42,7 +44,8 @@ ScriptedPlayer::ScriptedPlayer(GameHost& host) : ScriptedPlayer(host, Options{})
 ScriptedPlayer::ScriptedPlayer(GameHost& host, Options options)
     : host_(host), options_(options), ui_(std::make_unique<engine::UIDriver>(host.runtime(), options.frameSeconds)) {
   ui_->UseMouse(true);
-  turnHooks = {[](ScriptedPlayer& p) { return p.ClaimMissions(); }, [](ScriptedPlayer& p) { return p.ClaimStarRewards(); }};
+  turnHooks = {[](ScriptedPlayer& p) { return p.ClaimMissions(); }, [](ScriptedPlayer& p) { return p.ClaimStarRewards(); },
+               [](ScriptedPlayer& p) { return p.HarvestPool(); }};
 }
 
 ScriptedPlayer::~ScriptedPlayer() = default;
@@ -204,6 +207,18 @@ bool ScriptedPlayer::ClaimMissions() {
     claimed = true;
   }
   return claimed;
+}
+
+bool ScriptedPlayer::HarvestPool() {
+  auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13));
+  const auto& tap = GameOutlets::Get().tapBreedingPool;
+  if (!fish || !tap || !fish->unlockBreed || !fish->catchFishAquacultureArea.isReady()) return false;
+  tap(*fish->gameObject());
+  Frames(2);
+  // Without a survivor free to scoop it, the batch waits for the next turn.
+  if (fish->catchFishAquacultureArea.isReady()) return false;
+  Note("harvest pool", 13);
+  return true;
 }
 
 bool ScriptedPlayer::ClaimStarRewards() {

@@ -6,8 +6,9 @@
 // buys through the same calls the panels' buttons make.
 //
 // Features add their own moves through `turnHooks`: each runs at every turn before the buying and
-// says whether it did something. The player starts with two: it claims the visible missions whose
-// reward waits with the milestones reached, and the star level's rewards.
+// says whether it did something. The player starts with three: it claims the visible missions
+// whose reward waits with the milestones reached, takes the star level's rewards and harvests the
+// breeding pool when it is grown.
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,6 +58,8 @@ class ScriptedPlayer {
   // Claims every visible mission whose target is reached, as the task list's claim does, and the
   // milestones reached.
   bool ClaimMissions();
+  // Taps the fishing deck's breeding pool when its batch is grown, as its tip asks.
+  bool HarvestPool();
   // Takes the rewards of the star levels gained with the reward window's claim button, opening the
   // window when it is not up.
   bool ClaimStarRewards();

@@ -1,10 +1,11 @@
-// A player who buys the next thing as soon as it can afford it, and claims its missions,
-// milestones and star rewards, plays a fresh world 1 for two game hours: the fishing deck, the
-// kitchen and the bedroom get built within the first half hour, each once its star level is
-// reached and not before, and the stars come before the wood for each; nobody is ever stranded,
-// wood keeps coming in, and once meals and sleeps have begun they happen in every ten minutes.
-// Again with the game killed at a random minute and started again from its save: the same
-// buildings stand at the end. A sanitizer build plays twenty minutes.
+// A player who buys the next thing as soon as it can afford it, claims its missions, milestones
+// and star rewards and harvests the breeding pool, plays a fresh world 1 for two game hours: the
+// fishing deck, the kitchen and the bedroom get built within the first half hour, each once its
+// star level is reached and not before, and the stars come before the wood for each; twenty tasks
+// and more are claimed in the first hour; nobody is ever stranded, wood keeps coming in, and once
+// meals and sleeps have begun they happen in every ten minutes. Again with the game killed at a
+// random minute and started again from its save: the same buildings stand at the end. A
+// sanitizer build plays twenty minutes.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -152,6 +153,14 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
     EXPECT_TRUE(Moved(player, "claim mission")) << "the player claims its missions";
     EXPECT_TRUE(Moved(player, "claim milestone")) << "its milestones";
     EXPECT_TRUE(Moved(player, "claim stars")) << "and its star rewards";
+    EXPECT_TRUE(Moved(player, "harvest pool")) << "the breeding pool is harvested once it opens";
+    const auto firstHour = std::count_if(player.moves().begin(), player.moves().end(), [](const std::string& m) {
+      return m.find(" claim mission ") != std::string::npos && std::stoi(m) <= 3600;
+    });
+    RecordProperty("missionsInTheFirstHour", static_cast<int>(firstHour));
+    if (kSeconds >= 2 * 3600) {
+      EXPECT_GE(firstHour, 20) << "the first hour keeps the task list moving";
+    }
     for (int b : kBuiltByTheEnd) {
       const Gate& g = gates[b];
       SCOPED_TRACE("building " + std::to_string(b));
