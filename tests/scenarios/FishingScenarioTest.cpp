@@ -1,10 +1,13 @@
 // A round of ice fishing from a fresh save, played through the interface with the mouse: into the
 // game from the HUD, a row bought, a cast started and steered, its results doubled by an ad, the
 // level-up display tapped away, the start view back; after a restart the wallet, the levels and
-// the tries are as they were.
+// the tries are as they were, and the analytics files hold the round's reports in order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/ui/UIDriver.h"
@@ -36,6 +39,13 @@ FishingPanel* PanelOf() {
   auto& made = UIManager::Instance()->panelNameDict;
   auto it = made.find(FishingPanel::kName);
   return it == made.end() ? nullptr : dynamic_cast<FishingPanel*>(it->second.get());
+}
+
+std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
 }
 
 TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARestart) {
@@ -124,6 +134,35 @@ TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARest
     host.Quit();
   }
   driftholm::testing::ResetGameStatics();
+
+  // The round's reports in the analytics files, in the order they happened: the row bought, the
+  // first cast ever at the star level then, the cast's end, and a skill level if it brought one.
+  const int skill = before["fishing"]["skillLevel"].get<int>();
+  std::vector<std::string> fishing;
+  for (const auto& j : Lines(dir / "analytics" / "GameAnalytics.jsonl")) {
+    const std::string id = j.value("id", "");
+    if (id.rfind("World_1:FishingGame:", 0) == 0) fishing.push_back(id.substr(20));
+  }
+  const std::string star = std::to_string(before["star"]["level"].get<int>());
+  std::vector<std::string> expected = {"Upgrade:depth:2", "FirstPlay:" + star, "Completed:1"};
+  std::vector<std::string> expectedEvents = {"fishing_game_upgrade", "first_fishing_game", "fishing_game_completed"};
+  for (int level = 2; level <= skill; ++level) {
+    expected.push_back("FishingLv:" + std::to_string(level) + ":1");
+    expectedEvents.push_back("fishing_game_level");
+  }
+  EXPECT_EQ(fishing, expected);
+  std::vector<std::string> events;
+  nlohmann::json completed;
+  for (const auto& j : Lines(dir / "analytics" / "ThinkingData.jsonl")) {
+    const std::string event = j.value("event", "");
+    if (event.find("fishing") == std::string::npos) continue;
+    events.push_back(event);
+    if (event == "fishing_game_completed") completed = j["properties"];
+  }
+  EXPECT_EQ(events, expectedEvents);
+  EXPECT_EQ(completed.value("day_count", 0), 1);
+  EXPECT_GT(completed.value("depth", 0), 0);
+  EXPECT_NE(completed.value("fish_list", ""), "[]") << "the fish it caught";
   std::filesystem::remove_all(dir);
 }
 
