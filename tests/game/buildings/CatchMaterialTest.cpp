@@ -15,6 +15,7 @@
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"
 
@@ -84,6 +85,23 @@ TEST_F(CatchMaterialTest, ACatchAddsTheWeightWithTheCatchersBonusTimesTheIncomeM
   expected.Add(Currency((10 + 2) * GameManager::Instance()->GetIncomeMarkup()));
   EXPECT_EQ(m->woodPileCount, expected);
   EXPECT_EQ(PlayerPrefsDictionary::GetString(CatchMaterial::kWoodPileKey, ""), m->woodPileCount.GetValueIntNumber());
+}
+
+TEST_F(CatchMaterialTest, EveryCatchReportsOneCaughtMaterialToTheMissions) {
+  Start();
+  int reports = 0;
+  const auto missions = GameOutlets::Get().updateMission;
+  GameOutlets::Get().updateMission = [&](ConditionType type, const Currency& amount, int target) {
+    if (type != ConditionType::CaughtMaterial) return;
+    EXPECT_EQ(amount, Currency(1));
+    EXPECT_EQ(target, -999);
+    ++reports;
+  };
+  const int before = m->woodCatches;
+  for (int i = 0; i < 60 * 60 && m->woodCatches < before + 3; ++i) Frames(1);
+  GameOutlets::Get().updateMission = missions;
+  ASSERT_GE(m->woodCatches, before + 3);
+  EXPECT_EQ(reports, m->woodCatches - before);
 }
 
 TEST_F(CatchMaterialTest, APorterTakesMetalFirstAndTopsUpWithWood) {

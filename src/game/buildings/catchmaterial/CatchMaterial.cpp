@@ -21,6 +21,7 @@
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
@@ -730,7 +731,7 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   const int w = static_cast<int>(Value(post.weight, 1));
   const int amount = w + static_cast<int>(c->GetGoodBounus() * w);
   WorkEnd(post.unitId, c, amount);
-  StandInCall("MissionManager.UpdateMission CaughtMaterial 1");
+  ReportMissionProgress(ConditionType::CaughtMaterial, Currency(1), -999);
   if (c->IsAbnormalState()) {
     post.Free();
     Leave(c);
