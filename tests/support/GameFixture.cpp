@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "engine/StaticState.h"
+#include "game/core/AudioManager.h"
 #include "game/core/CoreServices.h"
 #include "game/world/GameAssembly.h"
 #include "game/world/WorldScenes.h"
@@ -24,6 +25,8 @@ void WorldFixture::SetUp() {
   ResetGameStatics();
   rt = std::make_unique<engine::Runtime>();
   RegisterWorldScenes();
+  // What the first scene leaves behind for the world: the sound player.
+  AudioManager::Create();
   engine::Log::Clear();
 }
 
@@ -42,6 +45,16 @@ void WorldFixture::StartWorld(int maxFrames) {
 
 void WorldFixture::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) rt->StepFrame(dt);
+}
+
+std::vector<std::string> WorldFixture::StartupTrace() {
+  std::vector<std::string> out;
+  for (const auto& line : engine::Log::Lines()) {
+    for (const std::string prefix : {"stand-in: ", "start-up: "}) {
+      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+    }
+  }
+  return out;
 }
 
 std::vector<std::string> WorldFixture::StandInCalls() {

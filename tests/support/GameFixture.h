@@ -25,6 +25,8 @@ class WorldFixture : public ::testing::Test {
   void Frames(int n, double dt = 1.0 / 60.0);
   // The stand-in calls logged since the last Log::Clear, in order.
   static std::vector<std::string> StandInCalls();
+  // The same with the managers' own start-up trace lines, in order.
+  static std::vector<std::string> StartupTrace();
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   std::unique_ptr<engine::Runtime> rt;

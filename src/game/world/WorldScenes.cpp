@@ -213,7 +213,7 @@ void BuildResourceSprites() {
 
 void BuildWorld(int world) {
   using engine::GameObject;
-  AudioManager::Create();
+  // The sound player is the first scene's and outlives it; the world scene makes none.
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   auto* sceneManager = GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();
