@@ -87,15 +87,11 @@ bool InputBridge::Handle(const SDL_Event& e) {
       float steps = static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       if (steps == 0) return false;
-      if (!pinch_) {
+      if (!pinch_ && wheel_ == 0) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         pinchCentre_ = ToScreen(mx, my);
-        distance_ = kPinchStart;
-        Vec2 half{distance_ / 2, 0};
-        Input::BeginTouch(kPinchFingers[0], pinchCentre_ - half);
-        Input::BeginTouch(kPinchFingers[1], pinchCentre_ + half);
-        pinch_ = true;
+        BeginPinch();
       }
       wheel_ += steps;
       idle_ = 0;
@@ -114,6 +110,23 @@ bool InputBridge::Handle(const SDL_Event& e) {
   }
 }
 
+void InputBridge::BeginPinch() {
+  distance_ = kPinchStart;
+  Vec2 half{distance_ / 2, 0};
+  Input::BeginTouch(kPinchFingers[0], pinchCentre_ - half);
+  Input::BeginTouch(kPinchFingers[1], pinchCentre_ + half);
+  pinch_ = true;
+  idle_ = 0;
+}
+
+void InputBridge::EndPinch() {
+  Vec2 half{distance_ / 2, 0};
+  Input::EndTouch(kPinchFingers[0], pinchCentre_ - half);
+  Input::EndTouch(kPinchFingers[1], pinchCentre_ + half);
+  pinch_ = false;
+  idle_ = 0;
+}
+
 void InputBridge::MovePinch() {
   Vec2 half{distance_ / 2, 0};
   Input::MoveTouch(kPinchFingers[0], pinchCentre_ - half);
@@ -127,18 +140,30 @@ void InputBridge::AfterFrame() {
     endPending_ = false;
     down_ = false;
   }
-  if (!pinch_) return;
+  if (!pinch_) {
+    // Steps left over when the fingers ran out of room: they take a fresh grip and go on.
+    if (wheel_ != 0) BeginPinch();
+    return;
+  }
+  if (regrip_) {
+    EndPinch();
+    regrip_ = false;
+    return;
+  }
   if (wheel_ != 0) {
-    // Each wheel step spreads (or closes) the fingers by a tenth.
-    distance_ = std::clamp(distance_ * std::pow(1.1f, wheel_), 20.0f, std::max(screen_.x, screen_.y));
-    wheel_ = 0;
+    // Each wheel step spreads (or closes) the fingers by the same few pixels, so every click
+    // zooms alike; fingers that would close past each other or spread past the screen stop there
+    // and grip again, so the wheel reaches every size a pinch can.
+    const float lo = 20.0f, hi = std::max(screen_.x, screen_.y);
+    const float wanted = distance_ + kWheelStepPixels * wheel_;
+    const float reached = std::clamp(wanted, lo, hi);
+    wheel_ = (wanted - reached) / kWheelStepPixels;
+    if (std::fabs(wheel_) < 0.01f) wheel_ = 0;
+    regrip_ = wheel_ != 0;
+    distance_ = reached;
     MovePinch();
   } else if (++idle_ >= kPinchIdleFrames) {
-    Vec2 half{distance_ / 2, 0};
-    Input::EndTouch(kPinchFingers[0], pinchCentre_ - half);
-    Input::EndTouch(kPinchFingers[1], pinchCentre_ + half);
-    pinch_ = false;
-    idle_ = 0;
+    EndPinch();
   }
 }
 

@@ -19,6 +19,7 @@ class InputBridge {
   static constexpr int kPinchFingers[2] = {1, 2};
   static constexpr float kPinchStart = 200;  // pixels between the pinch fingers when it begins
   static constexpr int kPinchIdleFrames = 8; // frames without a wheel step that end the pinch
+  static constexpr float kWheelStepPixels = 40;  // how far one wheel click moves the fingers
 
   // `windowSize` is the size mouse events are measured in; the engine screen is `screenSize`.
   void SetSizes(engine::Vec2 windowSize, engine::Vec2 screenSize);
@@ -36,6 +37,8 @@ class InputBridge {
 
  private:
   engine::Vec2 ToScreen(int x, int y) const;
+  void BeginPinch();
+  void EndPinch();
   void MovePinch();
 
   engine::Vec2 window_{750, 1334}, screen_{750, 1334};
@@ -49,8 +52,9 @@ class InputBridge {
   bool pinch_ = false;
   engine::Vec2 pinchCentre_{};
   float distance_ = kPinchStart;
-  float wheel_ = 0;
+  float wheel_ = 0;  // steps not yet made
   int idle_ = 0;
+  bool regrip_ = false;  // the fingers ran out of room: they lift and grip again
 };
 
 }  // namespace driftholm::window

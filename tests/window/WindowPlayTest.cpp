@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDriver.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingManager.h"
 #include "game/ui/MainUI.h"
@@ -149,6 +150,23 @@ TEST_F(WindowPlayTest, TheSettingsChangeTheLanguageOfEveryTextOnScreenAndEscapeC
   Escape();
   Seconds(0.5);
   EXPECT_FALSE(ui->IsShowPanel("SettingsUI"));
+}
+
+TEST_F(WindowPlayTest, TheWheelZoomsBackOutToTheStartingView) {
+  CameraManager* camera = CameraManager::Instance();
+  const float start = engine::Camera::main()->orthographicSize;
+  // As after a recruit: the view close on the camp.
+  camera->SetCameraTrueSize(10);
+  for (int i = 0; i < 30; ++i) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -1;
+    bridge.Handle(e);
+    Frame();
+  }
+  Seconds(1);
+  EXPECT_GE(engine::Camera::main()->orthographicSize, start - 0.01f)
+      << "thirty clicks out from " << 10 << " reach the starting " << start;
 }
 
 }  // namespace
