@@ -102,6 +102,9 @@ TEST(AppCommandLine, AStartUpThatCannotFinishGivesUpWithAnError) {
          d.Write("assets.json", text);
        },
        "MainPanel"},
+      {"broken world layout", [](DataCopy& d) { d.Write("Scenes/Scene_1.json", "{ \"objects\": [ {"); }, "Scenes/Scene_1.json"},
+      {"empty world layout", [](DataCopy& d) { d.Write("Scenes/Scene_1.json", "{ \"objects\": [] }"); },
+       "Scenes/Scene_1.json"},
   };
   for (const Case& c : cases) {
     DataCopy data;

@@ -68,7 +68,9 @@ TEST(SpriteBookTest, ReadsEntriesAndSkipsWhatItCannotUse) {
       "climbs": "../secret.svg",
       "absolute": "/etc/passwd",
       "nofile": {"size": [1, 1]},
-      "badsize": {"file": "Art/b.svg", "size": [0, 5]}
+      "badsize": {"file": "Art/b.svg", "size": [0, 5]},
+      "textsize": {"file": "Art/b.svg", "size": ["wide", 5]},
+      "shortborder": {"file": "Art/b.svg", "border": [1, 2, 3]}
     }})", &problems));
   ASSERT_NE(book.Find("plain"), nullptr);
   EXPECT_EQ(book.Find("plain")->file, "Art/a.svg");
@@ -78,8 +80,11 @@ TEST(SpriteBookTest, ReadsEntriesAndSkipsWhatItCannotUse) {
   EXPECT_TRUE(f->sliced());
   EXPECT_FLOAT_EQ(f->size.x, 128);
   EXPECT_FLOAT_EQ(f->border.w, 13);
-  for (const char* gone : {"climbs", "absolute", "nofile", "badsize"}) EXPECT_EQ(book.Find(gone), nullptr) << gone;
-  EXPECT_EQ(problems.size(), 4u);
+  // A size or border of the wrong type is a problem too, not a silent default.
+  for (const char* gone : {"climbs", "absolute", "nofile", "badsize", "textsize", "shortborder"}) {
+    EXPECT_EQ(book.Find(gone), nullptr) << gone;
+  }
+  EXPECT_EQ(problems.size(), 6u);
   EXPECT_FALSE(book.Parse("[1, 2]", &problems));
   EXPECT_TRUE(book.entries().empty());
 }

@@ -1,6 +1,7 @@
 #include "game/world/LayoutCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -9,7 +10,10 @@
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "engine/Resources.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
@@ -507,6 +511,56 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
   }
   for (GameObject* g : roots) engine::DestroyImmediate(g);
+  scratch.reset();
+  if (scratchStore) engine::PrefStore::SetCurrent(nullptr);
+}
+
+void CheckLayoutAssets(DataCheckReport& report) {
+  RegisterReaders();
+  std::unique_ptr<engine::PrefStore> scratchStore;
+  if (!engine::PrefStore::Current()) {
+    scratchStore = engine::PrefStore::InMemory();
+    engine::PrefStore::SetCurrent(scratchStore.get());
+  }
+  std::unique_ptr<engine::Runtime> scratch;
+  if (!engine::Runtime::TryCurrent()) scratch = std::make_unique<engine::Runtime>();
+  // Read afresh: an earlier folder's copies must not answer for this one's.
+  engine::SceneLoader::ClearCache();
+  const auto files = [](const char* folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Resources::DataDir() / folder, ec)) {
+      if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(std::string(folder) + "/" + e.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const auto& path : files("Prop")) {
+    const std::string marker = datacheck_detail::BeginRead(path);
+    GameObject* prop = engine::SceneLoader::LoadPrefab(path);
+    datacheck_detail::EndRead(marker, path, report);
+    if (prop) {
+      engine::DestroyImmediate(prop);
+    } else if (!report.Mentions(path)) {
+      report.Problem(path, "makes no prop");
+    }
+  }
+  const auto readEach = [&report, &files](const char* folder, auto parse) {
+    for (const auto& path : files(folder)) {
+      const std::string marker = datacheck_detail::BeginRead(path);
+      const auto text = engine::Resources::LoadText(path);
+      const bool made = text && parse(*text, path);
+      datacheck_detail::EndRead(marker, path, report);
+      if (!made && !report.Mentions(path)) report.Problem(path, "cannot be read");
+    }
+  };
+  readEach("Animators", [](const std::string& text, const std::string& path) {
+    return engine::AnimatorController::Parse(text, path) != nullptr;
+  });
+  readEach("Timelines", [](const std::string& text, const std::string& path) {
+    return engine::TimelineAsset::Parse(text, path) != nullptr;
+  });
+  engine::SceneLoader::ClearCache();
   scratch.reset();
   if (scratchStore) engine::PrefStore::SetCurrent(nullptr);
 }
