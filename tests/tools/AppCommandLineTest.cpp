@@ -138,3 +138,17 @@ TEST(AppCommandLine, ProfilingWithoutAWindowSaysSo) {
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.err.find("--profile measures the window"), std::string::npos) << run.err;
 }
+
+TEST(AppCommandLine, TheHelpPutsEachNoteUnderItsOwnFlag) {
+  const GameRun run = Game("--help");
+  EXPECT_EQ(run.code, 0);
+  // The note on real time belongs to --server: it follows that flag's line, before --start-time.
+  const auto server = run.out.find("  --server URL");
+  const auto realTime = run.out.find("keeps to real time");
+  const auto start = run.out.find("  --start-time T");
+  ASSERT_NE(server, std::string::npos) << run.out;
+  ASSERT_NE(realTime, std::string::npos) << run.out;
+  ASSERT_NE(start, std::string::npos) << run.out;
+  EXPECT_LT(server, realTime);
+  EXPECT_LT(realTime, start);
+}

@@ -247,7 +247,7 @@ int BuildSceneBase::GetUnit(int id) const {
 
 engine::Vec3 BuildSceneBase::GetMaskUnlockPos() {
   if (buildUnlockTimePoint) return buildUnlockTimePoint->position();
-  engine::Log::Error("没有设置解锁节点buildUnlockTimePoint。参考GameSceneManager/BuildManager/LumenvaleProject_3");
+  engine::Log::Error("没有设置解锁节点buildUnlockTimePoint。建筑 " + std::to_string(unitId));
   return transform()->position();
 }
 
