@@ -25,7 +25,7 @@ std::vector<std::string> WindowSpriteKeys() {
                         "world/prop_fish", "world/prop_wood", "world/prop_metal", "world/prop_pan", "world/prop_rod",
                         "world/prop_box", "world/prop_bed", "world/pile_wood", "world/pile_metal", "world/pile_fish",
                         "world/debris_wood", "world/debris_metal", "world/debris_barrel", "world/boat", "world/net",
-                        "world/warehouse_room", "world/label", "world/bubble", "world/meter",
+                        "world/warehouse_room", "world/unit_diamond", "world/bird", "world/label", "world/bubble", "world/meter",
                         // The UI kit panels, buttons, bars, toasts and badges are drawn with.
                         "panel_frame", "panel_inner", "panel_title", "btn_green", "btn_blue", "btn_yellow", "btn_red",
                         "btn_grey", "btn_purple", "btn_close", "bar_bg", "bar_fill", "toast_bg", "red_dot", "badge",

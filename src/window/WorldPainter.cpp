@@ -13,6 +13,7 @@
 #include "engine/Render.h"
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
+#include "game/actors/AnimationComponents.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterBody.h"
 #include "game/actors/CharacterCanvas.h"
@@ -72,7 +73,8 @@ struct Known {
 constexpr Known kKnown[] = {
     {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
-    {"room", "world/warehouse_room", 2.2f},
+    {"room", "world/warehouse_room", 2.2f}, {"diamondcrate", "world/unit_diamond", 1.6f},
+    {"bird", "world/bird", 0.7f},
 };
 
 double Stock(std::string_view key) {
@@ -270,6 +272,11 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
     return;  // its props are read with it
   }
   if (o->GetComponent<Camera>()) return;
+  // The scene's display figures (the coach, the swimmer) stand as people do.
+  if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
+    if (view_.Sees(o->layer())) AddFigure(o);
+    return;
+  }
   if (auto* b = o->GetComponent<BuildSceneBase>()) {
     if (view_.Sees(o->layer())) AddBuilding(o, *b);
     insideBuilding = true;
@@ -369,6 +376,20 @@ void WorldPainter::AddBuilding(GameObject* o, const BuildSceneBase& b) {
     raft_[2] = std::max(raft_[2], pos.x + m);
     raft_[3] = std::max(raft_[3], pos.z + m);
   }
+  pieces_.push_back(std::move(p));
+}
+
+void WorldPainter::AddFigure(GameObject* o) {
+  Piece p;
+  p.kind = Piece::Kind::Decor;
+  p.object = o;
+  p.name = o->name();
+  p.sprite = "world/survivor";
+  p.at = view_.Project(o->transform()->position());
+  p.height = kSurvivorUnits * view_.PixelsPerUnit();
+  p.width = p.height * (64.0f / 96.0f);
+  p.anchor = {0.5f, 92.0f / 96.0f};
+  p.tint = IM_COL32(235, 150, 80, 255);
   pieces_.push_back(std::move(p));
 }
 

@@ -90,6 +90,7 @@ class WorldPainter {
   void Walk(engine::GameObject* o, bool insideBuilding);
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
+  void AddFigure(engine::GameObject* o);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;

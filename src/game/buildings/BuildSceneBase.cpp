@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/buildings/BuildUnit.h"
+#include "game/buildings/DiamondUnitProp.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/BuildUnlockTips.h"
@@ -236,6 +237,20 @@ void BuildSceneBase::BuildUpGrade(int newLevel) {
 void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   if (!BuildManager::Instance()->init) return;
   upgrade_outlets::ShowGreenFx(unitIdUp);
+}
+
+BuildUnit* BuildSceneBase::GetBuildUnit(int unitId) const {
+  for (BuildUnit* unit : gameObject()->GetComponentsInChildren<BuildUnit>(true)) {
+    if (unit->unitId == unitId) return unit;
+  }
+  return nullptr;
+}
+
+void BuildSceneBase::DiamondUnitUpgrade(int unitId, int level) {
+  BuildUnit* unit = GetBuildUnit(unitId);
+  if (!unit) return;
+  if (auto* prop = unit->GetComponent<DiamondUnitProp>()) prop->Unlock(level);
+  unit->DiamondUpgrade(level);
 }
 
 int BuildSceneBase::GetUnit(int id) const {

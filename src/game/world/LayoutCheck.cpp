@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/AssetsManifest.h"
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
@@ -26,6 +27,9 @@
 #include "game/actors/LinePath.h"
 #include "game/actors/PropManager.h"
 #include "game/actors/SurvivorData.h"
+#include "game/buildings/BuildUnit.h"
+#include "game/buildings/BuildingTag.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/warehouse/Warehouse.h"
 #include "game/buildings/bedroom/Bedroom.h"
@@ -443,6 +447,37 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
     return nullptr;
   };
+  // Every unit the upgrade panel can show has its camera tag, so selecting it frames it; every
+  // diamond unit has its object, whose models the manifest holds.
+  {
+    std::set<int> tagged;
+    std::map<int, const BuildUnit*> unitObjects;
+    for (GameObject* g : roots) {
+      for (auto* tag : g->GetComponentsInChildren<BuildingTag>(true)) tagged.insert(tag->tagId);
+      for (auto* unit : g->GetComponentsInChildren<BuildUnit>(true)) unitObjects[unit->unitId] = unit;
+    }
+    engine::AssetsManifest manifest;
+    if (auto text = engine::Resources::LoadText("assets")) {
+      DataCheckReport ignore;
+      const std::string m = datacheck_detail::BeginRead("assets");
+      manifest.Parse(*text, "assets.json");
+      datacheck_detail::EndRead(m, "assets", ignore);
+    }
+    for (const auto& [unit, most] : maxima) {
+      if (unit == 0) continue;
+      if (!tagged.count(unit)) report.Problem(scenePath, "unit " + std::to_string(unit) + " has no camera tag");
+      const std::string type = ToName(static_cast<UnitType>(IdBuildUnit::GetUnitType(unit)));
+      if (type.find("Diamond") == std::string::npos) continue;
+      auto it = unitObjects.find(unit);
+      if (it == unitObjects.end() || it->second->modelNameList.empty()) {
+        report.Problem(scenePath, "diamond unit " + std::to_string(unit) + " has no unit object with its models");
+        continue;
+      }
+      for (const auto& key : it->second->modelNameList) {
+        if (!manifest.Find(key)) report.Problem(scenePath, "diamond unit " + std::to_string(unit) + "'s model " + key + " is not in the asset manifest");
+      }
+    }
+  }
   auto* camp = root("Camp") ? root("Camp")->GetComponent<Camp>() : nullptr;
   if (!camp || camp->areas.empty() || !camp->areas.front()) {
     report.Problem(scenePath, "the camp and its start-up areas are missing");

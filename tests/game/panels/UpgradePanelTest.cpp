@@ -7,9 +7,11 @@
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/ShotManager.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -316,4 +318,27 @@ TEST_F(UpgradePanelTest, SelectingALockedPieceShowsItsPreviewAndClosingHidesIt) 
   UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel")->CloseBtnOnClick();
   Frames(20);
   EXPECT_TRUE(UpgradeTipsMgr::Instance()->ShownTips().empty());
+}
+
+TEST_F(UpgradePanelTest, EveryUnitTheSheetShowsIsFramedByItsOwnTag) {
+  for (int building : {10, 11, 12}) {
+    BuildingModel* b = um->GetBuildingData(building);
+    ASSERT_NE(b, nullptr);
+    UpgradePanel* p = Open({building});
+    for (int unit : b->lstAllUnits) {
+      engine::Log::Clear();
+      p->SelectedUnitOnClick(unit);
+      Frames(50);
+      EXPECT_FALSE(engine::Log::Contains("buildingTag 信息没有找到")) << unit;
+      engine::Vec3 at{};
+      float size = 0;
+      ASSERT_TRUE(ShotManager::Instance()->GetNowLevelPos(unit, CameraPosType::UIShow, at, size)) << unit;
+      const engine::Vec3 root = CameraManager::Instance()->cameraRoot->position();
+      EXPECT_NEAR(root.x, at.x, 0.05f) << unit << " is framed";
+      EXPECT_NEAR(root.z, at.z, 0.05f) << unit;
+      EXPECT_NEAR(CameraManager::Instance()->GetCameraSize(), size, 0.05f) << unit;
+    }
+    UIManager::Instance()->HideUI("UpgradePanel");
+    Frames(30);
+  }
 }

@@ -653,6 +653,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
   } else if (id == 140501) {
     attrs->UpdateAttributeValue(UnitType::KitchenCooker, "KitchenDiamond1", -v, BonusType::Doubling);
     attrs->UpdateAttributeValue(UnitType::KitchenStove, "KitchenDiamond1", -v, BonusType::Doubling);
+    DiamondUnitUpgrade(id, newLevel);
   }
 }
 
