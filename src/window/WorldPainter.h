@@ -16,6 +16,7 @@
 
 namespace driftholm::engine {
 class GameObject;
+class ParticleSystem;
 class Transform;
 }  // namespace driftholm::engine
 namespace driftholm {
@@ -82,6 +83,14 @@ class WorldPainter {
     ImU32 shirt;
   };
   static const Job* JobFor(std::string_view words);
+  // Whether the window would draw `o` (an object of the world, inside a building's scene or not)
+  // as a labelled placeholder for want of a picture.
+  static bool ShowsPlaceholder(const engine::GameObject* o, bool insideBuilding);
+  // Whether the window goes on to the children of `o` (not when `o` is drawn whole, as a
+  // survivor, an effect, a marker or a known piece is).
+  static bool DrawsItsChildren(const engine::GameObject* o, bool insideBuilding);
+  // The picture of one particle of the effect named so.
+  static const char* ParticleSprite(std::string_view effect);
 
   // Where something floating at `world` over the survivor at `foot` shows beside our picture.
   engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
@@ -91,6 +100,7 @@ class WorldPainter {
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
   void AddFigure(engine::GameObject* o);
+  void AddParticles(engine::GameObject* o, const engine::ParticleSystem& ps);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;

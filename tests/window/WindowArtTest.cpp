@@ -98,6 +98,16 @@ TEST(SpriteBookTest, TheShippedManifestHasArtForEveryKeyTheWindowDraws) {
   }
 }
 
+TEST(SpriteCoverageTest, EveryPictureTheRunningGameDrawsHasItsArt) {
+  const auto game = CollectGameSprites(DRIFTHOLM_DATA_DIR);
+  ASSERT_TRUE(game.started);
+  SpriteBook book;
+  ASSERT_TRUE(book.Load(DRIFTHOLM_DATA_DIR));
+  EXPECT_GT(game.keys.size(), 40u) << "the panels' images are there to check";
+  for (const auto& key : game.keys) EXPECT_NE(book.Find(key), nullptr) << key << " is drawn without art";
+  for (const auto& path : game.unpictured) ADD_FAILURE() << path << " would draw as a placeholder";
+}
+
 TEST(SpriteCoverageTest, ListsKeysWithoutArtAndFilesThatDoNotLoad) {
   const auto dir = std::filesystem::temp_directory_path() / "driftholm_sprite_coverage";
   std::filesystem::remove_all(dir);
@@ -266,7 +276,8 @@ TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) 
   Paint();
   const std::uint8_t* a = At(175, 660);
   const std::uint8_t* b = At(575, 660);
-  EXPECT_GT(a[1], 150);       // green
+  EXPECT_GT(a[1], a[0] + 40);  // green
+  EXPECT_GT(a[1], a[2] + 40);
   EXPECT_LT(b[1] + 30, a[1]);  // the same picture, greyed
 }
 

@@ -707,8 +707,14 @@ def world_scene():
     ecomp = {"type": "EffectManager"}
     for e in effects:
         ecomp[e] = f"EffectManager/Templates/{e}"
+    # Each effect is a burst of particles that lives a moment where it is played.
+    bursts = {"cash": 6, "buildLevelUp": 10, "buildMoney": 8, "smoke": 5, "recycleSmoke": 5, "inspireBuff": 4,
+              "footprintLeft": 1, "footprintRight": 1, "repair": 6, "prop": 3}
+    lives = {"footprintLeft": 1.5, "footprintRight": 1.5, "smoke": 1.2, "recycleSmoke": 1.2}
     roots.append(obj("EffectManager", (0, 0, 0), [obj("Templates", (0, 0, 0),
-                                                      [obj(e, None, None, [renderer()]) for e in effects],
+                                                      [obj(e, None, None, [{"type": "ParticleSystem", "burst": bursts[e],
+                                                                            "startLifetime": lives.get(e, 1.0)}])
+                                                       for e in effects],
                                                       active=False)], [ecomp]))
     # The upgrade panel's previews: a marker per unit id the buildings preview (hidden until a
     # building asks for it), the preview material, and an effect anchor per unit of the loop.

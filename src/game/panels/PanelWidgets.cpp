@@ -62,10 +62,10 @@ engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255
 namespace {
 engine::Color StyleColor(ButtonStyle style) {
   switch (style) {
-    case ButtonStyle::GreenShiny: return Rgb(52, 190, 92);
-    case ButtonStyle::PurpleShiny: return Rgb(146, 92, 214);
-    case ButtonStyle::BlueShiny: return Rgb(58, 134, 230);
-    case ButtonStyle::Gray: return Rgb(140, 146, 156);
+    case ButtonStyle::GreenShiny: return Rgb(36, 128, 60);
+    case ButtonStyle::PurpleShiny: return Rgb(118, 72, 186);
+    case ButtonStyle::BlueShiny: return Rgb(40, 104, 184);
+    case ButtonStyle::Gray: return Rgb(98, 104, 112);
   }
   return Rgb(140, 146, 156);
 }

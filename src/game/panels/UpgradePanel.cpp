@@ -92,7 +92,7 @@ void UIBuildingItem::Build(engine::Transform* parent) {
   engine::GameObject* prog = Rect(t, "progress", {-60, -20}, {300, 28});
   AddImage(prog, Rgb(60, 64, 80));
   progress = engine::Handle<engine::GameObject>(prog);
-  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 206, 34)));
+  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 128, 28)));
   imgProgress->type = engine::Image::Type::Filled;
   txtProgress = engine::Handle<engine::Text>(AddText(prog->transform(), "txtProgress", {0, 0}, {300, 28}, 22));
   max = engine::Handle<engine::GameObject>(Rect(t, "max", {240, 0}, {160, 60}));
@@ -282,10 +282,11 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   imgIcon->raycastTarget = false;
   engine::GameObject* lv = Rect(t, "levelBg", {0, -48}, {90, 30});
   levelBg = engine::Handle<engine::GameObject>(lv);
-  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 206, 34)));
+  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 128, 28)));
   imgLevelBg->raycastTarget = false;
   txtLevel = engine::Handle<engine::Text>(AddText(lv->transform(), "txtLevel", {0, 0}, {90, 30}, 22));
-  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {28, 28}), engine::Color::white()));
+  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {30, 30}), engine::Color::white()));
+  imgUpStatus->sprite = "upgrade_up";
   imgUpStatus->raycastTarget = false;
   engine::GameObject* lock = Rect(t, "unlockTip", {0, -48}, {110, 30});
   unlockTip = engine::Handle<engine::GameObject>(lock);
@@ -325,7 +326,7 @@ void UIUnitItem::UpdateValue() {
     SetColor(txtLevel, engine::Color::white());
     if (imgUpStatus) imgUpStatus->color = engine::Color::white();
     if (u->isCanUpgrade()) {
-      if (imgLevelBg) imgLevelBg->color = Rgb(0, 206, 34);
+      if (imgLevelBg) imgLevelBg->color = Rgb(0, 128, 28);
     } else {
       if (imgLevelBg) imgLevelBg->color = Rgb(120, 98, 168);
       const bool buildLimit = u->isLimited && u->limitData && u->limitData->GetLimitType() == LimitType::BuildLevel;
@@ -340,7 +341,7 @@ void UIUnitItem::UpdateValue() {
     Show(levelBg, false);
     SetText(txtUnlockAdd, Tr(L().ButtonData.Button_Unlock));
     if (u->IsCanUnlock()) {
-      if (imgUnlockTip) imgUnlockTip->color = Rgb(220, 125, 16);
+      if (imgUnlockTip) imgUnlockTip->color = Rgb(176, 84, 0);
       SetColor(txtUnlockAdd, engine::Color::white());
     } else {
       if (imgUnlockTip) imgUnlockTip->color = Rgb(29, 33, 45);
@@ -396,7 +397,8 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   txtLevel = engine::Handle<engine::Text>(AddText(t, "txtLevel", {150, 85}, {120, 40}, 26));
   txtUnitDes = engine::Handle<engine::Text>(AddText(t, "txtUnitDes", {-40, 45}, {400, 40}, 20, engine::TextAnchor::MiddleLeft));
   txtCurEffect = engine::Handle<engine::Text>(AddText(t, "txtCurEffect", {-150, 0}, {200, 36}, 26));
-  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {36, 24}), Hex("#35DD75")));
+  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {42, 28}), Hex("#35DD75")));
+  imgNextTo->sprite = "arrow_right";
   txtNextEffect = engine::Handle<engine::Text>(AddText(t, "txtNextEffect", {90, 0}, {200, 36}, 26));
   // The detail's texts stand on its light ground.
   for (engine::Text* text : {txtUnitName.get(), txtLevel.get(), txtUnitDes.get(), txtCurEffect.get(), txtNextEffect.get()}) {
@@ -406,7 +408,7 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   AddImage(prog, Rgb(60, 64, 80));
   imgNextProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgNextProgress", {0, 0}, {360, 16}), Rgb(140, 230, 160)));
   imgNextProgress->type = engine::Image::Type::Filled;
-  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {360, 16}), Rgb(0, 206, 34)));
+  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {360, 16}), Rgb(0, 128, 28)));
   imgProgress->type = engine::Image::Type::Filled;
   engine::GameObject* stage = Rect(t, "stageShow", {-100, -75}, {200, 30});
   stageShow = engine::Handle<engine::GameObject>(stage);
@@ -416,6 +418,7 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   directorLimit = engine::Handle<engine::GameObject>(Rect(t, "directorLimit", {250, -40}, {200, 90}));
   txtDirectorName = engine::Handle<engine::Text>(AddText(directorLimit->transform(), "txtDirectorName", {0, 20}, {200, 40}, 22));
   txtDirectorLv = engine::Handle<engine::Text>(AddText(directorLimit->transform(), "txtDirectorLv", {0, -20}, {200, 40}, 22));
+  for (engine::Text* text : {txtStage.get(), txtLimitValue.get(), txtDirectorName.get(), txtDirectorLv.get()}) text->color = kInk;
   btnGo = engine::Handle<engine::Button>(AddButton(directorLimit->transform(), "btnGo", {0, -60}, {120, 40}, Rgb(58, 134, 230), 20));
   btnUpgrade = engine::Handle<engine::Button>(AddButton(t, "btnUpgrade", {250, -40}, {200, 90}, Rgb(52, 190, 92)));
   txtCost = engine::Handle<engine::Text>(AddText(btnUpgrade->transform(), "txtCost", {0, -25}, {200, 30}, 22));
@@ -512,11 +515,12 @@ void UISelectedUnit::UpdataValue(bool) {
       auto [limitName, limitLevel] = Model()->GetLimitedText(u->limitData);
       if (u->limitData && u->limitData->GetLimitType() == LimitType::DirectorLevel) {
         Show(directorLimit, true);
-        SetText(txtDirectorName, Tr(limitName));
+        SetText(txtDirectorName, limitName);
         SetText(txtDirectorLv, limitLevel);
       } else {
+        // The model's texts are already the player's language; the plain text takes no markup.
         Show(limitNeedShow, true);
-        SetText(txtLimitValue, Tr(limitName) + "\r\n<color=#f7ce38><size=25>" + limitLevel + "</size></color>");
+        SetText(txtLimitValue, limitName + "\n" + limitLevel);
       }
     } else {
       Show(stageShow, true);

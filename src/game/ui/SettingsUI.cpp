@@ -346,7 +346,10 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     return engine::Handle<engine::TextGraphic>(
         AddText(At(parentObj->transform(), name, anchor, pos, size), "", fontSize, engine::TextAnchor::MiddleCenter, ink));
   };
+  // The title and the version stand on the frame's dark rim: light ink there.
+  const Color rimInk(1, 0.96f, 0.86f, 1);
   ui->Setting_Text = text(settings, "Title", {0.5f, 1}, {0, -50}, {500, 70}, 42);
+  ui->Setting_Text->color = rimInk;
   // The three switches: a track with its off and on labels, and the knob riding on it.
   struct Row {
     const char* name;
@@ -360,7 +363,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     const float y = -150 - 100.0f * static_cast<float>(i);
     *rows[i].label = text(settings, (std::string(rows[i].name) + "Text").c_str(), {0.5f, 1}, {-120, y}, {300, 60}, 32);
     auto* track = At(settings->transform(), std::string(rows[i].name) + "Switch", {0.5f, 1}, {170, y}, {110, 56});
-    AddImage(track, "switch_on", Color(0.55f, 0.8f, 0.45f, 1), true);
+    AddImage(track, "switch_on", Color::white(), true);
     AddText(At(track->transform(), "Off", {0.5f, 0.5f}, {18, 0}, {50, 40}), "", 20, engine::TextAnchor::MiddleCenter, ink);
     AddText(At(track->transform(), "On", {0.5f, 0.5f}, {-18, 0}, {50, 40}), "", 20);
     auto* knobObj = Rect(track->transform(), "Knob", {0, 0.5f}, {0, 0.5f}, SettingsUI::kKnobOn, {52, 52});
@@ -370,7 +373,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     *rows[i].track = engine::Handle<engine::GameObject>(track);
   }
   auto* langObj = At(settings->transform(), "Language", {0.5f, 1}, {0, -470}, {420, 80});
-  ui->Language = engine::Handle<engine::Button>(AddButton(langObj, "button_blue", Color(0.3f, 0.5f, 0.85f, 1)));
+  ui->Language = engine::Handle<engine::Button>(AddButton(langObj, "button_blue", Color::white()));
   Label(langObj, "Text", "", 30);
   ui->Language_Text = text(settings, "LanguageText", {0.5f, 1}, {0, -410}, {420, 40}, 26);
   const struct {
@@ -387,6 +390,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     *links[i].label = engine::Handle<engine::TextGraphic>(Label(o, "Text", "", 22, ink));
   }
   ui->txtVersion = text(settings, "Version", {0.5f, 0}, {0, 40}, {400, 36}, 22);
+  ui->txtVersion->color = rimInk;
   auto* closeObj = At(settings->transform(), "Close", {1, 1}, {-36, -36}, {64, 64});
   ui->hidebutton = engine::Handle<engine::Button>(AddButton(closeObj, "button_close", Color(0.85f, 0.3f, 0.3f, 1)));
   AddPressPulse(closeObj);
@@ -394,12 +398,13 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
   auto* languages = At(root->transform(), "LanguagePanel", {0.5f, 0.5f}, {0, 0}, {620, 820});
   AddImage(languages, "panel_frame", frame, true);
   ui->LanguagePanel_Title_Text = text(languages, "Title", {0.5f, 1}, {0, -50}, {500, 70}, 42);
+  ui->LanguagePanel_Title_Text->color = rimInk;
   auto* content = Rect(languages->transform(), "Content", {0.5f, 1}, {0.5f, 1}, {0, -140}, {500, 600});
   content->rectTransform()->SetPivot({0.5f, 1});
   content->rectTransform()->SetAnchoredPosition({0, -140});
   ui->Language_content = engine::Handle<engine::GameObject>(content);
   auto* entry = At(languages->transform(), "LangBtn", {0.5f, 1}, {0, -200}, {420, 80});
-  AddButton(entry, "language_off", Color(0.9f, 0.9f, 0.9f, 1));
+  AddButton(entry, "language_off", Color::white());
   Label(entry, "Label", "", 30, ink);
   entry->SetActive(false);
   ui->Lang_Btn = engine::Handle<engine::GameObject>(entry);
