@@ -347,6 +347,8 @@ void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
       DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
       d.sprite = image->activeSprite();
       d.placeholder = !art && !d.sprite.empty();
+      d.color = image->color;
+      d.color.a *= item.alpha;
     }
   } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
     const TextInk ink = DrawText(pen, item, q, item.alpha);

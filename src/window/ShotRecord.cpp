@@ -40,6 +40,8 @@ nlohmann::json ShotRecord(const FramePainter& painter, int imageWidth, int image
       if (d.ink.width > 0 && d.ink.height > 0) e["ink"] = RectJson(d.ink);
       if (d.cut) e["cut"] = true;
     }
+    // How much of what is under a picture shows through it.
+    if (d.kind == DrawnThing::Kind::Image) e["alpha"] = std::lround(engine::Clamp01(d.color.a) * 100) / 100.0;
     if (!d.sprite.empty()) e["sprite"] = d.sprite;
     if (d.placeholder) e["placeholder"] = true;
     if (!d.job.empty()) e["job"] = d.job;

@@ -34,7 +34,9 @@ bool Readable(const nlohmann::json& d) {
   if (!d.contains("text")) return false;
   const std::string kind = d.value("kind", std::string());
   if (kind == "label") return true;
-  return kind == "text" && !d.value("worldSpace", false);
+  // The world canvas's panels are read like the interface; the values rising over survivors are
+  // gone in a moment.
+  return kind == "text" && d.value("name", std::string()) != "value";
 }
 
 Box InkOf(const nlohmann::json& d) { return BoxOf(d.contains("ink") ? d["ink"] : d["rect"]); }
@@ -55,20 +57,49 @@ double ContrastRatio(const int a[3], const int b[3]) {
 
 // Texts a later picture of the interface covers whole are not shown to the player (a panel or
 // its dimmed mask over the HUD, the interface over a world label): nothing to read there.
+// A world text is hidden as well by a picture of the world drawn over it whole (a bubble over a
+// building's name). What lies off the screen is not asked to be covered.
 std::vector<bool> HiddenTexts(const nlohmann::json& record) {
   const auto& drawn = record["drawn"];
   std::vector<bool> hidden(drawn.size(), false);
+  Box screen{0, 0, 1e9, 1e9};
+  if (record.contains("logical")) screen = {0, 0, record["logical"][0].get<double>(), record["logical"][1].get<double>()};
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     if (!Readable(drawn[i])) continue;
-    const Box ink = InkOf(drawn[i]);
+    const Box whole = InkOf(drawn[i]);
+    const double seen = Shared(whole, screen);
+    if (seen <= 0) {
+      hidden[i] = true;
+      continue;
+    }
+    const bool worldText = drawn[i]["kind"] == "label" || drawn[i].value("worldSpace", false);
     for (std::size_t k = i + 1; k < drawn.size() && !hidden[i]; ++k) {
       const auto& d = drawn[k];
-      if (d.value("worldSpace", false) || (d["kind"] != "image" && d["kind"] != "graphic")) continue;
-      if (Shared(ink, BoxOf(d["rect"])) >= 0.97 * ink.Area()) hidden[i] = true;
+      if (d["kind"] != "image" && d["kind"] != "graphic") continue;
+      if (d.value("worldSpace", false) && (!worldText || d.value("alpha", 1.0) < 0.8)) continue;
+      const Box box = BoxOf(d["rect"]);
+      const Box onScreen{std::max(whole.x, 0.0), std::max(whole.y, 0.0),
+                         std::min(whole.x + whole.w, screen.w) - std::max(whole.x, 0.0),
+                         std::min(whole.y + whole.h, screen.h) - std::max(whole.y, 0.0)};
+      if (Shared(onScreen, box) >= 0.97 * seen) hidden[i] = true;
     }
   }
   return hidden;
 }
+
+namespace {
+// The first interface picture after picture `p` that covers it whole and lets little of it show
+// through (a panel's sheet over the HUD); the size of the record when none does.
+std::size_t CoveredAt(const nlohmann::json& drawn, std::size_t p) {
+  const Box box = BoxOf(drawn[p]["rect"]);
+  for (std::size_t k = p + 1; k < drawn.size(); ++k) {
+    const auto& d = drawn[k];
+    if (d.value("worldSpace", false) || d["kind"] != "image" || d.value("alpha", 1.0) < 0.8) continue;
+    if (Shared(box, BoxOf(d["rect"])) >= 0.97 * box.Area()) return k;
+  }
+  return drawn.size();
+}
+}  // namespace
 
 std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
   std::vector<std::string> out;
@@ -103,10 +134,15 @@ std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
     const Box ink = InkOf(drawn[t]);
     if (ink.Area() <= 0) continue;
     for (std::size_t p : pictures) {
+      // A picture a sheet hides before the text is drawn is not seen beside it.
+      if (p < t && CoveredAt(drawn, p) < t) continue;
       const Box box = BoxOf(drawn[p]["rect"]);
       const double s = Shared(ink, box);
       if (s <= 0.15 * ink.Area() || s >= 0.97 * ink.Area()) continue;
       if (p > t) {
+        // A window opened over the layer below cuts across what it does not hide; the texts
+        // below are not laid out wrong for it.
+        if (box.Area() > 20 * ink.Area()) continue;
         out.push_back("the text " + What(drawn[t]) + " is partly under " + What(drawn[p]));
       } else if (box.Area() < 4 * ink.Area()) {
         // A picture about the text's size it half stands on: an icon, a button's edge.
@@ -119,7 +155,7 @@ std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
     if (drawn[t]["kind"] != "label") continue;
     const Box a = BoxOf(drawn[t]["rect"]);
     for (std::size_t o : overlays) {
-      if (Shared(a, BoxOf(drawn[o]["rect"])) > 4) out.push_back("the label " + What(drawn[t]) + " is under " + What(drawn[o]));
+      if (o > t && Shared(a, BoxOf(drawn[o]["rect"])) > 4) out.push_back("the label " + What(drawn[t]) + " is under " + What(drawn[o]));
     }
   }
   return out;

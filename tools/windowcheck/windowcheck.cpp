@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     windowcheck::PackTexts pack;
     std::string why;
     if (!pack.LoadPack(packPath, &why)) return Fail(why);
+    pack.AddLanguageNames(dataDir + "/GameData/Language_Setting.json");
     for (const auto& d : rec["drawn"]) {
       if (!d.contains("text")) continue;
       ++texts;

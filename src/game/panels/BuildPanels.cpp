@@ -144,7 +144,7 @@ void BuildingUnlockPanel::FillTexts() {
   for (std::size_t i = 0; i < txtCost.size(); ++i) {
     const bool on = costs && i < costs->size();
     SetActive(txtCost[i].get(), on);
-    if (on) txtCost[i]->text = std::string(ToName((*costs)[i].eType)) + " " + (*costs)[i].GetCurrency().GetValueOmit();
+    if (on) ShowCost(txtCost[i].get(), ToName((*costs)[i].eType), (*costs)[i].GetCurrency().GetValueOmit());
   }
 }
 

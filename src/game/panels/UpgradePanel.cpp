@@ -75,6 +75,8 @@ bool ShownC(const engine::Handle<C>& h) {
 }
 std::string AmountText(const Currency& c) { return c.GetValueOmit(); }
 engine::Color CostColor(bool enough) { return Hex(enough ? "#27253D" : "#AA5C5B"); }
+// On the upgrade button: light on its dark green (enough) or grey (short) ground.
+engine::Color ButtonCostColor(bool enough) { return Hex(enough ? "#FFFFFF" : "#FFE0DA"); }
 constexpr float kTileRow = 140;
 constexpr int kTileColumns = 5;
 }  // namespace
@@ -216,7 +218,7 @@ void UIBuildingItem::UpdateCostStatus() {
     ShowC(txtCosts[i], on);
     if (!on) continue;
     const ResData& cost = (*costs)[i];
-    SetText(txtCosts[i], std::string(ToName(cost.eType)) + " " + AmountText(cost.GetCurrency()));
+    ShowCost(txtCosts[i].get(), ToName(cost.eType), AmountText(cost.GetCurrency()));
     const bool enough = i < b->lstIsEnoughRes.size() && b->lstIsEnoughRes[i];
     SetColor(txtCosts[i], CostColor(enough));
   }
@@ -465,7 +467,7 @@ void UISelectedUnit::SelectedShow(int unitId) {
     for (std::size_t i = 0; i < txtUnlockCosts.size(); ++i) {
       const bool on = i < costs.size();
       ShowC(txtUnlockCosts[i], on);
-      if (on) SetText(txtUnlockCosts[i], std::string(ToName(costs[i].eType)) + " " + AmountText(costs[i].GetCurrency()));
+      if (on) ShowCost(txtUnlockCosts[i].get(), ToName(costs[i].eType), AmountText(costs[i].GetCurrency()));
     }
   }
   UpdataValue();
@@ -479,7 +481,7 @@ void UISelectedUnit::UpdataValue(bool) {
   SetText(txtCurEffect, now);
   SetText(txtNextEffect, next);
   if (imgNextTo) imgNextTo->color = Hex(u->isCanUpgrade() ? "#35DD75" : "#B7C5C6");
-  SetText(txtCost, std::string(ToName(u->costType)) + " " + AmountText(u->cost));
+  ShowCost(txtCost.get(), ToName(u->costType), AmountText(u->cost));
   SetText(txtLevel, Tr(L().TextData.Text_lv) + std::to_string(u->level));
   if (engine::Image* img = imgProgress.get()) {
     engine::Tween::Kill(img);
@@ -524,7 +526,7 @@ void UISelectedUnit::UpdataValue(bool) {
       }
     } else {
       Show(stageShow, true);
-      SetColor(txtCost, CostColor(u->isEnoughRes));
+      SetColor(txtCost, ButtonCostColor(u->isEnoughRes));
       SetText(txtStage, std::to_string(u->level) + "/" + std::to_string(u->stageEndLevel));
     }
     Style(btnUpgrade.get(), u->isCanUpgrade() ? ButtonStyle::GreenShiny : ButtonStyle::Gray);
@@ -535,7 +537,7 @@ void UISelectedUnit::UpdataValue(bool) {
     const auto& costs = u->GetUnlockCost();
     for (std::size_t i = 0; i < txtUnlockCosts.size() && i < costs.size(); ++i) {
       ShowC(txtUnlockCosts[i], !u->isUnlocking);
-      SetText(txtUnlockCosts[i], std::string(ToName(costs[i].eType)) + " " + AmountText(costs[i].GetCurrency()));
+      ShowCost(txtUnlockCosts[i].get(), ToName(costs[i].eType), AmountText(costs[i].GetCurrency()));
       SetColor(txtUnlockCosts[i], CostColor(i < u->isEnoughUnlock.size() && u->isEnoughUnlock[i]));
     }
     Style(btnUnlock.get(), u->IsCanUnlock() ? ButtonStyle::PurpleShiny : ButtonStyle::Gray);
@@ -626,6 +628,7 @@ void UpgradePanel::Awake() {
   if (LanguageManager* language = LanguageManager::Instance()) {
     languageToken_ = language->ReloadAction.Add(
         [this] {
+          LabelBack();
           if (isShow) RefreshPanel(false);
         },
         this);
@@ -672,8 +675,8 @@ void UpgradePanel::BuildView() {
   tabBar = engine::Handle<engine::GameObject>(tabs);
   btnUpgradeArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnUpgradeArea", {-180, 0}, {340, 85}, Hex("#D5E1F7")));
   btnManagerArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnManagerArea", {180, 0}, {340, 74}, Hex("#5E738E")));
-  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(200, 80, 80)));
-  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
+  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(176, 58, 52)));
+  LabelBack();
   buildingItem.Build(upgrade->transform());
   // The tiles, in rows of five, scrolled by the selection.
   engine::GameObject* viewport = Rect(upgrade->transform(), "Tiles", {0, 55}, {750, 2 * kTileRow});
@@ -781,6 +784,10 @@ void UpgradePanel::SlideSheet(float y, float seconds, std::function<void()> done
   if (done) tween.OnComplete(std::move(done));
 }
 
+void UpgradePanel::LabelBack() {
+  if (engine::Text* x = btnClose ? LabelOf(btnClose.get()) : nullptr) x->text = Tr(L().ButtonData.Button_Back);
+}
+
 void UpgradePanel::ShowPanel(const PanelArgs& args) {
   Init();
   shownWith.clear();
@@ -795,6 +802,7 @@ void UpgradePanel::ShowPanel(const PanelArgs& args) {
   mainBg->SetActive(true);
   btnClose->gameObject()->SetActive(true);
   btnClose->SetInteractable(false);
+  LabelBack();
   isShow = true;
   const int buildingId = shownWith[0];
   cacheBuilding = Model()->GetBuildingData(buildingId);

@@ -55,8 +55,8 @@ void Counter(engine::Transform* bar, ResourcesType type, float x) {
   GameObject* cell = At(bar, name + "Cell", {0, 1}, {x, -48}, {118, 70});
   AddImage(cell, "hud_cell", Color(0, 0, 0, 0.25f), false);
   AddImage(At(cell->transform(), "Icon", {0, 0.5f}, {20, 0}, {34, 34}), "icon_" + name, Color::white(), false);
-  // The amount between the icon and the add button, smaller when it grows long.
-  GameObject* text = At(cell->transform(), name + "Text", {0, 0.5f}, {65, 0}, {58, 60});
+  // The amount between the icon and the add button, on one line, smaller when it grows long.
+  GameObject* text = At(cell->transform(), name + "Text", {0, 0.5f}, {66, 0}, {60, 30});
   engine::Text* amount = AddText(text, "0", 24);
   amount->resizeTextForBestFit = true;
   amount->resizeTextMinSize = 14;

@@ -386,8 +386,9 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
                {"ContactUs", &ui->ContactUsBtn, &ui->RESULT_Text}};
   for (int i = 0; i < 4; ++i) {
     auto* o = At(settings->transform(), links[i].name, {0.5f, 0}, {-150 + 300.0f * static_cast<float>(i % 2), 200 - 80.0f * static_cast<float>(i / 2)}, {270, 64});
-    *links[i].button = engine::Handle<engine::Button>(AddButton(o, "button_plain", Color(1, 1, 1, 0.6f)));
-    *links[i].label = engine::Handle<engine::TextGraphic>(Label(o, "Text", "", 22, ink));
+    // White on the plain grey button, as on the other buttons.
+    *links[i].button = engine::Handle<engine::Button>(AddButton(o, "button_plain", Color::white()));
+    *links[i].label = engine::Handle<engine::TextGraphic>(Label(o, "Text", "", 22, Color::white()));
   }
   ui->txtVersion = text(settings, "Version", {0.5f, 0}, {0, 40}, {400, 36}, 22);
   ui->txtVersion->color = rimInk;

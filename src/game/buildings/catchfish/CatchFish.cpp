@@ -196,7 +196,8 @@ void CatchFish::Unlock() {
       engine::Transform* at = nullptr;
       if (Seat* s = levelShowSeat.get()) at = s->transform()->Find("CountBoard");
       g->transform()->SetPosition(at ? at->position() : transform()->position() + Vec3{0, 2, 0});
-      g->transform()->SetForward(Vec3{1, 0, 0});
+      // Read face on from the camera (this world's camera looks along +z, not +x).
+      g->transform()->SetForward(SceneCanvas::CameraForward());
     }
   }
   catchFishResSeat.obj = fishResStorages;
