@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm::widgets {
@@ -35,6 +36,7 @@ engine::Button* AddButton(engine::Transform* parent, const char* name, engine::V
   engine::GameObject* go = Rect(parent, name, pos, size);
   AddImage(go, color);
   auto* button = go->AddComponent<engine::Button>();
+  AddPressFeedback(button);
   AddText(go->transform(), "Text", {0, 0}, size, fontSize);
   return button;
 }

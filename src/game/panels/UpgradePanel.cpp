@@ -29,6 +29,7 @@
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/PanelWidgets.h"
 #include "game/panels/ShortageTips.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/ui/Toast.h"
@@ -300,6 +301,7 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   AddText(newTip->transform(), "Text", {0, 0}, {40, 24}, 16);
   Show(newTip, false);
   auto* button = r->AddComponent<engine::Button>();
+  AddPressFeedback(button);
   button->onClick.Add([this] { UnitBtnOnClick(); }, button);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Tween.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CoreLinks.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/MakeTimer.h"
 
 namespace driftholm {
@@ -417,6 +418,7 @@ SceneCanvas* SceneCanvas::Create() {
     img->color = c;
     auto* b = o->AddComponent<engine::Button>();
     b->targetGraphic = img;
+    AddPressFeedback(b);
     return b;
   };
   panel->btnFinish = button("btnFinish", {-85, -60}, {0.16f, 0.41f, 0.72f, 1});
