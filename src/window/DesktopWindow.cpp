@@ -25,6 +25,7 @@
 #include "window/ShotRecord.h"
 #include "window/TapPoint.h"
 #include "window/InputBridge.h"
+#include "window/PictureTaps.h"
 
 namespace driftholm::window {
 
@@ -223,6 +224,7 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
       }
       step(dt);
       m.input.AfterFrame();
+      if (const auto tap = m.input.TakeTap()) TapThroughPicture(*m.painter, *tap);
       ++stepped;
       if (quitRequested()) {
         quit = true;

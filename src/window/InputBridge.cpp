@@ -64,6 +64,7 @@ bool InputBridge::Handle(const SDL_Event& e) {
       at_ = ToScreen(e.button.x, e.button.y);
       if (endPending_) return false;  // pressed again before any frame saw the release: one tap
       Input::BeginTouch(kMouseFinger, at_);
+      pressedAt_ = at_;
       down_ = true;
       beganThisFrame_ = true;
       return true;
@@ -79,8 +80,7 @@ bool InputBridge::Handle(const SDL_Event& e) {
       if (beganThisFrame_) {
         endPending_ = true;  // a frame must see the press before the release
       } else {
-        Input::EndTouch(kMouseFinger, at_);
-        down_ = false;
+        EndFinger();
       }
       return true;
     case SDL_MOUSEWHEEL: {
@@ -133,12 +133,29 @@ void InputBridge::MovePinch() {
   Input::MoveTouch(kPinchFingers[1], pinchCentre_ + half);
 }
 
+void InputBridge::EndFinger() {
+  Input::EndTouch(kMouseFinger, at_);
+  down_ = false;
+  // As the game tells a tap from a drag.
+  if (Vec2::Distance(pressedAt_, at_) < 20) tapEnded_ = at_;
+}
+
+std::optional<Vec2> InputBridge::TakeTap() {
+  std::optional<Vec2> t = tapSeen_;
+  tapSeen_.reset();
+  return t;
+}
+
 void InputBridge::AfterFrame() {
   beganThisFrame_ = false;
+  // A release the frame just run has seen.
+  if (tapEnded_) {
+    tapSeen_ = tapEnded_;
+    tapEnded_.reset();
+  }
   if (endPending_) {
-    Input::EndTouch(kMouseFinger, at_);
+    EndFinger();
     endPending_ = false;
-    down_ = false;
   }
   if (!pinch_) {
     // Steps left over when the fingers ran out of room: they take a fresh grip and go on.

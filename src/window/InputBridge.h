@@ -5,6 +5,8 @@
 // for the next frame (a release in the same frame as its press, the pinch's spreading).
 #include <SDL.h>
 
+#include <optional>
+
 #include "engine/Math.h"
 
 namespace driftholm::engine {
@@ -28,6 +30,10 @@ class InputBridge {
   // Call after each runtime frame.
   void AfterFrame();
 
+  // A tap the game has seen end since the last call (the finger let go near where it went down):
+  // where it was let go, once.
+  std::optional<engine::Vec2> TakeTap();
+
   bool closeRequested() const { return close_; }
   bool fingerDown() const { return down_; }
   bool pinching() const { return pinch_; }
@@ -48,6 +54,9 @@ class InputBridge {
   bool beganThisFrame_ = false;
   bool endPending_ = false;
   engine::Vec2 at_{};
+  engine::Vec2 pressedAt_{};
+  std::optional<engine::Vec2> tapEnded_, tapSeen_;  // let go; and seen by a frame since
+  void EndFinger();
   // The pinch.
   bool pinch_ = false;
   engine::Vec2 pinchCentre_{};

@@ -763,6 +763,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
   const float t = static_cast<float>(seconds_);
   boxes_.clear();
   labelled_.clear();
+  buildingBoxes_.clear();
   for (const std::uint32_t i : order_) {
     Piece& p = pieces_[i];
     ImVec2 g = ToImGui(p.at.screen);
@@ -773,6 +774,9 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     ImVec2 lo{g.x - p.width * p.anchor.x, g.y - p.height * p.anchor.y - lift};
     ImVec2 hi{lo.x + p.width, lo.y + p.height};
     if (hi.x < 0 || hi.y < 0 || lo.x > screen.x || lo.y > screen.y) continue;
+    if (p.kind == Piece::Kind::Building && p.object) {
+      buildingBoxes_.emplace_back(p.object, Rect{lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y});
+    }
     const bool hovered = pointer_.x >= lo.x && pointer_.x <= hi.x && screen.y - pointer_.y >= lo.y && screen.y - pointer_.y <= hi.y;
     ImU32 tint = WithAlpha(p.kind == Piece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
     if (hovered && p.kind == Piece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
@@ -869,6 +873,16 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       drawn.push_back(std::move(d));
     }
   }
+}
+
+const engine::GameObject* WorldPainter::BuildingDrawnAt(Vec2 at) const {
+  // The middle of the picture, where the building is drawn, not its empty corners.
+  for (auto it = buildingBoxes_.rbegin(); it != buildingBoxes_.rend(); ++it) {
+    const Rect& r = it->second;
+    const float mx = r.width * 0.2f, my = r.height * 0.1f;
+    if (at.x >= r.x + mx && at.x <= r.xMax() - mx && at.y >= r.y + my && at.y <= r.yMax() - my) return it->first;
+  }
+  return nullptr;
 }
 
 }  // namespace driftholm::window

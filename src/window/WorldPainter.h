@@ -92,6 +92,11 @@ class WorldPainter {
   // The picture of one particle of the effect named so.
   static const char* ParticleSprite(std::string_view effect);
 
+  // The building whose picture, as last drawn, covers `screen` (engine pixels, origin lower
+  // left): the nearest such, or null. The pictures stand taller than the buildings' own tap
+  // boxes, a locked building's sign above its plot.
+  const engine::GameObject* BuildingDrawnAt(engine::Vec2 screen) const;
+
   // Where something floating at `world` over the survivor at `foot` shows beside our picture.
   engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
 
@@ -116,6 +121,8 @@ class WorldPainter {
   std::vector<std::uint32_t> order_;  // pieces_ far to near
   std::vector<Overlay> overlays_;
   std::vector<LabelBox> boxes_;
+  // The buildings' pictures as drawn, far to near (engine pixels, origin lower left).
+  std::vector<std::pair<const engine::GameObject*, engine::Rect>> buildingBoxes_;
   std::vector<std::size_t> labelled_;  // piece index per box
   bool haveRaft_ = false;
   float raft_[4] = {0, 0, 0, 0};  // x0, z0, x1, z1

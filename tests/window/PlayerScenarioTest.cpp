@@ -43,6 +43,7 @@
 #include "game/world/GameHost.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
+#include "window/PictureTaps.h"
 #include "window/ShotRecord.h"
 
 namespace driftholm::window {
@@ -85,9 +86,11 @@ class PlayerScenarioTest : public ::testing::Test {
     engine::StaticState::ResetAll();
     engine::Input::Reset();
   }
+  // One frame as the desktop window runs it.
   void Frame() {
     host->Step(1.0 / 60);
     bridge.AfterFrame();
+    if (const auto tap = bridge.TakeTap()) TapThroughPicture(*painter_, *tap);
   }
   void Seconds(double s) {
     for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
@@ -134,6 +137,13 @@ class PlayerScenarioTest : public ::testing::Test {
     Frame();
   }
 
+  // The record of a frame drawn now.
+  nlohmann::json Drawn() {
+    painter_->drawer().SetRecording(true);
+    painter_->Paint();
+    painter_->drawer().SetRecording(false);
+    return ShotRecord(*painter_, 750, 1334);
+  }
   // What a player cannot read on the frame drawn now; the frame is kept when asked.
   std::vector<std::string> Look(const std::string& name) {
     painter_->drawer().SetRecording(true);
@@ -319,6 +329,52 @@ TEST_F(PlayerScenarioTest, TheConstructionTimerOverABuildingShowsItsTitleTimeBut
     texts += d.value("path", std::string()).find("TimeBuildingUnlock") != std::string::npos && d.contains("text");
   }
   EXPECT_GE(texts, 4) << "the title, the time and the buttons' labels are drawn";
+}
+
+}  // namespace
+}  // namespace driftholm::window
+
+namespace driftholm::window {
+namespace {
+
+// The window draws a locked building's sign over its plot: a tap there answers as a tap on the
+// building, with its unlock pop-up; so does a tap on a resource's counter, with its name.
+TEST_F(PlayerScenarioTest, TheSignOverALockedBuildingAndTheResourceCountersAnswerATap) {
+  UIManager* ui = UIManager::Instance();
+  BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen);
+  ASSERT_FALSE(UpgradeManager::Instance()->IsUnlockBuilding(IdBuildUnit::Kitchen));
+  ASSERT_NE(kitchen, nullptr);
+  const nlohmann::json shown = Drawn();
+  engine::Vec2 sign{-1, -1};
+  for (const auto& d : shown["drawn"]) {
+    if (d.value("kind", std::string()) == "world" && d.value("path", std::string()) == "Kitchen") {
+      // The sign stands over the plot, in the picture's upper part.
+      sign = {d["rect"][0].get<float>() + d["rect"][2].get<float>() * 0.5f,
+              d["rect"][1].get<float>() + d["rect"][3].get<float>() * 0.72f};
+    }
+  }
+  ASSERT_GE(sign.x, 0) << "the kitchen's picture is drawn";
+  Mouse(SDL_MOUSEBUTTONDOWN, sign);
+  Frame();
+  Mouse(SDL_MOUSEBUTTONUP, sign);
+  Seconds(1);
+  EXPECT_TRUE(ui->IsShowPanel("BuildingUnlockPanel")) << "the sign answers as the building does";
+  Escape();
+  Seconds(0.6);
+
+  // The wood counter, its add button still locked: a toast names the resource and the amount.
+  engine::GameObject* wood = GameManager::Instance()->mainUI->transform()->Find("SafeArea/ResPlane/WoodCell")->gameObject();
+  Click(wood);
+  Seconds(0.3);
+  const std::vector<std::string> problems = Look("12-counter");
+  bool named = false;
+  const nlohmann::json after = Drawn();
+  for (const auto& d : after["drawn"]) {
+    const std::string text = d.value("text", std::string());
+    named = named || (d.value("path", std::string()).find("Toast") != std::string::npos && text.find("Wood") == 0);
+  }
+  EXPECT_TRUE(named) << "a toast names the wood";
+  for (const auto& p : problems) ADD_FAILURE() << "12-counter: " << p;
 }
 
 }  // namespace

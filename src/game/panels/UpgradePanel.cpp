@@ -480,6 +480,10 @@ void UISelectedUnit::UpdataValue(bool) {
   UnitModel* u = cacheUnit;
   if (!u) return;
   auto [now, next] = u->GetValueText(true);
+  // The next level shows the same: the value that changes next, and at which level.
+  if (next == now && !u->isMaxLevel) {
+    if (auto [at, shown] = u->NextShownChange(true); at > 0) next = shown + " (" + Tr(L().TextData.Text_lv) + std::to_string(at) + ")";
+  }
   SetText(txtCurEffect, now);
   SetText(txtNextEffect, next);
   if (imgNextTo) imgNextTo->color = Hex(u->isCanUpgrade() ? "#35DD75" : "#B7C5C6");

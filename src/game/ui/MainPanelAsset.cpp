@@ -53,7 +53,8 @@ GameObject* FeatureButton(engine::Transform* parent, const std::string& name, Ve
 void Counter(engine::Transform* bar, ResourcesType type, float x) {
   const std::string name(ToName(type));
   GameObject* cell = At(bar, name + "Cell", {0, 1}, {x, -48}, {118, 70});
-  AddImage(cell, "hud_cell", Color(0, 0, 0, 0.25f), false);
+  // The cell answers a tap (the HUD wires it to its add button or names the resource).
+  AddButton(cell, "hud_cell", Color(0, 0, 0, 0.25f));
   AddImage(At(cell->transform(), "Icon", {0, 0.5f}, {20, 0}, {34, 34}), "icon_" + name, Color::white(), false);
   // The amount between the icon and the add button, on one line, smaller when it grows long.
   GameObject* text = At(cell->transform(), name + "Text", {0, 0.5f}, {66, 0}, {60, 30});

@@ -18,6 +18,7 @@
 #include "game/ui/RedDot.h"
 #include "game/ui/ResPanel.h"
 #include "game/ui/ResTips.h"
+#include "game/ui/Toast.h"
 #include "game/ui/UIAnimation.h"
 #include "game/ui/UIEffect.h"
 #include "game/ui/UIManager.h"
@@ -241,6 +242,34 @@ void MainUI::WireButtons() {
        }},
   };
   for (const Route& r : routes) SetButton(r.element, r.action);
+  WireCounters();
+}
+
+void MainUI::WireCounters() {
+  // A tap on a resource's counter does what its add button does once that is unlocked; before,
+  // a toast names the resource and the amount held.
+  for (const ResourcesType type : {ResourcesType::Wood, ResourcesType::Food, ResourcesType::Metal, ResourcesType::Gear,
+                                   ResourcesType::Coin, ResourcesType::Diamond}) {
+    const std::string name(ToName(type));
+    engine::Transform* cell = transform()->Find("SafeArea/ResPlane/" + name + "Cell");
+    engine::Button* button = cell ? cell->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) continue;
+    engine::Handle<MainUI> self(this);
+    button->onClick.Add(
+        [self, type, name] {
+          MainUI* hud = self.get();
+          if (!hud) return;
+          MainUITag* add = hud->GetTag(name + "AddButton");
+          if (add && add->IsUnlock && add->UIButton) {
+            add->UIButton->onClick.Invoke();
+            return;
+          }
+          LanguageManager* language = LanguageManager::Instance();
+          const std::string label = language ? language->GetNewLanguage("Text_" + name) : name;
+          ToastManager::Show(label + " " + G::dc().GetItems(name).GetValueOmit(), 1.5f, type);
+        },
+        this);
+  }
 }
 
 // ---------------------------------------------------------------- elements

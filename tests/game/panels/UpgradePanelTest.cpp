@@ -342,3 +342,25 @@ TEST_F(UpgradePanelTest, EveryUnitTheSheetShowsIsFramedByItsOwnTag) {
     Frames(30);
   }
 }
+
+// A level that adds nothing the sheet shows (the raft grows by one place every five levels): the
+// sheet shows what the next change brings and at which level, not "1 → 1".
+TEST_F(UpgradePanelTest, TheNextValueShowsWhatChangesWhenTheNextLevelShowsTheSame) {
+  UpgradePanel* p = Open({10});
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  UnitModel* u = um->FindUnitData(IdBuildUnit::CampExpand);
+  ASSERT_NE(u, nullptr);
+  ASSERT_EQ(u->level, 1);
+  const auto [now, next] = u->GetValueText(true);
+  ASSERT_EQ(now, next) << "level 2 holds as many as level 1";
+  EXPECT_EQ(p->selectedUnit.txtCurEffect->text, now);
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, "2 (Lv.5)");
+  // One level before the change, the next value is the plain next one.
+  for (int i = 0; i < 3; ++i) um->UpgradeUnit(IdBuildUnit::CampExpand);
+  Frames(3);
+  ASSERT_EQ(u->level, 4);
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, "2");
+}
