@@ -17,6 +17,8 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/core/LoadingManager.h"
 #include "game/core/PathUtil.h"
+#include "game/panels/DirectorPanel.h"
+#include "game/panels/DirectorUpgardePanel.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
@@ -171,6 +173,12 @@ GameSprites CollectGameSprites(const std::filesystem::path& dataDir) {
         for (const std::string* k : {&settings->siwtchON, &settings->siwtchOFF, &settings->languageON, &settings->LanguageOFF}) {
           keys.insert(*k);
         }
+      }
+      for (DirectorPanelItem* card : host.runtime().FindObjectsOfType<DirectorPanelItem>(true)) {
+        for (const std::string& k : card->MaskSprites) keys.insert(k);
+      }
+      for (DirectorUpgardePanel* director : host.runtime().FindObjectsOfType<DirectorUpgardePanel>(true)) {
+        for (const std::string* k : {&director->epic, &director->legend}) keys.insert(*k);
       }
       out.keys.assign(keys.begin(), keys.end());
       for (engine::Scene* scene : host.runtime().loadedScenes()) {

@@ -33,12 +33,16 @@
 #include "game/core/GameManager.h"
 #include "game/core/LoadingManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/actors/DirectorManager.h"
+#include "game/panels/DirectorPanel.h"
+#include "game/panels/DirectorUpgardePanel.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/UpgradePanel.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/ui/SettingsUI.h"
+#include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "window/FramePainter.h"
@@ -375,6 +379,91 @@ TEST_F(PlayerScenarioTest, TheSignOverALockedBuildingAndTheResourceCountersAnswe
   }
   EXPECT_TRUE(named) << "a toast names the wood";
   for (const auto& p : problems) ADD_FAILURE() << "12-counter: " << p;
+}
+
+}  // namespace
+}  // namespace driftholm::window
+
+namespace driftholm::window {
+namespace {
+
+// The pop-ups a new player meets next, in English and in Chinese: a locked building's unlock
+// pop-up with its description, the upgrade panel's directors tab, the director roster and one
+// director's pop-up, the language list and the reward toast all read.
+TEST_F(PlayerScenarioTest, TheUnlockPopUpTheDirectorsTheLanguageListAndTheRewardToastReadInBothLanguages) {
+  UIManager* ui = UIManager::Instance();
+  DirectorManager::Instance()->AddDirectorCards(1, 2, "chest");
+  const auto directorsOf = UpgradePanel::directorsOf;
+  UpgradePanel::directorsOf = [](int) { return std::vector<std::pair<int, bool>>{{1, false}}; };
+  UpgradePanel::hudUnlocked = [](const std::string&) { return true; };
+  auto close = [&](const char* panel) {
+    Escape();
+    Seconds(0.6);
+    EXPECT_FALSE(ui->IsShowPanel(panel)) << panel;
+  };
+  for (const char* language : {"en", "zh"}) {
+    const std::string tail = std::string("-") + language;
+    if (std::string(language) == "zh") {
+      LanguageManager::Instance()->ChangeText(engine::SystemLanguage::ChineseSimplified);
+      Seconds(0.5);
+      for (int i = 0; i < 60 * 5; ++i) {
+        engine::GameObject* cover = LanguageManager::Instance()->overlay();
+        if (!cover || !cover->activeInHierarchy()) break;
+        Frame();
+      }
+      Seconds(0.3);
+    }
+    ui->ShowPopUI("BuildingUnlockPanel", PanelArgs{IdBuildUnit::CatchFish});
+    Seconds(1);
+    ASSERT_TRUE(ui->IsShowPanel("BuildingUnlockPanel"));
+    ExpectReadable("20-unlock" + tail);
+    close("BuildingUnlockPanel");
+
+    ui->ShowPopUI("UpgradePanel", PanelArgs{IdBuildUnit::CatchMaterial});
+    Seconds(1);
+    auto* panel = ui->GetPanel<UpgradePanel>("UpgradePanel");
+    ASSERT_NE(panel, nullptr);
+    ExpectReadable("21-upgrade-tabs" + tail);
+    Click(panel->btnManagerArea->gameObject());
+    Seconds(0.6);
+    ExpectReadable("22-upgrade-directors" + tail);
+    close("UpgradePanel");
+
+    ui->ShowUI(DirectorPanel::kName);
+    Seconds(0.6);
+    auto* roster = ui->GetPanel<DirectorPanel>(DirectorPanel::kName);
+    ASSERT_TRUE(roster && roster->IsActive);
+    ExpectReadable("23-directors" + tail);
+    DirectorPanelItem* card = nullptr;
+    for (const auto& w : roster->WindowList) {
+      for (const auto& c : w->DirectorItemList) {
+        if (c && c->Id == 1) card = c.get();
+      }
+    }
+    ASSERT_NE(card, nullptr);
+    Click(card->gameObject());
+    Seconds(0.6);
+    ASSERT_TRUE(ui->IsShowPanel(DirectorUpgardePanel::kName));
+    ExpectReadable("24-director" + tail);
+    close(DirectorUpgardePanel::kName);
+    close(DirectorPanel::kName);
+
+    Click(GameManager::Instance()->mainUI->setBtn->gameObject());
+    Seconds(0.8);
+    auto* settings = ui->GetPanel<SettingsUI>("SettingsUI");
+    ASSERT_NE(settings, nullptr);
+    Click(settings->Language->gameObject());
+    Seconds(0.5);
+    ExpectReadable("25-languages" + tail);
+    close("SettingsUI");
+
+    ToastManager::Show(LanguageManager::Instance()->GetNewLanguage("Toast_ADS_REWARD_SUCCESSCE"), 2);
+    Seconds(0.5);
+    ExpectReadable("26-reward" + tail);
+    Seconds(2.5);
+  }
+  UpgradePanel::directorsOf = directorsOf;
+  UpgradePanel::hudUnlocked = nullptr;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string Escape(std::string_view s) {
 // Marks between the pieces (and a close button's cross), not words.
 bool Separator(char c) {
   return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == 'X' ||
-         c == ',' || c == '[' || c == ']' || c == '\n' || c == '\r' || c == '.';
+         c == ',' || c == '[' || c == ']' || c == '\n' || c == '\r' || c == '.' || c == '?';
 }
 
 // A number as the game prints them, from `s[i]`; its length, 0 for none.
@@ -54,9 +54,11 @@ bool PackTexts::LoadPack(const std::string& file, std::string* why) {
 
 void PackTexts::Add(std::string text) {
   if (text.empty()) return;
-  if (text.find("{0}") != std::string::npos) {
-    static const std::regex hole(R"(\\\{[0-9]+\\\})");
-    formats_.emplace_back(std::regex_replace(Escape(text), hole, ".+?"));
+  // Holes the game fills: "{0}", and the "*" (a number, a name; "!*" a marked one) and "@" (a
+  // name) of the older texts.
+  if (text.find("{0}") != std::string::npos || text.find_first_of("*@") != std::string::npos) {
+    static const std::regex hole(R"(\\\{[0-9]+\\\}|!?\\\*|@)");
+    formats_.emplace_back(std::regex_replace(Escape(text), hole, ".*?"));
   }
   texts_.push_back(std::move(text));
 }

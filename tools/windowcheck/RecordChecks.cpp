@@ -99,6 +99,16 @@ std::size_t CoveredAt(const nlohmann::json& drawn, std::size_t p) {
   }
   return drawn.size();
 }
+// Whether a picture of the interface drawn between `from` and `to` lies under all of `ink` (the
+// text's own button over whatever it stands on) and lets little show through.
+bool GroundBetween(const nlohmann::json& drawn, std::size_t from, std::size_t to, const Box& ink) {
+  for (std::size_t k = from + 1; k < to && k < drawn.size(); ++k) {
+    const auto& d = drawn[k];
+    if (d.value("worldSpace", false) || d["kind"] != "image" || d.value("alpha", 1.0) < 0.8) continue;
+    if (Shared(ink, BoxOf(d["rect"])) >= 0.97 * ink.Area()) return true;
+  }
+  return false;
+}
 }  // namespace
 
 std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
@@ -136,6 +146,7 @@ std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
     for (std::size_t p : pictures) {
       // A picture a sheet hides before the text is drawn is not seen beside it.
       if (p < t && CoveredAt(drawn, p) < t) continue;
+      if (p < t && GroundBetween(drawn, p, t, ink)) continue;
       const Box box = BoxOf(drawn[p]["rect"]);
       const double s = Shared(ink, box);
       if (s <= 0.15 * ink.Area() || s >= 0.97 * ink.Area()) continue;
@@ -177,10 +188,24 @@ std::vector<std::string> ContrastProblems(const nlohmann::json& record, const Pi
   const double lw = record["logical"][0], lh = record["logical"][1];
   const double sx = picture.width / lw, sy = picture.height / lh;
   const std::vector<bool> hidden = HiddenTexts(record);
-  for (std::size_t i = 0; i < record["drawn"].size(); ++i) {
-    const auto& d = record["drawn"][i];
+  const auto& drawn = record["drawn"];
+  // A text a window opened over it cuts across: its ground is the window's, not its own.
+  // So is a label of the world the interface lies partly over.
+  auto underWindow = [&](std::size_t i, const Box& ink) {
+    const bool world = drawn[i]["kind"] == "label" || drawn[i].value("worldSpace", false);
+    for (std::size_t k = i + 1; k < drawn.size(); ++k) {
+      const auto& p = drawn[k];
+      if (p.value("worldSpace", false) || p["kind"] != "image" || p.value("alpha", 1.0) < 0.8) continue;
+      const Box box = BoxOf(p["rect"]);
+      if ((world || box.Area() > 20 * ink.Area()) && Shared(ink, box) > 0.15 * ink.Area()) return true;
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const auto& d = drawn[i];
     if (!Readable(d) || hidden[i] || !d.contains("color")) continue;
     const Box ink = InkOf(d);
+    if (underWindow(i, ink)) continue;
     const int ix0 = static_cast<int>(std::floor(ink.x * sx)), ix1 = static_cast<int>(std::ceil((ink.x + ink.w) * sx));
     const int iy0 = static_cast<int>(std::floor(picture.height - (ink.y + ink.h) * sy));
     const int iy1 = static_cast<int>(std::ceil(picture.height - ink.y * sy));

@@ -673,15 +673,25 @@ void UpgradePanel::BuildView() {
   br->SetAnchorMax({0.5f, 0});
   br->SetPivot({0.5f, 0});
   br->SetAnchoredPosition({0, 0});
+  // The areas, the tab bar and the back button are placed from the bottom of the sheet, so the
+  // taller sheet adds its tab bar above the body and moves nothing else.
+  auto fromBottom = [](engine::GameObject* o) {
+    o->rectTransform()->SetAnchorMin({0.5f, 0});
+    o->rectTransform()->SetAnchorMax({0.5f, 0});
+  };
   engine::GameObject* upgrade = Rect(body->transform(), "uiUpgradeArea", {0, kSheetHeight / 2}, {750, kSheetHeight});
+  fromBottom(upgrade);
   uiUpgradeArea = engine::Handle<engine::GameObject>(upgrade);
   engine::GameObject* manager = Rect(body->transform(), "uiManagerArea", {750, kSheetHeight / 2}, {750, kSheetHeight});
+  fromBottom(manager);
   uiManagerArea = engine::Handle<engine::GameObject>(manager);
   engine::GameObject* tabs = Rect(sheet->transform(), "TabBar", {0, kSheetHeight + 52}, {750, 100});
+  fromBottom(tabs);
   tabBar = engine::Handle<engine::GameObject>(tabs);
   btnUpgradeArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnUpgradeArea", {-180, 0}, {340, 85}, Hex("#D5E1F7")));
   btnManagerArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnManagerArea", {180, 0}, {340, 74}, Hex("#5E738E")));
   btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(176, 58, 52)));
+  fromBottom(btnClose->gameObject());
   LabelBack();
   buildingItem.Build(upgrade->transform());
   // The tiles, in rows of five, scrolled by the selection.
@@ -897,7 +907,8 @@ void UpgradePanel::UpdateBuildingView(int buildingId, int unitSelected) {
   const bool tabs = !directors.empty() && (!hudUnlocked || hudUnlocked("DirectorBtn"));
   const float h = tabs ? kSheetHeightWithTabs : kSheetHeight;
   mainBg->rectTransform()->SetSizeDelta({750, h});
-  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({305, h - 34});
+  // The back button stays at the body's top right, under the tab bar, clear of the tabs.
+  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({305, kSheetHeight - 34});
   Show(tabBar, tabs);
 }
 
@@ -990,7 +1001,7 @@ void UpgradePanel::RestyleTabs(bool upgradeShown, float) {
   shown->gameObject()->rectTransform()->SetSizeDelta({w, 85});
   shown->gameObject()->GetComponent<engine::Image>()->color = Hex("#D5E1F7");
   hidden->gameObject()->GetComponent<engine::Image>()->color = Hex("#5E738E");
-  if (engine::Text* t = LabelOf(shown)) t->color = Hex("#5E738E");
+  if (engine::Text* t = LabelOf(shown)) t->color = Hex("#3E4F66");
   if (engine::Text* t = LabelOf(hidden)) t->color = engine::Color::white();
   if (engine::Text* t = LabelOf(btnUpgradeArea.get())) t->text = Tr(L().ButtonData.Button_Upgrade);
   if (engine::Text* t = LabelOf(btnManagerArea.get())) t->text = Tr(L().TextData.Text_DirectorNeed);

@@ -269,6 +269,18 @@ bool SettingsUI::SameLanguage(const std::string& a, const std::string& b) {
   return norm(a) == norm(b);
 }
 
+namespace {
+// A language's button as chosen or not: its picture, and its label white on the chosen blue,
+// dark on the others' white.
+void ShowChosen(engine::GameObject* button, bool selected, const std::string& on, const std::string& off) {
+  if (auto* image = button->GetComponent<engine::Image>()) image->sprite = selected ? on : off;
+  if (button->transform()->childCount() == 0) return;
+  if (auto* t = button->transform()->GetChild(0)->gameObject()->GetComponentInChildren<engine::TextGraphic>(true)) {
+    t->color = selected ? engine::Color::white() : engine::Color(0.2f, 0.15f, 0.1f, 1);
+  }
+}
+}  // namespace
+
 void SettingsUI::BtnInit() {
   LanguageManager* manager = LanguageManager::Instance();
   engine::GameObject* templ = Lang_Btn.get();
@@ -286,7 +298,7 @@ void SettingsUI::BtnInit() {
     if (!button) continue;
     LanguageList.emplace_back(button);
     const bool selected = SameLanguage(entry.LanguageName, current);
-    if (auto* image = copy->GetComponent<engine::Image>()) image->sprite = selected ? languageON : LanguageOFF;
+    ShowChosen(copy, selected, languageON, LanguageOFF);
     if (selected) {
       if (engine::Button* lang = Language.get()) {
         if (auto* t = lang->gameObject()->GetComponentInChildren<engine::TextGraphic>(true)) t->text = entry.des;
@@ -321,7 +333,7 @@ void SettingsUI::ChangeLanguageTo(const std::string& language) {
     engine::Button* b = h.get();
     if (!b) continue;
     const bool selected = b->gameObject()->name() == language;
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->sprite = selected ? languageON : LanguageOFF;
+    ShowChosen(b->gameObject(), selected, languageON, LanguageOFF);
     if (!selected || b->transform()->childCount() == 0) continue;
     auto* label = b->transform()->GetChild(0)->gameObject()->GetComponentInChildren<engine::TextGraphic>(true);
     engine::Button* lang = Language.get();
