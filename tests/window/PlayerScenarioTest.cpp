@@ -34,6 +34,7 @@
 #include "game/core/LoadingManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/actors/DirectorManager.h"
+#include "game/actors/EffectManager.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
 #include "game/panels/SurvivorPanel.h"
@@ -464,6 +465,37 @@ TEST_F(PlayerScenarioTest, TheUnlockPopUpTheDirectorsTheLanguageListAndTheReward
   }
   UpgradePanel::directorsOf = directorsOf;
   UpgradePanel::hudUnlocked = nullptr;
+}
+
+}  // namespace
+}  // namespace driftholm::window
+
+namespace driftholm::window {
+namespace {
+
+// A building's level-up bursts as particles with their art over it and is gone in seconds.
+TEST_F(PlayerScenarioTest, TheLevelUpBurstShowsItsSparksAndIsGoneInSeconds) {
+  BuildSceneBase* camp = BuildManager::Instance()->GetBuild(IdBuildUnit::Camp);
+  ASSERT_NE(camp, nullptr);
+  EffectManager::Instance()->GetLevelUpExp(camp->transform()->position());
+  Seconds(0.2);
+  auto burst = [&] {
+    const nlohmann::json record = Drawn();
+    int particles = 0, placeholders = 0;
+    for (const auto& d : record["drawn"]) {
+      const std::string path = d.value("path", std::string());
+      if (path.find("/particle") != std::string::npos || path.find("buildLevelUp") != std::string::npos) {
+        ++particles;
+        placeholders += d.value("placeholder", false) ? 1 : 0;
+      }
+    }
+    return std::pair{particles, placeholders};
+  };
+  const auto [shown, placeholders] = burst();
+  EXPECT_GT(shown, 0) << "the burst is drawn";
+  EXPECT_EQ(placeholders, 0) << "with its art";
+  Seconds(5);
+  EXPECT_EQ(burst().first, 0) << "and gone within seconds";
 }
 
 }  // namespace
