@@ -364,3 +364,17 @@ TEST_F(UpgradePanelTest, TheNextValueShowsWhatChangesWhenTheNextLevelShowsTheSam
   Frames(3);
   EXPECT_EQ(p->selectedUnit.txtNextEffect->text, "2");
 }
+
+// A cost is the type's icon beside the amount, in every language: no resource name in the text.
+TEST_F(UpgradePanelTest, ACostShowsItsResourcesIconBesideTheAmount) {
+  UpgradePanel* p = Open({10});
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  engine::Text* cost = p->selectedUnit.txtCost.get();
+  ASSERT_NE(cost, nullptr);
+  UnitModel* u = um->FindUnitData(IdBuildUnit::CampExpand);
+  EXPECT_EQ(cost->text, u->cost.GetValueOmit());
+  engine::Transform* icon = cost->transform()->Find("CostIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->gameObject()->GetComponent<engine::Image>()->sprite, "icon_Wood");
+}
