@@ -487,9 +487,9 @@ void WorldPainter::AddParticles(GameObject* o, const ParticleSystem& ps) {
   }
 }
 
-void WorldPainter::AddFigure(GameObject* o) {
+WorldPainter::Piece WorldPainter::Figure(GameObject* o, Piece::Kind kind) const {
   Piece p;
-  p.kind = Piece::Kind::Decor;
+  p.kind = kind;
   p.object = o;
   p.name = o->name();
   p.sprite = "world/survivor";
@@ -497,20 +497,17 @@ void WorldPainter::AddFigure(GameObject* o) {
   p.height = kSurvivorUnits * view_.PixelsPerUnit();
   p.width = p.height * (64.0f / 96.0f);
   p.anchor = {0.5f, 92.0f / 96.0f};
+  return p;
+}
+
+void WorldPainter::AddFigure(GameObject* o) {
+  Piece p = Figure(o, Piece::Kind::Decor);
   p.tint = IM_COL32(235, 150, 80, 255);
   pieces_.push_back(std::move(p));
 }
 
 void WorldPainter::AddSurvivor(GameObject* o) {
-  Piece p;
-  p.kind = Piece::Kind::Survivor;
-  p.object = o;
-  p.name = o->name();
-  p.sprite = "world/survivor";
-  p.at = view_.Project(o->transform()->position());
-  p.height = kSurvivorUnits * view_.PixelsPerUnit();
-  p.width = p.height * (64.0f / 96.0f);
-  p.anchor = {0.5f, 92.0f / 96.0f};
+  Piece p = Figure(o, Piece::Kind::Survivor);
   // What it does: the animation it shows, then the names of what it carries.
   std::string words;
   bool walking = false;

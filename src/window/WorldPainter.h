@@ -105,6 +105,8 @@ class WorldPainter {
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
   void AddFigure(engine::GameObject* o);
+  // A standing figure's piece at its place, the size of a survivor.
+  Piece Figure(engine::GameObject* o, Piece::Kind kind) const;
   void AddParticles(engine::GameObject* o, const engine::ParticleSystem& ps);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);

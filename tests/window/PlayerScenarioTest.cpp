@@ -17,6 +17,7 @@
 
 #include <stb_image_write.h>
 
+#include "BridgeKeys.h"
 #include "PackTexts.h"
 #include "RecordChecks.h"
 #include "engine/Camera.h"
@@ -131,17 +132,18 @@ class PlayerScenarioTest : public ::testing::Test {
     Mouse(SDL_MOUSEBUTTONUP, {p.x, p.y});
     Frame();
   }
-  void Escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    bridge.Handle(e);
-    Frame();
-    e.type = SDL_KEYUP;
-    bridge.Handle(e);
-    Frame();
-  }
+  void Escape() { PressEscape(bridge, [this] { Frame(); }); }
 
+  // Until the cover a language switch shows has lifted.
+  void WaitForTheLanguage() {
+    Seconds(0.5);
+    for (int i = 0; i < 60 * 5; ++i) {
+      engine::GameObject* cover = LanguageManager::Instance()->overlay();
+      if (!cover || !cover->activeInHierarchy()) break;
+      Frame();
+    }
+    Seconds(0.3);
+  }
   // The record of a frame drawn now.
   nlohmann::json Drawn() {
     painter_->drawer().SetRecording(true);
@@ -273,14 +275,7 @@ TEST_F(PlayerScenarioTest, ANewPlayerUpgradesTheCampRecruitsAndTurnsTheGameToChi
   Click(settings->Language->gameObject());
   Seconds(0.3);
   Click(settings->Language_content->transform()->Find("ChineseSimplified")->gameObject());
-  // Until the cover the switch shows has lifted.
-  Seconds(0.5);
-  for (int i = 0; i < 60 * 5; ++i) {
-    engine::GameObject* cover = LanguageManager::Instance()->overlay();
-    if (!cover || !cover->activeInHierarchy()) break;
-    Frame();
-  }
-  Seconds(0.3);
+  WaitForTheLanguage();
   ExpectReadable("09-settings-zh");
   Escape();
   Seconds(0.6);
@@ -406,13 +401,7 @@ TEST_F(PlayerScenarioTest, TheUnlockPopUpTheDirectorsTheLanguageListAndTheReward
     const std::string tail = std::string("-") + language;
     if (std::string(language) == "zh") {
       LanguageManager::Instance()->ChangeText(engine::SystemLanguage::ChineseSimplified);
-      Seconds(0.5);
-      for (int i = 0; i < 60 * 5; ++i) {
-        engine::GameObject* cover = LanguageManager::Instance()->overlay();
-        if (!cover || !cover->activeInHierarchy()) break;
-        Frame();
-      }
-      Seconds(0.3);
+      WaitForTheLanguage();
     }
     ui->ShowPopUI("BuildingUnlockPanel", PanelArgs{IdBuildUnit::CatchFish});
     Seconds(1);
@@ -435,12 +424,7 @@ TEST_F(PlayerScenarioTest, TheUnlockPopUpTheDirectorsTheLanguageListAndTheReward
     auto* roster = ui->GetPanel<DirectorPanel>(DirectorPanel::kName);
     ASSERT_TRUE(roster && roster->IsActive);
     ExpectReadable("23-directors" + tail);
-    DirectorPanelItem* card = nullptr;
-    for (const auto& w : roster->WindowList) {
-      for (const auto& c : w->DirectorItemList) {
-        if (c && c->Id == 1) card = c.get();
-      }
-    }
+    DirectorPanelItem* card = roster->CardOf(1);
     ASSERT_NE(card, nullptr);
     Click(card->gameObject());
     Seconds(0.6);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BridgeKeys.h"
 #include "engine/Camera.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
@@ -67,16 +68,7 @@ class WindowPlayTest : public ::testing::Test {
     const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(at);
     Click(engine::Vec2{p.x, p.y});
   }
-  void Escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    bridge.Handle(e);
-    Frame();
-    e.type = SDL_KEYUP;
-    bridge.Handle(e);
-    Frame();
-  }
+  void Escape() { PressEscape(bridge, [this] { Frame(); }); }
   void Send(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;

@@ -459,6 +459,16 @@ void DirectorPanel::HidePanel() {
   }
 }
 
+DirectorPanelItem* DirectorPanel::CardOf(int id) const {
+  for (const auto& w : WindowList) {
+    if (!w) continue;
+    for (const auto& c : w->DirectorItemList) {
+      if (c && c->Id == id) return c.get();
+    }
+  }
+  return nullptr;
+}
+
 void DirectorPanel::UpdateWindow() {
   if (!IsActive) return;
   for (const auto& h : WindowList) {

@@ -48,6 +48,26 @@ using engine::Vec3;
 
 namespace {
 
+// A save store and a runtime for a check run outside the game, where there are none; gone, and
+// the store unset, when the check ends.
+struct ScratchWorld {
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<engine::Runtime> runtime;
+  ScratchWorld() {
+    if (!engine::PrefStore::Current()) {
+      store = engine::PrefStore::InMemory();
+      engine::PrefStore::SetCurrent(store.get());
+    }
+    if (!engine::Runtime::TryCurrent()) runtime = std::make_unique<engine::Runtime>();
+  }
+  ~ScratchWorld() {
+    runtime.reset();
+    if (store) engine::PrefStore::SetCurrent(nullptr);
+  }
+  ScratchWorld(const ScratchWorld&) = delete;
+  ScratchWorld& operator=(const ScratchWorld&) = delete;
+};
+
 constexpr int kLevels = 5;
 constexpr float kCatchReach = 15;  // a hook only reaches debris this close to its post
 constexpr const char* kTypes[] = {"Camp", "CatchMaterial", "Warehouse", "CatchFish", "Kitchen", "Bedroom", "Discovery"};
@@ -428,13 +448,7 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     return;
   }
   RegisterReaders();
-  std::unique_ptr<engine::PrefStore> scratchStore;
-  if (!engine::PrefStore::Current()) {
-    scratchStore = engine::PrefStore::InMemory();
-    engine::PrefStore::SetCurrent(scratchStore.get());
-  }
-  std::unique_ptr<engine::Runtime> scratch;
-  if (!engine::Runtime::TryCurrent()) scratch = std::make_unique<engine::Runtime>();
+  const ScratchWorld scratch;
   const auto maxima = UnitMaxima(worldId, report);
 
   std::string marker = datacheck_detail::BeginRead(scenePath);
@@ -546,19 +560,11 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
   }
   for (GameObject* g : roots) engine::DestroyImmediate(g);
-  scratch.reset();
-  if (scratchStore) engine::PrefStore::SetCurrent(nullptr);
 }
 
 void CheckLayoutAssets(DataCheckReport& report) {
   RegisterReaders();
-  std::unique_ptr<engine::PrefStore> scratchStore;
-  if (!engine::PrefStore::Current()) {
-    scratchStore = engine::PrefStore::InMemory();
-    engine::PrefStore::SetCurrent(scratchStore.get());
-  }
-  std::unique_ptr<engine::Runtime> scratch;
-  if (!engine::Runtime::TryCurrent()) scratch = std::make_unique<engine::Runtime>();
+  const ScratchWorld scratch;
   // Read afresh: an earlier folder's copies must not answer for this one's.
   engine::SceneLoader::ClearCache();
   const auto files = [](const char* folder) {
@@ -596,8 +602,6 @@ void CheckLayoutAssets(DataCheckReport& report) {
     return engine::TimelineAsset::Parse(text, path) != nullptr;
   });
   engine::SceneLoader::ClearCache();
-  scratch.reset();
-  if (scratchStore) engine::PrefStore::SetCurrent(nullptr);
 }
 
 void CheckSurvivorConfig(int worldId, DataCheckReport& report) {
