@@ -34,8 +34,6 @@ struct RoutineEntry;
 struct PhaseList;
 struct TypeKind;
 class TypeRegistry;
-template <class F>
-Routine RunHeld(F fn);
 }  // namespace detail
 
 class Component : public Object {
@@ -70,13 +68,6 @@ class Component : public Object {
   virtual void OnCloned(const CloneMap& map) {}
 
   RoutineId StartCoroutine(Routine routine, RoutinePolicy policy = RoutinePolicy::StopOnDeactivate);
-  // Starts the routine a coroutine lambda makes, keeping the lambda (its captures) alive until the
-  // routine ends. Pass the lambda itself, not its call.
-  template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Routine> && std::is_invocable_v<std::decay_t<F>&>)
-  RoutineId StartCoroutine(F&& routineLambda, RoutinePolicy policy = RoutinePolicy::StopOnDeactivate) {
-    return StartCoroutine(detail::RunHeld(std::decay_t<F>(std::forward<F>(routineLambda))), policy);
-  }
   void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
   // A named call after `delay` seconds of game time; cancelled by name or all at once.

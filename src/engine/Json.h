@@ -153,6 +153,32 @@ bool ParseRecord(std::string_view text, T& out, std::string_view what = "json") 
   }
 }
 
+// The same reader, all or nothing and without a line in the log: false, with `why` (when given)
+// telling the first problem, when the text is broken or any member of it (nested ones too) has
+// the wrong type.
+template <class T>
+bool ReadRecordStrictly(std::string_view text, T& out, std::string* why = nullptr) {
+  const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (why) *why = "not a JSON object";
+    return false;
+  }
+  T value{};
+  bool read = false;
+  {
+    LogCapture capture;
+    try {
+      j.get_to(value);
+      read = !capture.HasErrors();
+      if (!read && why) *why = capture.FirstError();
+    } catch (const std::exception& ex) {
+      if (why) *why = ex.what();
+    }
+  }
+  if (read) out = std::move(value);
+  return read;
+}
+
 // Members in declaration order; see the top of this file.
 template <class T>
 std::string WriteRecord(const T& record) {

@@ -36,7 +36,30 @@ std::atomic<int> Log::level_{static_cast<int>(LogLevel::Debug)};
 
 void Log::SetLevel(LogLevel level) { level_.store(static_cast<int>(level), std::memory_order_relaxed); }
 
+namespace {
+thread_local LogCapture* g_capture = nullptr;
+}  // namespace
+
+LogCapture::LogCapture() : outer_(g_capture) { g_capture = this; }
+LogCapture::~LogCapture() { g_capture = outer_; }
+
+bool LogCapture::HasErrors() const {
+  for (const auto& line : lines_)
+    if (line.level == LogLevel::Error) return true;
+  return false;
+}
+
+std::string LogCapture::FirstError() const {
+  for (const auto& line : lines_)
+    if (line.level == LogLevel::Error) return line.text;
+  return {};
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+  if (g_capture) {
+    g_capture->lines_.push_back(LogLine{level, std::string(text)});
+    return;
+  }
   if (!Enabled(level)) return;
   auto& s = State();
   std::lock_guard lock(s.mutex);

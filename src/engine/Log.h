@@ -66,6 +66,26 @@ class Log {
   static std::atomic<int> level_;
 };
 
+// While one lives, the lines this thread writes are kept in it instead of the log: a check that
+// runs the game's own readers over outside data (a downloaded save) learns what they would have
+// said, and says why in one line of its own. Captures nest; the innermost one takes the lines.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<LogLine>& lines() const { return lines_; }
+  bool HasErrors() const;
+  // The first error line, else empty.
+  std::string FirstError() const;
+
+ private:
+  friend class Log;
+  std::vector<LogLine> lines_;
+  LogCapture* outer_ = nullptr;
+};
+
 const char* ToString(LogLevel level);
 // "debug", "info", "warn" (or "warning") and "error"; nothing for any other text.
 std::optional<LogLevel> ParseLogLevel(std::string_view name);

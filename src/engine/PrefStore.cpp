@@ -422,27 +422,71 @@ PrefType PrefStore::TypeOf(std::string_view key) const {
   return PrefType::String;
 }
 
+namespace {
+const char* TypeName(const std::variant<int, float, std::string>& v) {
+  return std::holds_alternative<int>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
+}
+}  // namespace
+
 int PrefStore::GetInt(std::string_view key, int def) const {
   const Value* v = Find(key);
-  const int* i = v ? std::get_if<int>(v) : nullptr;
-  return i ? *i : def;
+  if (!v) return def;
+  if (const int* i = std::get_if<int>(v)) return *i;
+  Refuse(key, std::string("is ") + TypeName(*v) + ", not an int");
+  return def;
 }
 
 float PrefStore::GetFloat(std::string_view key, float def) const {
   const Value* v = Find(key);
-  const float* f = v ? std::get_if<float>(v) : nullptr;
-  return f ? *f : def;
+  if (!v) return def;
+  if (const float* f = std::get_if<float>(v)) return *f;
+  Refuse(key, std::string("is ") + TypeName(*v) + ", not a float");
+  return def;
 }
 
 std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
   const Value* v = Find(key);
-  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
-  return s ? *s : std::string(def);
+  if (!v) return std::string(def);
+  if (const std::string* s = std::get_if<std::string>(v)) return *s;
+  Refuse(key, std::string("is ") + TypeName(*v) + ", not a string");
+  return std::string(def);
+}
+
+void PrefStore::Refuse(std::string_view key, std::string_view why) const {
+  if (!refused_.emplace(key).second) return;
+  Log::Error("PrefStore: the saved \"" + std::string(key) + "\" " + std::string(why) +
+             "; it reads as its default, and a copy is kept in prefs_unread");
+  if (const Value* v = Find(key)) aside_.insert_or_assign(std::string(key), *v);
+}
+
+std::vector<std::string> PrefStore::KeysKeptAside() const {
+  std::set<std::string> keys;
+  for (const auto& [key, value] : aside_) keys.insert(key);
+  sqlite3_stmt* stmt = nullptr;
+  if (db_ && sqlite3_prepare_v2(db_, "SELECT DISTINCT key FROM prefs_unread", -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+      keys.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+  }
+  sqlite3_finalize(stmt);
+  return {keys.begin(), keys.end()};
 }
 
 void PrefStore::SetInt(std::string_view key, int value) { Set(key, value); }
 void PrefStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PrefStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  // A text rewritten in place keeps its storage: records of some kilobytes are written often.
+  if (const auto it = values_.find(key); it != values_.end()) {
+    if (auto* text = std::get_if<std::string>(&it->second)) {
+      if (*text == value) return;
+      text->assign(value);
+      if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+      return;
+    }
+  }
+  Set(key, std::string(value));
+}
 
 void PrefStore::Set(std::string_view key, Value value) {
   const auto it = values_.find(key);
@@ -541,9 +585,37 @@ void BindRow(sqlite3_stmt* stmt, const std::string& key, const std::variant<int,
 
 }  // namespace
 
+// The copies of refused values, inside the transaction that may also replace them.
+bool PrefStore::WriteAside(std::string& why) {
+  if (aside_.empty()) return true;
+  char* error = nullptr;
+  if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS prefs_unread (key, type, value, kept TEXT)", nullptr, nullptr,
+                   &error) != SQLITE_OK) {
+    why = error ? error : Describe(db_, sqlite3_errcode(db_));
+    sqlite3_free(error);
+    return false;
+  }
+  sqlite3_stmt* copy = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "INSERT INTO prefs_unread (key, type, value, kept) "
+                         "SELECT ?1, ?2, ?3, datetime('now', 'localtime') WHERE NOT EXISTS (SELECT 1 FROM prefs_unread "
+                         "u WHERE u.key IS ?1 AND u.type IS ?2 AND u.value IS ?3)",
+                         -1, &copy, nullptr) != SQLITE_OK) {
+    why = Describe(db_, sqlite3_errcode(db_));
+    return false;
+  }
+  bool ok = true;
+  for (auto it = aside_.begin(); ok && it != aside_.end(); ++it) {
+    BindRow(copy, it->first, it->second);
+    ok = Run(db_, copy, why);
+  }
+  sqlite3_finalize(copy);
+  return ok;
+}
+
 bool PrefStore::WritePending(std::string& why) {
   if (!Run(db_, begin_, why)) return false;
-  bool ok = !clearAll_ || Run(db_, deleteAll_, why);
+  bool ok = WriteAside(why) && (!clearAll_ || Run(db_, deleteAll_, why));
   for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
     if (const Value* v = Find(*it)) {
       BindRow(upsert_, *it, *v);
@@ -588,6 +660,7 @@ bool PrefStore::CommitNow(bool patient) {
   if (!db_) {
     // No database at all (SQLite could not start): memory is the whole store.
     dirty_.clear();
+    aside_.clear();
     clearAll_ = false;
     return true;
   }
@@ -616,6 +689,7 @@ bool PrefStore::CommitNow(bool patient) {
   failing_ = false;
   retryPause_ = 0;
   dirty_.clear();
+  aside_.clear();
   clearAll_ = false;
   unsynced_ = true;
   return true;
@@ -692,6 +766,15 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 
 void PlayerPrefs::DeleteAll() {
   if (PrefStore* s = Store("DeleteAll")) s->DeleteAll();
+}
+
+PrefType PlayerPrefs::TypeOf(std::string_view key) {
+  PrefStore* s = Store("TypeOf", key);
+  return s ? s->TypeOf(key) : PrefType::None;
+}
+
+void PlayerPrefs::Refuse(std::string_view key, std::string_view why) {
+  if (PrefStore* s = Store("Refuse", key)) s->Refuse(key, why);
 }
 
 bool PlayerPrefs::Save() {

@@ -43,10 +43,18 @@ class PrefStore {
 
   bool HasKey(std::string_view key) const;
   PrefType TypeOf(std::string_view key) const;
-  // A key written under another type reads as the default; values are never converted.
+  // A key written under another type reads as the default; values are never converted. Such a
+  // read is refused as below.
   int GetInt(std::string_view key, int def = 0) const;
   float GetFloat(std::string_view key, float def = 0.f) const;
   std::string GetString(std::string_view key, std::string_view def = "") const;
+  // A reader that cannot use the value of `key` (another type, a negative count, text it cannot
+  // parse) reports it here: one error line per key and store naming the key and `why`, and a copy
+  // of the value as it stands goes into the side table prefs_unread with the next commit, before
+  // any write of that commit can replace it.
+  void Refuse(std::string_view key, std::string_view why) const;
+  // Keys with a copy in prefs_unread, committed or waiting for the next commit (tests, tools).
+  std::vector<std::string> KeysKeptAside() const;
   void SetInt(std::string_view key, int value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
@@ -67,7 +75,7 @@ class PrefStore {
   // Transactions tried so far (tests).
   std::uint64_t WriteAttempts() const { return writeAttempts_; }
 
-  bool HasPendingChanges() const { return clearAll_ || !dirty_.empty(); }
+  bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !aside_.empty(); }
   // False for in-memory stores, including the fallback after a failed open.
   bool IsPersistent() const { return !path_.empty(); }
   const std::filesystem::path& Path() const { return path_; }
@@ -98,6 +106,7 @@ class PrefStore {
   void Set(std::string_view key, Value value);
   const Value* Find(std::string_view key) const;
   bool WritePending(std::string& why);
+  bool WriteAside(std::string& why);
   bool CommitNow(bool patient);
 
   sqlite3* db_ = nullptr;
@@ -114,6 +123,9 @@ class PrefStore {
   // Rows we could not read (unknown type, wrong value): left in the file, gone on delete; a copy
   // of each is kept in the table prefs_unread when the file is opened.
   std::set<std::string, std::less<>> unreadable_;
+  // Keys refused this run, and the values still to be copied into prefs_unread.
+  mutable std::set<std::string, std::less<>> refused_;
+  mutable std::map<std::string, Value, std::less<>> aside_;
   bool clearAll_ = false;
   bool unsynced_ = false;
   bool failing_ = false;
@@ -135,6 +147,8 @@ class PlayerPrefs {
   static void SetString(std::string_view key, std::string_view value);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  static PrefType TypeOf(std::string_view key);
+  static void Refuse(std::string_view key, std::string_view why);
   // Flushes the current store.
   static bool Save();
 };

@@ -8,11 +8,12 @@
 //     co_await NextFrame{};
 //   }
 //   component->StartCoroutine(Blink(img));
-//   component->StartCoroutine([img]() -> Routine { co_await NextFrame{}; ... });  // not called: see below
+//   component->StartCoroutine([](Handle<Image> img) -> Routine { co_await NextFrame{}; ... }(img));
 //
-// Never capture by reference into a routine: its frame outlives the caller's. Parameters are
-// copied into the frame; a coroutine lambda's captures are not (they stay in the lambda), so a
-// lambda is handed to StartCoroutine uncalled, which keeps it alive as long as its routine.
+// A routine's state lives in its frame. Parameters are copied into the frame; a coroutine lambda's
+// captures are not (they stay in the lambda object, which dies with the statement that called it
+// while the routine runs on). So a coroutine lambda captures nothing and takes what it needs as
+// parameters: one that captures does not compile.
 //
 // The one rule for co_await here: our compiler (g++ 12) destroys the temporaries of a co_await
 // expression twice when the routine dies at that wait. Every awaiter below is trivially
@@ -23,6 +24,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <functional>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -47,12 +49,36 @@ struct PredicateRef {
 };
 void RecordWait(std::coroutine_handle<> leaf, int kind, double value, PredicateRef pred = {});
 enum WaitKind { kWaitNone = 0, kWaitNextFrame, kWaitSeconds, kWaitRealSeconds, kWaitUntil, kWaitFixedStep, kWaitEndOfFrame };
+
+template <class T>
+constexpr std::string_view TypeNameOf() {
+  return __PRETTY_FUNCTION__;
+}
+// Closure types have no name of their own; both our compilers spell them with "lambda".
+template <class T>
+constexpr bool IsClosure() {
+  constexpr std::string_view name = TypeNameOf<T>();
+  return name.find("<lambda") != std::string_view::npos || name.find("(lambda at ") != std::string_view::npos;
+}
+// A routine made by a lambda that holds captures: they would be read after the lambda is gone.
+template <class T>
+inline constexpr bool kCapturingClosure =
+    std::is_class_v<T> && !std::is_empty_v<T> && IsClosure<T>();
 }  // namespace detail
 
 class Routine {
  public:
   struct promise_type {
     std::coroutine_handle<> continuation;
+    promise_type() = default;
+    // A coroutine's promise is offered its arguments first; our compiler (g++) offers a lambda's
+    // the lambda itself, which is how a capturing one is caught here.
+    template <class First, class... Rest>
+    promise_type(First&, Rest&...) {
+      static_assert(!detail::kCapturingClosure<std::remove_cvref_t<First>>,
+                    "a routine lambda may not capture: its captures die with the call while the routine "
+                    "runs on; take them as parameters, which are copied into the routine's frame");
+    }
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -215,12 +241,3 @@ static_assert(std::is_trivially_destructible_v<NextFrame> && std::is_trivially_d
               std::is_trivially_destructible_v<WaitForEndOfFrame> &&
               std::is_trivially_destructible_v<detail::PredicateAwaiter<WaitUntil<bool (*)()>>>);
 }  // namespace driftholm::engine
-
-namespace driftholm::engine::detail {
-// Holds a coroutine lambda in this frame for as long as the routine it makes runs: the lambda's
-// captures live in the lambda, not in the routine it returns.
-template <class F>
-Routine RunHeld(F fn) {
-  co_await fn();
-}
-}  // namespace driftholm::engine::detail

@@ -148,13 +148,13 @@ void Runtime::StepFrame(double dt) {
   RunFixedSteps();
   RunPendingStarts();
 
-  RunPhase(0);
+  RunPhase(kUpdatePass);
 
   ResumeRoutines(-1);
   ProcessTimedDestroys();
   RunHooks(Phase::AfterRoutines);
 
-  RunPhase(2);
+  RunPhase(kLateUpdatePass);
 
   ResumeRoutines(detail::kWaitEndOfFrame);
   RunHooks(Phase::EndOfFrame);
@@ -177,7 +177,7 @@ void Runtime::RunFixedSteps() {
     ++fixedStepCount_;
     inFixedStep_ = true;
     RunPendingStarts();
-    RunPhase(1);
+    RunPhase(kFixedUpdatePass);
     RunHooks(Phase::FixedStep);
     ResumeRoutines(detail::kWaitFixedStep);
     inFixedStep_ = false;
@@ -185,7 +185,7 @@ void Runtime::RunFixedSteps() {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-void Runtime::RunPhase(int phase) {
+void Runtime::RunPhase(UpdatePass phase) {
   auto& list = phaseLists_[phase];
   if (list.depth == detail::PhaseList::kMaxDepth) {
     Log::Error("frames nested too deep; this pass is skipped");
@@ -201,8 +201,8 @@ void Runtime::RunPhase(int phase) {
     Component* c = list.items[i];
     if (!c || !c->enabledState_ || !c->started_) continue;
     switch (phase) {
-      case 0: c->Update(); break;
-      case 1: c->FixedUpdate(); break;
+      case kUpdatePass: c->Update(); break;
+      case kFixedUpdatePass: c->FixedUpdate(); break;
       default: c->LateUpdate(); break;
     }
     if (c->skipPhases_ & bit) list.Remove(c);
@@ -443,7 +443,7 @@ void Runtime::ActivateComponent(Component* c) {
     pendingStart_.push_back(c);
   }
   if (!c->isTransform_) {  // transforms have no per-frame work
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kUpdatePassCount; ++k) {
       if (!(c->skipPhases_ & (1u << k))) phaseLists_[k].Insert(c);
     }
   }

@@ -195,9 +195,12 @@ class Runtime {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owned, in no order
   std::vector<Component*> components_;  // creation order; null where destroyed
   std::uint64_t nextSerial_ = 0;
-  // Per phase (update, fixed, late): the components that take it now.
-  detail::PhaseList phaseLists_[3];
-  void RunPhase(int phase);
+  // The three passes over components, in the order of the bits a component marks in
+  // skipPhases_ when it leaves one empty.
+  enum UpdatePass { kUpdatePass = 0, kFixedUpdatePass = 1, kLateUpdatePass = 2, kUpdatePassCount };
+  // Per pass: the components that take it now.
+  detail::PhaseList phaseLists_[kUpdatePassCount];
+  void RunPhase(UpdatePass pass);
   void SweepPhases();
   std::size_t deadComponents_ = 0;
   std::unique_ptr<detail::TypeRegistry> types_;

@@ -6,26 +6,34 @@
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "engine/StaticState.h"
 
 namespace driftholm::platform {
 
 namespace {
 
 NativeBridge* g_current = nullptr;
+std::optional<std::uint64_t> g_seed;
 
-std::string NewUnid() {
-  // Not the game's seeded stream: the id must differ between devices, not repeat with a seed.
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NativeBridge", [] { g_seed.reset(); });
+
+}  // namespace
+
+std::string DesktopNativeBridge::NewUnid() {
+  // Not the game's seeded stream: the id must differ between devices, not repeat with the game's
+  // rolls; only a run meant to repeat gives its own seed.
   std::random_device device;
+  std::mt19937_64 seeded(g_seed.value_or(0));
   static constexpr char kHex[] = "0123456789abcdef";
   std::string unid;
   while (unid.size() < DesktopNativeBridge::kUnidLength) {
-    std::uint32_t bits = device();
+    std::uint32_t bits = g_seed ? static_cast<std::uint32_t>(seeded()) : device();
     for (int i = 0; i < 8 && unid.size() < DesktopNativeBridge::kUnidLength; ++i, bits >>= 4) unid += kHex[bits & 0xF];
   }
   return unid;
 }
 
-}  // namespace
+void DesktopNativeBridge::SetReproducibleSeed(std::optional<std::uint64_t> seed) { g_seed = seed; }
 
 NativeBridge& NativeBridge::Current() {
   static DesktopNativeBridge desktop;
@@ -33,6 +41,11 @@ NativeBridge& NativeBridge::Current() {
 }
 
 void NativeBridge::SetCurrent(NativeBridge* bridge) { g_current = bridge; }
+
+void NativeBridge::OpenMarketPage(const std::string& appPackage, const std::string& marketPackage) {
+  // No market on the desktop: what would open is logged.
+  engine::Log::Info("market page: market://details?id=" + appPackage + " in " + marketPackage);
+}
 
 bool DesktopNativeBridge::IsWellFormed(const std::string& unid) {
   return unid.size() == kUnidLength &&

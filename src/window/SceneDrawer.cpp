@@ -121,6 +121,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   drawn_.clear();
   if (!Runtime::TryCurrent()) return;
   world_.Prepare(view_, seconds, pointer, fonts);
+  cameras_.Prepare(screenSize, fonts);
   ListDrawables(items_);
   FollowSurvivors();
   FindScrollBars();
@@ -139,6 +140,7 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
   SpritePen pen{&list, sprites, font};
   world_.Draw(pen, record_, drawn_);
+  cameras_.Draw(pen, record_, drawn_);
   std::size_t bar = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     DrawItem(pen, items_[i]);
@@ -326,6 +328,8 @@ void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
   Graphic* g = item.graphic.get();
   if (!g) return;
   Vec2 q[4];
+  // The world's own labels go with the world when its camera draws nothing.
+  if (item.worldSpace && view_.fromCamera && view_.cullingMask == 0) return;
   if (item.worldSpace && !item.onScreen) {
     // A world-space canvas nobody gave a camera: it is seen through the window's view.
     for (int i = 0; i < 4; ++i) q[i] = view_.Project(item.world[i]).screen;
@@ -342,6 +346,13 @@ void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
   const float own = rt ? rt->rect().width : 0;
   const float canvasScale = own > 0 ? Vec2::Distance(q[0], q[3]) / own : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
   if (auto* image = dynamic_cast<Image*>(g)) {
+    if (image->material == "FishGlow") {
+      // A rare fish's picture shines, as it does in the water.
+      const Rect b = BoundsOf(q);
+      const float r = std::max(b.width, b.height) * 0.62f;
+      const ImVec2 c = ToImGui({b.x + b.width / 2, b.y + b.height / 2});
+      pen.Draw("fishing_glow", {c.x - r, c.y - r}, {c.x + r, c.y + r}, ToU32(Color::white(), item.alpha));
+    }
     const bool art = DrawImage(pen, *image, q, item.alpha, canvasScale);
     if (record_ && image->color.a * item.alpha > 0.004f) {
       DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);

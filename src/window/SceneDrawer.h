@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "engine/ui/UITree.h"
+#include "window/CameraPainter.h"
 #include "window/DrawnThing.h"
 #include "window/Fonts.h"
 #include "window/SpriteCache.h"
@@ -45,6 +46,7 @@ class SceneDrawer {
   ImU32 clear() const;
   const WorldView& view() const { return view_; }
   const WorldPainter& world() const { return world_; }
+  const CameraPainter& cameras() const { return cameras_; }
 
  private:
   void DrawItem(const SpritePen& pen, const engine::UIDrawItem& item);
@@ -77,6 +79,8 @@ class SceneDrawer {
   WorldView view_;
   std::vector<engine::UIDrawItem> items_;
   WorldPainter world_;
+  // The fishing game's camera, and any other camera beside the raft's.
+  CameraPainter cameras_;
   std::vector<DrawnThing> drawn_;
   bool record_ = false;
 };

@@ -17,6 +17,7 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/core/LoadingManager.h"
 #include "game/core/PathUtil.h"
+#include "game/minigame/fishing/FishingGameManager.h"
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
 #include "game/ui/SettingsUI.h"
@@ -59,6 +60,15 @@ std::vector<std::string> WindowSpriteKeys() {
   for (const auto& [type, name] : EnumNames<EmojiType>::table) keys.push_back("emoji_" + std::string(name));
   keys.emplace_back("WoodMachine");
   keys.emplace_back("FoodMachine");
+  // The ice-fishing game: its scene through the fishing camera and its panel.
+  for (const char* k : {"fishing_sky", "fishing_ice", "fishing_rays", "fishing_fisher", "fishing_rod", "fishing_line",
+                        "fishing_hook", "fishing_shield", "fishing_shield_glow", "fishing_star_trail", "fishing_splash",
+                        "fishing_bubble", "fishing_depth_line", "fishing_glow", "fishing_star_1", "fishing_star_2",
+                        "fishing_star_3", "fishing_ad", "fishing_add", "fishing_tip", "fishing_handbook", "fishing_up_depth",
+                        "fishing_up_count", "fishing_up_protect", "fishing_shine", "fishing_row_glow", "fishing_skill",
+                        "fishing_tip_depth", "fishing_tip_count", "fishing_tip_protect"}) {
+    keys.emplace_back(k);
+  }
   return keys;
 }
 
@@ -183,7 +193,12 @@ GameSprites CollectGameSprites(const std::filesystem::path& dataDir) {
       out.keys.assign(keys.begin(), keys.end());
       for (engine::Scene* scene : host.runtime().loadedScenes()) {
         if (!scene) continue;
-        for (engine::GameObject* root : scene->GetRootGameObjects()) WalkWorld(root, root->name(), out.unpictured);
+        for (engine::GameObject* root : scene->GetRootGameObjects()) {
+          // The fishing mini-game's own scene is not the raft's: the window has no painter for it
+          // yet, and it is held to no pictures here.
+          if (root->GetComponent<MInigame_Fishing::FishingGameManager>()) continue;
+          WalkWorld(root, root->name(), out.unpictured);
+        }
       }
     }
     host.Quit();

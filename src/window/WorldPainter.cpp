@@ -78,6 +78,7 @@ constexpr Known kKnown[] = {
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
     {"room", "world/warehouse_room", 2.2f}, {"diamondcrate", "world/unit_diamond", 1.6f},
     {"bird", "world/bird", 0.7f}, {"buttontip", "finger", 1.2f}, {"taskguide", "finger", 1.2f},
+    {"taskarrow", "world/task_arrow", 1.8f}, {"upgradearrow", "world/task_arrow", 1.8f},
 };
 
 double Stock(std::string_view key) {
@@ -337,7 +338,10 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
       }
     }
     const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>();
-    if (known && (rendered || !insideBuilding)) {
+    // A holder that only carries others (the boat's lanes and the boat under them) is looked
+    // through, not drawn in their place.
+    const bool holder = !rendered && o->transform()->childCount() > 0;
+    if (known && (rendered || (!insideBuilding && !holder))) {
       Piece p;
       p.kind = Piece::Kind::Decor;
       p.object = o;
@@ -354,6 +358,12 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
       p.width = known->units * ppu * std::max(0.2f, std::fabs(s.x));
       p.height = p.width * 0.75f;
       p.anchor = {0.5f, 0.8f};
+      if (std::string_view(known->sprite) == "world/task_arrow") {
+        // The task arrow stands on its point, bobbing just under the building's name.
+        p.height = p.width * 128.0f / 96.0f;
+        p.anchor = {0.5f, 1.0f};
+        p.at.screen.y -= ppu * (1.8f + 0.15f * std::sin(static_cast<float>(seconds_) * 3.0f));
+      }
       pieces_.push_back(std::move(p));
       return;
     }
@@ -751,7 +761,8 @@ void WorldPainter::DrawRaft(const SpritePen& pen) {
 }
 
 void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) {
-  if (view_.fromCamera) {
+  // A camera that draws nothing (the raft culled behind a full-screen game) shows no sea either.
+  if (view_.fromCamera && view_.cullingMask != 0) {
     DrawSea(pen);
     DrawRaft(pen);
   }

@@ -465,6 +465,35 @@ TEST_F(PrefStoreTest, UnreadableEntriesAreKeptAsideBeforeAWriteReplacesThem) {
   EXPECT_EQ(PrefStore::OpenFile(db_)->GetString("future"), "written by this game");
 }
 
+TEST_F(PrefStoreTest, AReadOfAnotherTypeIsLoggedOnceAndItsValueKeptAsideBeforeARewrite) {
+  {
+    auto store = PrefStore::OpenFile(db_);
+    store->SetString("director_level1", "two");
+    store->SetInt("count", -5);
+  }
+  Log::Clear();
+  {
+    auto store = PrefStore::OpenFile(db_);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(store->GetInt("director_level1", 0), 0);
+    store->Refuse("count", "is negative");
+    store->Refuse("count", "is negative");
+    std::size_t lines = 0;
+    for (const auto& line : Log::Lines()) lines += line.level == LogLevel::Error && line.text.find("\"director_level1\"") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 2u);
+    EXPECT_EQ(store->KeysKeptAside(), (std::vector<std::string>{"count", "director_level1"}));
+    // The game writes the key again in the same frame; the row it could not read is kept first.
+    store->SetInt("director_level1", 0);
+    store->SetInt("count", 0);
+    EXPECT_TRUE(store->Commit());
+  }
+  for (int launch = 0; launch < 2; ++launch) PrefStore::OpenFile(db_)->GetInt("director_level1");
+  EXPECT_EQ(RawCount(db_, "key = 'director_level1' AND type = 3 AND value = 'two'", "prefs_unread"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'director_level1'", "prefs_unread"), 1);
+  EXPECT_EQ(RawCount(db_, "key = 'count' AND type = 1 AND value = -5", "prefs_unread"), 1);
+  EXPECT_EQ(PrefStore::OpenFile(db_)->GetInt("director_level1", 9), 0);
+}
+
 // Frame after frame: key "<k>" = k and "counter" = k in one commit, with a flush now and then,
 // until killed.
 [[noreturn]] void PlayFramesUntilKilled(const fs::path& db, int readyFd) {

@@ -238,6 +238,12 @@ static_assert(!AwaitableInline<WaitUntil<decltype(g_owning)>>);
 static_assert(!AwaitableInline<WaitWhile<decltype(g_owning)>>);
 static_assert(AwaitableInline<WaitUntil<decltype(g_plain)>>);
 static_assert(AwaitableNamed<WaitUntil<decltype(g_owning)>>);
+// A coroutine lambda that captures is refused (its captures would outlive it); one that takes its
+// state as parameters, and a component's own routine, are not.
+static_assert(detail::kCapturingClosure<decltype(g_owning)>);
+static_assert(detail::kCapturingClosure<decltype(g_plain)>);
+static_assert(!detail::kCapturingClosure<decltype([](std::string) { return true; })>);
+static_assert(!detail::kCapturingClosure<Owner>);
 
 TEST_F(RoutineTest, RoutineStoppedBeforeItsNamedWaitFreesThePredicate) {
   int stage = 0;
@@ -267,10 +273,10 @@ TEST_F(RoutineTest, ANamedWaitAwaitedAgainChecksAgain) {
 
 TEST_F(RoutineTest, APredicateThatStopsItsOwnRoutineFinishesItsCallFirst) {
   auto seen = std::make_shared<std::vector<std::string>>();
-  owner->StartCoroutine([seen, this]() -> Routine {
+  owner->StartCoroutine([](std::shared_ptr<std::vector<std::string>> seen, Owner* owner) -> Routine {
     std::string mine(64, 'm');
     int calls = 0;
-    WaitUntil stopSelf{[&mine, &calls, seen, this] {
+    WaitUntil stopSelf{[&mine, &calls, seen, owner] {
       if (++calls == 1) return false;  // the check at once: wait
       owner->StopAllCoroutines();      // kills the routine whose frame holds this predicate
       seen->push_back(mine);           // the frame is still there until the call returns
@@ -278,21 +284,22 @@ TEST_F(RoutineTest, APredicateThatStopsItsOwnRoutineFinishesItsCallFirst) {
     }};
     co_await stopSelf;
     seen->push_back("resumed");
-  });
+  }(seen, owner));
   rt.StepFrame(0.016);
   rt.StepFrame(0.016);
   EXPECT_EQ(*seen, (std::vector<std::string>{std::string(64, 'm')}));
   EXPECT_EQ(rt.routineCount(), 0u);
 }
 
-TEST_F(RoutineTest, ALambdaRoutineKeepsItsCapturesForItsWholeLife) {
+TEST_F(RoutineTest, ALambdaRoutineCalledInPlaceKeepsItsParametersForItsWholeLife) {
   std::vector<std::string> seen;
-  RoutineId id = owner->StartCoroutine([text = std::string(200, 'y'), &seen]() -> Routine {
+  // The text passed is a temporary that dies with this statement; the frame keeps its own copy.
+  RoutineId id = owner->StartCoroutine([](std::string text, std::vector<std::string>* seen) -> Routine {
     co_await NextFrame{};
-    seen.push_back(text);
+    seen->push_back(text);
     co_await WaitForSeconds{1};
-    seen.push_back(text + "!");
-  });
+    seen->push_back(text + "!");
+  }(std::string(200, 'y'), &seen));
   EXPECT_NE(id, 0u);
   rt.StepFrame(0.016);
   ASSERT_EQ(seen.size(), 1u);

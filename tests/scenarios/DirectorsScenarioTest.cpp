@@ -91,7 +91,7 @@ TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKep
     // Two cards from a chest and the first star: the director can be unlocked from its card.
     auto* directors = DirectorManager::Instance();
     ASSERT_TRUE(directors->AddDirectorCards(1, 2, "chest"));
-    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(1), "test");
+    driftholm::testing::SetStarLevel(1);
     UIManager::Instance()->ShowUI(DirectorPanel::kName);
     StepFor(host, 0.5);
     auto* roster = UIManager::Instance()->GetPanel<DirectorPanel>(DirectorPanel::kName);

@@ -26,6 +26,9 @@
 #include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "game/panels/UpgradePanel.h"
+#include "game/buildings/ToolUpgradePanel.h"
+#include "game/buildings/BuildUnit.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -57,13 +60,12 @@ RestorePoint* PointOf(BuildingType type) {
 
 TEST_F(HudScenario, TapTheCampsRepairMarkerPayAndTakeTheRewardWithItsFlight) {
   StartWorld();
-  GameManager* gm = GameManager::Instance();
   RestorePoint* camp = PointOf(BuildingType::Camp);
   ASSERT_NE(camp, nullptr);
   Seconds(2.5);  // the point loads its first event two seconds after it registers
   ASSERT_NE(camp->GetRepairEvent(), nullptr);
   EXPECT_FALSE(camp->IsShowPoint()) << "the first repair wants star level 1";
-  gm->AddResource(ResourcesType::Star, Currency(1), "test");
+  driftholm::testing::SetStarLevel(1);
   ASSERT_TRUE(camp->IsShowPoint());
 
   // The marker above the camp's roof takes the tap before the building under it.
@@ -97,20 +99,26 @@ TEST_F(HudScenario, TapTheCampsRepairMarkerPayAndTakeTheRewardWithItsFlight) {
   EXPECT_FALSE(ui->IsShowPanel("RepairPanel"));
 }
 
-TEST_F(HudScenario, TheTaskArrowOverABuildingTakesItsTapToItsMission) {
+TEST_F(HudScenario, TheTaskArrowOfAVisibleMissionOpensTheUpgradePanelOnItsUnit) {
   StartWorld();
-  BuildSceneBase* camp = BuildManager::Instance()->GetBuild(IdBuildUnit::Camp);
-  ASSERT_NE(camp, nullptr);
-  camp->ShowOrHideTaskTips(true, 7);
-  Frames(1);
-  ASSERT_NE(camp->taskTipsTag, nullptr);
-  ASSERT_TRUE(camp->taskTipsTag->activeInHierarchy());
-  EXPECT_GT(camp->taskTipsTag->transform()->position().y, 3) << "over the roof";
-  engine::Log::Clear();
-  TapWorld(camp->taskTipsTag->transform()->position());
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "MissionManager.MissionTipGuide 7"), calls.end());
-  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("UpgradePanel")) << "the arrow, not the camp, took the tap";
+  // World 1's first task raises the salvage rail; once it can be paid its arrow shows over the dock.
+  GameManager::Instance()->AddResource(ResourcesType::Wood, Currency(1000), "test");
+  Seconds(0.7);
+  BuildSceneBase* dock = BuildManager::Instance()->GetBuild(IdBuildUnit::CatchMaterial);
+  ASSERT_NE(dock, nullptr);
+  ASSERT_NE(dock->taskTipsTag, nullptr);
+  ASSERT_TRUE(dock->taskTipsTag->activeInHierarchy());
+  auto* sign = dock->taskTipsTag->GetComponent<UpgradeArrowSign>();
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(sign->targetMission, 101);
+  EXPECT_GT(dock->taskTipsTag->transform()->position().y, 3) << "over the roof";
+  TapWorld(dock->taskTipsTag->transform()->position());
+  Frames(10);
+  ASSERT_TRUE(UIManager::Instance()->IsShowPanel("UpgradePanel"));
+  auto* panel = UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetSelectedUnitId(), 110101);
+  EXPECT_TRUE(ToolUpgradePanel::isTaskGuide);
 }
 
 std::filesystem::path FreshSaveDir(const char* name) {

@@ -87,7 +87,7 @@ int FirstRun(const Folders& f) {
   EXPECT_TRUE(PlayUntil(host, [] { return LoadingManager::isLoadSceneFinish; }, 20));
   auto* gm = GameManager::Instance();
   gm->AddResource(ResourcesType::Wood, Currency(5000), "test");
-  gm->AddResource(ResourcesType::Star, Currency(1), "test");
+  driftholm::testing::SetStarLevel(1);
   UpgradeManager::Instance()->MakeUnlockBuilding(13);
   EXPECT_NE(Construction(), nullptr);
   Play(host, 600);

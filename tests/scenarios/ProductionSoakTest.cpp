@@ -1,9 +1,9 @@
 // Six game hours (DRIFTHOLM_SOAK_HOURS sets another length, as bench/production_day.sh does) of
-// world 1 left alone after a few upgrades, with the wood spent on more now and then: nobody is
-// ever stranded, every survivor's meters stay above zero unless it is on its way to eat or sleep,
-// wood, metal and food keep coming in every hour, meals and sleeps keep happening, and the
-// world's objects, routines and tweens do not pile up. Release builds only: a sanitizer build
-// would take minutes.
+// world 1 left alone after the scripted player's first two hours, with the wood spent on more
+// now and then: nobody is ever stranded, every survivor's meters stay above zero unless it is on
+// its way to eat or sleep, wood, metal and food keep coming in every hour, meals and sleeps keep
+// happening, and the world's objects, routines and tweens do not pile up. Release builds only: a
+// sanitizer build would take minutes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +23,7 @@
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/world/GameHost.h"
+#include "scenarios/ScriptedPlayer.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -34,25 +35,15 @@ constexpr bool kReleaseBuild = true;
 constexpr bool kReleaseBuild = false;
 #endif
 
-constexpr const char* kRoster =
-    R"({"curSurvivors":[],"worldSurvivors":[{"worldId":1,"survivorIds":[)"
-    R"({"survivorId":1,"uniqueId":201},{"survivorId":2,"uniqueId":202},{"survivorId":4,"uniqueId":203},)"
-    R"({"survivorId":5,"uniqueId":204},{"survivorId":10,"uniqueId":205},{"survivorId":11,"uniqueId":206}]}],)"
-    R"("curSurvivorValues":[]})";
-
-// The upgrades a player makes first: the fish building, the kitchen and the bedroom built, with
-// fishing seats, a porter, a stove, tables, the fridge, the cutting unit and a bed; a catcher, a
-// material porter and the warehouse's metal room.
-void ScriptedUpgrades() {
-  PlayerPrefsDictionary::SetString(SurvivorSaveData::SAVE_KEY, kRoster);
-  for (int building : {13, 14, 15}) {
-    PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
-  }
-  const std::pair<int, int> units[] = {{130101, 5}, {130201, 1}, {130401, 1},  {130501, 1}, {140101, 1}, {140201, 5},
-                                       {140301, 1}, {140401, 1}, {150101, 10}, {110201, 1}, {110301, 1}, {120201, 1}};
-  for (auto [unit, level] : units) {
-    PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
-  }
+// The save the soak starts from: two game hours of the scripted player on a fresh world.
+void PlayTwoHours(const std::filesystem::path& dir) {
+  GameOptions options;
+  options.saveDir = dir;
+  options.startTime = engine::LocalDateTime(2026, 3, 2, 8);
+  GameHost host(options);
+  scenarios::ScriptedPlayer player(host);
+  player.Play(2 * 3600);
+  ASSERT_TRUE(host.Quit());
 }
 
 // What the player buys every ten game minutes with the wood that came in: a level of every
@@ -74,10 +65,12 @@ void ScriptedPurchases() {
 }
 
 // On its way to eat or sleep: its behaviour names the meal or the bed, or the job that emptied a
-// meter is walking it off its post (back to the rack, out of the kitchen) towards the router.
+// meter is walking it off its post (back to the rack, out of the kitchen) towards the router, or
+// it rests in the camp until the fridge has food for it.
 bool OnItsWay(const Character* c) {
   return c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep ||
-         c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace || c->IsWalking();
+         c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace ||
+         c->IsWalking() || c->restingFor != CharBehaviorType::None;
 }
 }  // namespace
 
@@ -86,10 +79,13 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   driftholm::testing::ResetGameStatics();
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-soak-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
+  PlayTwoHours(dir);
+  driftholm::testing::ResetGameStatics();
   GameOptions options;
   options.saveDir = dir;
+  // Back a minute after the two hours ended.
+  options.startTime = engine::LocalDateTime(2026, 3, 2, 10, 1);
   GameHost host(options);
-  ScriptedUpgrades();
   const double dt = 1.0 / 30.0;
   const int perMinute = 60 * 30;
   double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0, woodAtHour = 0, metalAtHour = 0;
@@ -117,7 +113,8 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
     const double food = production["foodCredited"].get<double>();
     const double meals = production["meals"].get<double>();
     const double sleeps = production["sleeps"].get<double>();
-    EXPECT_GT(food, foodAtHour) << "no food came in during hour " << minute / 60;
+    EXPECT_GT(food, foodAtHour) << "no food came in during hour " << minute / 60 << ": " << production.dump() << " "
+                                << summary["wallet"].dump() << " " << summary["survivors"].dump();
     EXPECT_GT(meals, mealsAtHour) << "nobody ate during hour " << minute / 60;
     EXPECT_GT(sleeps, sleepsAtHour) << "nobody slept during hour " << minute / 60;
     // Wood and metal reach the wallet through the warehouse. Once its rooms are as big as they

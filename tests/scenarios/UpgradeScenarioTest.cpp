@@ -48,7 +48,7 @@ TEST(UpgradeScenario, UpgradesABuildingLevelAndARunningConstructionSurviveAResta
     EXPECT_EQ(um->GetUnitLevel(110101), 10);  // held at 10 by the building level
     auto* building = um->GetBuildingData(11);
     EXPECT_FLOAT_EQ(building->progress, 1);
-    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(1), "test");
+    driftholm::testing::SetStarLevel(1);
     um->UpgradeBuilding(11);
     auto upgradeTimer = BuildingMakeTime::GetMakeTime(11);
     ASSERT_NE(upgradeTimer, nullptr);

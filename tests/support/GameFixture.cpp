@@ -1,10 +1,15 @@
 #include "support/GameFixture.h"
 
+#include <algorithm>
+
 #include "engine/StaticState.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CoreServices.h"
 #include "game/world/GameAssembly.h"
 #include "game/world/WorldScenes.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/missions/StarLevelManager.h"
 
 namespace driftholm::testing {
 
@@ -18,6 +23,19 @@ class AssembledGame : public ::testing::Environment {
 }  // namespace
 
 void ResetGameStatics() { engine::StaticState::ResetAll(); }
+
+void SetStarLevel(int level) {
+  PlayerPrefsDictionary::SetInt(StarLevelManager::kStarKey, level);
+  PlayerPrefsDictionary::SetInt(StarLevelManager::kStarRewardKey, level);
+  if (engine::Runtime::TryCurrent()) {
+    StarLevelManager* stars = StarLevelManager::Instance();
+    stars->curStarLevel = std::min(level, stars->GetMaxLevel());
+  }
+  if (!GameManager::IsNull()) {
+    GameManager::Instance()->UpdateAddResCallback(ResourcesType::Star);
+    GameManager::Instance()->UpdateResourceUI(ResourcesType::Star);
+  }
+}
 
 void WorldFixture::SetUp() {
   links_ = Links();
@@ -47,21 +65,21 @@ void WorldFixture::Frames(int n, double dt) {
   for (int i = 0; i < n; ++i) rt->StepFrame(dt);
 }
 
-std::vector<std::string> WorldFixture::StartupTrace() {
-  std::vector<std::string> out;
-  for (const auto& line : engine::Log::Lines()) {
-    for (const std::string prefix : {"stand-in: ", "start-up: "}) {
-      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
-    }
-  }
-  return out;
-}
-
 std::vector<std::string> WorldFixture::StandInCalls() {
   std::vector<std::string> out;
   const std::string prefix = "stand-in: ";
   for (const auto& line : engine::Log::Lines()) {
     if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+  }
+  return out;
+}
+
+std::vector<std::string> WorldFixture::StartupCalls() {
+  std::vector<std::string> out;
+  for (const auto& line : engine::Log::Lines()) {
+    for (const std::string prefix : {"stand-in: ", "startup: "}) {
+      if (line.text.rfind(prefix, 0) == 0) out.push_back(line.text.substr(prefix.size()));
+    }
   }
   return out;
 }

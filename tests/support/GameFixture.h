@@ -15,6 +15,9 @@ namespace driftholm::testing {
 
 // Puts every piece of static game state back to its start.
 void ResetGameStatics();
+// Sets the star level as a level-up would leave it (saved, announced to whoever listens), without
+// its experience or rewards.
+void SetStarLevel(int level);
 
 class WorldFixture : public ::testing::Test {
  protected:
@@ -25,8 +28,8 @@ class WorldFixture : public ::testing::Test {
   void Frames(int n, double dt = 1.0 / 60.0);
   // The stand-in calls logged since the last Log::Clear, in order.
   static std::vector<std::string> StandInCalls();
-  // The same with the managers' own start-up trace lines, in order.
-  static std::vector<std::string> StartupTrace();
+  // The same with the managers' start-up steps ("startup: ..."), in order.
+  static std::vector<std::string> StartupCalls();
 
   std::unique_ptr<engine::PrefStore> store = engine::PrefStore::InMemory();
   std::unique_ptr<engine::Runtime> rt;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,9 +128,10 @@ TEST(AppCommandLine, AQuietConsoleAndTheSummaryLast) {
   EXPECT_EQ(summary.front(), '{');
   EXPECT_NE(summary.find("\"wallSeconds\""), std::string::npos);
 
-  const GameRun chatty = Game("--seconds 1 --log-level debug");
+  // The world's start-up (some seconds in) leaves its debug lines.
+  const GameRun chatty = Game("--seconds 8 --log-level debug");
   EXPECT_EQ(chatty.code, 0);
-  EXPECT_NE(chatty.err.find("stand-in: "), std::string::npos);
+  EXPECT_NE(chatty.err.find("startup: "), std::string::npos);
   EXPECT_EQ(Game("--seconds 1 --log-level loud").code, 2);
 }
 
@@ -151,4 +153,27 @@ TEST(AppCommandLine, TheHelpPutsEachNoteUnderItsOwnFlag) {
   ASSERT_NE(start, std::string::npos) << run.out;
   EXPECT_LT(server, realTime);
   EXPECT_LT(realTime, start);
+}
+
+TEST(AppCommandLine, ARunWhoseSaveCannotBeWrittenFails) {
+  const auto base = std::filesystem::temp_directory_path() / ("driftholm_nosave_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  std::ofstream(base / "a-file") << "not a folder";
+  std::vector<std::string> places = {(base / "a-file").string(), (base / "a-file" / "below").string(), "/dev/null"};
+  if (::geteuid() != 0) {
+    // A folder the game may not write in (root may write anywhere).
+    std::filesystem::create_directories(base / "read-only");
+    std::filesystem::permissions(base / "read-only", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    places.push_back((base / "read-only").string());
+  }
+  for (const std::string& place : places) {
+    const GameRun run = Game("--seconds 1 --save-dir " + place);
+    EXPECT_EQ(run.code, 1) << place << ": " << run.err;
+    EXPECT_NE(run.err.find("could not be saved"), std::string::npos) << place << ": " << run.err;
+    EXPECT_NE(run.out.find("\"frames\""), std::string::npos) << place << ": the run itself plays";
+  }
+  std::error_code ignored;
+  std::filesystem::permissions(base / "read-only", std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(base);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,31 +25,60 @@ std::string Joined(const DataCheckReport& report) {
   return all;
 }
 
-// A copy of the real data folder that a case breaks in one place.
+// The real data folder as links, which a case breaks in one place: only the file it changes (and
+// the folders on its way) are real, so a case costs a few links instead of a copy of every file.
 class DatacheckTest : public ::testing::Test {
  protected:
   void SetUp() override { Fresh(); }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Starts again from an unbroken copy.
+  // Starts again from the unbroken folder.
   void Fresh() {
     engine::Log::Clear();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("driftholm_datacheck_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::copy(DRIFTHOLM_DATA_DIR, dir_, std::filesystem::copy_options::recursive);
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // a case of a table
+    dir_ = std::filesystem::temp_directory_path() / ("driftholm_datacheck_" + std::to_string(::getpid()) + "_" + test);
+    std::filesystem::remove_all(dir_);  // removes the links, never what they point at
+    LinkEntries(DRIFTHOLM_DATA_DIR, dir_);
   }
 
-  std::filesystem::path File(const std::string& path) const { return dir_ / (path + ".json"); }
+  // The case's own copy of a file of the folder (a path under it): the links on its way become
+  // folders of links and the file a copy, so what the case writes never reaches the shipped data.
+  // Every write goes through here.
+  std::filesystem::path Own(const std::filesystem::path& rel) {
+    namespace fs = std::filesystem;
+    fs::path mine = dir_, shipped = DRIFTHOLM_DATA_DIR;
+    for (const auto& part : rel.parent_path()) {
+      mine /= part;
+      shipped /= part;
+      if (fs::is_symlink(mine)) {
+        fs::remove(mine);
+        LinkEntries(shipped, mine);
+      }
+    }
+    mine /= rel.filename();
+    if (fs::is_symlink(mine)) {
+      fs::remove(mine);
+      fs::copy_file(shipped / rel.filename(), mine);
+    }
+    return mine;
+  }
+  std::filesystem::path File(const std::string& path) { return Own(path + ".json"); }
 
   void Edit(const std::string& path, const std::function<void(Json&)>& change) {
-    std::ifstream in(File(path));
+    const auto file = File(path);
+    std::ifstream in(file);
     Json j = Json::parse(in);
     change(j);
-    std::ofstream(File(path)) << j.dump(2);
+    std::ofstream(file) << j.dump(2);
   }
   void Write(const std::string& path, const std::string& text) { std::ofstream(File(path)) << text; }
+
+  static void LinkEntries(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+      std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), to / entry.path().filename());
+  }
 
   std::filesystem::path dir_;
 };
@@ -70,14 +101,14 @@ TEST_F(DatacheckTest, TheCopyIsSound) {
   EXPECT_TRUE(report.ok()) << Joined(report);
 }
 
-TEST_F(DatacheckTest, BrokenFilesAreRejected) {
-  struct Case {
-    const char* name;
-    const char* file;
-    std::function<void(Json&)> change;
-    const char* expected;
-  };
-  const Case cases[] = {
+// One broken spot in one file, and the line that must name it.
+struct BrokenCase {
+  const char* name;
+  const char* file;
+  std::function<void(Json&)> change;
+  const char* expected;
+};
+const BrokenCase kBrokenCases[] = {
       {"no currency table", kGlobal, [](Json& j) { j.erase("currency"); }, "currency: the amount suffix table is missing or empty"},
       {"empty currency table", kGlobal, [](Json& j) { j["currency"] = Json::array(); }, "currency: the amount suffix table is missing or empty"},
       {"no thousands label", kGlobal, [](Json& j) { j["currency"][2] = "k"; }, "the third label (the thousands) must be \"K\""},
@@ -118,16 +149,25 @@ TEST_F(DatacheckTest, BrokenFilesAreRejected) {
       {"developer device shipped", "settings", [](Json& j) { j["developer"]["deviceName"] = "123-ABC"; }, "developer.deviceName must be empty"},
       {"unknown ad outcome", "settings", [](Json& j) { j["ads"]["simulation"]["outcome"] = "sometimes"; }, "ads.simulation.outcome must be complete, fail or close"},
       {"negative ad length", "settings", [](Json& j) { j["ads"]["simulation"]["adSeconds"] = -1; }, "ads.simulation.adSeconds must be a number"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fresh();
-    Edit(c.file, c.change);
-    const DataCheckReport report = CheckDataFolder(dir_);
-    EXPECT_TRUE(report.Mentions(c.expected)) << Joined(report);
-    EXPECT_TRUE(report.Mentions(c.file)) << Joined(report);
-  }
+};
+
+// Each case is a test of its own, so the cases run side by side.
+class DatacheckBrokenFile : public DatacheckTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(DatacheckBrokenFile, IsRejectedNamingTheFile) {
+  const BrokenCase& c = GetParam();
+  Edit(c.file, c.change);
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions(c.expected)) << Joined(report);
+  EXPECT_TRUE(report.Mentions(c.file)) << Joined(report);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatacheckBrokenFile, ::testing::ValuesIn(kBrokenCases),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 TEST_F(DatacheckTest, OneLinePerProblem) {
   Edit(kWorld, [](Json& j) { j["starLevels"][3]["resDatas"][0]["type"] = "Gold"; });
@@ -179,22 +219,22 @@ TEST_F(DatacheckTest, EveryTextKeyOfTheDataHasATextInEveryPack) {
 
 TEST_F(DatacheckTest, TheAssetManifestReadsAndHoldsWhatTheGameAsksFor) {
   {
-    std::ifstream in(dir_ / "assets.json");
+    std::ifstream in(Own("assets.json"));
     Json j = Json::parse(in);
     j["assets"].erase("Assets/zDriftholm/Resource/UI/MainPanel.prefab");
     j["assets"].erase("Assets/zDriftholm/Resource/Build/Scene_1/Kitchen/Kitchen_Lv3.prefab");
     j["assets"]["Assets/zDriftholm/Odd.thing"] = Json{{"kind", "nonsense"}};
-    std::ofstream(dir_ / "assets.json") << j.dump(1);
+    std::ofstream(Own("assets.json")) << j.dump(1);
   }
   DataCheckReport report = CheckDataFolder(dir_);
   EXPECT_TRUE(report.Mentions("assets: no entry for Assets/zDriftholm/Resource/UI/MainPanel.prefab (the panel MainPanel)"))
       << Joined(report);
   EXPECT_TRUE(report.Mentions("Kitchen_Lv3.prefab (level 3 of building 14 in world 1)")) << Joined(report);
   EXPECT_TRUE(report.Mentions("Odd.thing")) << Joined(report);
-  std::ofstream(dir_ / "assets.json") << "{\"assets\": {";
+  std::ofstream(Own("assets.json")) << "{\"assets\": {";
   report = CheckDataFolder(dir_);
   EXPECT_TRUE(report.Mentions("assets: ")) << Joined(report);
-  std::filesystem::remove(dir_ / "assets.json");
+  std::filesystem::remove(Own("assets.json"));
   report = CheckDataFolder(dir_);
   EXPECT_TRUE(report.Mentions("assets: file is missing")) << Joined(report);
 }
@@ -248,7 +288,7 @@ TEST_F(DatacheckTest, ServerSettingsOfTheWrongTypeAreReportedNotFatal) {
 }
 
 TEST_F(DatacheckTest, ConfigTablesReadWholeAsDeclared) {
-  const auto table = dir_ / "Bin" / "t_itemBean.bytes";
+  const auto table = Own("Bin/t_itemBean.bytes");
   const auto size = std::filesystem::file_size(table);
   std::filesystem::resize_file(table, size / 2);  // its arrays now declare more than there is
   DataCheckReport report = CheckDataFolder(dir_);
@@ -261,4 +301,49 @@ TEST_F(DatacheckTest, ConfigTablesReadWholeAsDeclared) {
 TEST_F(DatacheckTest, NotAFolder) {
   const DataCheckReport report = CheckDataFolder(dir_ / "nothing-here");
   EXPECT_TRUE(report.Mentions("is not a folder")) << Joined(report);
+}
+
+// What the missions, the shop and the fish rows rely on.
+TEST_F(DatacheckTest, TheMissionShopAndFishingRulesAreChecked) {
+  struct Case {
+    const char* file;
+    std::function<void(Json&)> change;
+    std::string problem;
+  };
+  constexpr const char* kMissions = "GameData/mission_data";
+  constexpr const char* kShop = "GameData/shop_data";
+  auto first = [](Json& j) -> Json& { return j["missionsGroup"][0]["missions"][0]; };
+  const std::vector<Case> cases = {
+      {kMissions, [&](Json& j) { first(j)["conditionType"] = "UpgradeWhatever"; }, "is no condition a feature reports"},
+      {kMissions, [&](Json& j) { first(j)["conditionValue"] = "five"; }, "does not start with a whole number"},
+      {kMissions, [&](Json& j) { first(j)["conditionValue"] = "5/Q"; }, "is not a label of the currency table"},
+      {kMissions, [&](Json& j) { first(j)["dataId"] = "999901"; }, "is no unit of the world"},
+      {kMissions,
+       [&](Json& j) {
+         first(j)["conditionType"] = "CaughtFish";
+         first(j)["dataId"] = "13";
+       },
+       "dataId must be empty"},
+      {kMissions, [&](Json& j) { first(j)["preMission"] = 4242; }, "is no other mission of the world"},
+      {kMissions, [&](Json& j) { first(j)["preStar"] = 99; }, "is no star level of the world"},
+      {kMissions, [&](Json& j) { first(j)["reward"]["type"] = "StarEXP"; }, "pays nothing"},
+      {kMissions, [&](Json& j) { j["missionsGroup"][0]["missions"][1]["id"] = first(j)["id"]; }, "is used twice"},
+      {kMissions, [](Json& j) { j["achieveMissionGroup"][0]["missions"][1]["conditionValue"] = "2"; }, "does not rise"},
+      {kMissions, [](Json& j) { j["achieveMissionGroup"] = Json::array(); }, "achieveMissionGroup has no list of world 1"},
+      {kMissions, [&](Json& j) { first(j)["desc"] = "task_no_such_text"; }, "task_no_such_text"},
+      {kShop, [](Json& j) { j["timeMachines"].erase(2); }, "three in all"},
+      {kShop, [](Json& j) { j["foodMachines"][0]["reward"]["type"] = "FoodMachine2"; }, "reward must be FoodMachine1"},
+      {kShop, [](Json& j) { j["tickets"].erase(1); }, "two ticket packs"},
+      {kShop, [](Json& j) { j["coins"][1]["productId"] = j["coins"][0]["productId"]; }, "is used twice"},
+      {kShop, [](Json& j) { j["shopUISorts"].push_back("Gadgets"); }, "is no product kind"},
+      {kShop, [](Json& j) { j["dailyDeal"][0]["reward"]["type"] = "Coin"; }, "drives the daily refresh"},
+      {"GameData/Fishing_data", [](Json& j) { j["fishDatas"][2]["id"] = 9; }, "fishDatas row 3 has id 9, not 3"},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    Edit(c.file, c.change);
+    const DataCheckReport report = CheckDataFolder(dir_);
+    EXPECT_TRUE(report.Mentions(c.problem)) << c.problem << "\n" << Joined(report);
+    std::filesystem::remove_all(dir_);
+  }
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -120,4 +121,16 @@ TEST(TestServerProgram, ClosingAnOpenInputLeavesItRunning) {
   kill(s.pid, SIGTERM);
   EXPECT_EQ(ExitCode(s.pid, 10), 0);
   close(s.out);
+}
+
+TEST(TestServerProgram, ItsHelpSaysItAuthenticatesNoOneAndWhereItListens) {
+  FILE* pipe = popen((std::string(DRIFTHOLM_TESTSERVER_BIN) + " --help").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string help;
+  char buffer[1024];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) help.append(buffer, got);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(help.find("No player authentication"), std::string::npos) << help;
+  EXPECT_NE(help.find("--listen ADDR"), std::string::npos) << help;
+  EXPECT_NE(help.find("default 127.0.0.1"), std::string::npos) << help;
 }

@@ -19,6 +19,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "window/InputBridge.h"
+#include "support/GameFixture.h"
 
 namespace driftholm::window {
 namespace {
@@ -79,7 +80,7 @@ class DirectorWindowTest : public ::testing::Test {
 
 TEST_F(DirectorWindowTest, ACardClickedInTheRosterOpensItsDirectorWhoIsUnlockedWithAClick) {
   DirectorManager::Instance()->AddDirectorCards(1, 2, "chest");
-  GameManager::Instance()->AddResource(ResourcesType::Star, Currency(1), "test");
+  driftholm::testing::SetStarLevel(1);
   UIManager* ui = UIManager::Instance();
   ui->ShowUI(DirectorPanel::kName);
   Seconds(0.5);

@@ -51,6 +51,7 @@
 #include "window/InputBridge.h"
 #include "window/PictureTaps.h"
 #include "window/ShotRecord.h"
+#include "support/GameFixture.h"
 
 namespace driftholm::window {
 namespace {
@@ -296,7 +297,7 @@ namespace {
 
 TEST_F(PlayerScenarioTest, TheConstructionTimerOverABuildingShowsItsTitleTimeButtonsAndAMovingBar) {
   G::dc().GetItems("Wood").Add(Currency(5000));
-  G::dc().GetItems("Star").Add(Currency(3));
+  driftholm::testing::SetStarLevel(1);
   UpgradeManager::Instance()->UpdateResEnough();
   Seconds(0.5);
   UpgradeManager::Instance()->MakeUnlockBuilding(IdBuildUnit::CatchFish);

@@ -1,9 +1,11 @@
 // World 1 played through the window's own input: mouse clicks and keys as SDL events, turned into
-// the game's touches by the window's bridge, on a window half the screen's size.
+// the game's touches by the window's bridge, on a window half the screen's size; and what the
+// window draws of it, where a click lands.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@
 #include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "game/actors/Character.h"
+#include "game/actors/CharacterManager.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/ui/SceneCanvas.h"
+#include "window/FramePainter.h"
 #include "window/InputBridge.h"
 
 namespace driftholm::window {
@@ -159,6 +166,86 @@ TEST_F(WindowPlayTest, TheWheelZoomsBackOutToTheStartingView) {
   Seconds(1);
   EXPECT_GE(engine::Camera::main()->orthographicSize, start - 0.01f)
       << "thirty clicks out from " << 10 << " reach the starting " << start;
+}
+
+// The world as the window paints it on a software renderer, as the screenshot is, while it plays
+// through the window's input. (Its name puts it with the painter's tests, which run without leak
+// checks: the system's font library keeps its allocations to the end.)
+class FramePainterOnTheWorld : public WindowPlayTest {
+ protected:
+  void SetUp() override {
+    WindowPlayTest::SetUp();
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    painter = std::make_unique<FramePainter>(renderer, engine::Vec2{750, 1334});
+    painter->drawer().SetRecording(true);
+  }
+  void TearDown() override {
+    painter.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    WindowPlayTest::TearDown();
+  }
+  const DrawnThing* Drawn(std::string_view pathEnd, std::string_view sprite) const {
+    for (const auto& d : painter->drawer().drawn()) {
+      if (d.path.ends_with(pathEnd) && d.sprite == sprite) return &d;
+    }
+    return nullptr;
+  }
+  static engine::Vec2 OnScreen(const engine::Transform* t) {
+    const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(t->position());
+    return {p.x, p.y};
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<FramePainter> painter;
+};
+
+// The rescue boat: drawn with its picture on its lane as it sails in and where it moors, its
+// passenger's bubble the size of every other bubble of the world and over the boat, and a click
+// where it is drawn opens the recruitment pop-up.
+TEST_F(FramePainterOnTheWorld, TheBoatIsDrawnSailingInAndMooredAndAClickWhereItIsDrawnOpensTheRecruits) {
+  auto* arrivals = SurvivorGameManager::Instance();
+  for (int i = 0; i < 60 * 200 && !arrivals->isReady; ++i) Frame();
+  ASSERT_TRUE(arrivals->isReady) << "the first boat never came";
+  Boat* boat = arrivals->boatVehicle.get();
+  ASSERT_NE(boat, nullptr);
+  // On its lane, once it has sailed into view.
+  for (int i = 0; i < 60 * 60 && boat->isMove && OnScreen(boat->transform()).x > 700; ++i) Frame();
+  ASSERT_TRUE(boat->isMove);
+  painter->Paint();
+  const DrawnThing* sailing = Drawn("/Boat", "world/boat");
+  ASSERT_NE(sailing, nullptr) << "the boat is not drawn on its lane";
+  EXPECT_NEAR(sailing->bounds.center().x, OnScreen(boat->transform()).x, 2);
+  const engine::Rect onLane = sailing->bounds;
+  // At its mooring, in the open water below the raft and clear of the bottom bar.
+  for (int i = 0; i < 60 * 60 && boat->isMove; ++i) Frame();
+  ASSERT_FALSE(boat->isMove) << "the boat never moored";
+  // A survivor asks for food, so the boat's bubble has another to be measured by.
+  Character* someone = CharacterManager::Instance()->Survivors().front();
+  SceneCanvas::Instance()->ShowEmoji(someone->transform(), EmojiType::Food, {});
+  Frame();
+  painter->Paint();
+  const DrawnThing* moored = Drawn("/Boat", "world/boat");
+  ASSERT_NE(moored, nullptr) << "the moored boat is not drawn";
+  EXPECT_FALSE(moored->placeholder);
+  EXPECT_EQ(moored->kind, DrawnThing::Kind::WorldObject);
+  EXPECT_LT(moored->bounds.center().x, onLane.center().x - 40) << "drawn where it is, not in one place";
+  EXPECT_GT(moored->bounds.y, 150) << "above the bottom bar";
+  EXPECT_LT(moored->bounds.xMax(), 750);
+  const DrawnThing* call = Drawn("BubbleImage/Bg/BgImage", "emoji_bg_marvel");
+  const DrawnThing* other = Drawn("BubbleImage/Bg/BgImage", "emoji_bg");
+  ASSERT_NE(call, nullptr) << "the passenger's bubble";
+  ASSERT_NE(other, nullptr) << "the survivor's bubble";
+  EXPECT_NEAR(call->bounds.width, other->bounds.width, 0.5);
+  EXPECT_NEAR(call->bounds.height, other->bounds.height, 0.5);
+  EXPECT_GT(call->bounds.center().x, moored->bounds.x);
+  EXPECT_LT(call->bounds.center().x, moored->bounds.xMax());
+  EXPECT_GT(call->bounds.center().y, moored->bounds.yMax()) << "over the boat";
+  // A click where it is drawn is a tap on the boat.
+  Click(moored->bounds.center());
+  Seconds(0.3);
+  EXPECT_TRUE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
 }
 
 }  // namespace

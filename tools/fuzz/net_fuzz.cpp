@@ -1,7 +1,9 @@
 // libFuzzer target over everything that reads bytes from the game server: TCP frames in both
 // directions, the default-form envelope (with LZ4), the WebSocket form, and a downloaded save
-// applied to a local one. The first input byte picks the reader. Only SerializationError may come
-// out, and a download may only ever be applied whole and type for type; anything else is a finding.
+// applied to a local one through the game's key families and their readers (the wallet, the
+// survivor roster, levels, counters, protected keys). The first input byte picks the reader. Only
+// SerializationError may come out, and a download may only ever be applied whole, type for type,
+// with every item one its family takes; anything else is a finding.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,12 +14,21 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/actors/ActorSavedKeys.h"
+#include "game/buildings/BuildingSavedKeys.h"
+#include "game/core/SavedKeys.h"
 #include "game/net/FrameCodec.h"
 #include "game/net/MessagePackSerializer.h"
 #include "game/net/NetPrefs.h"
 #include "game/net/PolymorphicRegister.h"
+#include "game/panels/PanelHooks.h"
+#include "game/sdk/SdkHooks.h"
+#include "game/shop/ShopHooks.h"
+#include "game/tutorial/TutorialHooks.h"
+#include "game/ui/UiHooks.h"
 
 using namespace driftholm::net;
+using driftholm::SavedKeys;
 
 namespace {
 
@@ -57,13 +68,22 @@ void WriteSeeds(const std::string& dir) {
     WriteSeed(dir, "bare" + id, Bare, bare);
   }
   // Downloads against the local save below: fit ones, and each way one can be unfit.
+  const std::string wallet = R"({"keys":["Wood_1","Diamond"],"values":[{"value":[0,120]},{"value":[500,3]}]})";
+  const std::string roster =
+      R"({"curSurvivors":[5],"worldSurvivors":[{"worldId":1,"survivorIds":[{"survivorId":1,"uniqueId":5}]}],)"
+      R"("curSurvivorValues":[{"id":1,"minCount":0,"guarantee":1,"weightValue":2}]})";
   const std::vector<std::vector<SaveData>> downloads = {
-      {{"data_center", "string", "{\"1\":{\"Wood\":\"120\"}}"}, {"Unit_1_100101", "int", "4"}, {"speed", "float", "2.5"}},
-      {{"fresh_key", "int", "7"}, {"fresh_float", "float", "-1e-3"}, {"fresh_text", "string", ""}},
+      {{"data_center", "string", wallet}, {"Unit_1_100101", "int", "4"}, {"Wood_1", "float", "2.5"}},
+      {{"SurvivorSaveData", "string", roster}, {"Diamond_Count", "int", "2"}, {"FloatingObjectWoodPileCount", "string", "17"}},
+      {{"Wood_1_text", "string", "120.5"}, {"Audio", "int", "0"}, {"noviceGuidanceIndex_1", "int", "3"}},
+      {{"data_center", "string", wallet.substr(0, 30)}},
+      {{"SurvivorSaveData", "string", R"({"worldSurvivors":[{"worldId":1,"survivorIds":[{"uniqueId":"x"}]}]})"}},
       {{"data_center", "int", "5"}},
-      {{"speed", "float", "nan"}, {"Unit_1_100101", "int", "+12"}},
-      {{"speed", "float", "inf"}},
-      {{"Unit_1_100101", "int", "99999999999"}},
+      {{"Wood_1", "float", "nan"}, {"Unit_1_100101", "int", "+12"}},
+      {{"Wood_1", "float", "inf"}},
+      {{"Unit_1_100101", "int", "99999999999"}, {"Unit_1_100101", "int", "20000"}},
+      {{"offline_reward_pending_seconds1", "int", "99"}, {"first_init_world_1", "int", "1"}, {"product_no_ads", "int", "1"}},
+      {{"director_level1", "int", "3"}, {"Now_World", "int", "2"}, {"fresh_key", "int", "7"}},
       {{"net_save_keys", "string", "{}"}, {"abtest_skip_guidance", "int", "1"}, {"GM_TICKET", "int", "1"}},
       {{"x", "double", "1"}, {std::nullopt, "int", "1"}, {"y", std::nullopt, std::nullopt}},
   };
@@ -83,10 +103,12 @@ void WriteSeeds(const std::string& dir) {
 // The local save a download meets: one key of each type, plus protected ones.
 MemoryPrefStore LocalSave() {
   MemoryPrefStore store;
-  store.SetString("data_center", "{\"1\":{\"Wood\":\"100\"}}");
+  store.SetString("data_center", R"({"keys":["Wood_1"],"values":[{"value":[0,100]}]})");
+  store.SetString("SurvivorSaveData", R"({"worldSurvivors":[{"worldId":1,"survivorIds":[{"survivorId":2,"uniqueId":9}]}]})");
   store.SetInt("Unit_1_100101", 3);
-  store.SetFloat("speed", 1.25f);
-  store.SetString(NetPrefs::SaveKeys, R"({"Keys":["speed"],"Type":["float"]})");
+  store.SetFloat("Wood_1", 1.25f);
+  store.SetInt("offline_reward_pending_seconds1", 600);
+  store.SetString(NetPrefs::SaveKeys, R"({"Keys":["Wood_1"],"Type":["float"]})");
   store.SetString("net_nalo_player_id", "player-1");
   store.SetInt("abtest_skip_guidance", 0);
   return store;
@@ -105,6 +127,13 @@ void CheckDownload(const GameLoadResponse& response) {
     return;
   }
   if (store.saves != (response.SaveMap ? 1 : 0)) std::abort();
+  // Every item that landed is one its family takes, and none is protected.
+  if (response.SaveMap) {
+    for (const SaveData& item : *response.SaveMap) {
+      if (!item.Key || !item.Type || NetPrefs::IsProtectedKey(*item.Key)) std::abort();
+      if (!SavedKeys::CheckDownload(*item.Key, *item.Type, item.Value.value_or("")).empty()) std::abort();
+    }
+  }
   for (const auto& [key, value] : before.values) {
     auto it = store.values.find(key);
     // No key lost, none changed its type, protected ones untouched.
@@ -129,6 +158,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   driftholm::engine::Log::SetEchoEnabled(false);
   driftholm::engine::Log::SetCapacity(16);
   PolymorphicRegister::Load();
+  // The game's key families, as its subsystems register them when the game is put together.
+  driftholm::RegisterBuildingSavedKeys();
+  driftholm::RegisterActorSavedKeys();
+  driftholm::RegisterUiSavedKeys();
+  driftholm::RegisterPanelSavedKeys();
+  driftholm::RegisterSdkSavedKeys();
+  driftholm::RegisterShopSavedKeys();
+  driftholm::RegisterTutorialSavedKeys();
   if (const char* dir = std::getenv("DRIFTHOLM_FUZZ_SEEDS")) {
     WriteSeeds(dir);
     std::exit(0);

@@ -24,6 +24,18 @@ sources=(
   "$root/src/engine/PrefStore.cpp"
   "$root/src/engine/StaticState.cpp"
   "$root/src/engine/Clock.cpp"
+  "$root/src/engine/Format.cpp"
+  "$root/src/game/core/Currency.cpp"
+  "$root/src/game/core/WalletText.cpp"
+  "$root/src/game/core/SavedKeys.cpp"
+  "$root/src/game/core/CoreSavedKeys.cpp"
+  "$root/src/game/buildings/BuildingSavedKeys.cpp"
+  "$root/src/game/actors/ActorSavedKeys.cpp"
+  "$root/src/game/ui/UiSavedKeys.cpp"
+  "$root/src/game/panels/PanelSavedKeys.cpp"
+  "$root/src/game/sdk/SdkSavedKeys.cpp"
+  "$root/src/game/shop/ShopSavedKeys.cpp"
+  "$root/src/game/tutorial/TutorialSavedKeys.cpp"
 )
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -670,20 +670,21 @@ def world_scene():
         obj("Path_1", (0, 0, 0), points("P", there), [{"type": "LinePath", "id": 1}]),
         obj("Path_2", (0, 0, 0), points("P", list(reversed(there))), [{"type": "LinePath", "id": 2}])],
         [{"type": "PathManager", "rubbishPaths": ["GlobalPaths/Path_1", "GlobalPaths/Path_2"]}]))
-    # The rescue boat's lanes, from the open sea east of the raft to its east edge, where a moored
-    # boat stays in view: lane 1 in, lane 2 out, lane 3 in once the fish building or the last bed
-    # has grown.
-    cx, cz = ORIGIN["Camp"]
+    # The rescue boat's lanes, each from its mooring out to the open sea east of the raft: the
+    # boat sails in along the raft's near edge and moors in the open water before it, where the
+    # camera keeps it in view beside the bunkhouse: lane 1 in, lane 2 out, lane 3 in (a little
+    # further out) once the fish building or the last bed has grown.
+    x0, z0, x1, z1 = DECK
     lanes = [
-        [p(-10.0, cz + 1.0), p(-4.0, cz + 2.0), p(6.0, cz + 4.0), p(24.0, cz + 6.0)],
-        [p(-10.0, cz - 1.0), p(-3.0, cz - 3.0), p(8.0, cz - 6.0), p(26.0, cz - 8.0)],
-        [p(-10.0, cz - 8.0), p(-4.0, cz - 9.0), p(6.0, cz - 10.0), p(24.0, cz - 12.0)],
+        [p(x1 - 4.0, z0 - 3.7), p(x1 + 1.0, z0 - 3.9), p(x1 + 10.0, z0 - 4.2), p(x1 + 30.0, z0 - 5.0)],
+        [p(x1 - 4.0, z0 - 3.7), p(x1 + 2.0, z0 - 2.9), p(x1 + 12.0, z0 - 1.0), p(x1 + 32.0, z0 + 2.0)],
+        [p(x1 - 4.0, z0 - 4.2), p(x1 + 1.0, z0 - 4.6), p(x1 + 10.0, z0 - 5.2), p(x1 + 30.0, z0 - 6.0)],
     ]
     # The boat template: the hull on the instance's first child, its tap target, the person
     # aboard, the glow shown on arrival and the wake hidden then.
     boat = obj("Boat", (0, 0, 0), [
         obj("Click", (0, 1, 0), None, [{"type": "BoxCollider", "center": [0, 0, 0], "size": [3, 2, 5]}], tag="Boat"),
-        obj("DyingPerson", (0, 1.2, 0.5), None, [{"type": "DyingPerson"}, renderer()]),
+        obj("DyingPerson", (0, 2.8, 0.5), None, [{"type": "DyingPerson"}, renderer()]),
         obj("effctGold", (0, 1.5, 0), None, [renderer()], active=False),
         obj("water", (0, 0, -2.5), None, [renderer()]),
     ], [{"type": "Boat", "speed": 4, "stopSpeed": 1}, renderer()])
@@ -693,6 +694,7 @@ def world_scene():
             for i, lane in enumerate(lanes)]),
         obj("BoatTemplate", (0, 0, 0), [boat], active=False)], [{"type": "SurvivorGameManager"}]))
     # New survivors step onto the raft at the camp.
+    cx, cz = ORIGIN["Camp"]
     spawns = [p(cx - 2.0, cz + 2.6), p(cx, cz + 2.8), p(cx - 1.0, cz + 3.4)]
     models = [f"Prefabs/Characters/{m}" for m in SURVIVOR_MODELS]
     dmodels = [f"Prefabs/Characters/{m}" for m in DIRECTOR_MODELS]

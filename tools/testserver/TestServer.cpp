@@ -52,8 +52,12 @@ class Session : public std::enable_shared_from_this<Session> {
   void SendRaw(std::vector<std::uint8_t> bytes) { Queue({std::move(bytes), false}); }
   // Closes the connection now; what is queued is dropped.
   void Drop() {
+    closing_ = true;
     asio::post(idle_.get_executor(), [self = shared_from_this()] { self->CloseNow(); });
   }
+  // Bytes on their way out: queued, or handed over to be queued.
+  std::size_t UnsentBytes() const { return unsent_.load(); }
+  bool Closing() const { return closing_.load(); }
   // Closes the connection once everything queued before this call is out.
   void DropWhenSent() {
     asio::post(idle_.get_executor(), [self = shared_from_this()] {
@@ -72,20 +76,33 @@ class Session : public std::enable_shared_from_this<Session> {
   virtual void WriteOne(const Outgoing& item, WriteDone done) = 0;
   virtual void CloseSocket() = 0;
 
+  // Counted as it is handed over, not once queued: the caps hold while the handing over piles up
+  // (one read of a client can ask for many answers).
   void Queue(Outgoing item) {
+    if (closing_) return;
+    const std::size_t n = item.bytes.size();
+    const std::size_t cap = server_.Options().maxSendQueueBytes;
+    if (unsent_.fetch_add(n) + n > cap) {
+      unsent_ -= n;
+      std::fprintf(stderr, "testserver: a client is not reading (over %zu bytes waiting); dropping it\n", cap);
+      server_.CountDropped();
+      Drop();
+      return;
+    }
+    server_.AddPendingSend(n);
     asio::post(idle_.get_executor(), [self = shared_from_this(), item = std::move(item)]() mutable {
-      if (self->closed_) return;
-      const std::size_t cap = self->server_.Options().maxSendQueueBytes;
-      if (self->queuedBytes_ + item.bytes.size() > cap) {
-        std::fprintf(stderr, "testserver: a client is not reading (over %zu bytes waiting); dropping it\n", cap);
-        self->server_.CountDropped();
-        self->CloseNow();
+      if (self->closed_) {
+        self->Release(item.bytes.size());
         return;
       }
-      self->queuedBytes_ += item.bytes.size();
       self->queue_.push_back(std::move(item));
       if (!self->writing_) self->WriteNext();
     });
+  }
+
+  void Release(std::size_t bytes) {
+    unsent_ -= bytes;
+    server_.ReleasePendingSend(bytes);
   }
 
   // The connection can carry messages (WebSocket: after the handshake).
@@ -95,7 +112,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   void SetReady(bool ready) { ready_ = ready; }
 
-  // Something arrived: the idle clock starts again.
+  // A whole message arrived: the idle clock starts again.
   void Touch() {
     const int ms = server_.Options().idleTimeoutMs;
     if (ms <= 0 || closed_) return;
@@ -112,14 +129,13 @@ class Session : public std::enable_shared_from_this<Session> {
   void CloseNow() {
     if (closed_) return;
     closed_ = true;
+    closing_ = true;
     idle_.cancel();
     CloseSocket();
     // A write in flight still owns the front item; its handler lets it go.
-    if (writing_) {
-      queue_.erase(std::next(queue_.begin()), queue_.end());
-    } else {
-      queue_.clear();
-    }
+    const auto keep = writing_ ? std::next(queue_.begin()) : queue_.begin();
+    for (auto it = keep; it != queue_.end(); ++it) Release(it->bytes.size());
+    queue_.erase(keep, queue_.end());
   }
 
   bool Closed() const { return closed_; }
@@ -134,7 +150,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     writing_ = true;
     WriteOne(queue_.front(), [self = shared_from_this()](const boost::system::error_code& ec) {
-      self->queuedBytes_ -= self->queue_.front().bytes.size();
+      self->Release(self->queue_.front().bytes.size());
       self->queue_.pop_front();
       self->writing_ = false;
       if (ec) {
@@ -147,7 +163,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   asio::steady_timer idle_;
   std::deque<Outgoing> queue_;
-  std::size_t queuedBytes_ = 0;
+  std::atomic<std::size_t> unsent_{0};
+  std::atomic<bool> closing_{false};
   bool writing_ = false;
   bool closed_ = false;
   bool ready_ = true;
@@ -155,6 +172,10 @@ class Session : public std::enable_shared_from_this<Session> {
 };
 
 namespace {
+
+std::size_t SaveBytes(const SaveData& item) {
+  return item.Key.value_or("").size() + item.Type.value_or("").size() + item.Value.value_or("").size();
+}
 
 class TcpSession final : public Session {
  public:
@@ -224,7 +245,6 @@ class TcpSession final : public Session {
         self->CloseNow();
         return;
       }
-      self->Touch();
       self->pending_.insert(self->pending_.end(), self->buf_, self->buf_ + n);
       std::size_t used = 0;
       try {
@@ -232,6 +252,8 @@ class TcpSession final : public Session {
           FrameCodec::Parsed parsed;
           std::span<const std::uint8_t> view(self->pending_.data() + used, self->pending_.size() - used);
           if (!FrameCodec::TryParseClientFrame(view, self->limits_, parsed)) break;
+          // Only a whole frame keeps the link: a trickle of bytes does not.
+          if (used == 0) self->Touch();
           used += parsed.frameSize;
           ReceivedMessage info;
           info.size = parsed.payloadSize;
@@ -383,11 +405,12 @@ TestServer::TestServer(ServerOptions options) : options_(options) { PolymorphicR
 TestServer::~TestServer() { Stop(); }
 
 void TestServer::Start() {
-  const auto loopback = asio::ip::address_v4::loopback();
-  tcpAcceptor_.emplace(io_, tcp::endpoint(loopback, static_cast<unsigned short>(options_.tcpPort)));
-  wsAcceptor_.emplace(io_, tcp::endpoint(loopback, static_cast<unsigned short>(options_.wsPort)));
+  const auto address = asio::ip::make_address(options_.listenAddress);
+  tcpAcceptor_.emplace(io_, tcp::endpoint(address, static_cast<unsigned short>(options_.tcpPort)));
+  wsAcceptor_.emplace(io_, tcp::endpoint(address, static_cast<unsigned short>(options_.wsPort)));
   tcpPort_ = tcpAcceptor_->local_endpoint().port();
   wsPort_ = wsAcceptor_->local_endpoint().port();
+  listenAddress_ = tcpAcceptor_->local_endpoint().address().to_string();
   Accept(*tcpAcceptor_, tcpRetry_, false);
   Accept(*wsAcceptor_, wsRetry_, true);
   if (options_.heartbeatMs > 0) {
@@ -469,6 +492,30 @@ std::vector<std::shared_ptr<Session>> TestServer::LiveSessions() const {
 
 std::size_t TestServer::SessionCount() const { return LiveSessions().size(); }
 
+void TestServer::AddPendingSend(std::size_t bytes) {
+  const std::size_t total = pendingSend_ += bytes;
+  for (std::size_t peak = peakPendingSend_.load(); total > peak && !peakPendingSend_.compare_exchange_weak(peak, total);) {
+  }
+  const std::size_t cap = options_.maxTotalSendQueueBytes;
+  if (total <= cap) return;
+  // Over the cap: the clients with the most waiting go first, until what stays fits.
+  std::vector<std::shared_ptr<Session>> live = LiveSessions();
+  std::size_t staying = total;
+  for (const auto& s : live)
+    if (s->Closing()) staying -= std::min(staying, s->UnsentBytes());
+  std::erase_if(live, [](const std::shared_ptr<Session>& s) { return s->Closing(); });
+  std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a->UnsentBytes() > b->UnsentBytes(); });
+  for (const auto& s : live) {
+    if (staying <= cap) break;
+    const std::size_t unsent = s->UnsentBytes();
+    std::fprintf(stderr, "testserver: %zu bytes wait for all clients, over %zu; dropping the one with the most (%zu)\n",
+                 staying, cap, unsent);
+    staying -= std::min(staying, unsent);
+    ++dropped_;
+    s->Drop();
+  }
+}
+
 void TestServer::SetOnReceived(std::function<void(const ReceivedMessage&)> callback) {
   std::lock_guard lock(mutex_);
   onReceived_ = std::move(callback);
@@ -545,19 +592,41 @@ void TestServer::Handle(Session& session, std::unique_ptr<Message> msg, Received
     GameSaveResponse resp;
     resp.UniId = msg->UniId;
     resp.SuccessKeys = std::vector<std::string>{};
+    bool tooLarge = false;
     if (session.playerId.empty()) {
       answer.ErrCode = static_cast<std::int64_t>(ErrCode::ParamErr);
       answer.Desc = "not logged in";
     } else if (save->SaveItems) {
       std::lock_guard lock(mutex_);
       auto& store = saves_[session.playerId];
-      for (const auto& item : *save->SaveItems) {
-        if (ackLimit >= 0 && static_cast<int>(resp.SuccessKeys->size()) >= ackLimit) break;
-        store[item.Key.value_or("")] = item;
-        resp.SuccessKeys->push_back(item.Key.value_or(""));
+      std::size_t& held = saveBytes_[session.playerId];
+      // What the stored save would hold with the items taken: each key once, its last value.
+      const std::size_t take = ackLimit < 0 ? save->SaveItems->size()
+                                            : std::min<std::size_t>(save->SaveItems->size(), static_cast<std::size_t>(ackLimit));
+      std::map<std::string, std::size_t> taken;
+      for (std::size_t i = 0; i < take; ++i) taken[(*save->SaveItems)[i].Key.value_or("")] = SaveBytes((*save->SaveItems)[i]);
+      std::size_t after = held;
+      for (const auto& [key, bytes] : taken) {
+        if (auto it = store.find(key); it != store.end()) after -= SaveBytes(it->second);
+        after += bytes;
+      }
+      if (after > options_.maxSaveBytes) {
+        tooLarge = true;
+        answer.ErrCode = static_cast<std::int64_t>(ErrCode::ParamErr);
+        answer.Desc = "save too large: it would hold " + std::to_string(after) + " bytes, more than " +
+                      std::to_string(options_.maxSaveBytes) + "; nothing of this upload was stored";
+        std::fprintf(stderr, "testserver: refused an upload of %zu bytes for one player\n", after);
+      } else {
+        for (std::size_t i = 0; i < take; ++i) {
+          const auto& item = (*save->SaveItems)[i];
+          store[item.Key.value_or("")] = item;
+          resp.SuccessKeys->push_back(item.Key.value_or(""));
+        }
+        held = after;
       }
     }
-    session.Send(resp);
+    // A refused upload gets only its failure: nothing was stored, the client keeps it pending.
+    if (!tooLarge) session.Send(resp);
   } else if (dynamic_cast<GameLoadRequest*>(msg.get())) {
     GameLoadResponse resp;
     resp.UniId = msg->UniId;
@@ -631,6 +700,9 @@ void TestServer::SetPlayerSave(const std::string& playerId, std::vector<SaveData
   auto& store = saves_[playerId];
   store.clear();
   for (auto& item : items) store[item.Key.value_or("")] = std::move(item);
+  std::size_t& held = saveBytes_[playerId];
+  held = 0;
+  for (const auto& [key, item] : store) held += SaveBytes(item);
 }
 
 std::map<std::string, SaveData> TestServer::PlayerSave(const std::string& playerId) const {

@@ -3,6 +3,9 @@
 // login, heartbeat echoes, uploads and downloads, keeps each player's saved keys in memory, and
 // reports every message it receives. Test hooks break the link on purpose or make the server
 // misbehave; whatever its clients do, the server keeps serving the others.
+//
+// It authenticates no one: a login that names a player id gets that player's save, and new ids
+// are handed out in turn. Keep it on the loopback interface (the default) or a network you trust.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -26,14 +29,23 @@
 namespace driftholm::testserver {
 
 struct ServerOptions {
+  // The interface both ports listen on; the loopback one unless told otherwise.
+  std::string listenAddress = "127.0.0.1";
   int tcpPort = 0;  // 0 picks a free port
   int wsPort = 0;
   int heartbeatMs = 0;  // 0: heartbeats only on request
   net::NetLimits limits;
-  // A session that has sent nothing for this long is closed; 0 never.
+  // A session that has not sent a whole message (a TCP frame, a WebSocket message, the WebSocket
+  // upgrade) for this long is closed, however many bytes of one trickle in; 0 never.
   int idleTimeoutMs = 5 * 60 * 1000;
   // Bytes waiting to go out to one client; a client that reads slower than this is dropped.
   std::size_t maxSendQueueBytes = 4u << 20;
+  // Bytes waiting to go out to all clients together; over it, the clients with the most waiting
+  // are dropped first until it holds again.
+  std::size_t maxTotalSendQueueBytes = 64u << 20;
+  // Bytes of keys, types and values one player's stored save may hold; an upload that would pass
+  // it is refused whole with a failure code and a description.
+  std::size_t maxSaveBytes = 16u << 20;
   // Received messages kept for Received(); the oldest go first.
   std::size_t maxReceivedLog = 10000;
   // After a failed accept (out of file descriptors, say) the listener waits this long, then
@@ -72,6 +84,11 @@ class TestServer {
   void Stop();
   int TcpPort() const { return tcpPort_; }
   int WsPort() const { return wsPort_; }
+  // The address the ports listen on, as it was bound.
+  std::string ListenAddress() const { return listenAddress_; }
+  // Bytes waiting to go out to all clients now.
+  std::size_t PendingSendBytes() const { return pendingSend_.load(); }
+  std::size_t PeakPendingSendBytes() const { return peakPendingSend_.load(); }
 
   // Called on the server thread for every message received.
   void SetOnReceived(std::function<void(const ReceivedMessage&)> callback);
@@ -108,6 +125,9 @@ class TestServer {
   const ServerOptions& Options() const { return options_; }
   bool HangUpAtOnce() const { return hangUp_.load(); }
   void CountDropped() { ++dropped_; }
+  // A session's unsent bytes come and go; over the total cap the worst senders are dropped.
+  void AddPendingSend(std::size_t bytes);
+  void ReleasePendingSend(std::size_t bytes) { pendingSend_ -= bytes; }
 
  private:
   using Acceptor = boost::asio::ip::tcp::acceptor;
@@ -125,6 +145,9 @@ class TestServer {
   std::thread thread_;
   int tcpPort_ = 0;
   int wsPort_ = 0;
+  std::string listenAddress_;
+  std::atomic<std::size_t> pendingSend_{0};
+  std::atomic<std::size_t> peakPendingSend_{0};
   std::atomic<std::size_t> accepted_{0};
   std::atomic<std::size_t> acceptErrors_{0};
   std::atomic<std::size_t> dropped_{0};
@@ -137,6 +160,7 @@ class TestServer {
   std::function<Reply(const ReceivedMessage&)> replyRule_;
   std::optional<net::LoginResponse> loginAnswer_;
   std::map<std::string, std::map<std::string, net::SaveData>> saves_;
+  std::map<std::string, std::size_t> saveBytes_;  // per player: what saves_ holds, in bytes
   int ackLimit_ = -1;
   int loginCode_ = 0;
   int nextPlayer_ = 1;

@@ -19,11 +19,12 @@
 namespace {
 
 const char* kHelp =
-    "usage: testserver [--port P] [--ws-port Q] [--heartbeat-ms N] [--ack-limit K] [--login-code C]\n"
-    "                  [--idle-ms MS] [--max-send-queue BYTES] [--max-log N] [--hang-up] [--silent]\n"
-    "                  [--drop-after-login]\n"
+    "usage: testserver [--listen ADDR] [--port P] [--ws-port Q] [--heartbeat-ms N] [--ack-limit K]\n"
+    "                  [--login-code C] [--idle-ms MS] [--max-send-queue BYTES] [--max-send-total BYTES]\n"
+    "                  [--max-save BYTES] [--max-log N] [--hang-up] [--silent] [--drop-after-login]\n"
     "\n"
-    "Listens on 127.0.0.1: TCP frames on P, WebSocket at ws://127.0.0.1:Q/ws.\n"
+    "No player authentication: a login that names a player id gets that player's save (ids are sequential).\n"
+    "Listens on ADDR (default 127.0.0.1, the loopback interface): TCP frames on P, WebSocket at ws://ADDR:Q/ws.\n"
     "P = 0 (the default) picks a free port; Q defaults to P + 1, or a free port when P is 0.\n"
     "The first output line is {\"tcp\":P,\"ws\":Q}. Then one JSON line per message received:\n"
     "  {\"type\":..., \"serial\":..., \"size\":..., \"channel\":\"tcp\"|\"ws\", \"check\":bool, \"keys\":[...]}\n"
@@ -32,8 +33,11 @@ const char* kHelp =
     "  --heartbeat-ms N  send a HearBeat to every connection every N ms (default off)\n"
     "  --ack-limit K     acknowledge only the first K keys of each upload (default all)\n"
     "  --login-code C    answer logins with code C (default 0, success)\n"
-    "  --idle-ms MS      close a connection that has sent nothing for MS ms (default 300000; 0 never)\n"
+    "  --listen ADDR     the address to listen on (default 127.0.0.1; 0.0.0.0: every interface)\n"
+    "  --idle-ms MS      close a connection that has sent no whole message for MS ms (default 300000; 0 never)\n"
     "  --max-send-queue BYTES  drop a client with more than BYTES waiting to be sent (default 4194304)\n"
+    "  --max-send-total BYTES  over BYTES waiting for all clients, drop those with the most first (default 67108864)\n"
+    "  --max-save BYTES  refuse an upload that would make one player's save hold more (default 16777216)\n"
     "  --max-log N       keep the last N received messages in memory (default 10000)\n"
     "  --hang-up         close every new connection at once (WebSocket: after the handshake)\n"
     "  --silent          answer nothing\n"
@@ -130,6 +134,16 @@ int main(int argc, char** argv) {
       loginCode = IntArg(i, argc, argv);
     } else if (arg == "--idle-ms") {
       options.idleTimeoutMs = IntArg(i, argc, argv);
+    } else if (arg == "--listen") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "missing value for --listen\n");
+        return 2;
+      }
+      options.listenAddress = argv[++i];
+    } else if (arg == "--max-send-total") {
+      options.maxTotalSendQueueBytes = static_cast<std::size_t>(std::max(1, IntArg(i, argc, argv)));
+    } else if (arg == "--max-save") {
+      options.maxSaveBytes = static_cast<std::size_t>(std::max(1, IntArg(i, argc, argv)));
     } else if (arg == "--max-send-queue") {
       options.maxSendQueueBytes = static_cast<std::size_t>(std::max(1, IntArg(i, argc, argv)));
     } else if (arg == "--max-log") {

@@ -1,4 +1,5 @@
 // Scene data readers for the engine's own components.
+#include "engine/Camera.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/Mesh.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/Render.h"
 #include "engine/scene/SceneReaders.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 namespace driftholm::engine {
@@ -19,6 +21,9 @@ DH_SCENE_FIELDS(NavMeshSurface, polygons, id)
 DH_SCENE_FIELDS(Animator, speed, applyRootMotion)
 DH_SCENE_FIELDS(Renderer, visible)
 DH_SCENE_FIELDS(Text, text, fontSize)
+DH_SCENE_FIELDS(SpriteRenderer, visible, sprite, color, size, pivot, flipX, flipY, sortingOrder)
+DH_SCENE_FIELDS(WorldText, text, color, height, align, sortingOrder)
+DH_SCENE_FIELDS(Camera, orthographicSize, depth, backgroundColor)
 
 namespace {
 struct DirectorData {
@@ -36,6 +41,9 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<NavMeshSurface>("NavMeshSurface");
   SceneComponents::Register<Renderer>("Renderer");
   SceneComponents::Register<Text>("Text");
+  SceneComponents::Register<SpriteRenderer>("SpriteRenderer");
+  SceneComponents::Register<WorldText>("WorldText");
+  SceneComponents::Register<Camera>("Camera");
   // A mesh filter from data holds an empty mesh that code fills (or measures by its colliders).
   SceneComponents::Register("MeshFilter", [](GameObject& o, const Json&, SceneReadContext&) -> Component* {
     auto* f = o.AddComponent<MeshFilter>();

@@ -1,5 +1,7 @@
 #include "game/actors/ActorHooks.h"
 
+#include "game/actors/ActorSavedKeys.h"
+
 #include "game/actors/ActorServices.h"
 #include "game/actors/Character.h"
 #include "game/actors/RaftCharPathManager.h"
@@ -14,6 +16,7 @@
 namespace driftholm {
 
 void RegisterActorHooks() {
+  RegisterActorSavedKeys();
   // The survivors' bars stand on the world canvas whenever one runs.
   SceneCanvasCharacters::BindToWorldCanvas();
   Startup::On(StartupPhase::InitSurvivors, "actors", [](GameManager&) {

@@ -52,4 +52,9 @@ void CheckCollectionCondition(const std::string& condition) {
   }
 }
 
+int CurrentMilestoneMission() {
+  auto& f = Bind().currentMilestoneMission;
+  return f ? f() : 0;
+}
+
 }  // namespace driftholm::actor_outlets

@@ -18,6 +18,9 @@ bool IsSurvivorGuide();
 void ReportHasSurvivor(int count);
 // The handbook rechecks the entries that depend on one condition ("HighestQualitySurvivor").
 void CheckCollectionCondition(const std::string& condition);
+// The id of the world's current milestone mission (MissionManager.TryGetCurMilestoneMission);
+// 0 when there is none, and unbound.
+int CurrentMilestoneMission();
 
 // The step index at which the tutorial is over, for the unbound answer.
 inline constexpr int kGuideFinishedIndex = 27;
@@ -30,6 +33,7 @@ struct Slots {
   std::function<float()> campCapacity;
   std::function<void(int)> reportHasSurvivor;
   std::function<void(const std::string&)> checkCollectionCondition;
+  std::function<int()> currentMilestoneMission;
 };
 Slots& Bind();
 // Unbinds every slot (tests).

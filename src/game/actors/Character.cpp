@@ -1,5 +1,7 @@
 #include "game/actors/Character.h"
 
+#include <algorithm>
+
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -39,6 +41,7 @@ void Character::OnDestroy() {
 void Character::Init(engine::GameObject* newModel) {
   if (init) return;
   CharacterBase::Init(newModel);
+  idleSince = engine::Time::time();
   Vec3 cameraForward{0, 0, 1};
   if (auto* cam = engine::Camera::main()) cameraForward = cam->transform()->forward();
   characterStateBar =
@@ -142,7 +145,17 @@ void Character::BarAnimation() {
   });
 }
 
+void Character::MarkDeed(StaminaSpendMeterType meter) {
+  if (meter == StaminaSpendMeterType::Camp) return;
+  const double now = engine::Time::time();
+  longestIdle = std::max(longestIdle, now - idleSince);
+  idleSince = now;
+}
+
+double Character::IdleSeconds() const { return std::max(longestIdle, engine::Time::time() - idleSince); }
+
 void Character::SpendHungerAndStamina(StaminaSpendMeterType meter) {
+  MarkDeed(meter);
   float h = 0, s = 0;
   GetHungerAndStamina(meter, h, s);
   SpendHungerAndStamina(h, s);
@@ -150,6 +163,7 @@ void Character::SpendHungerAndStamina(StaminaSpendMeterType meter) {
 }
 
 void Character::SupplementHungerAndStamina(StaminaSpendMeterType meter) {
+  MarkDeed(meter);
   float h = 0, s = 0;
   GetHungerAndStamina(meter, h, s);
   SupplementHungerAndStamina(h, s);

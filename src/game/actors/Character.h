@@ -59,6 +59,12 @@ class Character : public CharacterBase {
   engine::Handle<engine::Transform> cartRotatePos;
   engine::Handle<engine::GameObject> cart;
   bool pushCart = false;
+  // Eat or Sleep while the survivor rests in the camp for want of a kitchen or a bed.
+  CharBehaviorType restingFor = CharBehaviorType::None;
+  // When the survivor last finished a job, a meal or a sleep (idling in the camp is none), and
+  // its longest stretch without one: the dashboard's measure of standing idle.
+  double idleSince = 0;
+  double longestIdle = 0;
 
   void Start() override;
   void OnDestroy() override;
@@ -97,6 +103,8 @@ class Character : public CharacterBase {
   void ReloadInitStatus();
   // Puts the character at once at the end of the walk it is given (waits for one if none yet).
   void DirectWork();
+  // The game seconds the survivor has stood idle at most, the stretch running now included.
+  double IdleSeconds() const;
   // Before the character manager lets a survivor go.
   void Destory() { HideEmoji(); }
   void FlatMaterial() {}
@@ -108,6 +116,7 @@ class Character : public CharacterBase {
  private:
   void ShowEmojiNow(EmojiType type);
   void BarAnimation();
+  void MarkDeed(StaminaSpendMeterType meter);
   int pendingBarHides_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
 
@@ -32,10 +33,10 @@ float BonusOf(int raw) {
 }  // namespace
 
 Director::Director(DirectorData data, bool applyBonuses) : directorData(std::move(data)), applyBonuses_(applyBonuses) {
-  const int saved = engine::PlayerPrefs::GetInt(LevelKey(Id()), 0);
+  const int saved = PlayerPrefsDictionary::GetCount(LevelKey(Id()), 0);
   const int rows = Rows();
   level = std::max(0, std::min(saved, rows > 0 ? rows : 1));
-  exp = std::max(0, engine::PlayerPrefs::GetInt(ExpKey(Id()), 0));
+  exp = PlayerPrefsDictionary::GetCount(ExpKey(Id()), 0);
   if (rows == 0 || level == rows) {
     directorState = DirectorState::FullLevel;
   } else if (level > 0) {
@@ -51,7 +52,7 @@ Director::Director(DirectorData data, bool applyBonuses) : directorData(std::mov
 
 std::string Director::BonusName() const { return "DirectorBonus_" + std::to_string(Id()); }
 
-int Director::GetAnyLevel(int id) { return engine::PlayerPrefs::GetInt(LevelKey(id), 0); }
+int Director::GetAnyLevel(int id) { return PlayerPrefsDictionary::GetCount(LevelKey(id), 0); }
 void Director::ClearLevel(int id) { engine::PlayerPrefs::SetInt(LevelKey(id), 0); }
 void Director::ClearExp(int id) { engine::PlayerPrefs::SetInt(ExpKey(id), 0); }
 

@@ -1,5 +1,7 @@
 #include "game/actors/DirectorOutlets.h"
 
+#include "game/sdk/analytics/SDKLog.h"
+
 namespace driftholm::director_outlets {
 
 // The slots are the game's wiring, bound once when it is put together: a reset of the static
@@ -31,9 +33,7 @@ void CreateRosterPanel(std::function<void()> created) {
     created();
   }
 }
-void DirectorLevelEvent(int id, int level) {
-  if (auto& f = Bind().directorLevelEvent) f(id, level);
-}
+void DirectorLevelEvent(int id, int level) { SDKLog::DirectorLevelEvent(id, level); }
 bool IsChestGuide() {
   auto& f = Bind().isChestGuide;
   return f ? f() : false;

@@ -17,8 +17,6 @@ struct Slots {
   std::function<void()> updateDirectorUI;
   // Creates the roster panel; `created` runs once it exists.
   std::function<void(std::function<void()> created)> createRosterPanel;
-  // The analytics event of a director's new level.
-  std::function<void(int id, int level)> directorLevelEvent;
   // The tutorial's chest guide is running (its finger on the guide director's card is over).
   std::function<bool()> isChestGuide;
 };

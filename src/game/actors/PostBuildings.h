@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "game/core/Currency.h"
+#include "game/core/ResourcesType.h"
 
 namespace driftholm {
 
@@ -28,6 +29,11 @@ class CatchMaterialSeam {
   virtual bool HasWoodAndMater() = 0;
   // True when the warehouse is full.
   virtual bool CanPorterWarehouseNoFull() = 0;
+  // A pile holds something that the warehouse's rooms of its kind can still take: a porter has a
+  // trip to make.
+  virtual bool HasLoadWithRoom() { return HasWoodAndMater() && !CanPorterWarehouseNoFull(); }
+  // What a porter carried and the rooms could not take goes back onto its pile.
+  virtual void ReturnToPile(ResourcesType /*type*/, const Currency& /*amount*/) {}
   // The warehouse has its metal room: metal may be caught from now on.
   virtual void MaterWarehouseUnlock() {}
   // A porter has unloaded at the warehouse and holds its cart again.
@@ -40,6 +46,10 @@ class WarehouseSeam {
   virtual ~WarehouseSeam() = default;
   // Every room is full (also when there is none yet).
   virtual bool IsWoodFull() const = 0;
+  // Every room of one kind is full (also when there is none of it).
+  virtual bool IsFull(ResourcesType /*type*/) const { return IsWoodFull(); }
+  // What the rooms of one kind hold at most together.
+  virtual Currency Capacity(ResourcesType /*type*/) const { return Currency(); }
 };
 
 class CatchFishSeam {
@@ -50,6 +60,20 @@ class CatchFishSeam {
   virtual Currency GetCatchFishCount() = 0;
   // The breeding pool's harvest starts (its `isTaking`).
   virtual void SetAquacultureTaking(bool taking) = 0;
+};
+
+// What the router asks of the kitchen.
+class KitchenSeam {
+ public:
+  virtual ~KitchenSeam() = default;
+  // Someone waits to be served, or walks in to eat: a cook has work.
+  virtual bool HasEatersWaiting() const = 0;
+  // The fridge holds as much Food as it can: fish porters have nowhere to unload.
+  virtual bool IsFridgeFull() const = 0;
+  // The fridge holds a plate's worth of Food.
+  virtual bool CanFeed() const = 0;
+  // The Food the fridge can still take.
+  virtual Currency FridgeRoom() const = 0;
 };
 
 // A building that keeps characters in its queues, on its seats or walking to them answers whether

@@ -197,13 +197,31 @@ void RaftCharPathManager::SecondTime() {
 
 bool RaftCharPathManager::PostCanWork(int postId) {
   if (postId == 1103) {
+    // A trip is there to make only while a pile holds what its rooms can still take: a porter
+    // sent with a load for full rooms would wait in the warehouse's line for good.
     auto* m = dynamic_cast<CatchMaterialSeam*>(Building(11));
-    if (!m || !m->HasWoodAndMater()) return false;
-    return !m->CanPorterWarehouseNoFull() || !campCharacter.empty();
+    return m && m->HasLoadWithRoom();
+  }
+  if (postId == 130101) {
+    // Fish are for the kitchen: without one, or with its fridge full, a fisher's catch would only
+    // lie in the storage while the colony's wood waits.
+    BuildSceneBase* kitchen = Building(14);
+    if (!kitchen || !kitchen->unlock) return false;
+    auto* k = dynamic_cast<KitchenSeam*>(kitchen);
+    return !k || !k->IsFridgeFull();
+  }
+  if (postId == 1404) {
+    // A cook has work while someone waits to eat; without, it would stand at the stove for good.
+    auto* k = dynamic_cast<KitchenSeam*>(Building(14));
+    return !k || k->HasEatersWaiting();
   }
   if (postId == 1304) {
     auto* f = dynamic_cast<CatchFishSeam*>(Building(13));
     if (!f) return false;
+    // Fish go to the kitchen: without one, or with its fridge full, a porter would wait for good.
+    BuildSceneBase* kitchen = Building(14);
+    if (!kitchen || !kitchen->unlock) return false;
+    if (auto* k = dynamic_cast<KitchenSeam*>(kitchen); k && k->IsFridgeFull()) return false;
     if (f->CanPorterFish()) return true;
     const GameSceneData* gsd = WorldData();
     const int fridge = gsd ? gsd->baseData.fridgeFishCount : 1;
@@ -222,8 +240,9 @@ void RaftCharPathManager::CampGotoWork(int postId) {
   Character* first = nullptr;
   for (const auto& h : campCharacter) {
     Character* c = h.get();
-    // A hungry or tired survivor waits in the camp for a table or a bed; it cannot work.
-    if (c->IsAbnormalState()) continue;
+    // A hungry or tired survivor waits in the camp for a table or a bed, and one resting there
+    // for want of them rests on; neither can work.
+    if (c->IsAbnormalState() || c->restingFor != CharBehaviorType::None) continue;
     if (!first) first = c;
     if (c->survivorType == wanted && c->survivorQuality > SurvivorQuality::None &&
         (!best || c->survivorQuality > best->survivorQuality)) {
@@ -284,6 +303,8 @@ void RaftCharPathManager::LeavePost(Character* character, int postId) {
 
 void RaftCharPathManager::CampOut(Character* character) {
   std::erase_if(campCharacter, [character](const auto& h) { return !h || h.get() == character; });
+  // Whoever leaves the camp leaves its rest.
+  if (character) character->restingFor = CharBehaviorType::None;
 }
 
 void RaftCharPathManager::StopWork(Character* character) {
@@ -334,6 +355,20 @@ void RaftCharPathManager::SendToCamp(Character* character) {
   Into(kCampPlace, character, CharBehaviorType::Idle, WorkType::None);
 }
 
+void RaftCharPathManager::RestInCamp(Character* character, CharBehaviorType need) {
+  if (!character) return;
+  SendToCamp(character);
+  character->restingFor = need == CharBehaviorType::Sleep ? CharBehaviorType::Sleep : CharBehaviorType::Eat;
+}
+
+bool RaftCharPathManager::CanServe(CharBehaviorType need) {
+  BuildSceneBase* b = Building(need == CharBehaviorType::Sleep ? kSleepPlace : 14);
+  if (!b || !b->unlock) return false;
+  if (need == CharBehaviorType::Sleep) return true;
+  auto* k = dynamic_cast<KitchenSeam*>(b);
+  return !k || k->CanFeed();
+}
+
 bool RaftCharPathManager::IsCandidate(int postId) {
   const UnitPostData* p = Post(postId);
   if (!p) return false;
@@ -371,10 +406,10 @@ void RaftCharPathManager::Goto(Character* character, CharBehaviorType behaviour,
       const bool eat = behaviour == CharBehaviorType::Eat;
       const int building = eat ? 14 : kSleepPlace;
       BuildSceneBase* b = Building(building);
-      // A kitchen or bedroom still locked (or one that refuses) cannot take the survivor: it waits
-      // in the camp, where its next idle step sends it again.
+      // A kitchen or bedroom still locked (or one that refuses) cannot take the survivor: it rests
+      // in the camp until the building is there or it has got its strength back.
       if (!b || !b->unlock || !Into(building, character, behaviour, WorkType::None)) {
-        SendToCamp(character);
+        RestInCamp(character, behaviour);
         return;
       }
       if (IsWorkPost(character->postId)) LeavePost(character, -1);
@@ -397,7 +432,7 @@ void RaftCharPathManager::Goto(Character* character, CharBehaviorType behaviour,
   for (int post : kPriority) {
     if (IsCandidate(post)) candidates.push_back(post);
   }
-  std::erase_if(candidates, [this](int post) { return (post == 1103 || post == 1304) && !PostCanWork(post); });
+  std::erase_if(candidates, [this](int post) { return !PostCanWork(post); });
   if (candidates.empty()) {
     Goto(character, CharBehaviorType::Idle, -1);
     return;
@@ -439,13 +474,22 @@ void RaftCharPathManager::Goto(Character* character, CharBehaviorType behaviour,
   if (!Into(p->buildId, character, CharBehaviorType::Work, p->workType)) SendToCamp(character);
 }
 
+bool RaftCharPathManager::AnyAbleInCamp() {
+  std::erase_if(campCharacter, [](const auto& h) { return !h; });
+  return std::any_of(campCharacter.begin(), campCharacter.end(), [](const auto& h) {
+    return !h->IsAbnormalState() && h->restingFor == CharBehaviorType::None;
+  });
+}
+
 bool RaftCharPathManager::IsNeedChangePost(Character* character, int postId, UnitPostData*& target) {
   target = nullptr;
-  std::erase_if(campCharacter, [](const auto& h) { return !h; });
-  if (!campCharacter.empty()) return false;
+  // Partners trade places only while nobody in the camp could take the other post; one that is
+  // hungry, tired or resting there cannot.
+  if (AnyAbleInCamp()) return false;
   const UnitPostData* kitchen = Post(1404);
-  // An unmanned kitchen draws a worker only when it has a stove free for a cook.
-  if (kitchen->postPeopleCount <= 0 && IsCandidate(1404)) {
+  // An unmanned kitchen draws a worker only when it has a stove free for a cook and someone to
+  // cook for.
+  if (kitchen->postPeopleCount <= 0 && IsCandidate(1404) && PostCanWork(1404)) {
     target = Post(1404);
     return true;
   }
@@ -748,6 +792,7 @@ nlohmann::json RaftCharPathManager::Summary() const {
   nlohmann::json j;
   int count = 0, walking = 0, queued = 0, stranded = 0;
   float minHunger = 0, minStamina = 0;
+  double idle = 0;
   std::map<std::string, int> by{{"Work", 0}, {"Eat", 0}, {"Sleep", 0}, {"Idle", 0}};
   std::vector<CQueue*> queues;
   if (auto* rt = engine::Runtime::TryCurrent()) queues = rt->FindObjectsOfType<CQueue>();
@@ -765,6 +810,7 @@ nlohmann::json RaftCharPathManager::Summary() const {
         }
       }
       stranded += IsStranded(c) ? 1 : 0;
+      idle = std::max(idle, c->IdleSeconds());
     }
   }
   j["count"] = count;
@@ -774,6 +820,7 @@ nlohmann::json RaftCharPathManager::Summary() const {
   j["stranded"] = stranded;
   j["minHunger"] = minHunger;
   j["minStamina"] = minStamina;
+  j["idleSeconds"] = static_cast<std::int64_t>(idle);
   return j;
 }
 

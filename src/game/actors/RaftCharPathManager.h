@@ -9,6 +9,11 @@
 // eat or sleep instead of holding no post; a building that refuses a survivor (a kitchen or bed
 // still locked, a post gone) sends it back to the camp to wait; the kitchen is chosen for a cook
 // only when it can take one; a survivor whose walk cannot be planned is brought back to the camp.
+// And so that the colony never stalls: a post is open only while it has work (material porters
+// while a pile holds what its rooms can take, cooks while someone waits to eat, fishers and fish
+// porters while a kitchen has room in its fridge); a hungry or tired survivor that no kitchen or
+// bed can take rests in the camp until it is fit; partners trade posts while nobody able to work
+// waits in the camp.
 #include <map>
 #include <string>
 #include <utility>
@@ -93,9 +98,16 @@ class RaftCharPathManager : public SingleInstance<RaftCharPathManager> {
   UnitPostData* Post(int postId);
   const UnitPostData* Post(int postId) const;
   bool InCamp(const Character* character) const;
+  // Someone waits in the camp who could go to work now.
+  bool AnyAbleInCamp();
 
   // The sound fallback of a survivor no building can take: it waits in the camp.
   void SendToCamp(Character* character);
+  // A hungry or tired survivor that no kitchen or bed can take rests in the camp instead (`need`
+  // is Eat or Sleep): it gets its strength back there and works no more until it has.
+  void RestInCamp(Character* character, CharBehaviorType need);
+  // The kitchen (Eat) or the bedroom (Sleep) is there to take a survivor in that need.
+  bool CanServe(CharBehaviorType need);
   // A survivor's walk could not be planned; true when the router takes it back to the camp
   // (next frame), false when the caller should put it down where it was going.
   bool WalkFailed(Character* character);

@@ -209,7 +209,7 @@ void SurvivorGameManager::Init() {
   GameTimeManager::DailyRefreshAction.Add([this] { ResetNoMore(); }, this);
   GameManager::perSecondUpdataAction.Add([this] { SurvivorCome(); }, this);
   NowSurvivorTime = static_cast<float>(PlayerPrefsDictionary::GetInt(Survivors_TimeSave, 0));
-  TodaySpeedUpNumber = PlayerPrefsDictionary::GetInt(Survivors_AdsSave, 0);
+  TodaySpeedUpNumber = PlayerPrefsDictionary::GetCount(Survivors_AdsSave, 0);
   if (auto* upgrades = UpgradeManager::Instance()) {
     upgrades->UpgradeBuildingCallback.Add([this](int id, int level) { RrefreshPosByBuild(id, level); }, this);
     upgrades->UnlockUnitCallback.Add([this](int id, int level) { RrefreshPosByUnit(id, level); }, this);
@@ -378,7 +378,7 @@ void SurvivorGameManager::SpawnSurvivors(bool IsGM) {
 nlohmann::json SurvivorGameManager::Summary() const {
   nlohmann::json j;
   j["nextArrivalSeconds"] = isSupplementOrUpdate ? std::max(0, static_cast<int>(std::ceil(MaxSurvivorCD - NowSurvivorTime))) : 0;
-  j["roundOpen"] = PlayerPrefsDictionary::GetInt(SurvivorManager::Survivors_RoundSave, 0) == 1;
+  j["roundOpen"] = PlayerPrefsDictionary::GetFlag(SurvivorManager::Survivors_RoundSave, false);
   j["boatWaiting"] = isReady;
   j["recruited"] = recruitedCount;
   return j;

@@ -86,12 +86,12 @@ void SurvivorManager::Init() {
   if (auto* lm = LanguageManager::Instance()) lm->ReloadAction.Add([this] { Localise(); }, this);
   LoadSave();
   InitCurSurvivorValue();
-  if (PlayerPrefsDictionary::GetInt(Survivors_RoundSave, 0) != 1) ResetCurSurvivorValue();
+  if (!PlayerPrefsDictionary::GetFlag(Survivors_RoundSave, false)) ResetCurSurvivorValue();
   AddCounter();
   // Saved counters below their floors would price refreshes at nothing or index before a table.
-  diamondCount = PlayerPrefsDictionary::GetInt(Diamond_Count, 1);
-  survivorCount = PlayerPrefsDictionary::GetInt("SurvivorCount", 1);
-  NowFreeCount = PlayerPrefsDictionary::GetInt(Free_Count, 0);
+  diamondCount = PlayerPrefsDictionary::GetCount(Diamond_Count, 1);
+  survivorCount = PlayerPrefsDictionary::GetCount("SurvivorCount", 1);
+  NowFreeCount = PlayerPrefsDictionary::GetCount(Free_Count, 0);
   if (diamondCount < 1 || survivorCount < 1 || NowFreeCount < 0) {
     engine::Log::Error("saved recruit counters out of range (Diamond_Count " + std::to_string(diamondCount) +
                        ", SurvivorCount " + std::to_string(survivorCount) + ", Free_Count " +
@@ -139,13 +139,19 @@ void SurvivorManager::LoadSave() {
   currentSaveData = SurvivorSaveData{};
   if (PlayerPrefsDictionary::HasKey(SAVE_KEY)) {
     const std::string text = PlayerPrefsDictionary::GetString(SAVE_KEY, "");
-    if (!engine::ParseRecord(text, currentSaveData, SAVE_KEY)) {
+    if (text.empty()) {
+      // Of another type (the store has said so), or empty: the store keeps the row aside.
+      engine::PlayerPrefs::Refuse(SAVE_KEY, "is no roster (an empty text or another type); the roster starts empty");
+    }
+    // All or nothing: a record read in part would be saved back over the whole of it.
+    std::string why;
+    if (!text.empty() && !engine::ReadRecordStrictly(text, currentSaveData, &why)) {
       // Keep the unreadable text aside once; the roster starts empty but nothing is lost.
       if (engine::PlayerPrefs::GetString(kBrokenSaveKey, "") != text) {
         engine::PlayerPrefs::SetString(kBrokenSaveKey, text);
       }
-      engine::Log::Error("SurvivorSaveData could not be read; it is kept under " + std::string(kBrokenSaveKey) +
-                         " and the roster starts empty");
+      engine::Log::Error("SurvivorSaveData could not be read (" + why + "); it is kept under " +
+                         std::string(kBrokenSaveKey) + " and the roster starts empty");
       currentSaveData = SurvivorSaveData{};
     }
   }

@@ -4,6 +4,7 @@
 
 #include "engine/AssetsPrefabs.h"
 #include "game/buildings/BuildUnit.h"
+#include "game/buildings/BuildingSavedKeys.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/RepairPanel.h"
 #include "engine/Runtime.h"
@@ -36,6 +37,16 @@ void RegisterBuildingHooks() {
   Startup::WaitFor(StartupPhase::StartClock, "buildings", [](GameManager&) { return BuildManager::Instance()->init; });
 
   if (!engine::PrefabRegistry::Exists("RepairPanel")) engine::PrefabRegistry::Register("RepairPanel", BuildRepairPanel);
+
+  RegisterBuildingSavedKeys();
+  // A downloaded level may not pass the top level of the loaded upgrade data.
+  SetSavedLevelBounds([](int id) {
+    UpgradeManager* upgrades = Upgrades();
+    if (!upgrades) return 0;
+    if (const UnitModel* u = upgrades->FindUnitData(id)) return u->maxLevel;
+    if (const BuildingModel* b = upgrades->FindBuildingData(id)) return b->maxLevel;
+    return 0;
+  });
 
   auto& out = GameOutlets::Get();
   out.worldClosing = [] { BuildingMakeTime::Clear(); };

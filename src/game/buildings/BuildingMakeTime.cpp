@@ -111,10 +111,12 @@ std::shared_ptr<BuildingMakeTime> BuildingMakeTime::CreateMakeTimer(const Buildi
   timer->adMaxNumber = makeData.maxAdNumber;
   timer->skipTimeForAD = makeData.adSkipTime;
   timer->makeMaxTime = makeData.makeTime;
-  timer->makeNowTime = PlayerPrefsDictionary::GetInt(MakeTimeKey(makeData.id), 0);
+  timer->makeNowTime = PlayerPrefsDictionary::GetCount(MakeTimeKey(makeData.id), 0);
   timer->makeProgress = timer->makeMaxTime > 0 ? static_cast<float>(timer->makeNowTime) / timer->makeMaxTime : 0.0f;
   timer->showTime = MakeTimeText(timer->makeMaxTime - timer->makeNowTime);
-  timer->nowAdNumber = std::max(0, timer->adMaxNumber - PlayerPrefsDictionary::GetInt(UseAdsKey(makeData.id), 0));
+  // Ads used that we cannot count read as all used: a speed-up is not given twice.
+  timer->nowAdNumber =
+      std::max(0, timer->adMaxNumber - PlayerPrefsDictionary::GetCount(UseAdsKey(makeData.id), 0, timer->adMaxNumber));
   timer->JudgeNowTime();
   timer->ReloadLanguage();
   if (!timer->isComplete) WatchLanguage(timer);

@@ -91,8 +91,10 @@ void BuildingModel::UpdateProgress(int offset) {
 bool BuildingModel::UpdateLimited() {
   const int star = upgrade_outlets::GetStarLevel();
   if (level <= 0) {
-    if (buildingUnlockTimeData) isLimited = star < buildingUnlockTimeData->unlockNeedStar;
-    return false;
+    // A locked building waits for its star level; reaching it opens the unlock.
+    const bool was = isLimited;
+    isLimited = buildingUnlockTimeData && star < buildingUnlockTimeData->unlockNeedStar;
+    return was && !isLimited;
   }
   if (progress == 1.0f && isLimited && levelConfig) {
     isLimited = star < levelConfig->limitStar;

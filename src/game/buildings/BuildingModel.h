@@ -48,7 +48,7 @@ class BuildingModel {
   bool isUnlock() const { return level > 0; }
   bool isMaxLevel() const { return level >= maxLevel; }
   bool isCanUpgrade() const { return level > 0 && level < maxLevel && IsEnoughRes() && !isLimited; }
-  bool IsCanUnlock() const { return level <= 0 && !isUnlocking && buildingUnlockTimeData && IsEnoughRes(); }
+  bool IsCanUnlock() const { return level <= 0 && !isUnlocking && buildingUnlockTimeData && IsEnoughRes() && !isLimited; }
   bool IsEnoughRes() const;
   bool IsHasUnitInCurrent(int unitId) const { return levelConfig && levelConfig->Needs(unitId); }
   int GetNeedUpgradeCount() const { return std::max(0, stageLevel - moveLevel); }

@@ -74,8 +74,10 @@ void RestorePoint::Init() {
   }
   pointData = data;
   msgSaveKey = SaveKey(CurrentWorldId(), data.id);
-  // Through the preference wrapper, so the cloud save carries the progress with the rest.
-  repairIndex = PlayerPrefsDictionary::GetInt(msgSaveKey, -1) + 1;
+  // Through the preference wrapper like the other saved keys; as the mark of rewards paid it stays
+  // on this device (the cloud save never carries it, so a download cannot pay them again).
+  // Progress we cannot read counts as the series finished: no repair reward is paid twice.
+  repairIndex = PlayerPrefsDictionary::GetCount(msgSaveKey, -1, kSeriesDone) + 1;
   engine::Handle<RestorePoint> self(this);
   const auto load = [self] {
     if (RestorePoint* p = self.get()) p->UpdateRepairPointStatus();

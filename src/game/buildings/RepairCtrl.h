@@ -28,6 +28,8 @@ class RestorePoint : public engine::Component {
   int repairIndex = 0;
   bool isRepairFinish = false;
   std::string msgSaveKey;
+  // Saved progress past every series: what an unreadable progress row reads as.
+  static constexpr int kSeriesDone = 1 << 20;
 
   void Start() override;
   void OnCloned(const engine::CloneMap& map) override;

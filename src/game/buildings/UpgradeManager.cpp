@@ -12,6 +12,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
 #include "game/core/CurrentWorld.h"
+#include "game/core/StartupPhases.h"
 #include "game/core/StringUtility.h"
 
 namespace driftholm {
@@ -22,7 +23,7 @@ namespace out = upgrade_outlets;
 
 void UpgradeManager::LoadData() {
   // The start-up order can be followed in the debug log.
-  engine::Log::Debug("start-up: UpgradeManager.LoadData");
+  StartupTrace("UpgradeManager.LoadData");
   const std::string path = sceneUpgradeDataPath + std::to_string(SceneData::Instance().upgradePathId);
   LoadData(DataManager::GetInstance().ReadObject<UpgradeData>(path));
 }
@@ -75,7 +76,7 @@ engine::Routine MissionReplay(UpgradeManager* self) {
 }
 
 void UpgradeManager::Init() {
-  engine::Log::Debug("start-up: UpgradeManager.Init");
+  StartupTrace("UpgradeManager.Init");
   InitData();
 }
 
@@ -139,7 +140,7 @@ std::string UpgradeManager::SaveTag(int id, const std::string& channel, int worl
 }
 
 int UpgradeManager::GetBuildingLevel(int buildingId) const {
-  return PlayerPrefsDictionary::GetInt(SaveTag(buildingId, buildingSave, 0), 0);
+  return PlayerPrefsDictionary::GetCount(SaveTag(buildingId, buildingSave, 0), 0);
 }
 
 void UpgradeManager::SetBuildingLevel(int buildingId, int level) {
@@ -147,7 +148,7 @@ void UpgradeManager::SetBuildingLevel(int buildingId, int level) {
 }
 
 int UpgradeManager::GetUnitLevel(int unitId, int world) const {
-  return PlayerPrefsDictionary::GetInt(SaveTag(unitId, unitSave, World(world)), 0);
+  return PlayerPrefsDictionary::GetCount(SaveTag(unitId, unitSave, World(world)), 0);
 }
 
 void UpgradeManager::SetUnitLevel(int unitId, int level, int world) {
@@ -253,6 +254,8 @@ void UpgradeManager::UpdateBuildingModel(int buildingId) {
   if (b->level > 0) {
     b->UpdateLevelValue();
     UpdateLimitStatus(LimitType::BuildLevel, buildingId);
+  } else {
+    b->UpdateLimited();
   }
   b->UpdateEnoughRes();
 }
@@ -260,7 +263,7 @@ void UpgradeManager::UpdateBuildingModel(int buildingId) {
 void UpgradeManager::UpdateStarLimit() {
   bool opened = false;
   for (auto& b : buildings_) {
-    if (b->level > 0 && b->UpdateLimited()) opened = true;
+    if (b->UpdateLimited()) opened = true;
   }
   UpdateLimitStatus(LimitType::GameLevel, 0);
   if (opened) UpdataUICallback.Invoke(false);
@@ -357,8 +360,8 @@ void UpgradeManager::UnlockUnit(int unitId) {
     engine::Log::Error("出错无法解锁单位！" + std::to_string(unitId));
     return;
   }
-  if (u->isDiamondUnit && PlayerPrefsDictionary::GetInt(kUnlockDiamondUnit + std::to_string(unitId), 0) == 0) {
-    PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit, PlayerPrefsDictionary::GetInt(kUnlockDiamondUnit, 0) + 1);
+  if (u->isDiamondUnit && !PlayerPrefsDictionary::IsMarked(kUnlockDiamondUnit + std::to_string(unitId))) {
+    PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit, PlayerPrefsDictionary::GetCount(kUnlockDiamondUnit, 0) + 1);
     out::CheckSingleConditionStatus(kUnlockDiamondUnit);
     PlayerPrefsDictionary::SetInt(kUnlockDiamondUnit + std::to_string(unitId), 1);
   }
@@ -460,6 +463,9 @@ void UpgradeManager::UpgradeBuilding(int buildingId) {
 void UpgradeManager::MakeUnlockBuilding(int buildingId, CallBack<> completed) {
   BuildingModel* b = FindBuildingData(buildingId);
   if (!b || b->level >= 1 || b->isUnlocking || !b->buildingUnlockTimeData || !b->IsEnoughRes()) return;
+  // Its star level comes first.
+  b->UpdateLimited();
+  if (b->isLimited) return;
   if (!PayAll(b->buildingUnlockTimeData->unlockCost, kUnlockBuliding)) {
     engine::Log::Error("出大事，建筑升级流程存在基础逻辑bug");
     return;
@@ -537,9 +543,9 @@ nlohmann::json UpgradeManager::LevelsSummary(int world) const {
   nlohmann::json levels = nlohmann::json::object();
   const int w = World(world);
   for (auto* building : upgradeData.dicBuildingData) {
-    levels[std::to_string(building->id)] = PlayerPrefsDictionary::GetInt(SaveTag(building->id, buildingSave, w), 0);
+    levels[std::to_string(building->id)] = PlayerPrefsDictionary::GetCount(SaveTag(building->id, buildingSave, w), 0);
     for (int unitId : building->allUnitId) {
-      levels[std::to_string(unitId)] = PlayerPrefsDictionary::GetInt(SaveTag(unitId, unitSave, w), 0);
+      levels[std::to_string(unitId)] = PlayerPrefsDictionary::GetCount(SaveTag(unitId, unitSave, w), 0);
     }
   }
   return levels;

@@ -8,7 +8,9 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
+#include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StandIn.h"
+#include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/Toast.h"
@@ -19,9 +21,6 @@ namespace driftholm::upgrade_outlets {
 namespace {
 void Note(const std::string& what) { StandInCall(what); }
 std::string Call(const char* what, int a) { return std::string(what) + "(" + std::to_string(a) + ")"; }
-std::string Call(const char* what, int a, int b) {
-  return std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")";
-}
 HideAnimation& TheHideAnimation() {
   static HideAnimation animation;
   return animation;
@@ -41,15 +40,11 @@ GameManager* ExistingGameManager() {
   return rt ? rt->FindObjectOfType<GameManager>() : nullptr;
 }
 
-void UpdateMission(ConditionType type, int value, int targetId) {
-  Note("MissionManager.UpdateMission(" + std::to_string(static_cast<int>(type)) + "," + std::to_string(value) + "," +
-       std::to_string(targetId) + ")");
-  ReportMissionProgress(type, Currency(value), targetId);
-}
+void UpdateMission(ConditionType type, int value, int targetId) { ReportMissionProgress(type, Currency(value), targetId); }
 
 int GetStarLevel() {
-  const Currency& star = G::dc().GetItems(std::string(ToName(ResourcesType::Star)));
-  return star.MaxInt() ? 0 : star.GetValueInt();
+  auto& f = Bind().starLevel;
+  return f ? f() : std::max(0, PlayerPrefsDictionary::GetInt("Star", 0));
 }
 
 int GetDiretorLevel(int directorId) {
@@ -189,8 +184,8 @@ void ShowGreenFx(int unitId) {
 void ResetGreenFxTags(engine::GameObject* target) {
   if (GreenFx().resetCollider) GreenFx().resetCollider(target);
 }
-void UnitLevelEvent(int unitId, int level) { Note(Call("SDKLog.UnitLevelEvent", unitId, level)); }
-void BuildLevelEvent(int buildingId, int level) { Note(Call("SDKLog.BuildLevelEvent", buildingId, level)); }
+void UnitLevelEvent(int unitId, int level) { SDKLog::UnitLevelEvent(unitId, level); }
+void BuildLevelEvent(int buildingId, int level) { SDKLog::BuildLevelEvent(buildingId, level); }
 
 namespace {
 // The upper subsystems' slots are wiring and stay; the upgrade panel's animation lives with it.

@@ -44,6 +44,8 @@ struct Slots {
   std::function<void(engine::Vec3 position)> levelUpBurst;
   // The novice guide's current step (tutorial).
   std::function<int()> guideIndex;
+  // The star level (progression).
+  std::function<int()> starLevel;
 };
 Slots& Bind();
 
@@ -57,7 +59,7 @@ inline constexpr ConditionType BuildingAnyUnit = static_cast<ConditionType>(14);
 }  // namespace mission
 void UpdateMission(ConditionType type, int value, int targetId);
 
-// The world's star level (the saved Star amount until the star levels land).
+// The star level (unbound: the saved one).
 int GetStarLevel();
 
 // Directors.

@@ -25,7 +25,7 @@ void Toast(const char* key) {
 void Report(CoreReport what, const std::string& placement) {
   if (Links().report) Links().report(what, placement);
 }
-void AddOne(const std::string& key) { PlayerPrefsDictionary::SetInt(key, PlayerPrefsDictionary::GetInt(key, 0) + 1); }
+void AddOne(const std::string& key) { PlayerPrefsDictionary::SetInt(key, PlayerPrefsDictionary::GetCount(key, 0) + 1); }
 }  // namespace
 
 std::string PlacementCountKey(const std::string& placement, int worldId) {
@@ -86,7 +86,7 @@ void GameManager::PlayAd(const std::string& placement, std::function<void()> act
     if (AudioManager::instance) AudioManager::instance->CloseAudio();
     chain->push_back([] {
       AddOne("Ads_look_get_reward");
-      if (!PlayerPrefsDictionary::HasKey("Ads_first_allinone")) {
+      if (!PlayerPrefsDictionary::IsMarked("Ads_first_allinone")) {
         PlayerPrefsDictionary::SetInt("Ads_first_allinone", 1);
         if (Links().updateRedDot) Links().updateRedDot(kAllinOneRedDot);
       }

@@ -30,6 +30,7 @@ struct CoreLinks {
   // Tutorial.
   std::function<bool()> isGuideFinished;     // the novice guide is finished (absent: finished)
   std::function<bool()> isGuideStepRunning;  // a guide step runs now
+  std::function<bool()> isGuideFinishSaved;  // the world's saved guide flag is set (absent: set)
 
   // Interface.
   std::function<bool()> isAnyPanelShown;  // a panel or popup is on screen

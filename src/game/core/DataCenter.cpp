@@ -11,6 +11,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/StringUtility.h"
+#include "game/core/WalletText.h"
 
 namespace driftholm {
 namespace {
@@ -80,27 +81,21 @@ void DataCenter::Load() {
   gsd->Init(false);
   SaveIfDirty();  // what is read back is what the wallet holds now
   std::string text = PlayerPrefsDictionary::GetString(kDataCenter, "");
-  if (!text.empty() && !ReadWallet(text)) KeepUnreadableWallet(text);
+  if (!text.empty() && !ReadWallet(text)) {
+    KeepUnreadableWallet(text);
+  } else if (text.empty() && PlayerPrefsDictionary::HasKey(kDataCenter)) {
+    engine::PlayerPrefs::Refuse(kDataCenter, "is no wallet (an empty text or another type)");
+  }
 }
 
 bool DataCenter::ReadWallet(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return false;
-  auto keys = j.find("keys");
-  auto values = j.find("values");
-  if (keys == j.end() || values == j.end() || !keys->is_array() || !values->is_array() ||
-      keys->size() != values->size()) {
-    return false;
-  }
+  std::vector<std::pair<std::string, Currency>> read;
+  if (!ReadWalletText(text, read)) return false;
   std::unordered_map<std::string, std::unique_ptr<Currency>> items;
   std::vector<std::string> order;
-  for (std::size_t i = 0; i < keys->size(); ++i) {
-    if (!(*keys)[i].is_string()) return false;
-    auto amount = std::make_unique<Currency>();
-    if (!TryReadCurrency((*values)[i], *amount)) return false;
-    std::string key = (*keys)[i].get<std::string>();
+  for (auto& [key, amount] : read) {
     if (!items.count(key)) order.push_back(key);
-    items[key] = std::move(amount);
+    items[key] = std::make_unique<Currency>(std::move(amount));
   }
   items_ = std::move(items);
   order_ = std::move(order);

@@ -465,7 +465,7 @@ void CheckSettingsFile(DataCheckReport& report) {
     report.Problem(path, "is not a json object");
     return;
   }
-  static const std::set<std::string> sections{"developer", "ads", "analytics"};
+  static const std::set<std::string> sections{"developer", "ads", "analytics", "remoteConfig", "app"};
   for (const auto& [key, value] : j->items()) {
     if (!sections.contains(key)) report.Problem(path, key + ": unknown section");
     else if (!value.is_object()) report.Problem(path, key + ": is not an object");
@@ -474,6 +474,20 @@ void CheckSettingsFile(DataCheckReport& report) {
     // The shipped settings must leave developer behaviour off; a developer turns it on locally.
     if (dev->value("gmallfuc", false) != false) report.Problem(path, "developer.gmallfuc must be off in the shipped settings");
     if (!dev->value("deviceName", std::string()).empty()) report.Problem(path, "developer.deviceName must be empty in the shipped settings");
+  }
+  if (auto remote = j->find("remoteConfig"); remote != j->end() && remote->is_object()) {
+    if (auto ready = remote->find("readySeconds"); ready != remote->end() && !ready->is_number()) {
+      report.Problem(path, "remoteConfig.readySeconds must be a number of seconds (below 0: never ready)");
+    }
+    if (auto values = remote->find("values"); values != remote->end()) {
+      if (!values->is_object()) {
+        report.Problem(path, "remoteConfig.values: is not an object");
+      } else {
+        for (const auto& [key, value] : values->items()) {
+          if (!value.is_string()) report.Problem(path, "remoteConfig.values." + key + " must be a text");
+        }
+      }
+    }
   }
   if (auto ads = j->find("ads"); ads != j->end() && ads->is_object()) {
     if (auto sim = ads->find("simulation"); sim != ads->end()) {

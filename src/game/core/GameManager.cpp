@@ -106,7 +106,7 @@ engine::Routine StartupSequence(GameManager* gm) {
 GameManager::~GameManager() { delete userInput; }
 
 void GameManager::Awake() {
-  // Step 0: the creation step.
+  // Creation: the services and the game data, before any other object of the scene wakes.
   Startup::ClearFailure();
   SetActiveWorld(WorldId);
   // Without a manifest no asset loads, so nothing the start-up waits for would ever come.
@@ -129,7 +129,7 @@ void GameManager::LoadGameData() {
 }
 
 void GameManager::Start() {
-  // Step 1: before the first frame.
+  // Before the first frame: the HUD, then every manager in the start-up order.
   isInitComplete = false;
   state_ = StartupState::Started;
   Startup::Run(StartupPhase::CreateHud, *this);
@@ -249,7 +249,8 @@ void GameManager::ClearUpGameData() {
 }
 
 bool GameManager::IsFirstInitGame() {
-  return PlayerPrefsDictionary::GetInt(G::FIRST_INIT_WORLD + std::to_string(worldId), 1) == 1;
+  // A flag we cannot read counts as granted: the starting wood is never paid twice.
+  return PlayerPrefsDictionary::IsFirstTime(G::FIRST_INIT_WORLD + std::to_string(worldId));
 }
 
 void GameManager::FirstInitGame() {

@@ -43,6 +43,12 @@ std::vector<GameOutlets::Slot> GameOutlets::Slots() const {
   DRIFTHOLM_SLOT(tagFollowTarget, "buildings");
   DRIFTHOLM_SLOT(upgradePanelOffset, "panels");
   DRIFTHOLM_SLOT(upgradePanelShowOrHide, "buildings");
+  DRIFTHOLM_SLOT(fishingFirstEnter, "sdk");
+  DRIFTHOLM_SLOT(fishingUpgrade, "sdk");
+  DRIFTHOLM_SLOT(fishingCompleted, "sdk");
+  DRIFTHOLM_SLOT(fishingLevel, "sdk");
+  DRIFTHOLM_SLOT(fishingAddCount, "sdk");
+  DRIFTHOLM_SLOT(fishingGuideHook, "tutorial: fishing guide");
 #undef DRIFTHOLM_SLOT
   // Every slot is a std::function of one size: a slot added above without its line here fails.
   if (out.size() * sizeof(std::function<void()>) != sizeof(GameOutlets)) out.push_back({"(a slot not listed)", "core", false});

@@ -84,6 +84,18 @@ struct GameOutlets {
   // The upgrade panel opens (false) or closes (true).
   std::function<void(bool isShow)> upgradePanelShowOrHide;
 
+  // ---- the ice-fishing game's neighbours above core. Unbound, each is a logged stand-in.
+  // Its analytics reports (sdk).
+  std::function<void()> fishingFirstEnter;                                  // the first cast ever
+  std::function<void(const std::string& type, int level)> fishingUpgrade;  // an upgrade bought or won
+  std::function<void(int count, int depth, const std::string& fish, int value, const std::string& rewards)>
+      fishingCompleted;                                                     // a cast's end
+  std::function<void(int level, int loginDay)> fishingLevel;                // a skill level gained
+  std::function<void(int count, const std::string& mode)> fishingAddCount;  // an extra try bought or won
+  // The fishing guide's hooks in the fishing panel, by name: "FishingGameGuideStar",
+  // "FishingEndGuide", "FishingGuideRewardClick", "FishingGuideStep1End" (tutorial).
+  std::function<void(const std::string& hook)> fishingGuideHook;
+
   static GameOutlets& Get();
 
   // Every slot by name with the subsystem that binds it, and whether it is bound now.

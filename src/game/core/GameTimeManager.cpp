@@ -7,6 +7,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/StaticState.h"
 #include "engine/Runtime.h"
 #include "game/core/AppMgr.h"
@@ -58,7 +59,7 @@ std::int64_t GameTimeManager::ReadStamp(const std::string& key, std::int64_t fal
   std::int64_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    engine::Log::Error("time stamp " + key + " is not a number; taken as now");
+    engine::PlayerPrefs::Refuse(key, "is no time stamp; taken as now");
     return fallback;
   }
   return v;
@@ -68,10 +69,40 @@ void GameTimeManager::WriteStamp(const std::string& key, std::int64_t stamp) {
   PlayerPrefsDictionary::SetString(key, std::to_string(stamp));
 }
 
+void GameTimeManager::AdvanceStamp(const std::string& key, std::int64_t now) {
+  // After the clock was set back the stamp stays where it is, so that time is not counted twice.
+  if (ReadStamp(key, now) <= now) WriteStamp(key, now);
+}
+
+std::int64_t GameTimeManager::AwayStamp(const std::string& key, std::int64_t now) {
+  if (!PlayerPrefsDictionary::HasKey(key)) return now;
+  const std::int64_t firstStart = ReadStamp(kFirstLoginKey, GetNowDayTimeStamp());
+  const std::string text = PlayerPrefsDictionary::GetString(key);
+  std::int64_t stamp = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stamp);
+  const bool number = !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  if (!number || stamp <= 0 || stamp < firstStart) {
+    // Not a time the game can have written: no time away, and the stamp starts again from now.
+    engine::PlayerPrefs::Refuse(key, (number ? "(" + text + ") lies before the game's first start" : std::string("is no time stamp")) +
+                                         "; counted as no time away");
+    WriteStamp(key, now);
+    return now;
+  }
+  if (stamp > now) {
+    if (stampProblems_.insert(key).second) {
+      engine::Log::Error("time stamp " + key + " lies " + std::to_string(stamp - now) +
+                         " s after now (the clock was set back); no time away until the clock passes it");
+    }
+    return stamp;
+  }
+  stampProblems_.erase(key);
+  return stamp;
+}
+
 void GameTimeManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
-  allPlayTime = PlayerPrefsDictionary::GetInt(kTotalPlayKey, 0);
-  onlineIntradayTime = PlayerPrefsDictionary::GetInt(kTodayPlayKey, 0);
+  allPlayTime = PlayerPrefsDictionary::GetCount(kTotalPlayKey, 0);
+  onlineIntradayTime = PlayerPrefsDictionary::GetCount(kTodayPlayKey, 0);
 }
 
 void GameTimeManager::ClearAllAction() {
@@ -93,6 +124,7 @@ void GameTimeManager::ResetStatics() {
   AllOfflineRefreshAction.Clear();
   weekTimeStamp = 0;
   offlineSecondsThisRun = 0;
+  stampProblems_.clear();
 }
 
 void GameTimeManager::Init() {
@@ -146,12 +178,17 @@ void GameTimeManager::FixedUpdate() {
 
 void GameTimeManager::OneSecondChecks() {
   const std::int64_t today = GetTodayIndex();
-  if (PlayerPrefsDictionary::GetInt(kLoginDayKey, 0) < today) DailyRefresh(static_cast<int>(today));
+  const int lastDay = PlayerPrefsDictionary::GetCount(kLoginDayKey, 0, -1);
+  if (lastDay < 0) {
+    // A day mark we cannot read counts as today's refresh done: daily limits are not reset twice.
+    PlayerPrefsDictionary::SetInt(kLoginDayKey, static_cast<int>(today));
+  } else if (lastDay < today) {
+    DailyRefresh(static_cast<int>(today));
+  }
   const std::int64_t now = GetNowTimeStamp();
-  if (!GuideFinished()) WriteStamp(WorldStampKey(), now);
+  if (!GuideFinished()) AdvanceStamp(WorldStampKey(), now);
 
-  const std::int64_t all = ReadStamp(kAllStampKey, now);
-  const std::int64_t allDiff = now - all;
+  const std::int64_t allDiff = now - AwayStamp(kAllStampKey, now);
   if (allDiff >= 300) {
     if (!AllOfflineRefreshAction.empty()) AllOfflineRefreshAction.Invoke(static_cast<float>(allDiff));
     WriteStamp(kAllStampKey, now);
@@ -161,7 +198,7 @@ void GameTimeManager::OneSecondChecks() {
 
   if (isShowOffinePanel) {
     // The catch-up is done; only the reward waits. Play time is not time away.
-    WriteStamp(WorldStampKey(), now);
+    AdvanceStamp(WorldStampKey(), now);
     return;
   }
   CheckWorld(now);
@@ -169,7 +206,7 @@ void GameTimeManager::OneSecondChecks() {
 
 void GameTimeManager::CheckWorld(std::int64_t now) {
   const std::string key = WorldStampKey();
-  const std::int64_t diff = now - ReadStamp(key, now);
+  const std::int64_t diff = now - AwayStamp(key, now);
   const int pending = PendingOfflineSeconds();
   if (diff >= 60) {
     isShowOffinePanel = true;
@@ -196,7 +233,8 @@ void GameTimeManager::CheckWorld(std::int64_t now) {
 }
 
 int GameTimeManager::PendingOfflineSeconds() const {
-  return std::max(0, PlayerPrefsDictionary::GetInt(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0));
+  // A pending reward we cannot read pays nothing rather than something twice.
+  return PlayerPrefsDictionary::GetCount(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0);
 }
 
 void GameTimeManager::OfflineHandler(float time) {
@@ -226,7 +264,7 @@ void GameTimeManager::ShowOfflinePanel(float time) {
 }
 
 void GameTimeManager::ChangeOfflineTime() {
-  WriteStamp(WorldStampKey(), GetNowTimeStamp());
+  AdvanceStamp(WorldStampKey(), GetNowTimeStamp());
   PlayerPrefsDictionary::SetInt(std::string(kPendingOfflineKey) + std::to_string(CurrentWorldId()), 0);
   isShowOffinePanel = false;
 }
@@ -245,8 +283,8 @@ void GameTimeManager::ApplicationFocus(bool focus) {
     return;
   }
   WriteStamp(kFocusStampKey, GetNowTimeStamp());
-  onlineIntradayTime = PlayerPrefsDictionary::GetInt(kTodayPlayKey, onlineIntradayTime);
-  allPlayTime = PlayerPrefsDictionary::GetInt(kTotalPlayKey, allPlayTime);
+  onlineIntradayTime = PlayerPrefsDictionary::GetCount(kTodayPlayKey, onlineIntradayTime);
+  allPlayTime = PlayerPrefsDictionary::GetCount(kTotalPlayKey, allPlayTime);
 }
 
 // ---------------------------------------------------------------- day and week
@@ -279,7 +317,7 @@ std::int64_t GameTimeManager::GetWeekenTimeStamp() { return Clock::WeekStart(Clo
 engine::LocalDateTime GameTimeManager::GetWeekenTime() { return LocalDateTime::FromStamp(GetWeekenTimeStamp()); }
 
 int GameTimeManager::GetActualDay() {
-  int count = PlayerPrefsDictionary::GetInt(kActualDayKey, 1);
+  int count = PlayerPrefsDictionary::GetCount(kActualDayKey, 1);
   const std::int64_t now = GetNowTimeStamp();
   if (PlayerPrefsDictionary::HasKey(kMaxLoginKey)) {
     const LocalDateTime date = LocalDateTime::FromStamp(ReadStamp(kMaxLoginKey, now)).Date();

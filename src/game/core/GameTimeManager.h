@@ -9,8 +9,10 @@
 // the offline reward the panel pays for that time is kept as a pending amount of seconds until the
 // panel is acknowledged. A game killed in between resumes with its catch-up done and its reward
 // still pending: the time is neither lost nor credited again. A clock set back raises nothing and
-// keeps the stamps until it passes them again.
+// keeps the stamps until it passes them again, whether a reward is pending or not; a stamp the
+// game cannot have written (before its first start) counts as no time away.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/Clock.h"
@@ -108,6 +110,13 @@ class GameTimeManager : public SingleInstance<GameTimeManager> {
   // A stamp kept as text; a missing or unreadable one reads as `fallback`.
   static std::int64_t ReadStamp(const std::string& key, std::int64_t fallback);
   static void WriteStamp(const std::string& key, std::int64_t stamp);
+  // Writes now, unless the stamp lies after now: a clock set back never moves a stamp back.
+  static void AdvanceStamp(const std::string& key, std::int64_t now);
+  // The stamp a time away is measured from. One before the game's first start (0, -1, text) is
+  // an error line, is renewed and counts as none; one after now is an error line and is kept.
+  static std::int64_t AwayStamp(const std::string& key, std::int64_t now);
+  // Keys whose stamp was reported, so a clock set back logs once, not every second.
+  inline static std::set<std::string> stampProblems_;
 };
 
 }  // namespace driftholm

@@ -1,6 +1,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -56,6 +57,59 @@ std::string PlayerPrefsDictionary::GetString(std::string_view key, std::string_v
 }
 bool PlayerPrefsDictionary::HasKey(std::string_view key) { return engine::PlayerPrefs::HasKey(key); }
 
+namespace {
+// The saved int under `key`; nullopt when missing; `refused` when the row is no int (the store's
+// typed reader has reported it).
+std::optional<int> SavedInt(std::string_view key, bool& refused) {
+  refused = false;
+  switch (engine::PlayerPrefs::TypeOf(key)) {
+    case engine::PrefType::None: return std::nullopt;
+    case engine::PrefType::Int: return engine::PlayerPrefs::GetInt(key, 0);
+    default:
+      engine::PlayerPrefs::GetInt(key, 0);
+      refused = true;
+      return std::nullopt;
+  }
+}
+
+// A flag holds 0 or 1; anything else is a row we cannot trust.
+std::optional<bool> SavedFlag(std::string_view key, bool& refused) {
+  const std::optional<int> v = SavedInt(key, refused);
+  if (!v) return std::nullopt;
+  if (*v == 0 || *v == 1) return *v == 1;
+  engine::PlayerPrefs::Refuse(key, "is " + std::to_string(*v) + ", neither 0 nor 1");
+  refused = true;
+  return std::nullopt;
+}
+}  // namespace
+
+int PlayerPrefsDictionary::GetCount(std::string_view key, int value, int unreadable) {
+  bool refused = false;
+  const std::optional<int> v = SavedInt(key, refused);
+  if (refused) return unreadable;
+  if (!v) return value;
+  if (*v >= 0) return *v;
+  engine::PlayerPrefs::Refuse(key, "is negative (" + std::to_string(*v) + ")");
+  return unreadable;
+}
+
+bool PlayerPrefsDictionary::IsMarked(std::string_view key) {
+  bool refused = false;
+  const std::optional<bool> v = SavedFlag(key, refused);
+  return refused || v.value_or(false);
+}
+
+bool PlayerPrefsDictionary::GetFlag(std::string_view key, bool value) {
+  bool refused = false;
+  return SavedFlag(key, refused).value_or(value);
+}
+
+bool PlayerPrefsDictionary::IsFirstTime(std::string_view key) {
+  bool refused = false;
+  const std::optional<bool> v = SavedFlag(key, refused);
+  return !refused && v.value_or(true);
+}
+
 void PlayerPrefsDictionary::WriteMirror(const char* storeKey, const nlohmann::ordered_json& mirror) {
   engine::PlayerPrefs::SetString(storeKey, mirror.dump());
 }
@@ -86,7 +140,12 @@ void PlayerPrefsDictionary::SetString(std::string_view key, std::string_view val
   engine::PlayerPrefs::SetString(key, value);
   if (marks_) marks_->MarkString(key);
   auto& self = Instance();
-  self.str_str[std::string(key)] = std::string(value);
+  auto& mirrored = self.str_str[std::string(key)];
+  if (auto* text = mirrored.get_ptr<std::string*>()) {
+    text->assign(value);  // in place: a long text keeps its storage
+  } else {
+    mirrored = std::string(value);
+  }
   if (!delay) WriteMirror(kString, self.str_str);
   needSave = true;
 }

@@ -18,6 +18,20 @@ class PlayerPrefsDictionary {
   static float GetFloat(std::string_view key, float value = 0.0f);
   static std::string GetString(std::string_view key, std::string_view value = "");
   static bool HasKey(std::string_view key);
+  // Saved counts, levels and progress, which are never negative. A row that cannot be one (of
+  // another type, or negative) is one error line, a copy kept in the store's side table, and
+  // reads as `unreadable`; a missing key reads as `value`.
+  static int GetCount(std::string_view key, int value = 0) { return GetCount(key, value, value); }
+  static int GetCount(std::string_view key, int value, int unreadable);
+  // A once-only mark that reads 1 once what it guards has happened (missing or 0: not yet). A mark
+  // that cannot be read (another type, any other number) is refused as above and reads as done:
+  // what it guards is never paid a second time.
+  static bool IsMarked(std::string_view key);
+  // A first-time flag that reads 1, or is missing, until its first time has passed, then 0. One
+  // that cannot be read reads as passed.
+  static bool IsFirstTime(std::string_view key);
+  // A switch saved as 1 or 0; missing or unreadable (refused as above) it reads as `value`.
+  static bool GetFlag(std::string_view key, bool value);
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);

@@ -13,7 +13,10 @@ namespace driftholm {
 DH_JSON_RECORD(DeveloperSettings, gmallfuc, deviceName)
 DH_JSON_RECORD(AdSimulationSettings, outcome, loadSeconds, adSeconds)
 DH_JSON_RECORD(AdsSettings, adRewarded, adRewarded2, simulation)
-DH_JSON_RECORD(AnalyticsSettings, thinkingDataAppId, thinkingDataServerUrl)
+DH_JSON_RECORD(AnalyticsSettings, thinkingDataAppId, thinkingDataServerUrl, adjustAppToken, adjustEnvironment,
+               adjustLogLevel)
+DH_JSON_RECORD(RemoteConfigSettings, readySeconds, values)
+DH_JSON_RECORD(AppSettings, package)
 
 namespace {
 
@@ -58,6 +61,8 @@ Settings LoadSettings(const std::filesystem::path& saveDir) {
       ReadSection(*j, "developer", s.developer, "settings");
       ReadSection(*j, "ads", s.ads, "settings");
       ReadSection(*j, "analytics", s.analytics, "settings");
+      ReadSection(*j, "remoteConfig", s.remoteConfig, "settings");
+      ReadSection(*j, "app", s.app, "settings");
     } else if (j) {
       engine::Log::Error("settings is not a json object; defaults are used");
     }

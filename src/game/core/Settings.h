@@ -5,6 +5,7 @@
 // file is a saved key, so cloud save can never switch developer behaviour on. Missing or broken
 // files log and keep the defaults, in which every developer switch is off.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,24 @@ struct AdsSettings {
 
 struct AnalyticsSettings {
   std::string thinkingDataAppId;
-  std::string thinkingDataServerUrl;
+  std::string thinkingDataServerUrl;  // the collector endpoint
+  // The attribution service: its app token, environment (Sandbox 0, Production 1) and log level
+  // (Suppress 7 allows suppressed logging).
+  std::string adjustAppToken;
+  int adjustEnvironment = 0;
+  int adjustLogLevel = 3;
+};
+
+// The remote configuration the desktop plays: its values, and the seconds after start at which it
+// becomes ready. Without the section it is never ready.
+struct RemoteConfigSettings {
+  float readySeconds = -1;  // below 0: never
+  std::map<std::string, std::string> values;
+};
+
+// The app as the market knows it.
+struct AppSettings {
+  std::string package;
 };
 
 class Settings {
@@ -44,6 +62,8 @@ class Settings {
   DeveloperSettings developer;
   AdsSettings ads;
   AnalyticsSettings analytics;
+  RemoteConfigSettings remoteConfig;
+  AppSettings app;
 
   // The settings in force; loaded without a save folder on first use.
   static const Settings& Get();

@@ -88,6 +88,10 @@ void Startup::WaitFor(StartupPhase phase, std::string owner, Gate gate) {
   Put(At(phase).gates, std::move(owner), std::move(gate));
 }
 
+void StartupTrace(std::string_view what) {
+  engine::Log::Debug([what] { return std::string("startup: ") + std::string(what); });
+}
+
 void Startup::Run(StartupPhase phase, GameManager& gm) {
   // A step may register more; those join the next start-up.
   const auto steps = At(phase).steps;

@@ -52,6 +52,10 @@ enum class StartupPhase {
 
 std::string_view ToName(StartupPhase phase);
 
+// A manager's start-up step leaves "startup: <Type>.<Operation>" in the log at debug level, so
+// the order the world comes up in can be followed and tested.
+void StartupTrace(std::string_view what);
+
 class Startup {
  public:
   using Step = std::function<void(GameManager&)>;

@@ -35,7 +35,8 @@ void NaloService::OnResErrorCode(const Event& evt) {
   auto* msg = GetCurMsg<ErrorCodeResponse>(evt);
   if (!msg) return;
   waiter_.EndWait(msg->UniId, msg->ErrCode == 0);
-  if (msg->Desc && !msg->Desc->empty()) Log::Info("服务器提示:" + *msg->Desc);
+  // A refusal the server explains (a save too large, say) is worth a warning, not a note.
+  if (msg->Desc && !msg->Desc->empty()) Log::Write(msg->ErrCode == 0 ? engine::LogLevel::Info : engine::LogLevel::Warning, "服务器提示:" + *msg->Desc);
 }
 
 void NaloService::OnDisconnectServer(const Event&) {

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/StaticState.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/SavedKeys.h"
 #include "game/net/EnginePrefStore.h"
 #include "platform/NativeBridge.h"
 
@@ -97,7 +98,7 @@ const SaveDictionary& NetPrefs::SaveValue() {
 }
 
 void NetPrefs::SetSaveRecords(const std::string& key, const std::string& type) {
-  if (store_ == nullptr) return;
+  if (store_ == nullptr || !IsUploaded(key)) return;
   SaveValue();
   if (auto it = index_.find(key); it != index_.end()) {
     std::string& slot = saveRecords->Type[it->second];
@@ -153,7 +154,7 @@ std::vector<SaveData> NetPrefs::GetUpSave(const std::optional<SaveDictionary>& r
   if (!record) return items;
   for (std::size_t i = 0; i < record->Keys.size(); ++i) {
     const std::string& key = record->Keys[i];
-    if (!store_->HasKey(key)) continue;
+    if (!store_->HasKey(key) || !IsUploaded(key)) continue;
     items.push_back(SaveData{key, record->Type[i], GetValue(key, record->Type[i])});
   }
   return items;
@@ -211,7 +212,23 @@ bool NetPrefs::IsProtectedKey(const std::string& key) {
                                       platform::DesktopNativeBridge::kDeviceUnidKey};
   for (const char* k : exact)
     if (key == k) return true;
-  return key.empty() || key.rfind("abtest_", 0) == 0 || key.rfind("GM_", 0) == 0;
+  return key.empty() || key.rfind("abtest_", 0) == 0 || key.rfind("GM_", 0) == 0 || SavedKeys::IsProtected(key);
+}
+
+bool NetPrefs::IsUploaded(const std::string& key) {
+  // Asked at every write through the wrapper: the answer is kept until the families change.
+  static std::unordered_map<std::string, bool> known;
+  static unsigned generation = 0;
+  if (generation != SavedKeys::Generation()) {
+    known.clear();
+    generation = SavedKeys::Generation();
+  }
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  bool uploaded = !IsProtectedKey(key);
+  for (const SavedKeyFamily* f : SavedKeys::Find(key))
+    if (f->travel == KeyTravel::Local) uploaded = false;
+  known.emplace(key, uploaded);
+  return uploaded;
 }
 
 bool NetPrefs::SetSave(const SaveDataList& saveInfo) {
@@ -245,15 +262,24 @@ bool NetPrefs::SetSave(const SaveDataList& saveInfo) {
       if (!ParseFloat(value, p.f)) {
         Log::Error("存档" + key + "的数值 无法解析");
         ok = false;
+        continue;
       }
     } else if (type == "int") {
       if (!ParseInt(value, p.i)) {
         Log::Error("存档" + key + "的数值 无法解析");
         ok = false;
+        continue;
       }
     } else if (type != "string") {
       Log::Error("出现无法解读的存档类型 " + type);
       ok = false;
+      continue;
+    }
+    // Then read the way the game reads it, before anything is written.
+    if (const std::string why = SavedKeys::CheckDownload(key, type, value); !why.empty()) {
+      Log::Error("云存档的键 " + key + " 不能应用: " + why);
+      ok = false;
+      continue;
     }
     checked.push_back(p);
   }

@@ -52,8 +52,12 @@ class NetPrefs {
   // Checks and applies a downloaded save in one commit. False (and nothing written) when any
   // item is unfit.
   static bool SetSave(const SaveDataList& saveInfo);
-  // Keys a download may never write: our own bookkeeping, identity, debug and A/B keys.
+  // Keys a download may never write and an upload never sends: our own bookkeeping, identity,
+  // debug and A/B keys, and the protected families of SavedKeys (pending rewards, once-only marks,
+  // owned products).
   static bool IsProtectedKey(const std::string& key);
+  // Keys the cloud save sends: neither protected nor written straight to the store.
+  static bool IsUploaded(const std::string& key);
   // Runs after an applied download's writes and before its commit: the wrapper refreshes its
   // in-memory mirrors from the items here.
   static void SetAppliedHook(std::function<void(const std::vector<SaveData>&)> hook) { appliedHook_ = std::move(hook); }

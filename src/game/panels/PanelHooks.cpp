@@ -76,6 +76,7 @@ void SetUpSurvivorButton() {
 }  // namespace
 
 void RegisterPanelHooks() {
+  RegisterPanelSavedKeys();
   // The building popups are made from their assets by name, through the panel stack.
   RegisterBuildPanels();
 

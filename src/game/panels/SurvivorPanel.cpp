@@ -195,7 +195,7 @@ void SurvivorPanel::ShowPanel(const PanelArgs& /*paramArray*/) {
   auto* roster = SurvivorManager::Instance();
   if (isFinish) {
     isFinish = false;
-    const bool restored = PlayerPrefsDictionary::GetInt(SurvivorManager::Survivors_RoundSave, 0) == 1;
+    const bool restored = PlayerPrefsDictionary::GetFlag(SurvivorManager::Survivors_RoundSave, false);
     remainingSelectCount = 1;
     remianCount = 1;
     if (restored) {
@@ -260,7 +260,7 @@ void SurvivorPanel::SaveRoundPicks() {
 
 void SurvivorPanel::UpdateSurvivorPanel() {
   auto* roster = SurvivorManager::Instance();
-  if (PlayerPrefsDictionary::GetInt(SurvivorManager::Survivors_RoundSave, 0) == 1) {
+  if (PlayerPrefsDictionary::GetFlag(SurvivorManager::Survivors_RoundSave, false)) {
     survivorid = roster->GetCurSurvivors();
     highQualityid = IsHighQualityList(survivorid);
   } else {

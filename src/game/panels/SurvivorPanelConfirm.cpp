@@ -11,9 +11,9 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 #include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
+#include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
 
@@ -144,7 +144,7 @@ void SurvivorPanel::OnConfirm() {
     CharacterManager::Instance()->AddSurvivor(instance.uniqueId, roster->GetSurvivorType(instance.survivorId),
                                               roster->GetSurvivorName(instance.survivorId),
                                               roster->GetSurvivorModelName(instance.survivorId), false, true);
-    StandInCall("SDKLog.SurvivorRecruitEvent " + std::to_string(instance.survivorId) + " " + std::to_string(removeId));
+    SDKLog::SurvivorRecruitEvent(instance.survivorId, removeId);
     std::string toast = Tr(G::dc().Ltext.ToastData.Toast_SurvivorsName);
     for (std::size_t at = toast.find('*'); at != std::string::npos; at = toast.find('*', at)) {
       const std::string name = roster->GetSurvivorName(instance.survivorId);

@@ -11,10 +11,10 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 #include "game/core/Varn.h"
 #include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
+#include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/Toast.h"
 
 namespace driftholm {
@@ -164,8 +164,7 @@ void SurvivorPanel::DiamondUpdateSurvivorPanel() {
       item->gameObject()->SetActive(false);
     }
   }
-  // The analytics and the milestone missions are not in the game yet.
-  StandInCall("SDKLog.SurvivorRefreshEvent " + std::to_string(SurvivorManager::Instance()->diamondCount) + " 0");
+  SDKLog::SurvivorRefreshEvent(SurvivorManager::Instance()->diamondCount, actor_outlets::CurrentMilestoneMission());
 }
 
 void SurvivorPanel::SetNoMoreTick() {

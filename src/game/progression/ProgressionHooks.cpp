@@ -12,11 +12,15 @@
 #include "game/ui/HudOutlets.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
+#include "game/progression/missions/MissionManager.h"
+#include "game/progression/missions/StarLevelManager.h"
+#include "game/progression/missions/StarRewardPlane.h"
 
 namespace driftholm {
 
 void RegisterProgressionHooks() {
   const char* owner = "progression";
+  RegisterProgressionSavedKeys();
   Startup::On(StartupPhase::LoadMissions, owner, [](GameManager& gm) { MissionManager::Instance()->InitMissions(gm.WorldId); });
   Startup::On(StartupPhase::LoadMunicipal, owner, [](GameManager&) { MunicipalManager::Instance()->Init(); });
   Startup::On(StartupPhase::InitStarLevel, owner, [](GameManager&) { StarLevelManager::Instance()->Init(); });
@@ -30,13 +34,13 @@ void RegisterProgressionHooks() {
   Startup::On(StartupPhase::InitDailyLogin, owner, [](GameManager&) { DailyLoginManager::Init(); });
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
-    MissionManager::Instance()->UpdateMission(type, amount, targetId);
+    if (!MissionManager::IsNull()) MissionManager::Instance()->UpdateMission(type, amount, targetId);
   };
   auto& out = GameOutlets::Get();
   out.missionFinishCount = [] { return MissionManager::Instance()->GetMissionFinishCount(); };
   out.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
-  out.currentMissionCount = [] { return 0; };
-  out.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  out.currentMissionCount = [] { return static_cast<int>(MissionManager::Instance()->curMissionList.size()); };
+  out.starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
   out.tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
   // The task arrow leads to its mission.
   out.tapUpgradeArrow = [](engine::GameObject& hit) {
@@ -44,7 +48,7 @@ void RegisterProgressionHooks() {
   };
 
   auto& hud = HudOutlets::Get();
-  hud.starLevel = [] { return StarLevelManager::Instance()->GetStarLevel(); };
+  hud.starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
   hud.starMaxExp = [] { return StarLevelManager::Instance()->GetCurMaxExp(); };
   hud.starProgress = [] { return StarLevelManager::Instance()->GetSceneProgress(); };
   hud.onStarLevelChanged = [](std::function<void(int)> handler, const engine::Object* owner) {
@@ -58,6 +62,9 @@ void RegisterProgressionHooks() {
   };
 
   OfflinePanel::RegisterPrefab();
+  StarRewardPlane::RegisterPrefab();
+  upgrade_outlets::Bind().starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
+
   auto& explore = ExploreLink::Get();
   explore.UnlockMgr = [] { ExploreMgr::Instance()->UnlockMgr(); };
   explore.SetSurvivorNumber = [](int n) { ExploreMgr::Instance()->SurvivorNumber = n; };
@@ -70,7 +77,7 @@ void RegisterProgressionHooks() {
   links.openChest = [](ResourcesType type, int number, const std::string& channel) {
     StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(number) + " " + channel);
   };
-  links.starLevel = [] { return upgrade_outlets::GetStarLevel(); };
+  links.starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
   links.checkCollectionCondition = [](const std::string& condition) {
     StandInCall("CollectionManager.CheckSingleConditionStatus " + condition);
   };

@@ -1,9 +1,8 @@
 #pragma once
-// Stand-ins for missions, star levels, collection, chests, exploration and rewards.
+// Stand-ins for collection, chests, exploration and rewards until they land.
 #include <string>
 #include <vector>
 
-#include "game/core/ConditionType.h"
 #include "game/core/CallBack.h"
 #include "game/core/Currency.h"
 #include "game/core/ResData.h"
@@ -12,44 +11,6 @@
 #include "game/core/StandIn.h"
 
 namespace driftholm {
-
-struct MissionProgress {
-  ConditionType type;
-  std::string amount;
-  int targetId;
-};
-
-class MissionManager : public SingleInstance<MissionManager> {
- public:
-  void InitMissions(int worldId) { StandInCall("MissionManager.InitMissions"); }
-  void UpdateMission(ConditionType type, const Currency& amount, int targetId) {
-    progress.push_back({type, amount.GetValueNumber(), targetId});
-  }
-  void UpdateMission(ConditionType type, int amount, int targetId) { UpdateMission(type, Currency(amount), targetId); }
-  std::vector<MissionProgress> progress;  // what features reported, newest last
-  // No mission is complete until the missions land.
-  int GetMissionFinishCount() const { return 0; }
-  bool IsMissionGotRewards(int missionId) const {
-    StandInCall("MissionManager.IsMissionGotRewards " + std::to_string(missionId));
-    return false;
-  }
-  void MissionTipGuide(int missionId) { StandInCall("MissionManager.MissionTipGuide " + std::to_string(missionId)); }
-};
-
-// Until the star levels land the level is the world's Star amount, and the experience bar reads
-// the StarEXP amount against the level's row of the world configuration.
-class StarLevelManager : public SingleInstance<StarLevelManager> {
- public:
-  void Init() override;
-  int GetStarLevel() const;
-  Currency GetCurMaxExp() const;
-  float GetSceneProgress() const;
-  // Raised with the new level when it changes.
-  CallBack<int> starAct;
-
- private:
-  int shownLevel_ = -1;
-};
 
 class MunicipalManager : public SingleInstance<MunicipalManager> {
  public:

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CoreLinks.h"
 #include "game/sdk/AdOverlay.h"
 #include "game/sdk/AdsManager.h"
+#include "game/sdk/analytics/SDKFacebook.h"
+#include "game/sdk/analytics/SDKFirebase.h"
+#include "game/sdk/analytics/SDKGAAnalytics.h"
+#include "game/sdk/analytics/SDKLog.h"
+#include "game/sdk/analytics/SDKTDAnalytics.h"
+#include "platform/NativeBridge.h"
 #include "platform/SimulatedAdNetwork.h"
 
 namespace driftholm {
@@ -31,17 +39,106 @@ std::unique_ptr<platform::AdNetwork> SDKManager::MakeNetwork(const AdsSettings& 
   return std::make_unique<platform::SimulatedAdNetwork>(sim);
 }
 
+std::string SDKJson::ToText() const {
+  nlohmann::json j = {{"eventType", static_cast<int>(eventType)},
+                      {"data", {{"code", data.code}, {"message", data.message}}}};
+  return j.dump();
+}
+
 void SDKManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
-  gameObject()->SetName("SDKManager");
-  IsInit = true;
-  engine::Log::Info("NALO::初始化成功");
-  engine::Log::Info("NALO::登录成功");
   adUnit_ = Settings::Get().ads.adRewarded;
   network_ = MakeNetwork(Settings::Get().ads);
   Wire();
   LoadRewardedAd();
 }
+
+void SDKManager::Start() { InitSDK(); }
+
+SDKManager* SDKManager::BuildSdkObject() {
+  auto* go = engine::GameObject::Create("SDKManager");
+  auto* sdk = go->AddComponent<SDKManager>();
+  go->AddComponent<SDKGAAnalytics>();
+  go->AddComponent<SDKFirebase>();
+  go->AddComponent<SDKFacebook>();
+  go->AddComponent<SDKTDAnalytics>();
+  return sdk;
+}
+
+void SDKManager::InitSDK() {
+  gameObject()->SetName("SDKManager");
+  SDKJson message;
+  message.eventType = SDKCallbackType::Init;
+  message.data.code = 1;
+  SDKCallback(message.ToText());
+}
+
+void SDKManager::Login() {
+  SDKJson message;
+  message.eventType = SDKCallbackType::Login;
+  message.data.code = 1;
+  SDKCallback(message.ToText());
+}
+
+void SDKManager::SDKCallback(const std::string& data) {
+  SDKJson message;
+  const nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    engine::Log::Error("NALO::回调数据无法解析，已忽略");
+    return;
+  }
+  if (auto t = j.find("eventType"); t != j.end() && t->is_number_integer()) {
+    message.eventType = static_cast<SDKCallbackType>(t->get<int>());
+  }
+  const auto payload = j.find("data");
+  if (payload != j.end() && payload->is_object()) {
+    if (auto c = payload->find("code"); c != payload->end() && c->is_number_integer()) message.data.code = c->get<int>();
+    if (auto m = payload->find("message"); m != payload->end() && m->is_string()) message.data.message = m->get<std::string>();
+    if (auto inner = payload->find("data"); inner != payload->end() && !inner->is_null()) message.data.data = inner->dump();
+  }
+  if (message.data.data.empty()) engine::Log::Info("NALO::没有data数据");
+
+  const bool ok = message.data.code == 1;
+  switch (message.eventType) {
+    case SDKCallbackType::Init:
+      if (!ok) {
+        engine::Log::Info("NALO::初始化失败");
+        break;
+      }
+      IsInit = true;
+      engine::Log::Info("NALO::初始化成功");
+      Login();
+      break;
+    case SDKCallbackType::Login: engine::Log::Info(ok ? "NALO::登录成功" : "NALO::登录失败"); break;
+    case SDKCallbackType::RewardAdLoad:
+      loadingRewardAd = false;
+      if (ok) haveRewardAd = true;
+      break;
+    case SDKCallbackType::RewardAdShow:
+      if (ok) {
+        engine::Log::Info("NALO::播放激励成功给予奖励");
+        haveRewardAd = false;
+        // The reward runs in the ad front's next frame, not here.
+        if (AdsManager* ads = AdsManager::Instance()) ads->isSuccessCallback = true;
+      } else {
+        engine::Log::Info("NALO::播放激励失败");
+        if (Links().showToast) Links().showToast(LinkText("Toast_NoAdsYet"), 1);
+      }
+      ReopenSound();
+      break;
+    default: break;  // the other kinds carry nothing the game uses
+  }
+}
+
+std::string SDKManager::GetDevUnid() { return InstallDeviceId(); }
+
+int SDKManager::GetAppVersionCode() { return platform::NativeBridge::Current().GetAppVersionCode(); }
+
+void SDKManager::JumpMarketShop(const std::string& appPackage, const std::string& marketPackage) {
+  platform::NativeBridge::Current().OpenMarketPage(appPackage, marketPackage);
+}
+
+void SDKManager::RequestReview() { JumpMarketShop(Settings::Get().app.package, "com.android.vending"); }
 
 void SDKManager::OnDestroy() {
   // The network's handlers point here; the network goes with the manager.
@@ -96,8 +193,7 @@ void SDKManager::ShowRewardedAd(const std::string& placement) {
 void SDKManager::OnLoaded() {
   engine::Log::Info("NALO::[Max]广告加载完成 " + adUnit_);
   retryAttempt = 0;
-  loadingRewardAd = false;
-  haveRewardAd = true;
+  SDKCallback(kRewardAdLoaded);
 }
 
 void SDKManager::OnLoadFailed() {
@@ -109,20 +205,16 @@ void SDKManager::OnLoadFailed() {
 }
 
 void SDKManager::OnDisplayFailed() {
-  engine::Log::Info("NALO::播放激励失败");
-  if (Links().showToast) Links().showToast(LinkText("Toast_NoAdsYet"), 1);
+  SDKCallback(kRewardAdShowFailed);
+  // Nothing will be earned: the waiting reward must not run for a later ad.
   AdsManager::DropPending();
-  ReopenSound();
   ShowOverlay(false);
   LoadRewardedAd();
 }
 
 void SDKManager::OnReward() {
   isHasRewarded = true;
-  engine::Log::Info("NALO::播放激励成功给予奖励");
-  haveRewardAd = false;
-  AdsManager::Instance()->isSuccessCallback = true;
-  ReopenSound();
+  SDKCallback(kRewardAdEarned);
 }
 
 void SDKManager::OnHidden() {

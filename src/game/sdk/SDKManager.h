@@ -1,9 +1,11 @@
 #pragma once
 // The persistent SDK layer: keeps a rewarded ad loaded on the ad network (retrying failed loads
-// with a growing delay), shows it when the ad gate asks, and turns the network's answers into the
-// flags and effects the game reads: a loaded ad, a reward released to the ad front, the sound
-// turned back on when the ad ends, the no-ads toast when it cannot be shown. While an ad plays it
-// covers the screen with a countdown and a close button.
+// with a growing delay), shows it when the ad gate asks, and turns the outside services' answers
+// into the flags and effects the game reads. Every answer arrives as one JSON message of a fixed
+// form (`SDKCallback`): the start and the login, a loaded ad, a reward released to the ad front
+// with the sound back on, a failed show with the no-ads toast. While an ad plays it covers the
+// screen with a countdown and a close button. The object also carries the analytics services,
+// and answers for the host: the device id, the version code and the market page.
 #include <memory>
 #include <string>
 
@@ -16,6 +18,34 @@ namespace driftholm {
 
 class AdOverlay;
 
+// The kinds of callback message; 8, 9 and 11 to 13 are not used.
+enum class SDKCallbackType {
+  None = 0,
+  Init = 1,
+  Login = 2,
+  LogEvent = 3,
+  RewardAdLoad = 4,
+  RewardAdShow = 5,
+  interstitialLoad = 6,
+  interstitialShow = 7,
+  AbtestConfig = 10,
+  LogSave = 14,
+  DeviceUnid = 15,
+};
+
+struct SDKData {
+  int code = 0;  // 1 success, 0 failure
+  std::string message;
+  std::string data;  // the inner payload as JSON text
+};
+
+struct SDKJson {
+  SDKCallbackType eventType = SDKCallbackType::None;
+  SDKData data;
+  // The message as text: {"eventType": n, "data": {"code": c, "message": m}}.
+  std::string ToText() const;
+};
+
 class SDKManager : public SingleInstance<SDKManager> {
  public:
   bool IsInit = false;
@@ -24,15 +54,37 @@ class SDKManager : public SingleInstance<SDKManager> {
   int retryAttempt = 0;
   bool isHasRewarded = false;
 
+  // The three messages of the ad network.
+  static constexpr const char* kRewardAdLoaded = R"({"eventType":4,"data":{"code":1}})";
+  static constexpr const char* kRewardAdEarned = R"({"eventType":5,"data":{"code":1}})";
+  static constexpr const char* kRewardAdShowFailed = R"({"eventType":5,"data":{"code":0}})";
+
   void Awake() override;
+  void Start() override;
   void Update() override;
   void OnDestroy() override;
+
+  // Dispatches one callback message given as JSON text.
+  void SDKCallback(const std::string& data);
+  // Names the object "SDKManager" and reports the start (then the login).
+  void InitSDK();
+  void Login();
+
+  // The device id: the host's, else an id made once for this install and kept.
+  static std::string GetDevUnid();
+  static int GetAppVersionCode();
+  // Opens the page of `appPackage` in the market app `marketPackage` (nothing in the editor).
+  static void JumpMarketShop(const std::string& appPackage, const std::string& marketPackage);
+  // The game's own page in the store app.
+  static void RequestReview();
+  // Builds the persistent SDK object with its services into the active scene (the first
+  // scene's): the manager, then the design-event, revenue, social and property-event services.
+  static SDKManager* BuildSdkObject();
 
   // Asks for a rewarded ad when none is loaded.
   void SDKRewardLoad();
   void LoadRewardedAd();
   void ShowRewardedAd(const std::string& placement);
-  static int GetAppVersionCode() { return 1; }
 
   // The network the settings choose: the desktop's simulated one.
   static std::unique_ptr<platform::AdNetwork> MakeNetwork(const AdsSettings& settings);

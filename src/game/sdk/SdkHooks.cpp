@@ -6,14 +6,19 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
-#include "game/ui/HudOutlets.h"
+#include "game/sdk/AdsManager.h"
+#include "game/sdk/SDKManager.h"
 #include "game/sdk/SdkServices.h"
+#include "game/sdk/analytics/AbTest.h"
+#include "game/sdk/analytics/SDKLog.h"
+#include "game/ui/HudOutlets.h"
 
 namespace driftholm {
 
 void RegisterSdkHooks() {
+  RegisterSdkSavedKeys();
   Startup::On(StartupPhase::CreateSdk, "sdk", [](GameManager&) {
-    if (SDKManager::IsNull()) SDKManager::Instance();
+    if (SDKManager::IsNull()) SDKManager::Instance()->Init();
   });
   Startup::On(StartupPhase::LoadAdData, "sdk", [](GameManager&) { AdsData::Instance()->InitData(); });
 
@@ -25,6 +30,14 @@ void RegisterSdkHooks() {
   out.reportUse = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
   };
+  // The ice-fishing game's reports.
+  out.fishingFirstEnter = [] { SDKLog::FirstEnterFishingGame(); };
+  out.fishingUpgrade = [](const std::string& type, int level) { SDKLog::FishingGameUpgrade(type, level); };
+  out.fishingCompleted = [](int count, int depth, const std::string& fish, int value, const std::string& rewards) {
+    SDKLog::FishingGameCompleted(count, depth, fish, value, rewards);
+  };
+  out.fishingLevel = [](int level, int loginDay) { SDKLog::FishingGameLv(level, loginDay); };
+  out.fishingAddCount = [](int count, const std::string& mode) { SDKLog::FishingGameAddCount(count, mode); };
 
   auto& hud = HudOutlets::Get();
   hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };

@@ -7,11 +7,18 @@
 namespace driftholm {
 
 void RegisterShopHooks() {
+  RegisterShopSavedKeys();
   Startup::On(StartupPhase::InitShop, "shop", [](GameManager&) { ShopManager::Instance()->Init(); });
 
   auto& links = Links();
-  // The time and food machines come with the shop's products.
-  links.machineReward = [](ResourcesType) -> std::optional<Currency> { return std::nullopt; };
+  // A time or food machine pays its minutes of the current income.
+  links.machineReward = [](ResourcesType type) -> std::optional<Currency> {
+    if (ShopManager::IsNull()) return std::nullopt;
+    ShopManager* shop = ShopManager::Instance();
+    if (ProductBase* machine = shop->GetTimeMachine(type)) return machine->GetRewards();
+    if (ProductBase* machine = shop->GetFoodMachine(type)) return machine->GetRewards();
+    return std::nullopt;
+  };
   links.isIncomeManager = [] { return ShopManager::IsIncomeManager(); };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
   links.isNoviceGiftShowable = [] { return false; };

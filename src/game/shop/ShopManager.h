@@ -1,16 +1,103 @@
 #pragma once
-// Stand-in for the shop until its subsystem lands.
-#include "game/core/PlayerPrefsDictionary.h"
+// The shop: builds one product object per item of "GameData/shop_data" with its saved state, keeps
+// them in a registry by product id, drives the clocks of the timed products (the one-second tick
+// and the offline catch-up), starts queued grants one per frame, answers what other features ask
+// about owned products and feeds the shop's badges. The configuration, the registry and the grant
+// queue outlive a world scene; a new scene's products replace the old ones under the same ids.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/CallBack.h"
+#include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
-#include "game/core/StandIn.h"
+#include "game/shop/Products.h"
 
 namespace driftholm {
 
+// The saved keys of the one-time products.
+struct ProductSave {
+  static constexpr const char* PRODUCT_NO_ADS = "product_no_ads";
+  static constexpr const char* PRODUCT_NOVICE_GIFT = "product_novice_gift";
+  static constexpr const char* PRODUCT_ADVANCED_PACK = "product_advanced_pack";
+  static constexpr const char* PRODUCT_ALL_IN_ONE = "product_all_in_one";
+  static constexpr const char* PRODUCT_MATERIAL_BUNDLE_GIFT = "product_material_bundle_gift";
+  static constexpr const char* PRODUCT_INCOME_MANAGER = "product_income_manager";
+  static constexpr const char* PRODUCT_OFFLINE_MANAGER = "product_offline_manager";
+  static constexpr const char* PRODUCT_SCENE2_GIFT = "product_scene2_gift";
+};
+
 class ShopManager : public SingleInstance<ShopManager> {
  public:
-  void Init() override { StandInCall("ShopManager.Init"); }
-  static bool IsNoAds() { return PlayerPrefsDictionary::GetInt("product_no_ads", 0) == 1; }
-  static bool IsIncomeManager() { return PlayerPrefsDictionary::GetInt("product_income_manager", 0) == 1; }
+  static constexpr const char* shopDataPath = "GameData/shop_data";
+
+  // Process-wide: product id -> product, and the ids waiting for their grant.
+  inline static std::map<std::string, std::shared_ptr<ProductBase>> dicProductModel;
+  inline static std::deque<std::string> rewardProducts;
+
+  std::vector<std::shared_ptr<ProductChest>> lstChest;
+  std::vector<std::shared_ptr<ProductTimeMachine>> lstTimeMachine;
+  std::vector<std::shared_ptr<ProductFoodMachine>> lstFoodMachine;
+  std::vector<std::shared_ptr<ProductCoin>> lstCoin;
+  std::vector<std::shared_ptr<ProductDiamond>> lstDiamond;
+  std::vector<std::shared_ptr<ProductTicket>> lstTicket;
+  std::vector<std::shared_ptr<ProductDaily>> lstDaily;
+  std::vector<std::shared_ptr<ProductMaterialBundle>> MaterialBundleList;
+  std::shared_ptr<ProductDiscount> noviceGiftItem, advancedPack, allinOneItem;
+  std::shared_ptr<ProductSaleManager> incomeManager;
+  std::shared_ptr<ProductOfflineManager> offlineManager;
+  std::shared_ptr<ProductWeeklyPackage> weeklyPackage;
+  std::shared_ptr<ProductMaterialBundle> curMaterialBundle;
+  // What the clocks drive: the daily deals, then the weekly package.
+  std::vector<std::shared_ptr<ProductBase>> lstAllUpdate;
+
+  CallBack<> buyNoAdsEvent;
+  CallBack<> MaterialBundleChangeEvent;
+  CallBack<std::string> MaterialBundleTimeEvent;
+
+  void Init() override;
+  void Update() override;
+  void OnDestroy() override;
+  void UpdateOnceSecond();
+  void OfflineUpdate(float seconds);
+  // The star bundle on offer: re-evaluated on every change of the star level.
+  void UpdateMaterialBundleData();
+
+  static bool IsNoAds();
+  static bool IsNoviceGift();
+  static bool IsAdvancedPack();
+  static bool IsAllinOne();
+  static bool IsIncomeManager();
+  static bool IsOfflineManager();
+  static bool IsBuyMaterialBundleGift(int index);
+  static bool IsMissMaterialBundleGift(int index);
+  bool IsMaterialBundleGift(const std::string& productId) const;
+  ProductTimeMachine* GetTimeMachine(ResourcesType type) const;
+  ProductFoodMachine* GetFoodMachine(ResourcesType type) const;
+  bool GetDailyFreeRedDot() const;
+  static bool IsShowRedDot();
+
+  // The configuration, read on first use.
+  static ShopData& GetShopData();
+  // Registers a product under its record's id, replacing what was there.
+  static void Register(const std::shared_ptr<ProductBase>& product);
+
+  // A purchase to grant: at once when the product is here, else when a manager takes it off the
+  // queue.
+  static void ShopPurchase(const std::string& productId);
+  // The grant of one product: waits a frame, then grants it.
+  void ShopReward(const std::string& productId);
+  // Grants `count` of a product on its family's channel; true when something was granted.
+  bool RewardPurchase(const std::string& productId, int count);
+
+  static void ResetStatics();
+
+ private:
+  template <class T, class... A>
+  std::shared_ptr<T> Make(A&&... args);
+  inline static std::unique_ptr<ShopData> shopData_;
 };
 
 }  // namespace driftholm

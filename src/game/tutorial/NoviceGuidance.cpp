@@ -19,6 +19,12 @@ engine::Routine StartingSurvivors(engine::Handle<NoviceGuidance> guide) {
 }
 }  // namespace
 
+bool NoviceGuidance::FinishGuideCompled() {
+  const std::string world = std::to_string(CurrentWorldId());
+  if (!PlayerPrefsDictionary::HasKey("noviceGuidanceIndex_" + world)) return true;
+  return PlayerPrefsDictionary::GetInt("noviceGuidance_" + world, 0) == 1;
+}
+
 void NoviceGuidance::Awake() {
   const std::string world = std::to_string(CurrentWorldId());
   noSavedGuide = !PlayerPrefsDictionary::HasKey("noviceGuidanceIndex_" + world);
@@ -26,8 +32,9 @@ void NoviceGuidance::Awake() {
     GuideIndex = kFinishedIndex;
     isFinishGuide = true;
   } else {
-    GuideIndex = PlayerPrefsDictionary::GetInt("noviceGuidanceIndex_" + world, 1);
-    isFinishGuide = PlayerPrefsDictionary::GetInt("noviceGuidance_" + world, 0) == 1;
+    // Progress we cannot read counts as the guide done: its steps and gifts do not come again.
+    GuideIndex = PlayerPrefsDictionary::GetCount("noviceGuidanceIndex_" + world, 1, kFinishedIndex);
+    isFinishGuide = PlayerPrefsDictionary::IsMarked("noviceGuidance_" + world);
   }
 }
 

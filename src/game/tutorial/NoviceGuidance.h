@@ -16,7 +16,9 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   void Awake() override;
   void Init() override;
   void StopLeisureTimeGuidanceOnce() { StandInCall("NoviceGuidance.StopLeisureTimeGuidanceOnce"); }
-  static bool FinishGuideCompled() { return true; }
+  // The saved novice-guide flag of the current world is set (a save without guide progress counts
+  // as through).
+  static bool FinishGuideCompled();
   bool isFinishGuide = true;
   bool isNoviceGuideing = false;
   bool isFishingGuide = true;

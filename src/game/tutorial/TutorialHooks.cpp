@@ -9,6 +9,7 @@
 namespace driftholm {
 
 void RegisterTutorialHooks() {
+  RegisterTutorialSavedKeys();
   Startup::On(StartupPhase::InitTutorial, "tutorial", [](GameManager&) { NoviceGuidance::Instance()->Init(); });
 
   auto& out = GameOutlets::Get();
@@ -24,6 +25,7 @@ void RegisterTutorialHooks() {
   auto& links = Links();
   links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
   links.isGuideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
+  links.isGuideFinishSaved = [] { return NoviceGuidance::FinishGuideCompled(); };
 }
 
 }  // namespace driftholm

@@ -26,6 +26,15 @@ engine::Transform* Path(engine::Transform* t, std::initializer_list<int> childre
 
 engine::Image* ImageAt(engine::Transform* t) { return t ? t->gameObject()->GetComponent<engine::Image>() : nullptr; }
 
+// Exactly `size`, centred on its parent: a stretched rectangle would add the size to its
+// parent's.
+void SizeAt(engine::RectTransform* r, engine::Vec2 size, engine::Vec2 at) {
+  r->SetAnchorMin({0.5f, 0.5f});
+  r->SetAnchorMax({0.5f, 0.5f});
+  r->SetSizeDelta(size);
+  r->SetAnchoredPosition(at);
+}
+
 }  // namespace
 
 const char* ToName(EmojiType type) {
@@ -116,17 +125,18 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
     if (!bubble) return nullptr;
     bubble->transform()->SetPosition(follow->position() + offset);
     engine::Transform* t = bubble->transform();
+    // Every bubble of the world has one size, the boat's call for help too: its tall mark keeps
+    // its shape within the same bubble.
     const bool marvelBubble = emojiType == EmojiType::Marvel;
     if (engine::Image* icon = ImageAt(Path(t, {0, 1}))) {
       icon->sprite = GetEmojiSprite(emojiType);
       if (auto* r = icon->rectTransform()) {
-        r->SetSizeDelta(marvelBubble ? engine::Vec2{40, 100} : engine::Vec2{80, 80});
-        r->SetAnchoredPosition({0, marvelBubble ? 20.0f : 5.0f});
+        SizeAt(r, marvelBubble ? engine::Vec2{32, 80} : engine::Vec2{80, 80}, {0, 5});
       }
     }
     if (engine::Image* bg = ImageAt(Path(t, {0, 0, 0}))) {
       bg->sprite = GetEmojiSpriteBg(emojiType);
-      if (auto* r = bg->rectTransform()) r->SetSizeDelta(marvelBubble ? engine::Vec2{220, 200} : engine::Vec2{123, 124});
+      if (auto* r = bg->rectTransform()) SizeAt(r, {123, 124}, {0, 0});
     }
     engine::Tween::Kill(t);
     bubble->SetActive(true);

@@ -176,6 +176,12 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
       AddImage(dot, "red_dot", Color(0.95f, 0.2f, 0.2f, 1), false);
       dot->AddComponent<RedDot>()->redDotTag = RedDotTag::AllinOneRedDot;
     }
+    // Tries left in the fishing game.
+    if (std::string(rightButtons[i].name) == "FishingBtn") {
+      GameObject* dot = At(b->transform(), "RedDot", {1, 1}, {-8, -8}, {22, 22});
+      AddImage(dot, "red_dot", Color(0.95f, 0.2f, 0.2f, 1), false);
+      dot->AddComponent<RedDot>()->redDotTag = RedDotTag::FishingGame_FishCount;
+    }
   }
   GameObject* ads = Group(s, "RightAdsPanel", 1, {0, -815}, {130, 110}, MainUIAnimationType::Right);
   GameObject* dbl = FeatureButton(ads->transform(), "DoubleAdBtn", {0.5f, 1}, {0, -52}, {116, 90}, "AdsDouble_Boost_Text", false);

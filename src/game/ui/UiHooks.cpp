@@ -44,6 +44,7 @@ MainUI* Hud() {
 }  // namespace
 
 void RegisterUiHooks() {
+  RegisterUiSavedKeys();
   Startup::On(StartupPhase::CreateHud, "ui", [](GameManager& gm) {
     // Without its HUD the world never completes its start-up: give it up, saying so.
     UIManager::Instance()->panelFailedAction.Add(

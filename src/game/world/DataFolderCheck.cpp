@@ -18,8 +18,13 @@
 #include "game/core/DataTextKeys.h"
 #include "game/core/PathUtil.h"
 #include "game/core/Settings.h"
+#include "game/minigame/fishing/FishingDataCheck.h"
 #include "game/net/ServerDataCheck.h"
 #include "game/net/framework/ConfigTableCheck.h"
+#include "game/progression/missions/MissionDataCheck.h"
+#include "game/progression/missions/MissionManager.h"
+#include "game/shop/ShopDataCheck.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageDataCheck.h"
 #include "game/world/LayoutCheck.h"
@@ -140,6 +145,30 @@ std::vector<DataFileCheck> DataFileChecks() {
       checks.push_back({"survivors of world " + std::to_string(world), [world](DataCheckReport& report) {
                           CheckSurvivorConfig(world, report);
                         }});
+      checks.push_back({"missions of world " + std::to_string(world), [units, keys, world](DataCheckReport& report) {
+                          MissionTargets targets;
+                          targets.suffixes = units->empty() ? Currency::unit() : *units;
+                          GameSceneData scene;
+                          if (auto text = engine::Resources::LoadText(GameSceneData::PathFor(world));
+                              text && engine::ParseRecord(*text, scene) && !scene.starLevels.empty()) {
+                            targets.maxStarLevel = scene.starLevels.back().Level;
+                          }
+                          SceneData sceneData;
+                          SceneData::Load(world, sceneData);
+                          UpgradeData upgrade;
+                          if (auto text = engine::Resources::LoadText(UpgradeDataPath(sceneData.upgradePathId));
+                              text && engine::ParseRecord(*text, upgrade)) {
+                            for (const auto& b : upgrade.buildingData) {
+                              targets.buildings.insert(b.id);
+                              targets.units.insert(b.allUnitId.begin(), b.allUnitId.end());
+                            }
+                          }
+                          MissionConfig data;
+                          if (ReadForCheck(MissionManager::missionDataPath, data, report)) {
+                            CheckMissionData(data, world, targets, MissionManager::missionDataPath, report);
+                            if (world == 1) CollectTextKeys(data, MissionManager::missionDataPath, *keys);
+                          }
+                        }});
     }
   }
   checks.push_back({"Prop, Animators and Timelines", [](DataCheckReport& report) { CheckLayoutAssets(report); }});
@@ -150,6 +179,21 @@ std::vector<DataFileCheck> DataFileChecks() {
                       if (ReadForCheck(DirectorManager::defaultPath, data, report)) {
                         CheckDirectorData(data, global.DirectorSceneSettings, DirectorManager::defaultPath, report);
                         CollectTextKeys(data, DirectorManager::defaultPath, *keys);
+                      }
+                    }});
+  checks.push_back({ShopManager::shopDataPath, [keys](DataCheckReport& report) {
+                      ShopData data;
+                      if (ReadForCheck(ShopManager::shopDataPath, data, report)) {
+                        CheckShopData(data, ShopManager::shopDataPath, report);
+                        CollectTextKeys(data, ShopManager::shopDataPath, *keys);
+                      }
+                    }});
+  // The ice-fishing game's configuration, with the templates and pictures of its species.
+  checks.push_back({MInigame_Fishing::FishingData::kPath, [units](DataCheckReport& report) {
+                      MInigame_Fishing::FishingData data;
+                      if (ReadForCheck(MInigame_Fishing::FishingData::kPath, data, report)) {
+                        CheckFishingData(data, units->empty() ? Currency::unit() : *units, report);
+                        CheckFishingArt(data, report);
                       }
                     }});
   checks.push_back({std::string(Settings::kResourcePath), [](DataCheckReport& report) { CheckSettingsFile(report); }});

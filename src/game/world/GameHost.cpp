@@ -23,10 +23,18 @@
 #include "game/core/Settings.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/StartupPhases.h"
+#include "game/minigame/fishing/FishingGameManager.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
 #include "game/net/framework/MainThreadScheduler.h"
+#include "game/progression/missions/MissionManager.h"
+#include "game/progression/missions/StarLevelManager.h"
+#include "game/sdk/SDKManager.h"
+#include "game/sdk/analytics/AbTest.h"
 #include "game/world/GameAssembly.h"
+#include "platform/AnalyticsSink.h"
+#include "platform/NativeBridge.h"
+#include "platform/RemoteConfig.h"
 
 namespace driftholm {
 
@@ -36,6 +44,7 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
     // A run with a set start is reproducible: its rolls follow from that start.
     engine::Random::Seed(static_cast<std::uint32_t>(
         options_.startTime->ToStamp()));
+    platform::DesktopNativeBridge::SetReproducibleSeed(static_cast<std::uint64_t>(options_.startTime->ToStamp()));
   }
   prefs_ = options_.saveDir.empty() ? engine::PrefStore::InMemory()
                                     : engine::PrefStore::OpenFile(options_.saveDir / "driftholm.db");
@@ -43,6 +52,16 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   runtime_ = std::make_unique<engine::Runtime>();
   if (!options_.dataDir.empty()) engine::Resources::SetDataDir(options_.dataDir);
   Settings::Load(options_.saveDir);
+  // Each analytics service writes its events beside the save; without a save folder they are
+  // kept in bounded rings.
+  if (options_.saveDir.empty()) {
+    platform::AnalyticsSinks::UseRecording();
+  } else {
+    platform::AnalyticsSinks::OpenFiles(options_.saveDir / "analytics");
+  }
+  const RemoteConfigSettings& remote = Settings::Get().remoteConfig;
+  platform::RemoteConfig::SetCurrent(std::make_unique<platform::RemoteConfig>(
+      remote.values, remote.readySeconds >= 0 ? std::optional<float>(remote.readySeconds) : std::nullopt));
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   AssembleGame();
   StartServerLink();
@@ -66,6 +85,7 @@ void GameHost::StartServerLink() {
     }
   };
   hooks.showToast = [](const std::string& text, float) { engine::Log::Info("toast: " + text); };
+  hooks.deviceId = [] { return SDKManager::GetDevUnid(); };
   auto& link = net::Startup::Initialize(std::move(hooks));
   std::optional<net::ServerData> server;
   if (options_.server.empty()) {
@@ -89,6 +109,7 @@ GameHost::~GameHost() {
   Quit();
   runtime_.reset();
   if (prefs_) prefs_->Flush();
+  platform::AnalyticsSinks::FlushAll();
   if (engine::PrefStore::Current() == prefs_.get()) engine::PrefStore::SetCurrent(nullptr);
   prefs_.reset();
 }
@@ -109,6 +130,11 @@ bool GameHost::Quit() {
     engine::Log::Error("the game could not be saved" +
                        (prefs_->IsPersistent() ? " to " + prefs_->Path().string() : std::string()) +
                        "; the changes of this run are lost");
+  } else if (prefs_ && !options_.saveDir.empty() && !prefs_->IsPersistent()) {
+    // The save folder could not be opened and the run played on in memory: nothing was kept.
+    saved_ = false;
+    engine::Log::Error("the game could not be saved to " + options_.saveDir.string() +
+                       ": the save could not be opened there; the changes of this run are lost");
   }
   return saved_;
 }
@@ -146,8 +172,36 @@ void ProductionSummary(nlohmann::json& j) {
   for (const char* counter : {"fish", "foodCredited", "foodSpent", "meals", "sleeps"}) production[counter] = 0;
   const nlohmann::json food = ProductionStats::Summary();
   for (auto it = food.begin(); it != food.end(); ++it) production[it.key()] = it.value();
+  production["stalledSeconds"] = static_cast<std::int64_t>(ProductionStats::StalledSeconds());
   j["production"] = std::move(production);
   j["storage"] = std::move(storage);
+}
+}  // namespace
+
+namespace {
+// The missions in their slots, what waits to be claimed and what was claimed; the star level; the
+// A/B groups; and the events each analytics service has taken.
+void MissionsSummary(nlohmann::json& j) {
+  nlohmann::json missions = {{"visible", nlohmann::json::array()}, {"claimable", nlohmann::json::array()},
+                             {"claimed", nlohmann::json::array()}};
+  auto* rt = engine::Runtime::TryCurrent();
+  if (auto* mm = rt ? rt->FindObjectOfType<MissionManager>() : nullptr) {
+    missions["visible"] = mm->VisibleIds();
+    missions["claimable"] = mm->ClaimableIds();
+    missions["claimed"] = mm->ClaimedIds();
+  }
+  j["missions"] = std::move(missions);
+  j["star"] = {{"level", StarLevelManager::CurrentStarLevel()},
+               {"exp", G::dc().GetItems(std::string(ToName(ResourcesType::StarEXP))).GetValueNumber()}};
+  nlohmann::json groups = nlohmann::json::object();
+  for (const auto& [key, value] : AbTest::abData.abDataDic) groups[key] = value;
+  j["abGroups"] = std::move(groups);
+  nlohmann::json analytics = nlohmann::json::object();
+  for (std::size_t i = 0; i < platform::kAnalyticsServiceCount; ++i) {
+    const auto service = static_cast<platform::AnalyticsService>(i);
+    analytics[std::string(platform::ToName(service))] = platform::AnalyticsSinks::Get(service).written();
+  }
+  j["analytics"] = std::move(analytics);
 }
 }  // namespace
 
@@ -176,6 +230,7 @@ nlohmann::json GameHost::Summary() const {
     j["directors"] = nlohmann::json::object();
   }
   j["incomePerMinute"] = std::move(income);
+  MissionsSummary(j);
   // The HUD elements the player has unlocked, and per building its repairs done and the markers
   // open now.
   nlohmann::json hud = nlohmann::json::array();
@@ -197,6 +252,10 @@ nlohmann::json GameHost::Summary() const {
   }
   j["hud"] = std::move(hud);
   j["repairs"] = std::move(repairs);
+  // The ice-fishing game: its progress, its tries, where a cast stands and what this run caught.
+  if (engine::Runtime::Current().FindObjectOfType<MInigame_Fishing::FishingGameManager>()) {
+    j["fishing"] = MInigame_Fishing::FishingGameManager::Instance()->Summary();
+  }
   // Focused play of this save, and the time away credited when this run started.
   j["playSeconds"] = GameTimeManager::IsNull() ? 0 : GameTimeManager::Instance()->allPlayTime;
   j["offlineSeconds"] = static_cast<std::int64_t>(GameTimeManager::offlineSecondsThisRun);

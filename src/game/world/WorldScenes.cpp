@@ -33,6 +33,7 @@
 #include "game/ui/Toast.h"
 #include "game/ui/UIManager.h"
 #include "engine/ui/Canvas.h"
+#include "game/sdk/SDKManager.h"
 
 namespace driftholm {
 namespace {
@@ -246,7 +247,11 @@ void BuildWorld(int world) {
 void RegisterWorldScenes() {
   RegisterSceneReaders();
   RegisterLoadingPrefabs();
-  engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) { BuildPrepareScene(); });
+  engine::SceneManager::Register(kPrepareScene, [](engine::Scene&) {
+    BuildPrepareScene();
+    // The SDK object of a cold start, with its services: it outlives the first scene.
+    if (SDKManager::IsNull()) SDKManager::BuildSdkObject();
+  });
   engine::SceneManager::Register("Scene_1", [](engine::Scene&) { BuildWorld(1); });
 }
 

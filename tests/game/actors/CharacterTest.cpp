@@ -69,6 +69,23 @@ TEST_F(CharacterTest, SpendingMoreThanIsLeftStopsAtZeroAndHungerComesFirst) {
   EXPECT_FALSE(c->IsAbnormalState());
 }
 
+TEST_F(CharacterTest, IdleTimeRunsFromTheLastJobMealOrSleepAndIdlingInTheCampIsNone) {
+  Character* c = Make();
+  auto seconds = [this](int n) {
+    for (int i = 0; i < n * 10; ++i) rt->StepFrame(0.1);
+  };
+  seconds(5);
+  c->SpendHungerAndStamina(StaminaSpendMeterType::Cleaner);
+  EXPECT_NEAR(c->IdleSeconds(), 5, 0.11) << "the stretch before its first catch";
+  seconds(12);
+  c->SpendHungerAndStamina(StaminaSpendMeterType::Camp);
+  EXPECT_NEAR(c->IdleSeconds(), 12, 0.11) << "an idle step in the camp does not end the stretch";
+  seconds(3);
+  c->SupplementHungerAndStamina(StaminaSpendMeterType::Eat);
+  seconds(2);
+  EXPECT_NEAR(c->IdleSeconds(), 15, 0.11) << "the longest stretch is kept";
+}
+
 TEST_F(CharacterTest, EachMeteredSpendShowsTheBarAndHidesItTwoSecondsLater) {
   Character* c = Make();
   Frames(1);

@@ -10,7 +10,7 @@
 namespace driftholm::testing {
 
 class FakeBuilding : public BuildSceneBase, public CampSeam, public CatchMaterialSeam, public CatchFishSeam,
-                     public CharacterHolder {
+                     public KitchenSeam, public CharacterHolder {
  public:
   struct Call {
     int id;
@@ -25,6 +25,7 @@ class FakeBuilding : public BuildSceneBase, public CampSeam, public CatchMateria
   std::vector<const Character*> held;
   std::vector<engine::Transform*> areas;
   bool wood = true, warehouseFull = false, fishLoad = true, taking = false;
+  bool eatersWaiting = true, fridgeFull = false, canFeed = true;
   int fishCount = 0;
 
   bool Into(Character* c, CharBehaviorType b, WorkType w) override {
@@ -51,6 +52,10 @@ class FakeBuilding : public BuildSceneBase, public CampSeam, public CatchMateria
   bool HasWoodAndMater() override { return wood; }
   bool CanPorterWarehouseNoFull() override { return warehouseFull; }
   bool CanPorterFish() override { return fishLoad; }
+  bool HasEatersWaiting() const override { return eatersWaiting; }
+  bool IsFridgeFull() const override { return fridgeFull; }
+  bool CanFeed() const override { return canFeed; }
+  Currency FridgeRoom() const override { return Currency(fridgeFull ? 0 : 100); }
   Currency GetCatchFishCount() override { return Currency(fishCount); }
   void SetAquacultureTaking(bool t) override { taking = t; }
   bool HoldsCharacter(const Character* c) const override {

@@ -71,7 +71,9 @@ TEST_F(RouterTest, AWorkerIsRoutedByPriorityTypeAndEmptyPosts) {
   const std::vector<PostCase> cases = {
       {"a fisher takes fishing", SurvivorType::Fish, {{130101, 2}, {1102, 2}}, {}, 130101},
       {"an unmanned kitchen wins even for a fisher", SurvivorType::Fish, {{130101, 2}, {1404, 1}}, {}, 1404},
-      {"a locked kitchen draws nobody", SurvivorType::Fish, {{130101, 2}, {1404, 1}}, {}, 130101, true},
+      {"a locked kitchen draws nobody, and fishing waits for it", SurvivorType::Fish, {{130101, 2}, {1404, 1}}, {}, 10,
+       true},
+      {"with the kitchen locked a fisher hooks wood", SurvivorType::Fish, {{130101, 2}, {1102, 1}}, {}, 1102, true},
       {"no preference: first in priority", SurvivorType::Normal, {{130101, 2}, {1102, 2}}, {{130101, 1}, {1102, 1}},
        130101},
       {"an empty post beats the type", SurvivorType::Fish, {{130101, 2}, {1102, 1}}, {{130101, 1}}, 1102},
@@ -114,23 +116,32 @@ TEST_F(RouterTest, AHungryWorkerAskingForWorkGoesToEatInstead) {
   EXPECT_FALSE(router->IsStranded(w)) << "it holds a place at the kitchen, not nothing";
 }
 
-TEST_F(RouterTest, WithTheKitchenStillLockedAHungrySurvivorWaitsInTheCamp) {
+TEST_F(RouterTest, WithTheKitchenStillLockedAHungrySurvivorRestsInTheCamp) {
   B(14)->unlock = false;
-  router->UnlockPost(13, 130101, 2);
-  Character* w = Survivor(SurvivorType::Fish);
+  router->UnlockPost(11, 1102, 2);
+  Character* w = Survivor(SurvivorType::Cleaner);
   router->Goto(w, CharBehaviorType::Work, -1);
   w->SpendHungerAndStamina(100, 0);
-  router->CharacterLeavePost(w, 130101);
+  router->CharacterLeavePost(w, 1102);
   EXPECT_TRUE(B(14)->intos.empty()) << "a locked kitchen is not asked";
   EXPECT_TRUE(router->InCamp(w));
   EXPECT_EQ(w->postId, 10);
-  EXPECT_EQ(Holders(130101), 0);
+  EXPECT_EQ(w->restingFor, CharBehaviorType::Eat);
+  EXPECT_EQ(Holders(1102), 0);
   EXPECT_FALSE(router->IsStranded(w));
-  // Waiting hungry, it is not picked for work while others can be.
+  // Resting, it is not picked for work while others can be, not even once it is no longer
+  // hungry: it rests until it is full.
   Character* fresh = InCamp(SurvivorType::Normal);
   router->SecondTime();
-  EXPECT_EQ(fresh->postId, 130101);
+  EXPECT_EQ(fresh->postId, 1102);
+  w->SupplementHungerAndStamina(30, 0);
+  router->SecondTime();
   EXPECT_TRUE(router->InCamp(w));
+  EXPECT_FALSE(router->CanServe(CharBehaviorType::Eat));
+  B(14)->unlock = true;
+  EXPECT_TRUE(router->CanServe(CharBehaviorType::Eat)) << "the kitchen is there now";
+  B(14)->canFeed = false;
+  EXPECT_FALSE(router->CanServe(CharBehaviorType::Eat)) << "a kitchen with no food feeds nobody";
 }
 
 TEST_F(RouterTest, ABuildingThatRefusesSendsTheSurvivorBackToTheCamp) {
@@ -182,7 +193,7 @@ TEST_F(RouterTest, RaisingACapacitySendsOnlyWhoIsInTheCamp) {
   EXPECT_EQ(Holders(130101), 1) << "lowering removes nobody";
 }
 
-TEST_F(RouterTest, MaterialPortersLeaveAFullWarehouseWhenNobodyWaits) {
+TEST_F(RouterTest, MaterialPortersLeaveAFullWarehouseWhoeverIdles) {
   router->UnlockPost(11, 1103, 1);
   Character* p = Survivor(SurvivorType::Porter);
   router->Goto(p, CharBehaviorType::Work, -1);
@@ -190,8 +201,52 @@ TEST_F(RouterTest, MaterialPortersLeaveAFullWarehouseWhenNobodyWaits) {
   B(11)->warehouseFull = true;
   EXPECT_FALSE(router->PostCanWork(1103));
   EXPECT_TRUE(router->IsNeedLeave(p, 1103));
+  // A porter sent now would carry a load to full rooms and wait at them for good.
   InCamp(SurvivorType::Normal);
-  EXPECT_TRUE(router->PostCanWork(1103)) << "someone idles: porters keep working";
+  EXPECT_FALSE(router->PostCanWork(1103)) << "someone idles, and still nothing has room";
+}
+
+TEST_F(RouterTest, CooksAreSentOnlyWhileSomeoneWaitsToEat) {
+  router->UnlockPost(14, 1404, 1);
+  router->UnlockPost(11, 1102, 1);
+  B(14)->eatersWaiting = false;
+  Character* chef = Survivor(SurvivorType::Chef);
+  router->Goto(chef, CharBehaviorType::Work, -1);
+  EXPECT_EQ(chef->postId, 1102) << "nobody to cook for: the chef hooks wood";
+  UnitPostData* target = nullptr;
+  EXPECT_FALSE(router->IsNeedChangePost(chef, 1102, target)) << "an empty kitchen draws nobody while nobody waits";
+  B(14)->eatersWaiting = true;
+  EXPECT_TRUE(router->IsNeedChangePost(chef, 1102, target));
+  EXPECT_EQ(target->unitId, 1404);
+}
+
+TEST_F(RouterTest, AFullFridgeClosesFishingAndTheFishPorters) {
+  router->UnlockPost(13, 130101, 1);
+  router->UnlockPost(13, 1304, 1);
+  EXPECT_TRUE(router->PostCanWork(130101));
+  EXPECT_TRUE(router->PostCanWork(1304));
+  B(14)->fridgeFull = true;
+  EXPECT_FALSE(router->PostCanWork(130101));
+  EXPECT_FALSE(router->PostCanWork(1304));
+  B(14)->fridgeFull = false;
+  B(14)->unlock = false;
+  EXPECT_FALSE(router->PostCanWork(130101)) << "fish wait for a kitchen";
+  EXPECT_FALSE(router->PostCanWork(1304)) << "so do their porters";
+}
+
+TEST_F(RouterTest, PartnersTradePlacesWhileTheCampHoldsOnlyTheHungryTiredOrResting) {
+  router->UnlockPost(11, 1102, 1);
+  router->UnlockPost(11, 1103, 1);
+  Character* catcher = Survivor(SurvivorType::Cleaner);
+  router->Goto(catcher, CharBehaviorType::Work, -1);
+  ASSERT_EQ(catcher->postId, 1102);
+  Character* tired = Survivor(SurvivorType::Normal);
+  router->RestInCamp(tired, CharBehaviorType::Sleep);
+  UnitPostData* target = nullptr;
+  EXPECT_TRUE(router->IsNeedChangePost(catcher, 1102, target)) << "the one in the camp rests and cannot carry";
+  EXPECT_EQ(target->unitId, 1103);
+  InCamp(SurvivorType::Normal);
+  EXPECT_FALSE(router->IsNeedChangePost(catcher, 1102, target)) << "an able idler takes the other post";
 }
 
 TEST_F(RouterTest, AnUnmannedKitchenDrawsAWorkerFinishingACycleOnlyWhenItCanTakeOne) {
@@ -206,16 +261,16 @@ TEST_F(RouterTest, AnUnmannedKitchenDrawsAWorkerFinishingACycleOnlyWhenItCanTake
     router->CharacterLeavePost(w, post);
     EXPECT_EQ(w->postId, 1404) << post;
   }
-  // The kitchen still locked: the fisher stays a fisher.
+  // The kitchen still locked: the catcher stays a catcher.
   TearDown();
   SetUp();
   B(14)->unlock = false;
-  router->UnlockPost(13, 130101, 1);
-  Character* f = Survivor(SurvivorType::Fish);
+  router->UnlockPost(11, 1102, 1);
+  Character* f = Survivor(SurvivorType::Cleaner);
   router->Goto(f, CharBehaviorType::Work, -1);
-  router->CharacterLeavePost(f, 130101);
-  EXPECT_EQ(f->postId, 130101);
-  EXPECT_TRUE(router->Post(130101)->Holds(f->id));
+  router->CharacterLeavePost(f, 1102);
+  EXPECT_EQ(f->postId, 1102);
+  EXPECT_TRUE(router->Post(1102)->Holds(f->id));
 }
 
 TEST_F(RouterTest, PartnerPostsRebalanceOnlyIntoRoom) {

@@ -214,7 +214,7 @@ TEST_F(BuildManagerTest, TimedUnlockHoldsTheUnlockUntilItEnds) {
   auto* scene = reg()->GetBuild(15);
   auto* model = UpgradeManager::Instance()->GetBuildingData(15);
   const int total = model->GetBuildingTimeData().makeTime;  // the unlock record's time
-  ASSERT_EQ(total, 300);
+  ASSERT_EQ(total, 180);
   scene->MakeUnlock();
   EXPECT_TRUE(scene->needMakeUnlock);
   EXPECT_TRUE(BuildingMakeTime::IsMaking(15));

@@ -11,6 +11,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/core/GameManager.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -111,19 +112,48 @@ TEST_F(CampTest, IdlersGetHungryEveryIdleTimeTicksOnceTheGuideIsOver) {
   EXPECT_LT(c->hungerAStat.value, once);
 }
 
-TEST_F(CampTest, AHungryIdlerGoesToTheRouterAndWaitsAgainWhileTheKitchenIsLocked) {
+TEST_F(CampTest, AHungryIdlerRestsInTheCampWhileTheKitchenIsLockedUntilItIsFull) {
   camp->idleTime = 1;
   Character* c = Make(702);
   camp->Into(c, CharBehaviorType::Idle, WorkType::None);
   c->hungerAStat.value = 0.5f;
+  const float stamina = c->staminaAStat.value;
   camp->charIdleTime[c] = 0;
   camp->CharacterIdleTime();
   EXPECT_LE(c->hungerAStat.value, 0);
-  // World 1's kitchen is still locked: the router hands it back to wait, with a fresh timer.
+  // World 1's kitchen is still locked: the router hands it back to rest, with a fresh timer.
   EXPECT_TRUE(camp->HoldsCharacter(c));
   EXPECT_TRUE(RaftCharPathManager::Instance()->InCamp(c));
   EXPECT_FLOAT_EQ(camp->charIdleTime[c], 0);
   EXPECT_EQ(c->behaviorType, CharBehaviorType::Idle);
+  EXPECT_EQ(c->restingFor, CharBehaviorType::Eat);
+  // Each idle step gives back a share of the hunger; the bed is missing too, so stamina as well.
+  camp->CharacterIdleTime();
+  EXPECT_NEAR(c->hungerAStat.value, c->hungerAStat.maxValue / Camp::kRestSteps, 1e-3);
+  EXPECT_GE(c->staminaAStat.value, std::min(stamina - 1, c->staminaAStat.maxValue));
+  for (int step = 2; step < static_cast<int>(Camp::kRestSteps); ++step) camp->CharacterIdleTime();
+  EXPECT_EQ(c->restingFor, CharBehaviorType::Eat) << "one step short of full";
+  camp->CharacterIdleTime();
+  EXPECT_FLOAT_EQ(c->hungerAStat.value, c->hungerAStat.maxValue);
+  EXPECT_EQ(c->restingFor, CharBehaviorType::None) << "rested, it may work again";
+  EXPECT_TRUE(camp->HoldsCharacter(c));
+}
+
+TEST_F(CampTest, ARestingSurvivorGoesToTheKitchenOnceItIsBuilt) {
+  camp->idleTime = 1;
+  Character* c = Make(703);
+  c->hungerAStat.value = 0;
+  RaftCharPathManager::Instance()->RestInCamp(c, CharBehaviorType::Eat);
+  ASSERT_EQ(c->restingFor, CharBehaviorType::Eat);
+  BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(14);
+  ASSERT_NE(kitchen, nullptr);
+  kitchen->unlock = true;
+  GameManager::Instance()->AddResource(ResourcesType::Food, Currency(10), "test");
+  camp->CharacterIdleTime();
+  EXPECT_EQ(c->restingFor, CharBehaviorType::None);
+  EXPECT_FALSE(camp->HoldsCharacter(c));
+  EXPECT_EQ(c->behaviorType, CharBehaviorType::Eat);
+  EXPECT_EQ(c->postId, RaftCharPathManager::kEatPlace);
 }
 
 TEST_F(CampTest, TheCapacityIsTheSumOfTheSevenSharesAfterEveryUnitChange) {

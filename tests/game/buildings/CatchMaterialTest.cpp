@@ -128,6 +128,61 @@ TEST_F(CatchMaterialTest, APorterTakesMetalFirstAndTopsUpWithWood) {
   }
 }
 
+TEST_F(CatchMaterialTest, PortersCarryOnlyWhatTheRoomsOfItsKindCanTake) {
+  PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(120201, UpgradeManager::unitSave, 1), 1);
+  Start();
+  Frames(90);
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* what;
+    int wood, metal;
+    bool woodFull, metalFull;
+    bool trip;
+    int takesMetal, takesWood;
+  };
+  const Case cases[] = {
+      {"metal first, topped up with wood", 50, 1, false, false, true, 1, 9},
+      {"wood rooms full: the metal alone", 50, 1, true, false, true, 1, 0},
+      {"wood rooms full and no metal: no trip", 50, 0, true, false, false, 0, 0},
+      {"the metal room full: a wood trip", 50, 1, false, true, true, 0, 10},
+      {"everything full: no trip", 50, 5, true, true, false, 0, 0},
+      {"empty piles: no trip", 0, 0, false, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (auto& r : w->resourceCanvasGroup) {
+      const bool full = r->resourcesType == ResourcesType::Wood ? c.woodFull : c.metalFull;
+      r->baseStorageCount = full ? r->baseStorageSize : Currency(0);
+    }
+    m->woodPileCount = Currency(c.wood);
+    m->metalPileCount = Currency(c.metal);
+    EXPECT_EQ(m->HasLoadWithRoom(), c.trip) << c.what;
+    if (!c.trip) continue;
+    auto load = m->TakeFromPiles(c.metal > 0 && !c.metalFull, Currency(10));
+    EXPECT_EQ(load[ResourcesType::Metal], Currency(c.takesMetal)) << c.what;
+    EXPECT_EQ(load[ResourcesType::Wood], Currency(c.takesWood)) << c.what;
+  }
+}
+
+TEST_F(CatchMaterialTest, APileHoldsNoMoreThanTheRoomsOfItsKindAndACatchStillCounts) {
+  Start();
+  Frames(90);
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  ASSERT_NE(w, nullptr);
+  const Currency cap = w->Capacity(ResourcesType::Wood);
+  ASSERT_GT(cap, Currency(10));
+  m->woodPileCount = Currency::GetDistanceValue(cap, Currency(3));
+  const int catches = m->woodCatches;
+  m->WorkEnd(0, nullptr, 10);
+  EXPECT_EQ(m->woodPileCount, cap) << "three of the ten fit";
+  m->WorkEnd(0, nullptr, 10);
+  EXPECT_EQ(m->woodPileCount, cap);
+  EXPECT_EQ(m->woodCatches, catches + 2) << "the catches happened all the same";
+  m->ReturnToPile(ResourcesType::Wood, Currency(5));
+  EXPECT_EQ(m->woodPileCount, cap);
+  EXPECT_EQ(m->PileRoom(ResourcesType::Wood), Currency(0));
+}
+
 TEST_F(CatchMaterialTest, PileModelsFollowThePileAndAWeightOfZeroShowsOne) {
   struct Case {
     int pile;

@@ -72,7 +72,7 @@ TEST(FishPorters, TheFrontOfTheLineLoadsWaitsOrLeaves) {
     Call call;
   };
   const Case cases[] = {
-      {"kitchen locked: everyone waits", false, true, true, 10, 0, Call::Wait},
+      {"kitchen locked: the front goes where work is", false, true, true, 10, 0, Call::Leave},
       {"half a fish in store with a cart free loads", true, true, false, 0.5f, 0, Call::Dispatch},
       {"blocked, a full load fits: waits", true, false, true, 3, 5, Call::Wait},
       {"blocked, little fish, fridge low: waits", true, false, false, 0.5f, 1, Call::Wait},
@@ -85,6 +85,8 @@ TEST(FishPorters, TheFrontOfTheLineLoadsWaitsOrLeaves) {
         c.call)
         << c.what;
   }
+  EXPECT_EQ(CatchFish::DispatchDecision(true, true, true, Currency(10), Currency(50), 1, true), Call::Leave)
+      << "a full fridge takes no load";
 }
 
 TEST(BreedingPool, ABatchOfTenScoopedTwoAtATimeTakesFiveScoopsThenGrowsAgain) {

@@ -8,6 +8,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/catchfish/CatchFish.h"
@@ -504,4 +505,123 @@ TEST_F(FoodLoop, AWakingSleeperIsStillTheBedroomsWhileTheNextInLineTakesItsBed) 
   Frames(30);
   EXPECT_NE(sleeper->behaviorType, CharBehaviorType::Sleep) << "the router has taken it on";
   EXPECT_FALSE(bedroom->HoldsCharacter(sleeper));
+}
+
+TEST_F(FoodLoop, ASleeperWalkingToALineThatGoesWithTheOldModelTakesABedOfTheNewOne) {
+  someone->behaviorType = CharBehaviorType::Sleep;
+  someone->postId = RaftCharPathManager::kSleepPlace;
+  someone->transform()->SetPosition(BuildManager::Instance()->GetBuild(10)->transform()->position());
+  ASSERT_TRUE(bedroom->Into(someone, CharBehaviorType::Sleep, WorkType::None));
+  ASSERT_TRUE(someone->IsWalking());
+  // The bedroom reaches its next level while the survivor is still on its way.
+  UpgradeManager::Instance()->MakeCompletedBuilding(15);
+  for (int i = 0; i < 60 * 30 && someone->IsWalking(); ++i) Frames(1);
+  Frames(30);
+  EXPECT_EQ(bedroom->level, 2);
+  EXPECT_TRUE(bedroom->HoldsCharacter(someone)) << "in a line or a bed of the new model";
+  EXPECT_FALSE(RaftCharPathManager::Instance()->IsStranded(someone));
+}
+
+// The kitchen with nobody at its stoves and nobody waiting in its line: what each wait turns into.
+class KitchenWaits : public FoodLoop {
+ protected:
+  void SetUp() override {
+    FoodLoop::SetUp();
+    for (auto& stove : kitchen->WorkSeatList) {
+      stove->StopWork();
+      stove->WorkCharacter.reset();
+    }
+    kitchen->WorkWaitList.clear();
+    eat = kitchen->eatCQueue.get();
+    ASSERT_TRUE(eat);
+  }
+  static constexpr int kSecond = 60;
+  CQueue* eat = nullptr;
+};
+
+TEST_F(KitchenWaits, CooksWithNobodyToCookForGoWhereWorkIsAfterAWhile) {
+  G::dc().GetItems(G::FOOD) = Currency(0);
+  // An eater in the line for a moment starts the kitchen's count afresh.
+  Line(eat, someone);
+  Frames(kSecond);
+  kitchen->CharacterStopWork(someone);
+  auto* router = RaftCharPathManager::Instance();
+  Character* waiting = Spawn(SurvivorType::Chef);
+  Character* atStove = Spawn(SurvivorType::Chef);
+  for (Character* c : {waiting, atStove}) {
+    c->behaviorType = CharBehaviorType::Work;
+    c->workType = WorkType::Chef;
+    router->GoOnPost(c, 1404);
+  }
+  kitchen->WorkWaitList.emplace_back(waiting);
+  kitchen->WorkSeatList[0]->WorkCharacter = engine::Handle<Character>(atStove);
+  Frames(kSecond * static_cast<int>(Kitchen::kCookPatience - 2));
+  EXPECT_TRUE(kitchen->HoldsCharacter(waiting));
+  EXPECT_EQ(kitchen->WorkSeatList[0]->WorkCharacter.get(), atStove) << "the last cook waits at its stove a while";
+  Frames(kSecond * 3);
+  for (Character* c : {waiting, atStove}) {
+    EXPECT_FALSE(kitchen->HoldsCharacter(c));
+    EXPECT_FALSE(router->Post(1404)->Holds(c->id));
+    EXPECT_NE(c->postId, 1404) << "nobody to cook for: the router sends no cook back";
+  }
+  EXPECT_EQ(kitchen->NowWorkNumber(), 0);
+}
+
+TEST_F(KitchenWaits, AnEaterNoCookComesForHelpsItselfToAPlate) {
+  G::dc().GetItems(G::FOOD) = Currency(10);
+  const double spent = ProductionStats::Get("foodSpent"), meals = ProductionStats::Get("meals");
+  someone->behaviorType = CharBehaviorType::Eat;
+  someone->postId = RaftCharPathManager::kEatPlace;
+  Line(eat, someone);
+  Frames(kSecond * static_cast<int>(Kitchen::kSelfServeAfter - 2));
+  EXPECT_TRUE(eat->IsHasUser(someone->transform()));
+  EXPECT_FALSE(someone->IsKitchenWait);
+  Frames(kSecond * 3);
+  EXPECT_TRUE(someone->IsKitchenWait || !eat->IsHasUser(someone->transform())) << "it has taken its plate";
+  EXPECT_DOUBLE_EQ(ProductionStats::Get("foodSpent"), spent + kitchen->KitchenUseFood());
+  EXPECT_EQ(G::dc().GetItems(G::FOOD), Currency(10 - kitchen->KitchenUseFood()));
+  Frames(kSecond * 15);
+  EXPECT_DOUBLE_EQ(ProductionStats::Get("meals"), meals + 1);
+}
+
+TEST_F(KitchenWaits, EatersAtAnEmptyFridgeRestInTheCampAfterAMinute) {
+  G::dc().GetItems(G::FOOD) = Currency(0);
+  someone->behaviorType = CharBehaviorType::Eat;
+  someone->postId = RaftCharPathManager::kEatPlace;
+  Line(eat, someone);
+  Frames(kSecond * static_cast<int>(Kitchen::kNoFoodPatience - 2));
+  EXPECT_TRUE(eat->IsHasUser(someone->transform()));
+  Frames(kSecond * 3);
+  EXPECT_FALSE(eat->IsHasUser(someone->transform()));
+  EXPECT_TRUE(RaftCharPathManager::Instance()->InCamp(someone));
+  EXPECT_EQ(someone->restingFor, CharBehaviorType::Eat);
+  EXPECT_FALSE(RaftCharPathManager::Instance()->IsStranded(someone));
+}
+
+// A cook that a stove takes while it is still walking in, and a kitchen level that lands while it
+// cooks: the plate is still cooked and served.
+TEST_F(KitchenWaits, ACookSeatedOnItsWayInKeepsCookingThroughALevelChange) {
+  G::dc().GetItems(G::FOOD) = Currency(10);
+  someone->behaviorType = CharBehaviorType::Eat;
+  someone->postId = RaftCharPathManager::kEatPlace;
+  Line(eat, someone);
+  Character* cook = Spawn(SurvivorType::Chef);
+  cook->behaviorType = CharBehaviorType::Work;
+  cook->workType = WorkType::Chef;
+  RaftCharPathManager::Instance()->GoOnPost(cook, 1404);
+  ASSERT_TRUE(kitchen->Into(cook, CharBehaviorType::Work, WorkType::Chef));
+  const double meals = ProductionStats::Get("meals");
+  KitchenWorkSeat* stove = nullptr;
+  for (int i = 0; i < kSecond && !stove; ++i) {
+    Frames(1);
+    for (auto& s : kitchen->WorkSeatList) {
+      if (s->WorkCharacter.get() == cook) stove = s.get();
+    }
+  }
+  ASSERT_NE(stove, nullptr) << "no stove took the cook";
+  ASSERT_EQ(stove->kitchenWorkState, KitchenWorkState::GoRead);
+  kitchen->ChangeModel();
+  Frames(kSecond * 40);
+  EXPECT_DOUBLE_EQ(ProductionStats::Get("meals"), meals + 1) << "the cook's walk was cut by the level change";
+  EXPECT_EQ(kitchen->goreadnumber, 0);
 }

@@ -10,9 +10,11 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
+#include "game/net/NetPrefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/ui/UIManager.h"
+#include "game/progression/missions/StarLevelManager.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::testing {
@@ -51,7 +53,7 @@ class RepairPointTest : public WorldFixture {
     p->showPoint = engine::Handle<engine::GameObject>(marker);
     return p;
   }
-  void Stars(int n) { gm->AddResource(ResourcesType::Star, Currency(n), "test"); }
+  void Stars(int n) { driftholm::testing::SetStarLevel(driftholm::StarLevelManager::CurrentStarLevel() + n); }
 
   GameManager* gm = nullptr;
 };
@@ -206,7 +208,7 @@ TEST_F(RepairPanelTest, TheAdDoublesTheRewardsButNotTheOfflineTime) {
   } cases[] = {{false, "50"}, {true, "100"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ad);
-    PlayerPrefsDictionary::SetInt(RestorePoint::SaveKey(1, 1), -1);
+    engine::PlayerPrefs::DeleteKey(RestorePoint::SaveKey(1, 1));  // no event finished yet
     G::dc().ClearItems();
     UseTables(R"({"repairPoints": [{"id": 1, "buildingId": 10, "repairEventsId": [1, 2]}]})",
               R"({"repairEvents": [
@@ -259,10 +261,12 @@ TEST_F(RepairPanelTest, ARestoredProgressCannotPayASeriesTwice) {
   Give(ResourcesType::Metal, 5);
   Open()->Repair();
   EXPECT_EQ(Amount("Diamond"), "50");
-  // What a cloud save uploads is the mirror; the progress is in it, so a restore keeps it.
-  PlayerPrefsDictionary::Save();
-  const auto mirror = nlohmann::json::parse(engine::PlayerPrefs::GetString("PlayerPrefsInt", "{}"));
-  EXPECT_EQ(mirror.value(RestorePoint::SaveKey(1, 1), -5), 0);
+  // The progress marks rewards paid: the cloud save never sends it, and a download cannot set it back.
+  const std::string key = RestorePoint::SaveKey(1, 1);
+  const auto& dirty = NetPrefs::SaveValue().Keys;
+  EXPECT_EQ(std::find(dirty.begin(), dirty.end(), key), dirty.end());
+  EXPECT_FALSE(NetPrefs::SetSave(std::vector<net::SaveData>{{key, "int", "-1"}}));
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(key, -5), 0);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/panels/BuildPanels.h"
 #include "game/ui/Toast.h"
+#include "game/core/GameOutlets.h"
+#include "support/Analytics.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -94,6 +96,13 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
     gm->IncomeCallback.Add([] { StandInCall("test.IncomeCallback"); });
     gm->AttachUseResCallback(ResourcesType::Wood, [] { StandInCall("test.pay Wood"); });
     gm->AttachAddResCallback(ResourcesType::StarEXP, [] { StandInCall("test.add StarEXP"); });
+    // The mission reports on their way to the missions.
+    savedMission_ = GameOutlets::Get().updateMission;
+    GameOutlets::Get().updateMission = [this](ConditionType type, const Currency& amount, int targetId) {
+      StandInCall("test.mission(" + std::to_string(static_cast<int>(type)) + "," + amount.GetValueNumber() + "," +
+                  std::to_string(targetId) + ")");
+      if (savedMission_) savedMission_(type, amount, targetId);
+    };
     engine::Log::Clear();
   }
   std::vector<std::string> Calls() {
@@ -110,12 +119,16 @@ class UpgradeFlowTest : public driftholm::testing::WorldFixture {
     return out;
   }
   void TearDown() override {
-    if (recorded_) upgrade_outlets::GreenFx().showFx = savedShowFx_;
+    if (recorded_) {
+      upgrade_outlets::GreenFx().showFx = savedShowFx_;
+      GameOutlets::Get().updateMission = savedMission_;
+    }
     WorldFixture::TearDown();
   }
   UpgradeManager* um = nullptr;
   GameManager* gm = nullptr;
   std::function<void(int)> savedShowFx_;
+  std::function<void(ConditionType, const Currency&, int)> savedMission_;
   bool recorded_ = false;
 };
 }  // namespace
@@ -133,12 +146,13 @@ TEST_F(UpgradeFlowTest, UnitUpgradePaysSavesAndTellsTheGameInOrder) {
       "test.ShowFx 130201",  // the fish catcher's scene shows the new level
       "test.UpdataUICallback(true)",
       "test.IncomeCallback",
-      "MissionManager.UpdateMission(2,2,130201)",
-      "MissionManager.UpdateMission(13,1,-999)",
-      "MissionManager.UpdateMission(14,1,13)",
-      "SDKLog.UnitLevelEvent(130201,2)",
+      "test.mission(2,2,130201)",
+      "test.mission(13,1,-999)",
+      "test.mission(14,1,13)",
   };
   EXPECT_EQ(Calls(), expected);
+  // A level of a unit outside the camp is no analytics event.
+  for (const auto& id : driftholm::testing::DesignIds()) EXPECT_EQ(id.find("CampUnitUpgrade"), std::string::npos) << id;
   EXPECT_TRUE(um->isUpgradeNotUpdate);
   Frames(15);  // the debounced refresh comes after 0.2 s
   EXPECT_FALSE(um->isUpgradeNotUpdate);
@@ -155,9 +169,9 @@ TEST_F(UpgradeFlowTest, UnlockWithoutTimerRaisesToOneWithoutTheSceneUpgrade) {
   EXPECT_EQ(um->GetUnitLevel(B), 1);
   auto calls = Calls();
   EXPECT_EQ(calls.front(), "test.pay Wood");
-  EXPECT_EQ(calls[1], "MissionManager.UpdateMission(4,1,130301)");
+  EXPECT_EQ(calls[1], "test.mission(4,1,130301)");
   EXPECT_EQ(calls.back(), "test.ShowFx 130301");  // the scene shows the unlocked unit
-  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "MissionManager.UpdateMission(2,1,130301)") != calls.end());
+  EXPECT_TRUE(std::find(calls.begin(), calls.end(), "test.mission(2,1,130301)") != calls.end());
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "test.ShowFx 130301"), 1);  // once, by the unlock
   EXPECT_EQ(G::dc().GetItems("StarEXP").GetValueInt(), 2);  // row 0's star experience
 }
@@ -221,7 +235,7 @@ TEST_F(UpgradeFlowTest, LimitHoldsTheUnitUntilTheBuildingLevelIsReached) {
   EXPECT_TRUE(b->isLimited);
   int opened = 0;
   um->UpdataUICallback.Add([&](bool level) { opened += level ? 0 : 1; });
-  gm->AddResource(ResourcesType::Star, Currency(1), "test");
+  driftholm::testing::SetStarLevel(1);
   EXPECT_FALSE(b->isLimited);
   EXPECT_GE(opened, 1);
 
@@ -251,7 +265,7 @@ TEST_F(UpgradeFlowTest, LimitHoldsTheUnitUntilTheBuildingLevelIsReached) {
 
 TEST_F(UpgradeFlowTest, ABillThatCannotBePaidWholeTakesNothing) {
   Use(5, 5, 0, 1);
-  gm->AddResource(ResourcesType::Star, Currency(1), "test");
+  driftholm::testing::SetStarLevel(1);
   Wallet(ResourcesType::Wood, 500);
   Wallet(ResourcesType::Metal, 10);  // 50 needed
   auto* b = um->GetBuildingData(13);

@@ -6,6 +6,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/warehouse/Warehouse.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -162,4 +163,47 @@ TEST_F(WarehouseTest, AMixedLoadAtASecondWoodPostKeepsTheRoomsMirroringTheWallet
   EXPECT_EQ(w->Stock(M), G::dc().GetItems("Metal"));
   EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
   EXPECT_TRUE(c->GetCurResource().empty()) << "the whole load is taken";
+}
+
+TEST_F(WarehouseTest, APorterCreditsOnlyWhatTheRoomsHoldAndTheRestGoesBackOnThePile) {
+  auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11));
+  ASSERT_NE(m, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<Room> rooms;
+    ResourcesType type;
+    int load, room;
+    int credited;
+    std::vector<int> stored;
+    int backOnPile;
+  };
+  const std::vector<Case> cases = {
+      {"its post's room first, then the others of its kind", {{W, 100, 90}, {W, 100, 20}}, W, 50, 0, 50, {100, 60}, 0},
+      {"what no room can take goes back", {{W, 100, 70}, {W, 100, 100}, {M, 50, 0}}, W, 100, 0, 30, {100, 100, 0}, 70},
+      {"every room of the kind full: all of it back", {{W, 100, 100}, {M, 50, 10}}, W, 40, 0, 0, {100, 10}, 40},
+      {"metal from no post fills the metal room", {{W, 100, 0}, {M, 50, 45}}, M, 20, -1, 5, {0, 50}, 15},
+  };
+  for (const auto& c : cases) {
+    Rooms(c.rooms);
+    m->woodPileCount = Currency(0);
+    m->metalPileCount = Currency(0);
+    const ResourcesType type = c.type;
+    const Currency before = G::dc().GetItems(std::string(ToName(type)));
+    EXPECT_EQ(w->CreditWhatFits(type, Currency(c.load), c.room, true), Currency(c.credited)) << c.what;
+    EXPECT_EQ(Stored(), c.stored) << c.what;
+    EXPECT_EQ(type == M ? m->metalPileCount : m->woodPileCount, Currency(c.backOnPile)) << c.what;
+    EXPECT_EQ(G::dc().GetItems(std::string(ToName(type))), before + Currency(c.credited))
+        << "the wallet takes what the rooms do";
+  }
+}
+
+TEST_F(WarehouseTest, FullIsAskedKindByKind) {
+  Rooms({{W, 100, 100}, {M, 50, 10}});
+  EXPECT_TRUE(w->IsFull(W));
+  EXPECT_FALSE(w->IsFull(M));
+  EXPECT_FALSE(w->IsWoodFull()) << "the metal room has space";
+  EXPECT_EQ(w->Capacity(W), Currency(100));
+  EXPECT_EQ(w->Room(M), Currency(40));
+  Rooms({{W, 100, 20}});
+  EXPECT_TRUE(w->IsFull(M)) << "no metal room: nothing of metal fits";
 }

@@ -6,7 +6,7 @@
 #include "engine/Clock.h"
 #include "game/core/CoreServices.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/sdk/SdkServices.h"
+#include "support/Analytics.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -16,8 +16,13 @@ using driftholm::engine::LocalDateTime;
 namespace {
 class AppMgrTest : public driftholm::testing::WorldFixture {
  protected:
+  // The design events of an id; "FirstLogin" counts the first-start marks, which carry the id of
+  // the install.
   int Reports(const std::string& id) const {
-    const auto& e = SDKLog::DesignEvents();
+    const auto e = driftholm::testing::DesignIds();
+    if (id == "FirstLogin") {
+      return static_cast<int>(std::count_if(e.begin(), e.end(), [](const std::string& s) { return s.rfind("FirstInGame:", 0) == 0; }));
+    }
     return static_cast<int>(std::count(e.begin(), e.end(), id));
   }
 };

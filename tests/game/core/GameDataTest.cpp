@@ -60,76 +60,25 @@ class GameDataTest : public ::testing::Test {
 
 }  // namespace
 
+// A record read from `text` is its own defaults with the members the text holds, nested records
+// member by member, and nothing else changed.
+template <class T>
+void ExpectDefaultsWithOnly(const std::string& text) {
+  T parsed;
+  ASSERT_TRUE(ParseRecord(text, parsed)) << text;
+  engine::Json expected = engine::Json::parse(engine::WriteRecord(T{}));
+  expected.merge_patch(engine::Json::parse(text));
+  EXPECT_EQ(engine::Json::parse(engine::WriteRecord(parsed)), expected) << text;
+}
+
 TEST_F(GameDataTest, MissingMembersKeepTheirDefaults) {
-  GameData gd;
-  ASSERT_TRUE(ParseRecord(R"({"globalBase": {"offlineMinSec": 120}, "loadingConfig": {}})", gd));
-  EXPECT_EQ(gd.globalBase.offlineMinSec, 120);
-  EXPECT_FLOAT_EQ(gd.globalBase.characterSpeed, 2);
-  EXPECT_FLOAT_EQ(gd.globalBase.carSpeed, 5);
-  EXPECT_FLOAT_EQ(gd.globalBase.TaskGuideTime, 5);
-  EXPECT_FLOAT_EQ(gd.globalBase.GuidanceExploreTime, 1560);
-  EXPECT_FLOAT_EQ(gd.globalBase.GuidanceSkipBtnShowTime, 3);
-  EXPECT_EQ(gd.globalBase.bgmcd, 0);
-  EXPECT_EQ(gd.diamondsValue.coin, 1);
-  EXPECT_EQ(gd.diamondsValue.rareCard, 20);
-  EXPECT_EQ(gd.diamondsValue.epicCard, 40);
-  EXPECT_EQ(gd.diamondsValue.metal, 2);
-  EXPECT_TRUE(gd.currency.empty());
-
-  GameSceneData gsd;
-  ASSERT_TRUE(ParseRecord(R"({"cameraBoundary": {"maxSize": 40, "minBoundary": {"x": -5}},
-                              "baseData": {"initWood": 300},
-                              "sceneLevelRelationConfigs": [{"sceneLevel": 3}],
-                              "adsmessage": [{"AdsID": 4}]})",
-                          gsd));
-  const auto& cam = gsd.cameraBoundary;
-  EXPECT_FLOAT_EQ(cam.minSize, 20);
-  EXPECT_FLOAT_EQ(cam.maxSize, 40);
-  EXPECT_FLOAT_EQ(cam.startSize, 20);
-  EXPECT_EQ(cam.minBoundary, (engine::Vec4{-5, 0, 0, 0}));
-  EXPECT_EQ(cam.maxBoundary, (engine::Vec4{}));
-  EXPECT_EQ(cam.CameraStartPosition, (engine::Vec2{-20, -6.8f}));
-  const auto& base = gsd.baseData;
-  EXPECT_EQ(base.initWood, 300);
-  EXPECT_EQ(base.KitchenUseFood, 2);
-  EXPECT_EQ(base.campIdleHungerTime, 15);
-  EXPECT_EQ(base.CatchMaterial_SortingTime, 5);
-  EXPECT_EQ(base.CatchFish_TransportTime, 5);
-  EXPECT_EQ(base.KitchenEatTime, 10);
-  EXPECT_EQ(base.KitchenTransportTime, 10);
-  EXPECT_EQ(base.CatchFish_TransportTakeValue, 1);
-  EXPECT_EQ(base.catchMetalNumber, 1);
-  EXPECT_EQ(base.catchMetalCount, 10);
-  EXPECT_EQ(base.fridgeFishCount, 1);
-  EXPECT_FLOAT_EQ(base.GuidanceTallTime, 8);
-  EXPECT_FLOAT_EQ(base.snowBreatheTime, 0);
-  ASSERT_EQ(gsd.sceneLevelRelationConfigs.size(), 1u);
-  EXPECT_FLOAT_EQ(gsd.sceneLevelRelationConfigs[0].ItemDropRatio, 0.5f);
-  const auto& ads = gsd.adsratiomsg;
-  EXPECT_EQ(ads.sceneMoneyMax, 2);
-  EXPECT_EQ(ads.sceneCoinMax, 2);
-  EXPECT_EQ(ads.sceneDiamondMax, 2);
-  EXPECT_FLOAT_EQ(ads.UpgradeAdsDelay, 30);
-  EXPECT_FLOAT_EQ(ads.UpgradeNoAdsDelay, 40);
-  ASSERT_EQ(gsd.adsmessage.size(), 1u);
-  EXPECT_TRUE(gsd.adsmessage[0].openAds);
-  EXPECT_EQ(gsd.adsmessage[0].maxCount, 1);
-  EXPECT_FLOAT_EQ(gsd.adsmessage[0].rewardRatio, 1);
-
-  SceneData sd;
-  ASSERT_TRUE(ParseRecord(R"({"isShopTicket": false, "buttonStyleColor": {"buttonColors": [{"key": "Gray"}]}})", sd));
-  EXPECT_EQ(sd.worldId, 1);
-  EXPECT_EQ(sd.upgradePathId, 1);
-  EXPECT_FALSE(sd.isShopTicket);
-  EXPECT_TRUE(sd.isShopNoAds && sd.isShopAllinone && sd.isShopSalesmanager && sd.isShopStarter && sd.isShopDiamond);
-  EXPECT_TRUE(sd.isAdsUpgradeUnit && sd.isCollectionActive);
-  ASSERT_EQ(sd.buttonStyleColor.buttonColors.size(), 1u);
-  const auto& color = sd.buttonStyleColor.buttonColors[0];
-  EXPECT_FLOAT_EQ(color.pixelsPerUnitMultiplier, 1.5f);
-  EXPECT_EQ(color.shadowSize, (engine::Vec2{1, -1}));
-  EXPECT_EQ(color.shadow, (engine::Color{0, 0, 0, 0}));
-  EXPECT_FALSE(color.isNeedUIShiny);
-  EXPECT_EQ(color.gradientColor, engine::Gradient{});
+  ExpectDefaultsWithOnly<GameData>(R"({"globalBase": {"offlineMinSec": 120, "characterSpeed": 3.5}, "loadingConfig": {}})");
+  ExpectDefaultsWithOnly<GameSceneData>(R"({"cameraBoundary": {"maxSize": 40, "minBoundary": {"x": -5}},
+                                            "baseData": {"initWood": 300}})");
+  ExpectDefaultsWithOnly<SceneLevelRelationConfig>(R"({"sceneLevel": 3})");
+  ExpectDefaultsWithOnly<ADSMessage>(R"({"AdsID": 4})");
+  ExpectDefaultsWithOnly<SceneData>(R"({"isShopTicket": false})");
+  ExpectDefaultsWithOnly<ButtonColor>(R"({"key": "Gray"})");
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
 }
 

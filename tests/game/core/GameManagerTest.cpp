@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +20,10 @@
 #include "game/core/LoadingScene.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
-#include "game/progression/ProgressionServices.h"
-#include "game/sdk/SdkServices.h"
+#include "game/core/GameOutlets.h"
+#include "game/sdk/SDKManager.h"
+#include "game/progression/missions/StarLevelManager.h"
+#include "support/Analytics.h"
 #include "game/ui/UiServices.h"
 #include "support/GameFixture.h"
 
@@ -36,11 +40,11 @@ std::size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
 
 TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   StartWorld();
-  auto calls = StartupTrace();
+  auto calls = StartupCalls();
   const std::vector<std::string> expected = {
       // step 0
       "UpgradeManager.LoadData", "MissionManager.InitMissions",
-      "MunicipalManager.Init", "AdsData.InitData", "FishingGameManager.Init",
+      "MunicipalManager.Init", "AdsData.InitData",
       // step 1
       "ShopManager.Init", "NoviceGuidance.Init", "UpgradeManager.Init",
       "StarLevelManager.Init", "CustomConditionManager.Init", "CollectionManager.Init",
@@ -79,7 +83,7 @@ TEST_F(GameManagerTest, TheStartUpTracesAreDebugLinesNotStandIns) {
   const auto standIns = StandInCalls();
   for (const char* own : {"UpgradeManager.LoadData", "UpgradeManager.Init"}) {
     EXPECT_EQ(std::count(standIns.begin(), standIns.end(), own), 0) << own << " is built";
-    EXPECT_TRUE(engine::Log::Contains(std::string("start-up: ") + own, engine::LogLevel::Debug));
+    EXPECT_TRUE(engine::Log::Contains(std::string("startup: ") + own, engine::LogLevel::Debug));
   }
 }
 
@@ -90,7 +94,9 @@ TEST_F(GameManagerTest, TheSoundPlayerComesWithTheFirstSceneNotWithTheWorld) {
   StartWorld();
   EXPECT_EQ(AudioManager::instance, nullptr);
   Frames(120);
-  // The first scene makes it; the world it then loads keeps that one.
+  // The first scene makes it; the world it then loads keeps that one. (The A/B groups the loading
+  // waits for are not asked here.)
+  Links().abTestReady = nullptr;
   rt->LoadSceneAsync(kPrepareScene);
   for (int i = 0; i < 60 && !AudioManager::instance; ++i) Frames(1);
   AudioManager* first = AudioManager::instance;
@@ -158,7 +164,7 @@ TEST_F(GameManagerTest, StartingWoodIsGrantedOncePerInstallation) {
   int initWood = G::dc().gsd->baseData.initWood;
   ASSERT_GT(initWood, 0);
   EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
-  EXPECT_EQ(SDKLog::Events().front().channel, "FirstInitGame");
+  EXPECT_EQ(driftholm::testing::ResourceEvents().front()["itemId"], "FirstInitGame");
   GameManager::Instance()->ReloadLevel();
   Frames(300);
   EXPECT_EQ(G::dc().GetItemInt("Wood"), initWood);
@@ -213,9 +219,8 @@ TEST_F(GameManagerTest, TheSceneLevelRowFollowsTheStarLevel) {
     int stars, row;
   };
   for (const Case& c : {Case{0, 0}, Case{7, 5}, Case{10, 10}, Case{99, 10}}) {
-    G::dc().GetItems("Star").Clean();
-    GameManager::Instance()->AddResource(ResourcesType::Star, Currency(c.stars), "test");
-    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), c.stars);
+    driftholm::testing::SetStarLevel(c.stars);
+    ASSERT_EQ(GameManager::Instance()->GetSceneLevel(), std::min(c.stars, StarLevelManager::Instance()->GetMaxLevel()));
     ASSERT_NE(world.GetSceneLevelRelation(), nullptr);
     EXPECT_EQ(world.GetSceneLevelRelation()->sceneLevel, c.row) << c.stars;
   }
@@ -246,7 +251,11 @@ TEST_F(GameManagerTest, DiamondPaymentChecksThenPaysWithSoundEventsAndMission) {
   gm->AttachUseResCallback(ResourcesType::Diamond, [&uses] { ++uses; });
   gm->AttachUseResCallback_CountEvent(ResourcesType::Diamond, [&spent](float v) { spent = v; });
   AudioManager::instance->played.clear();
-  MissionManager::Instance()->progress.clear();
+  std::vector<std::pair<ConditionType, std::string>> reports;
+  const auto bound = GameOutlets::Get().updateMission;
+  GameOutlets::Get().updateMission = [&reports](ConditionType type, const Currency& amount, int targetId) {
+    if (targetId == -999) reports.emplace_back(type, amount.GetValueNumber());
+  };
   EXPECT_FALSE(gm->UseResource(ResourcesType::Diamond, Currency(10), "Shop"));
   EXPECT_EQ(uses, 0);
   EXPECT_TRUE(AudioManager::instance->played.empty());
@@ -256,9 +265,10 @@ TEST_F(GameManagerTest, DiamondPaymentChecksThenPaysWithSoundEventsAndMission) {
   EXPECT_FLOAT_EQ(spent, 10);
   ASSERT_FALSE(AudioManager::instance->played.empty());
   EXPECT_EQ(AudioManager::instance->played.back().clip, "Dcost");
-  ASSERT_EQ(MissionManager::Instance()->progress.size(), 1u);
-  EXPECT_EQ(MissionManager::Instance()->progress[0].amount, "10");
-  EXPECT_EQ(MissionManager::Instance()->progress[0].targetId, -999);
+  GameOutlets::Get().updateMission = bound;
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, ConditionType::UsedDiamonds);
+  EXPECT_EQ(reports[0].second, "10");
   EXPECT_EQ(G::dc().GetItemInt("Diamond"), 0);
 }
 
@@ -315,22 +325,29 @@ TEST_F(GameManagerTest, SceneGainIsSilentButReportedAndWarehouseKeepsWood) {
   StartWorld();
   auto* gm = GameManager::Instance();
   AudioManager::instance->played.clear();
-  SDKLog::Events().clear();
+  driftholm::testing::ClearAnalytics();
   gm->AddResource(ResourcesType::Wood, Currency(7), "WareHouse", true);
   EXPECT_TRUE(AudioManager::instance->played.empty());
-  ASSERT_EQ(SDKLog::Events().size(), 1u);
-  EXPECT_EQ(SDKLog::Events()[0].channel, "WareHouse");
+  const auto events = driftholm::testing::ResourceEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["itemId"], "WareHouse");
+  EXPECT_EQ(events[0]["flow"], "Source");
   ASSERT_NE(gm->GetWarehouse(), nullptr);
   EXPECT_GE(gm->GetWarehouse()->Stock(ResourcesType::Wood).GetValueInt(), 7);
 }
 
 TEST_F(GameManagerTest, AnalyticsFailureDoesNotUndoTheChange) {
   StartWorld();
-  SDKLog::failReports = true;
+  auto& out = GameOutlets::Get();
+  const auto gain = out.reportGain, use = out.reportUse;
+  out.reportGain = [](ResourcesType, float, const std::string&) { throw std::runtime_error("analytics unavailable"); };
+  out.reportUse = out.reportGain;
   int before = G::dc().GetItemInt("Coin");
   GameManager::Instance()->AddResource(ResourcesType::Coin, Currency(4), "Test");
   EXPECT_EQ(G::dc().GetItemInt("Coin"), before + 4);
   EXPECT_TRUE(GameManager::Instance()->UseResource(ResourcesType::Coin, Currency(4), "Test"));
+  out.reportGain = gain;
+  out.reportUse = use;
 }
 
 TEST_F(GameManagerTest, GainBeforeHudIsShownOnceHudExists) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,53 @@ TEST_F(GameTimeManagerTest, ClockChangesWhilePlaying) {
     if (c.jump == 86400) {
       EXPECT_EQ(days, 1);
     }
+  }
+}
+
+TEST_F(GameTimeManagerTest, AClockSetBackWhileARewardWaitsNeverMovesTheStampBack) {
+  Start();
+  Away(1199);
+  ASSERT_EQ(away.size(), 1u);
+  ASSERT_TRUE(clock->isShowOffinePanel);
+  const std::int64_t stamp = WorldStamp();
+  Clock::Advance(-86400);
+  Seconds(5);
+  EXPECT_EQ(WorldStamp(), stamp) << "played seconds while the clock is back do not pull the stamp back";
+  EXPECT_TRUE(engine::Log::Contains("after now (the clock was set back)", engine::LogLevel::Error));
+  clock->ChangeOfflineTime();  // the reward is taken while the clock is still back
+  EXPECT_EQ(WorldStamp(), stamp);
+  EXPECT_EQ(clock->PendingOfflineSeconds(), 0);
+  Clock::Advance(86400 + 3600);
+  Seconds(1);
+  ASSERT_EQ(away.size(), 2u);
+  EXPECT_NEAR(away[1], 3600, 10) << "only the hour that passed after the stamp";
+}
+
+TEST_F(GameTimeManagerTest, AStampBeforeTheFirstStartCountsAsNoTimeAway) {
+  for (const char* planted : {"0", "-1", "86400", "soon"}) {
+    SCOPED_TRACE(planted);
+    TearDown();
+    store = engine::PrefStore::InMemory();
+    SetUp();
+    away.clear();
+    allAway.clear();
+    Start();
+    PlayerPrefsDictionary::SetString(GameTimeManager::WorldStampKey(), planted);
+    PlayerPrefsDictionary::SetString(GameTimeManager::kAllStampKey, planted);
+    engine::Log::Clear();
+    Seconds(3);
+    EXPECT_TRUE(away.empty());
+    EXPECT_TRUE(allAway.empty());
+    EXPECT_EQ(clock->PendingOfflineSeconds(), 0);
+    EXPECT_NEAR(static_cast<double>(WorldStamp()), static_cast<double>(Clock::NowStamp()), 2) << "renewed";
+    std::size_t lines = 0;
+    for (const auto& line : engine::Log::Lines()) {
+      if (line.level == engine::LogLevel::Error && line.text.find("\"" + GameTimeManager::WorldStampKey() + "\"") != std::string::npos) ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << "one line, not one a second";
+    Frames(1);
+    const auto aside = store->KeysKeptAside();
+    EXPECT_NE(std::find(aside.begin(), aside.end(), GameTimeManager::WorldStampKey()), aside.end());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/core/LoadingScene.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/ui/UIManager.h"
+#include "game/sdk/analytics/AbTest.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -16,6 +17,11 @@ using namespace driftholm;
 namespace {
 class LoadingTest : public driftholm::testing::WorldFixture {
  protected:
+  // The A/B groups are known from the start here; waiting for them is the A/B tests' business.
+  void SetUp() override {
+    WorldFixture::SetUp();
+    AbTest::isInit = true;
+  }
   // Steps frames until `done` or the frame budget runs out; the seconds it took.
   template <class F>
   double Until(F done, int maxFrames = 2000) {

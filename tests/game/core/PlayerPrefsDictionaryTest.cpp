@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -22,6 +26,7 @@ class PrefsDictTest : public ::testing::Test {
     PrefStore::SetCurrent(nullptr);
   }
   std::unique_ptr<PrefStore> store = PrefStore::InMemory();
+  static inline PrefStore* store_ = nullptr;  // the store a table row plants into
 };
 }  // namespace
 
@@ -95,4 +100,55 @@ TEST_F(PrefsDictTest, ReadWithNothingStoredOrBrokenTextStartsEmpty) {
   EXPECT_TRUE(PlayerPrefsDictionary::Instance().str_float.empty());
   EXPECT_TRUE(engine::Log::Contains("PlayerPrefsFloat", engine::LogLevel::Error));
   EXPECT_EQ(store->GetString("PlayerPrefsFloat"), "not json");  // kept, never overwritten on read
+}
+
+TEST_F(PrefsDictTest, CountsMarksAndFirstTimeFlagsRefuseWhatTheyCannotRead) {
+  // Each row as it may be found in a save, and what each reader makes of it.
+  struct Case {
+    const char* what;
+    std::function<void(const char*)> plant;
+    int count;        // GetCount(key, 4, 9)
+    bool marked;      // IsMarked
+    bool firstTime;   // IsFirstTime
+    bool refused;     // one error line, a copy kept aside
+  };
+  const Case cases[] = {
+      {"missing", [](const char*) {}, 4, false, true, false},
+      {"0", [](const char* k) { store_->SetInt(k, 0); }, 0, false, false, false},
+      {"1", [](const char* k) { store_->SetInt(k, 1); }, 1, true, true, false},
+      {"12 (a count, no flag)", [](const char* k) { store_->SetInt(k, 12); }, 12, true, false, true},
+      {"negative", [](const char* k) { store_->SetInt(k, -1); }, 9, true, false, true},
+      {"a float", [](const char* k) { store_->SetFloat(k, 1.0f); }, 9, true, false, true},
+      {"text", [](const char* k) { store_->SetString(k, "one"); }, 9, true, false, true},
+      {"empty", [](const char* k) { store_->SetString(k, ""); }, 9, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store = PrefStore::InMemory();
+    store_ = store.get();
+    PrefStore::SetCurrent(store.get());
+    engine::Log::Clear();
+    c.plant("count");
+    c.plant("mark");
+    c.plant("first");
+    EXPECT_EQ(PlayerPrefsDictionary::GetCount("count", 4, 9), c.count);
+    EXPECT_EQ(PlayerPrefsDictionary::IsMarked("mark"), c.marked);
+    EXPECT_EQ(PlayerPrefsDictionary::IsFirstTime("first"), c.firstTime);
+    // Read again: still one line per key.
+    PlayerPrefsDictionary::IsMarked("mark");
+    PlayerPrefsDictionary::IsFirstTime("first");
+    const std::size_t lines = engine::Log::Count(engine::LogLevel::Error);
+    const std::vector<std::string> aside = store->KeysKeptAside();
+    if (!c.refused) {
+      EXPECT_EQ(lines, 0u);
+      EXPECT_TRUE(aside.empty());
+    } else if (std::string(c.what).starts_with("12")) {
+      // A count of 12 is a count; as a flag it is no 0 or 1.
+      EXPECT_EQ(lines, 2u);
+      EXPECT_EQ(aside, (std::vector<std::string>{"first", "mark"}));
+    } else {
+      EXPECT_EQ(lines, 3u);
+      EXPECT_EQ(aside, (std::vector<std::string>{"count", "first", "mark"}));
+    }
+  }
 }

@@ -11,7 +11,8 @@
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/sdk/SdkServices.h"
+#include "game/sdk/SDKManager.h"
+#include "game/sdk/AdsManager.h"
 #include "platform/ScriptedAdNetwork.h"
 #include "support/GameFixture.h"
 

@@ -33,6 +33,14 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
   void WriteDeveloperFile(const std::string& text) { std::ofstream(root_ / "save" / "developer.json") << text; }
+  // A data folder of the test's own whose settings name dummy services.
+  void UseDummySettings() {
+    std::filesystem::create_directories(root_ / "data");
+    std::ofstream(root_ / "data" / "settings.json")
+        << R"({"ads": {"adRewarded": "unit-a", "adRewarded2": "unit-b"}, "analytics": {"thinkingDataAppId": "app-1"},
+               "developer": {"gmallfuc": false, "deviceName": ""}})";
+    engine::Resources::SetDataDir(root_ / "data");
+  }
 
   std::filesystem::path previousDir_;
   std::filesystem::path root_;
@@ -46,24 +54,31 @@ TEST_F(SettingsTest, ShippedSettingsKeepDeveloperBehaviourOff) {
   EXPECT_TRUE(s.developer.deviceName.empty());
   EXPECT_FALSE(s.IsDeveloperDevice(""));
   EXPECT_FALSE(s.IsDeveloperDevice("123-ABC"));
-  EXPECT_EQ(s.ads.adRewarded, "e4f07d39a2c8b615");
-  EXPECT_EQ(s.ads.adRewarded2, "0d5e9b27f48a6c13");
-  EXPECT_EQ(s.analytics.thinkingDataAppId, "9f1b6a0d47e2c3b85a9d0f61e7b24c58");
   EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
 }
 
+TEST_F(SettingsTest, ServicesTakeTheirIdsFromTheDataFolder) {
+  UseDummySettings();
+  const Settings& s = Settings::Load(root_ / "save");
+  EXPECT_EQ(s.ads.adRewarded, "unit-a");
+  EXPECT_EQ(s.ads.adRewarded2, "unit-b");
+  EXPECT_EQ(s.analytics.thinkingDataAppId, "app-1");
+}
+
 TEST_F(SettingsTest, GetLoadsOnFirstUse) {
-  EXPECT_EQ(Settings::Get().ads.adRewarded, "e4f07d39a2c8b615");
+  UseDummySettings();
+  EXPECT_EQ(Settings::Get().ads.adRewarded, "unit-a");
   EXPECT_EQ(&Settings::Get(), &Settings::Get());
 }
 
 TEST_F(SettingsTest, DeveloperFileOverridesOnlyTheDeveloperSection) {
+  UseDummySettings();
   WriteDeveloperFile(R"({"developer": {"gmallfuc": true, "deviceName": "123-ABC"}, "ads": {"adRewarded": "other"}})");
   const Settings& s = Settings::Load(root_ / "save");
   EXPECT_TRUE(s.developer.gmallfuc);
   EXPECT_TRUE(s.IsDeveloperDevice("123-ABC"));
   EXPECT_FALSE(s.IsDeveloperDevice("123-abc"));
-  EXPECT_EQ(s.ads.adRewarded, "e4f07d39a2c8b615");
+  EXPECT_EQ(s.ads.adRewarded, "unit-a");
   EXPECT_TRUE(Log::Contains("only the developer section is read", LogLevel::Warning));
 }
 
@@ -85,13 +100,14 @@ TEST_F(SettingsTest, BrokenFilesLogAndKeepDefaults) {
       {R"({"developer": "on"})", "is not an object"},
       {R"({"developer": {"gmallfuc": "yes"}})", "gmallfuc"},
   };
+  UseDummySettings();
   for (const auto& c : cases) {
     Log::Clear();
     WriteDeveloperFile(c.developerFile);
     const Settings& s = Settings::Load(root_ / "save");
     EXPECT_FALSE(s.developer.gmallfuc) << c.developerFile;
     EXPECT_TRUE(s.developer.deviceName.empty()) << c.developerFile;
-    EXPECT_EQ(s.ads.adRewarded, "e4f07d39a2c8b615") << c.developerFile;
+    EXPECT_EQ(s.ads.adRewarded, "unit-a") << c.developerFile;
     EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Error)) << c.developerFile;
   }
 }

@@ -17,7 +17,8 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/debug/GM.h"
 #include "game/net/NetPrefs.h"
-#include "game/sdk/SdkServices.h"
+#include "game/sdk/analytics/SDKLog.h"
+#include "platform/AnalyticsSink.h"
 #include "game/ui/UIWindown.h"
 #include "support/GameFixture.h"
 
@@ -57,8 +58,15 @@ TEST(StaticResetTest, OneCallPutsEveryStaticBack) {
          store->DeleteAll();  // the records are read back from the store on next use
          return NetPrefs::Keys().empty();
        }},
-      {"the analytics reports", [] { SDKLog::Events().push_back({}), SDKLog::failReports = true; },
-       [] { return SDKLog::Events().empty() && !SDKLog::failReports; }},
+      {"the analytics reports",
+       [] {
+         SDKLog::DesignEvent("Test:Event");
+         SDKLog::GuidanceEvent("7");
+       },
+       [] {
+         auto* ring = platform::AnalyticsSinks::Recording(platform::AnalyticsService::GameAnalytics);
+         return ring && ring->lines().empty() && SDKLog::lastGuidance == "0";
+       }},
       {"the construction timers", [] { BuildingMakeTime::CreateMakeTimer({10, "", false, 60}, [] {}); },
        [] { return BuildingMakeTime::GetMakeTime(10) == nullptr; }},
       {"the panel stack", [] { UIWindown::showQueue.push_back({}); }, [] { return UIWindown::showQueue.empty(); }},

@@ -53,7 +53,7 @@ TEST_P(Hostile, AServerThatHangsUpAtOnceNeverTakesTheGameDown) {
 }
 
 TEST_P(Hostile, DownloadsThatWouldBreakTheLocalSaveAreRefusedWhole) {
-  const std::string wallet = R"({"1":{"Wood":"120","Gold":"35"}})";
+  const std::string wallet = R"({"keys":["Wood_1","Diamond"],"values":[{"value":[0,120]},{"value":[0,35]}]})";
   store.SetString("data_center", wallet);
   store.SetInt("Unit_1_100101", 3);
   store.SetFloat("speed", 1.25f);
@@ -92,10 +92,11 @@ TEST_P(Hostile, DownloadsThatWouldBreakTheLocalSaveAreRefusedWhole) {
     EXPECT_EQ(reloads, 0);
   }
   // The same keys with their own types still come down.
-  server.SetPlayerSave(player, {{"data_center", "string", R"({"1":{"Wood":"7"}})"}, {"speed", "float", "2.5"}});
+  const std::string seven = R"({"keys":["Wood_1"],"values":[{"value":[0,7]}]})";
+  server.SetPlayerSave(player, {{"data_center", "string", seven}, {"speed", "float", "2.5"}});
   gm.DownloadSave();
   ASSERT_TRUE(PumpUntil([&] { return reloads == 1; }));
-  EXPECT_EQ(store.GetString("data_center", ""), R"({"1":{"Wood":"7"}})");
+  EXPECT_EQ(store.GetString("data_center", ""), seven);
   EXPECT_EQ(store.GetFloat("speed", 0), 2.5f);
 }
 

@@ -21,6 +21,7 @@ namespace driftholm::net::test {
 class Loopback : public ::testing::TestWithParam<ConentType> {
  protected:
   explicit Loopback(testserver::ServerOptions options = {}) : server(options) {}
+  TestSavedKeys testKeys;
 
   void SetUp() override {
     LoadProtocol();

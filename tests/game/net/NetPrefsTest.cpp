@@ -7,6 +7,7 @@
 #include "engine/PrefStore.h"
 #include "game/net/EnginePrefStore.h"
 #include "game/net/NetPrefs.h"
+#include "game/net/NetTestSupport.h"
 #include "game/net/ServerData.h"
 
 namespace driftholm::net {
@@ -32,6 +33,7 @@ class Prefs : public ::testing::Test {
     NetPrefs::SetInt(key);
   }
   std::string Dirty() { return store.GetString(NetPrefs::SaveKeys, ""); }
+  test::TestSavedKeys testKeys;
   MemoryPrefStore store;
 };
 

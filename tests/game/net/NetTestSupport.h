@@ -3,10 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "game/core/SavedKeys.h"
 #include "game/net/MessagePackSerializer.h"
 #include "game/net/PolymorphicRegister.h"
 
 namespace driftholm::net::test {
+
+// The made-up keys these tests save, as a family the download check knows (any type, any value),
+// while one lives.
+struct TestSavedKeys {
+  static constexpr const char* kName = "keys of the network tests";
+  TestSavedKeys() {
+    SavedKeys::Register({kName,
+                         {"A", "B", "C", "Z", "gone", "keep", "f", "s", "x", "t", "k", "fresh", "speed", "name", "motto"},
+                         engine::PrefType::None,
+                         KeyTravel::Uploaded,
+                         nullptr});
+  }
+  ~TestSavedKeys() { SavedKeys::Unregister(kName); }
+  TestSavedKeys(const TestSavedKeys&) = delete;
+  TestSavedKeys& operator=(const TestSavedKeys&) = delete;
+};
 
 inline void LoadProtocol() { PolymorphicRegister::Load(); }
 

@@ -218,6 +218,130 @@ TEST_P(Listener, AcceptingGoesOnAfterRunningOutOfDescriptors) {
   ASSERT_TRUE(PumpUntil([&] { return main->isServerLogin; }));
 }
 
+// Links that send a byte now and then but never a whole message, beside a client that plays.
+class DrippingLinks : public test::Loopback {
+ protected:
+  // The good client echoes a heartbeat every 200 ms: whole messages.
+  DrippingLinks() : Loopback(With([](ServerOptions& o) {
+    o.idleTimeoutMs = 1000;
+    o.heartbeatMs = 200;
+  })) {}
+};
+
+TEST_P(DrippingLinks, AreClosedWithinTheTimeOutWhileAGoodClientIsAnswered) {
+  constexpr int kLinks = 300;
+  const std::vector<std::uint8_t> frame = LoginFrame();
+  const std::string message = Tcp() ? std::string(frame.begin(), frame.end()) : std::string(kUpgrade);
+  std::vector<std::unique_ptr<RawClient>> links;
+  for (int i = 0; i < kLinks; ++i) {
+    links.push_back(std::make_unique<RawClient>(Port()));
+    ASSERT_TRUE(links.back()->connected());
+  }
+  // One byte to every link each 200 ms: a whole message would take seconds.
+  struct Drip {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    ~Drip() {
+      stop = true;
+      thread.join();
+    }
+  } drip;
+  drip.thread = std::thread([&] {
+    for (std::size_t at = 0; at < message.size() && !drip.stop; ++at) {
+      for (auto& link : links) link->Send(message.substr(at, 1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  const auto begin = std::chrono::steady_clock::now();
+  main->Start(ServerData::FromUrl(Url()));
+  ASSERT_TRUE(PumpUntil([&] { return main->isServerLogin; }, 3));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0)
+      << "the good client's login is answered at once";
+  EXPECT_TRUE(WaitFor([&] { return server.DroppedCount() >= kLinks; }, 2.5)) << server.DroppedCount();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 3.0);
+  EXPECT_EQ(Count("LoginRequest"), 1u);
+  // The good client stays: it sends whole messages.
+  const std::size_t echoes = Count("HearBeat");
+  ASSERT_TRUE(PumpUntil([&] { return Count("HearBeat") >= echoes + 3; }));
+  EXPECT_EQ(server.SessionCount(), 1u);
+}
+
+// Clients that ask for a large save again and again and read nothing.
+class HeavyReaders : public test::Loopback {
+ protected:
+  HeavyReaders() : Loopback(With([](ServerOptions& o) {
+    o.maxSendQueueBytes = 256u << 20;  // no client is too slow alone
+    o.maxTotalSendQueueBytes = 8u << 20;
+  })) {}
+};
+
+TEST_P(HeavyReaders, TwentyClientsThatDoNotReadStayUnderTheMemoryCap) {
+  // Text that does not compress, so each answer is as large on the wire.
+  std::string value(256 * 1024, ' ');
+  std::uint32_t bits = 12345;
+  for (char& c : value) {
+    bits = bits * 1664525u + 1013904223u;
+    c = static_cast<char>('!' + (bits >> 24) % 90);
+  }
+  server.SetPlayerSave("player-7", {{"name", "string", value}});
+  LoginRequest login;
+  login.PlayerId = "player-7";
+  login.UniId = 1;
+  std::vector<std::uint8_t> burst;
+  FrameCodec::AppendClientFrame(burst, login, 0, 0);
+  for (int i = 0; i < 40; ++i) {
+    GameLoadRequest load;
+    load.UniId = 2 + i;
+    FrameCodec::AppendClientFrame(burst, load, 1 + i, 0);
+  }
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < 20; ++i) {
+    clients.push_back(std::make_unique<RawClient>(Port(), 4096));
+    ASSERT_TRUE(clients.back()->Send(burst));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Count("GameLoadRequest") >= 20 * 40 || server.DroppedCount() >= 19; }, 10));
+  EXPECT_TRUE(WaitFor([&] { return server.PendingSendBytes() <= (8u << 20); }));
+  // Forty answers of a quarter of a MiB for each of twenty clients would be 200 MiB.
+  EXPECT_LE(server.PeakPendingSendBytes(), (8u << 20) + 2 * (value.size() + 1024));
+  EXPECT_GE(server.DroppedCount(), 1u);
+  main->Start(ServerData::FromUrl(Url()));
+  ASSERT_TRUE(PumpUntil([&] { return main->isServerLogin; }));
+}
+
+class SmallSaves : public test::Loopback {
+ protected:
+  SmallSaves() : Loopback(With([](ServerOptions& o) { o.maxSaveBytes = 4096; })) {}
+};
+
+TEST_P(SmallSaves, AnUploadThatWouldPassThePlayersCapIsRefusedAndTheClientSaysSo) {
+  Write("keep", 1);
+  store.SetString("name", std::string(8192, 'n'));
+  NetPrefs::SetString("name");
+  main->Start(ServerData::FromUrl(Url()));
+  ASSERT_TRUE(PumpUntil([&] { return main->isServerLogin; }));
+  ASSERT_TRUE(PumpUntil([&] { return engine::Log::Contains("save too large", engine::LogLevel::Warning); }));
+  EXPECT_TRUE(server.PlayerSave("player-1").empty()) << "nothing of the upload is stored";
+  EXPECT_TRUE(NetPrefs::IsHasNoUpSave()) << "the upload stays pending for a later try";
+  // A save that fits is stored.
+  store.SetString("name", "short");
+  server.SetPlayerSave("player-1", {});
+  main->Update(61.0f);
+  ASSERT_TRUE(PumpUntil([&] { return server.PlayerSave("player-1").size() == 2; }, 5, 1.0f));
+}
+
+TEST(TestServerListening, OnTheLoopbackInterfaceUnlessToldOtherwise) {
+  testserver::TestServer loopback;
+  loopback.Start();
+  EXPECT_EQ(loopback.ListenAddress(), "127.0.0.1");
+  loopback.Stop();
+  ServerOptions everywhere;
+  everywhere.listenAddress = "0.0.0.0";
+  testserver::TestServer open(everywhere);
+  open.Start();
+  EXPECT_EQ(open.ListenAddress(), "0.0.0.0");
+  open.Stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Channels, SlowReader, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
                          test::ChannelName);
 INSTANTIATE_TEST_SUITE_P(Channels, IdleServer, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
@@ -225,6 +349,12 @@ INSTANTIATE_TEST_SUITE_P(Channels, IdleServer, ::testing::Values(ConentType::Tcp
 INSTANTIATE_TEST_SUITE_P(Channels, ShortLog, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
                          test::ChannelName);
 INSTANTIATE_TEST_SUITE_P(Channels, Listener, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
+                         test::ChannelName);
+INSTANTIATE_TEST_SUITE_P(Channels, DrippingLinks, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
+                         test::ChannelName);
+// The same queues serve both channels; over TCP one write can ask for many answers at once.
+INSTANTIATE_TEST_SUITE_P(Channels, HeavyReaders, ::testing::Values(ConentType::Tcp), test::ChannelName);
+INSTANTIATE_TEST_SUITE_P(Channels, SmallSaves, ::testing::Values(ConentType::Tcp, ConentType::WebSocket),
                          test::ChannelName);
 
 }  // namespace

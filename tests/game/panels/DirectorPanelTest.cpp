@@ -117,7 +117,7 @@ TEST_F(DirectorPanelTest, CardsShowTheirDirectorsProgress) {
 
 TEST_F(DirectorPanelTest, UnlockingThroughThePopUpRaisesTheBuildingValue) {
   Start({{1, 0, 2}});
-  G::dc().AddItem(G::STAR, Currency(1));
+  driftholm::testing::SetStarLevel(1);
   DirectorPanel* panel = OpenRoster();
   const float before = UpgradeManager::Instance()->GetUnitValue(110201);
   Tap(CardOf(panel, 1)->gameObject());
@@ -239,7 +239,7 @@ TEST_F(DirectorPanelTest, PopUpLooksFollowTheDirector) {
 
 TEST_F(DirectorPanelTest, TheUpgradePanelsManagerTabDrawsTheBuildingsDirectorCards) {
   Start({{1, 0, 2}});
-  G::dc().AddItem(G::STAR, Currency(1));
+  driftholm::testing::SetStarLevel(1);
   UIManager::Instance()->ShowPopUI("UpgradePanel", PanelArgs{11});
   Frames(5);
   auto* upgrade = UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel");
@@ -266,7 +266,7 @@ TEST_F(DirectorPanelTest, TheUpgradePanelsManagerTabDrawsTheBuildingsDirectorCar
 
 TEST_F(DirectorPanelTest, ClosingDuringTheUnlockCancelsItsSteps) {
   Start({{1, 0, 2}});
-  G::dc().AddItem(G::STAR, Currency(1));
+  driftholm::testing::SetStarLevel(1);
   UIManager::Instance()->ShowPopUI(DirectorUpgardePanel::kName, PanelArgs{1});
   Frames(20);
   DirectorUpgardePanel* popup = PopUp();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/ShotManager.h"
@@ -343,7 +344,7 @@ TEST_F(UpgradePanelTest, EveryUnitTheSheetShowsIsFramedByItsOwnTag) {
   }
 }
 
-// A level that adds nothing the sheet shows (the raft grows by one place every five levels): the
+// A level that adds nothing the sheet shows (the raft grows by one place every few levels): the
 // sheet shows what the next change brings and at which level, not "1 → 1".
 TEST_F(UpgradePanelTest, TheNextValueShowsWhatChangesWhenTheNextLevelShowsTheSame) {
   UpgradePanel* p = Open({10});
@@ -351,18 +352,23 @@ TEST_F(UpgradePanelTest, TheNextValueShowsWhatChangesWhenTheNextLevelShowsTheSam
   Frames(3);
   UnitModel* u = um->FindUnitData(IdBuildUnit::CampExpand);
   ASSERT_NE(u, nullptr);
-  ASSERT_EQ(u->level, 1);
+  // The world's table: the first level whose place count differs from this one's.
+  auto valueAt = [&](int level) { return um->upgradeData.GetUnitLevelData(IdBuildUnit::CampExpand, level)->value; };
+  int change = u->level + 1;
+  while (change <= u->maxLevel && valueAt(change) == valueAt(u->level)) ++change;
+  ASSERT_GT(change, u->level + 1) << "the next level holds as many as this one";
+  ASSERT_LE(change, u->maxLevel);
   const auto [now, next] = u->GetValueText(true);
-  ASSERT_EQ(now, next) << "level 2 holds as many as level 1";
+  ASSERT_EQ(now, next);
   EXPECT_EQ(p->selectedUnit.txtCurEffect->text, now);
-  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, "2 (Lv.5)");
+  const std::string changed = engine::ToText(engine::RoundToEven(valueAt(change), 2));
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, changed + " (Lv." + std::to_string(change) + ")");
   // One level before the change, the next value is the plain next one.
-  for (int i = 0; i < 3; ++i) um->UpgradeUnit(IdBuildUnit::CampExpand);
+  while (u->level < change - 1) um->UpgradeUnit(IdBuildUnit::CampExpand);
   Frames(3);
-  ASSERT_EQ(u->level, 4);
   p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
   Frames(3);
-  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, "2");
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, changed);
 }
 
 // A cost is the type's icon beside the amount, in every language: no resource name in the text.

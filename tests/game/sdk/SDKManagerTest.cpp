@@ -8,7 +8,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/sdk/AdOverlay.h"
-#include "game/sdk/SdkServices.h"
+#include "game/sdk/SDKManager.h"
+#include "game/sdk/AdsManager.h"
 #include "platform/SimulatedAdNetwork.h"
 #include "support/GameFixture.h"
 

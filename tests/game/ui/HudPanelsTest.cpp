@@ -200,7 +200,7 @@ class ShortageTipTest : public HudPanelsTest {
     tips = ui->GetPanel<ResTips>("ResTips");
     ASSERT_NE(tips, nullptr);
     // World 1 tips from star level 2, wood every 180 s.
-    gm->AddResource(ResourcesType::Star, Currency(2), "Test");
+    driftholm::testing::SetStarLevel(2);
     Wallet(ResourcesType::Wood, 0);
   }
   void Ask(ResourcesType type, int cost, const std::string& key) {
@@ -233,7 +233,7 @@ TEST_F(ShortageTipTest, NoTipBelowTheStarLevelOrWhenTheWalletCanPayOrForOtherTyp
   Ask(ResourcesType::Metal, 500, "b");
   EXPECT_FALSE(tips->show);
   Wallet(ResourcesType::Wood, 0);
-  G::dc().GetItems("Star").Clean();
+  driftholm::testing::SetStarLevel(0);
   Ask(ResourcesType::Wood, 500, "c");
   EXPECT_FALSE(tips->show);
 }

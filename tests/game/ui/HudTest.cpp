@@ -247,13 +247,13 @@ TEST_F(HudTest, UnlockingResTipsMakesTheTipAndMarksItUnlocked) {
 TEST_F(HudTest, TheWorldsStarListUnlocksAsTheStarLevelRises) {
   // World 1: star 2 unlocks the directors, star 3 the exploration.
   EXPECT_FALSE(hud->IsUnlock("DirectorBtn"));
-  gm->AddResource(ResourcesType::Star, Currency(2), "Test");
+  driftholm::testing::SetStarLevel(2);
   EXPECT_TRUE(hud->IsUnlock("DirectorBtn"));
   EXPECT_FALSE(hud->IsUnlock("ExplorBtn"));
   EXPECT_EQ(std::count_if(gm->MainUI_StarLvList.begin(), gm->MainUI_StarLvList.end(),
                           [](const std::string& e) { return e == "2:DirectorBtn"; }),
             0);
-  gm->AddResource(ResourcesType::Star, Currency(1), "Test");
+  driftholm::testing::SetStarLevel(3);
   EXPECT_TRUE(hud->IsUnlock("ExplorBtn"));
 }
 

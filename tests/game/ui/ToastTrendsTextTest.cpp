@@ -172,13 +172,19 @@ TEST_F(TrendsTextTest, PlaysWhenEnabledIfAskedTo) {
   EXPECT_EQ(typer->m_Text, "inactive");
 }
 
-TEST_F(TrendsTextTest, WithoutATextElementItLogsAndShowsNothing) {
+// A talk that waits on the reveal goes on even where there is nothing to write the text into.
+TEST_F(TrendsTextTest, WithoutATextElementItLogsAndStillFinishesOnce) {
   engine::GameObject* o = MakeRect(canvas, "Bare");
   auto* bare = o->AddComponent<TrendsText>();
   EXPECT_TRUE(engine::Log::Contains("没有找到可用的文本"));
+  int finished = 0;
+  bare->m_FinishCallBack = [&] { ++finished; };
+  bare->SetPlaySpeed(50);
   bare->Play("nowhere");
   Steps(5);
-  SUCCEED();
+  EXPECT_EQ(finished, 0);
+  Steps(15);
+  EXPECT_EQ(finished, 1);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ class AssemblyTest : public driftholm::testing::WorldFixture {};
 TEST_F(AssemblyTest, EveryOutletSlotIsBoundOnceTheWorldRuns) {
   StartWorld();
   // Subsystems that are not built yet may leave their slots empty; every other slot is bound.
-  const std::vector<std::string> notBuilt = {};
+  // (The tutorial has no fishing guide yet: its hooks in the fishing panel are logged stand-ins.)
+  const std::vector<std::string> notBuilt = {"tutorial: fishing guide"};
   int slots = 0;
   for (const auto& slot : GameOutlets::Get().Slots()) {
     ++slots;

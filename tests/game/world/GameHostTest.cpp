@@ -64,3 +64,22 @@ TEST(GameHost, EachFrameRunsTheWorkHandedToTheMainThread) {
   }
   driftholm::testing::ResetGameStatics();
 }
+
+TEST(GameHost, TheSummaryShowsTheMissionsTheStarLevelTheGroupsAndTheAnalytics) {
+  driftholm::testing::ResetGameStatics();
+  {
+    GameHost host(GameOptions{});
+    for (int i = 0; i < 60 * 8; ++i) host.Step(1.0 / 60.0);
+    const nlohmann::json j = host.Summary();
+    EXPECT_EQ(j["missions"]["visible"], nlohmann::json({101, 102, 103}));
+    EXPECT_TRUE(j["missions"]["claimable"].empty());
+    EXPECT_TRUE(j["missions"]["claimed"].empty());
+    EXPECT_EQ(j["star"]["level"], 0);
+    EXPECT_EQ(j["star"]["exp"], "0");
+    EXPECT_EQ(j["abGroups"]["weekly_subscription"], 0);
+    for (const char* service : {"GameAnalytics", "ThinkingData", "Firebase", "Facebook", "Adjust"}) {
+      EXPECT_GE(j["analytics"][service].get<int>(), 1) << service;
+    }
+  }
+  driftholm::testing::ResetGameStatics();
+}

@@ -329,11 +329,7 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
     walkingToQueue_.push_back(h);
     c->Clean();
     c->NavMove(last ? last->position() : transform()->position(), [self, h, hq] {
-      Bedroom* me = self.get();
-      Character* who = h.get();
-      if (!me || !who) return;
-      std::erase_if(me->walkingToQueue_, [who](const auto& w) { return !w || w.get() == who; });
-      if (hq) hq->Enqueue(who->transform(), WalkWith(who));
+      if (Bedroom* me = self.get()) me->ArriveAtLine(h.get(), hq.get());
     });
     return true;
   }
@@ -360,7 +356,8 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
       });
       return true;
     }
-    if (CQueue* q = chosen->sleepCQueue.get()) {
+    // Put down in the line, unless its places are all taken: then it walks to the back of it.
+    if (CQueue* q = chosen->sleepCQueue.get(); q && !q->Full()) {
       q->EnqueueFlash(c->transform(), WalkWith(c));
       return true;
     }
@@ -374,13 +371,21 @@ bool Bedroom::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
   walkingToQueue_.push_back(h);
   c->Clean();
   c->NavMove(last ? last->position() : transform()->position(), [self, h, hq] {
-    Bedroom* me = self.get();
-    Character* who = h.get();
-    if (!me || !who) return;
-    std::erase_if(me->walkingToQueue_, [who](const auto& w) { return !w || w.get() == who; });
-    if (hq) hq->Enqueue(who->transform(), WalkWith(who));
+    if (Bedroom* me = self.get()) me->ArriveAtLine(h.get(), hq.get());
   });
   return true;
+}
+
+void Bedroom::ArriveAtLine(Character* who, CQueue* line) {
+  if (!who) return;
+  std::erase_if(walkingToQueue_, [who](const auto& w) { return !w || w.get() == who; });
+  bool current = line && line == LockWaitQueue.get();
+  for (const auto& bed : lstBedroomSeat) current = current || (line && bed.sleepCQueue.get() == line);
+  if (current && line->Enqueue(who->transform(), WalkWith(who))) return;
+  // The line it walked to went with the old level model meanwhile: it chooses a bed afresh; a line
+  // that takes nobody more, or no bed at all, leaves it to wait in the camp.
+  if (!current && Into(who, CharBehaviorType::Sleep, WorkType::None)) return;
+  RaftCharPathManager::Instance()->SendToCamp(who);
 }
 
 int Bedroom::ChooseBed(const std::vector<BedView>& beds, bool& vacancy) {

@@ -2,6 +2,9 @@
 // The bedroom (building 15): four beds, each with its sleep queue and sleeping places. A tired
 // survivor joins the queue of the best bed, sleeps there for the bed's sleep time, gains the Sleep
 // row of the meters and goes back to work. Nothing here is saved.
+//
+// Mended: a sleeper that walked to a line of the bedroom's old level model takes a bed of the new
+// one, and one that a line cannot take waits in the camp, so nobody is left holding nothing.
 #include <memory>
 #include <vector>
 
@@ -82,6 +85,8 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   // one with the shortest line (the earlier on a tie); -1 with none unlocked. `vacancy` tells
   // which of the two it was.
   static int ChooseBed(const std::vector<BedView>& beds, bool& vacancy);
+  // A sleeper has walked to the back of `line`: it joins it.
+  void ArriveAtLine(Character* character, CQueue* line);
 
   void RefreshBridge();
   // Every sleeper wakes in the next frame (the sleep-speed ad).

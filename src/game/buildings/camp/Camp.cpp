@@ -187,11 +187,43 @@ void Camp::CharacterIdleTime() {
     if (t < idleTime) continue;
     t = 0;
     if (!actor_outlets::IsFinishGuide()) continue;
+    if (c->restingFor != CharBehaviorType::None) {
+      Rest(c);
+      continue;
+    }
     c->SpendHungerAndStamina(StaminaSpendMeterType::Camp);
     if (c->IsAbnormalState()) {
       CharacterLevelCamp(c);
       RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 10);
     }
+  }
+}
+
+void Camp::Rest(Character* c) {
+  auto* router = RaftCharPathManager::Instance();
+  const CharBehaviorType need = c->restingFor;
+  // The kitchen or the bed it wanted is there now: it goes while it still needs it.
+  if (router->CanServe(need)) {
+    c->restingFor = CharBehaviorType::None;
+    if (c->IsAbnormalState()) {
+      CharacterLevelCamp(c);
+      router->Goto(c, c->GetAbnormalState(), 10);
+    }
+    return;
+  }
+  // Each idle step of rest gives back a share of the meters that no building restores, so that
+  // kRestSteps steps bring an empty meter back to full.
+  const bool noKitchen = !router->CanServe(CharBehaviorType::Eat);
+  const bool noBed = !router->CanServe(CharBehaviorType::Sleep);
+  const float hunger = noKitchen ? c->hungerAStat.maxValue / kRestSteps : 0;
+  const float stamina = noBed ? c->staminaAStat.maxValue / kRestSteps : 0;
+  c->SupplementHungerAndStamina(hunger, stamina);
+  const bool rested = (!noKitchen || c->hungerAStat.value >= c->hungerAStat.maxValue) &&
+                      (!noBed || c->staminaAStat.value >= c->staminaAStat.maxValue);
+  if (rested) c->restingFor = CharBehaviorType::None;
+  if (c->restingFor == CharBehaviorType::None && c->IsAbnormalState()) {
+    CharacterLevelCamp(c);
+    router->Goto(c, c->GetAbnormalState(), 10);
   }
 }
 

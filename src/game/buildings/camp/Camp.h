@@ -5,7 +5,10 @@
 // to eat or sleep. The camp's units set how many survivors the world may hold.
 //
 // Mended: a stool is freed as soon as its survivor leaves the camp or is gone, so a survivor who
-// went to eat, sleep or sea never keeps a stool from the next arrivals.
+// went to eat, sleep or sea never keeps a stool from the next arrivals. A survivor that no kitchen
+// or bed can take rests here instead: each idle step gives back what idling costs, until that
+// meter is full or the kitchen or bed is there, so a colony without them slows down but never
+// stops.
 #include <map>
 #include <vector>
 
@@ -31,6 +34,8 @@ class Camp : public BuildSceneBase, public CampSeam, public CharacterHolder {
   static constexpr int kFurnitureUnits[6] = {100201, 100301, 100401, 100501, 100601, 100701};
   // The areas of the tutorial's placement, in the order the collected survivors take them.
   static constexpr int kGuideAreas[4] = {0, 6, 4, 9};
+  // Idle steps a survivor rests, for want of a kitchen or a bed, from an empty meter to a full one.
+  static constexpr float kRestSteps = 18;
 
   Camp() : BuildSceneBase(10) {}
   Camp(const Camp& o) : BuildSceneBase(o), areas(o.areas) {}
@@ -62,6 +67,8 @@ class Camp : public BuildSceneBase, public CampSeam, public CharacterHolder {
 
   // The once-a-second idle step.
   void CharacterIdleTime();
+  // One idle step of a survivor resting for want of a kitchen or a bed.
+  void Rest(Character* character);
   void NoviceGuidanceCharacterRandomPos();
   float CalculateTotal() const;
   bool IsFull() const;

@@ -107,7 +107,7 @@ void CatchFishResSeat::RefreshShow(bool needFreshObjStatus) {
   }
 }
 
-void CatchFishResSeat::Load() { baseStorageCount_Fish = Currency(PlayerPrefsDictionary::GetInt(kSaveKey, 0)); }
+void CatchFishResSeat::Load() { baseStorageCount_Fish = Currency(PlayerPrefsDictionary::GetCount(kSaveKey, 0)); }
 
 void CatchFishResSeat::Save() const {
   // Whole fish, as saved before; the fraction stays in the running storage.
@@ -263,8 +263,11 @@ bool CatchFish::CanCarry(const std::map<int, int>& onceTakeSize, int slots, cons
 }
 
 CatchFish::PorterCall CatchFish::DispatchDecision(bool kitchenUnlocked, bool canLoad, bool canPorterFish,
-                                                  const Currency& storage, const Currency& food, int fridgeFishCount) {
-  if (!kitchenUnlocked) return PorterCall::Wait;
+                                                  const Currency& storage, const Currency& food, int fridgeFishCount,
+                                                  bool fridgeFull) {
+  // No kitchen to take the fish, or no room in its fridge: the porter goes where work is rather
+  // than wait in the line for good.
+  if (!kitchenUnlocked || fridgeFull) return PorterCall::Leave;
   if (canLoad) return PorterCall::Dispatch;
   if (canPorterFish || (storage > Currency(0) && food <= Currency(fridgeFishCount))) return PorterCall::Wait;
   return PorterCall::Leave;
@@ -866,7 +869,8 @@ void CatchFish::DispatchPorters() {
   CQueue* q = transportCQueue.get();
   if (!q || !q->IsArrive()) return;
   const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(14);
-  if (!kitchenOpen) return;
+  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14));
+  const bool fridgeFull = kitchen && kitchen->IsFridgeFull();
   int cart = -1;
   if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
     for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
@@ -890,7 +894,7 @@ void CatchFish::DispatchPorters() {
   }
   const PorterCall call =
       DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
-                       G::dc().GetItems(G::FOOD), FridgeFishCount());
+                       G::dc().GetItems(G::FOOD), FridgeFishCount(), fridgeFull);
   if (call != PorterCall::Dispatch) {
     if (call == PorterCall::Wait) return;
     engine::Transform* u = q->Dequeue();
@@ -1001,6 +1005,10 @@ void CatchFish::StartTrip(int k, Character* c) {
   auto& store = catchFishResSeat;
   const int carry = store.onceTakeSize[k];
   Currency load = store.baseStorageCount_Fish >= Currency(carry) ? Currency(carry) : store.baseStorageCount_Fish;
+  // No more than the fridge can take: a bigger cart would only wait at it, then overfill it.
+  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14))) {
+    if (const Currency room = kitchen->FridgeRoom(); room < load) load = room;
+  }
   store.baseStorageCount_Fish.Use(load);
   if (store.baseStorageCount_Fish < Currency(0)) store.baseStorageCount_Fish = Currency(0);
   c->AddTakeResources(ResourcesType::Food, load);

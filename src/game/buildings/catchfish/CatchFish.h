@@ -3,6 +3,9 @@
 // their seats; every catch goes into the fish storage. The breeding pool grows a batch that
 // tapped-in survivors scoop into the storage. Porters load fish at their slot, pull a cart along
 // the building's and the raft's paths to the kitchen and bring the empty cart back.
+//
+// Mended so that no porter waits for good: without a kitchen, or with its fridge full, the front
+// of the porters' line goes where work is, and a cart is loaded with no more than the fridge takes.
 #include <map>
 #include <memory>
 #include <vector>
@@ -136,7 +139,7 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   // What the front of the porters' line does: `canLoad` when a cart is free with fish in store
   // and no slot is busy.
   static PorterCall DispatchDecision(bool kitchenUnlocked, bool canLoad, bool canPorterFish, const Currency& storage,
-                                     const Currency& food, int fridgeFishCount);
+                                     const Currency& food, int fridgeFishCount, bool fridgeFull = false);
 
   void GuidanceFishSpeedUp();
   float GetFishTimeBonus(const Character* character) const;

@@ -15,6 +15,7 @@
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/Ids.h"
+#include "game/buildings/ProductionStats.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
@@ -89,6 +90,38 @@ bool CatchMaterial::HasWoodAndMater() { return Positive(woodPileCount) || Positi
 bool CatchMaterial::CanPorterWarehouseNoFull() {
   auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
   return !w || w->IsWoodFull();
+}
+
+bool CatchMaterial::RoomFor(ResourcesType type) const {
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  return w && !w->IsFull(type);
+}
+
+bool CatchMaterial::HasLoadWithRoom() {
+  return (Positive(metalPileCount) && RoomFor(ResourcesType::Metal)) ||
+         (Positive(woodPileCount) && RoomFor(ResourcesType::Wood));
+}
+
+Currency CatchMaterial::PileRoom(ResourcesType type) const {
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  const Currency cap = w ? w->Capacity(type) : Currency();
+  // Without rooms to measure by, a pile takes what comes.
+  if (!(cap > Currency(0))) return Currency(std::numeric_limits<int>::max());
+  const Currency& pile = type == ResourcesType::Metal ? metalPileCount : woodPileCount;
+  return pile.Enough(cap) ? Currency() : Currency::GetDistanceValue(cap, pile);
+}
+
+void CatchMaterial::ReturnToPile(ResourcesType type, const Currency& amount) {
+  if (!Positive(amount)) return;
+  Currency put = PileRoom(type);
+  if (amount < put) put = amount;
+  if (type == ResourcesType::Metal) {
+    AddMetal(put);
+  } else if (type == ResourcesType::Wood) {
+    AddWood(put);
+  }
+  SavePiles();
+  FloatingObjStackingUpdate();
 }
 
 void CatchMaterial::Join(Character* c) {
@@ -746,16 +779,22 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
 
 void CatchMaterial::WorkEnd(int, Character*, int amount) {
   const int markup = GameManager::IsNull() ? 1 : GameManager::Instance()->GetIncomeMarkup();
-  const Currency wood(amount * markup);
+  Currency wood(amount * markup);
+  // A pile holds no more than the warehouse's rooms of its kind: what a full pile cannot take
+  // goes back into the sea.
+  if (const Currency room = PileRoom(ResourcesType::Wood); room < wood) wood = room;
   AddWood(wood);
   woodCaught.Add(wood);
   ++woodCatches;
+  ProductionStats::Progress();
   ++floatingObjStackingCount;
   if (materWarehouseUnlock) {
     if (++catchMaterialCountNow >= catchMaterialCount) {
       catchMaterialCountNow = 0;
-      AddMetal(Currency(catchMaterialMetalCount));
-      metalCaught.Add(Currency(catchMaterialMetalCount));
+      Currency metal(catchMaterialMetalCount);
+      if (const Currency room = PileRoom(ResourcesType::Metal); room < metal) metal = room;
+      AddMetal(metal);
+      metalCaught.Add(metal);
       ++metalCatches;
     }
   }
@@ -781,7 +820,7 @@ void CatchMaterial::ParkCart(PoterMaterialPostSeat& post) {
 
 void CatchMaterial::DispatchPorters() {
   CQueue* line = porterCQueue.get();
-  if (!line || !line->IsArrive() || !HasWoodAndMater()) return;
+  if (!line || !line->IsArrive() || !HasLoadWithRoom()) return;
   for (auto& p : poterWorkSeats) {
     if (p->seatState != SeatState::Idle) continue;
     engine::Transform* u = line->Dequeue();
@@ -794,7 +833,8 @@ void CatchMaterial::DispatchPorters() {
 }
 
 void CatchMaterial::StartTrip(PoterMaterialPostSeat& post, Character* c) {
-  post.metalTrip = metalPileCount.Enough(Currency(1));
+  // Metal first, while the metal room can take it; else the wood.
+  post.metalTrip = metalPileCount.Enough(Currency(1)) && RoomFor(ResourcesType::Metal);
   post.user = engine::Handle<engine::Transform>(c->transform());
   post.tripStep = kToPost;
   post.loadingPoint = -1;
@@ -908,6 +948,7 @@ void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
   for (const auto& [type, amount] : TakeFromPiles(post.metalTrip, capacity)) c->AddTakeResources(type, amount);
   post.tripStep = kAway;
   ++porterTrips;
+  ProductionStats::Progress();
   Leave(c);
   if (BuildSceneBase* warehouse = BuildManager::Instance()->GetBuild(12)) {
     warehouse->Into(c, CharBehaviorType::Work, WorkType::Porter);
@@ -925,7 +966,9 @@ std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, c
     if (Positive(metal)) load[ResourcesType::Metal] = metal;
     room.Use(metal);
   }
-  if (Positive(room)) {
+  // Wood only while its rooms can take it: a load for full rooms would wait at the warehouse.
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  if (Positive(room) && (!w || !w->IsFull(ResourcesType::Wood))) {
     const Currency wood = UseWood(room);
     if (Positive(wood)) load[ResourcesType::Wood] = wood;
   }
@@ -975,7 +1018,7 @@ void CatchMaterial::PorterReturnCart(Character* c) {
     } else if (router->IsNeedLeave(who, 1103)) {
       m->Leave(who);
       router->CharacterLeavePost(who, 1103);
-    } else if (!m->CanPorterWarehouseNoFull()) {
+    } else if (m->HasLoadWithRoom()) {
       post->seatState = SeatState::Using;
       m->StartTrip(*post, who);
     } else {

@@ -8,7 +8,10 @@
 // Mended: a pile weight of 0 counts as one pile model rather than dividing by zero; a porter
 // back from the warehouse without a post of its own goes back to work; a catcher that is no
 // longer at work when its catch completes gives its post up before it is routed; the piles of a
-// world past the first are kept under keys of their own.
+// world past the first are kept under keys of their own. Porters carry only what the warehouse's
+// rooms of its kind can take (metal while the metal room has space, wood while the wood rooms
+// have), and their post closes only when no pile holds such a load; a pile holds no more than
+// the rooms of its kind do, and what a full pile cannot take goes back into the sea.
 #include <map>
 #include <memory>
 #include <string>
@@ -93,6 +96,10 @@ class CatchMaterial : public BuildSceneBase, public CatchMaterialSeam, public Ch
   // The router's questions.
   bool HasWoodAndMater() override;
   bool CanPorterWarehouseNoFull() override;
+  bool HasLoadWithRoom() override;
+  void ReturnToPile(ResourcesType type, const Currency& amount) override;
+  // What a pile can still take before it holds as much as the warehouse's rooms of its kind.
+  Currency PileRoom(ResourcesType type) const;
   void MaterWarehouseUnlock() override;
   void PorterReturnCart(Character* character) override;
   bool HoldsCharacter(const Character* character) const override;
@@ -126,6 +133,7 @@ class CatchMaterial : public BuildSceneBase, public CatchMaterialSeam, public Ch
 
  private:
   void RefreshLabels();
+  bool RoomFor(ResourcesType type) const;
   void RecomputeStacking();
   void DispatchCatchers();
   void DispatchPorters();

@@ -272,7 +272,7 @@ void Discovery::CreateGreenMode(int Id) {
 
 int Discovery::WoodPercent() const {
   const int world = GameManager::IsNull() ? 1 : GameManager::Instance()->WorldId;
-  return PlayerPrefsDictionary::GetInt("World_" + std::to_string(world) + "curWoordPecent", 0);
+  return PlayerPrefsDictionary::GetCount("World_" + std::to_string(world) + "curWoordPecent", 0);
 }
 
 bool Discovery::Fishes(int index, int count, int woodPercent, bool woodCargo, bool fishCargo) {

@@ -230,6 +230,83 @@ bool Kitchen::HoldsCharacter(const Character* c) const {
   return c->IsKitchenWait || (c->workType == WorkType::Porter && c->cart);
 }
 
+bool Kitchen::HasEatersWaiting() const {
+  if (GetCharacterWaitEatNumber() > 0) return true;
+  // One still walking in to the eat queue counts too.
+  return std::any_of(CharacterIntoList.begin(), CharacterIntoList.end(), [](const auto& p) {
+    const Character* c = p.first.get();
+    return c && c->behaviorType != CharBehaviorType::Work;
+  });
+}
+
+Currency Kitchen::FridgeRoom() const {
+  const Currency cap(FishWarehouse ? FishWarehouse->value : 0.0f);
+  const Currency& food = G::dc().GetItems(G::FOOD);
+  return food >= cap ? Currency() : Currency::GetDistanceValue(cap, food);
+}
+
+bool Kitchen::CanFeed() const { return IsNoUseFish || G::dc().GetItems(G::FOOD) >= Currency(KitchenUseFood()); }
+
+void Kitchen::WatchWaits() {
+  auto* router = RaftCharPathManager::Instance();
+  // Cooks with nobody to cook for go where work is (the router sends no cook while nobody waits).
+  noEatersFor_ = HasEatersWaiting() ? 0 : noEatersFor_ + kTick;
+  if (noEatersFor_ >= kCookPatience) {
+    noEatersFor_ = 0;
+    std::vector<Character*> idle;
+    for (const auto& w : WorkWaitList) {
+      if (w) idle.push_back(w.get());
+    }
+    WorkWaitList.clear();
+    for (auto& s : WorkSeatList) {
+      Character* cook = s->WorkCharacter.get();
+      if (!cook || s->kitchenWorkState != KitchenWorkState::Idle || s->ReadSeat.seatState != SeatState::Idle) continue;
+      s->WorkCharacter.reset();
+      s->WorkSeat.Free();
+      idle.push_back(cook);
+    }
+    for (Character* c : idle) {
+      StopIdle(c);
+      RemoveIntoList(c);
+      c->IsCooking = false;
+      router->Goto(c, c->GetAbnormalState(), 14);
+    }
+  }
+  // Eaters whom no cook comes to serve: the first helps itself to a plate.
+  const bool cookHere = NowWorkNumber() > 0 || !WorkWaitList.empty();
+  Character* head = GetOneCharacterEatCQueue();
+  noCookFor_ = cookHere || !head ? 0 : noCookFor_ + kTick;
+  if (noCookFor_ >= kSelfServeAfter && CanFeed()) {
+    noCookFor_ = 0;
+    const float use = IsNoUseFish ? 0.0f : KitchenUseFood();
+    GameManager* gm = Existing<GameManager>();
+    if (use <= 0 || (gm && gm->UseResource(ResourcesType::Food, Currency(use), "Kitchen"))) {
+      if (use > 0) {
+        ProductionStats::Add("foodSpent", use);
+        if (CharacterCanvas* canvas = CharacterCanvas::Current()) {
+          canvas->ShowFoodValue(-use, head->transform(), Vec3{0, 2, 0});
+        }
+      }
+      GoToEat(head, nullptr);
+    }
+  }
+  // Eaters at an empty fridge rest in the camp until there is food.
+  noFoodFor_ = GetCharacterWaitEatNumber() > 0 && !CanFeed() ? noFoodFor_ + kTick : 0;
+  if (noFoodFor_ >= kNoFoodPatience) {
+    noFoodFor_ = 0;
+    std::vector<Character*> hungry;
+    if (CQueue* q = eatCQueue.get()) {
+      for (const auto& place : q->queueSeats) {
+        if (Character* c = UserOf(place); c && !c->IsKitchenWait) hungry.push_back(c);
+      }
+    }
+    for (Character* c : hungry) {
+      CharacterStopWork(c);
+      router->RestInCamp(c, CharBehaviorType::Eat);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- arrivals
 
 bool Kitchen::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
@@ -270,7 +347,10 @@ void Kitchen::IntoArrived(Character* c, bool cook) {
     c->isNowQueue = false;
     const bool anyIdle = std::any_of(queueEatSeats.begin(), queueEatSeats.end(),
                                      [](const PostSeat& s) { return s.seatState == SeatState::Idle; });
-    if (queue || !anyIdle) {
+    if ((queue || !anyIdle) && q->Full()) {
+      // Every place of the line is taken: it joins at the back, as any eater does.
+      q->Enqueue(c->transform(), WalkWith(c));
+    } else if (queue || !anyIdle) {
       q->EnqueueFlash(c->transform(), WalkWith(c));
     } else {
       c->IsKitchenWait = true;
@@ -309,11 +389,15 @@ void Kitchen::Update() {
 
 void Kitchen::Tick() {
   std::erase_if(WorkWaitList, [](const auto& w) { return !w; });
+  WatchWaits();
   for (const auto& w : WorkWaitList) {
     KitchenWorkSeat* stove = GetWorkSeatNeedWorker();
     if (!stove) break;
     RemoveList.push_back(w);
     StopIdle(w.get());
+    // A cook seated while still walking in is the stove's now: its walk in is over, and a level
+    // change must not send it along that walk again (that would drop its plate's steps).
+    RemoveIntoList(w.get());
     stove->SeatWorkCharacter(w.get());
   }
   for (const auto& r : RemoveList) std::erase_if(WorkWaitList, [&r](const auto& w) { return w.get() == r.get(); });

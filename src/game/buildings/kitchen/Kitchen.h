@@ -2,6 +2,10 @@
 // The kitchen (building 14). Fish porters unload their carts at the fridge, which credits the
 // load as Food; cooks take Food from the fridge, cut and cook it at a stove and serve the hungry
 // survivor at the head of the eat queue, who then eats at a table. Nothing here is saved.
+//
+// Mended so the kitchen never holds survivors for good: a cook with nobody to cook for goes back
+// to the router after a while; an eater whom no cook comes to serve helps itself to a plate; an
+// eater that the fridge cannot feed goes to rest in the camp.
 #include <map>
 #include <memory>
 #include <utility>
@@ -24,9 +28,15 @@ namespace driftholm {
 
 class CatchFish;
 
-class Kitchen : public BuildSceneBase, public CharacterHolder {
+class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSeam {
  public:
   static constexpr float kTick = 0.5f;
+  // Game seconds a cook waits with nobody to cook for before it goes where work is.
+  static constexpr float kCookPatience = 20;
+  // Game seconds eaters wait with no cook in the kitchen before the first helps itself.
+  static constexpr float kSelfServeAfter = 10;
+  // Game seconds eaters wait at an empty fridge before they go to rest in the camp.
+  static constexpr float kNoFoodPatience = 60;
 
   Kitchen() : BuildSceneBase(14) {}
   Kitchen(const Kitchen& o);
@@ -71,6 +81,10 @@ class Kitchen : public BuildSceneBase, public CharacterHolder {
   void CharacterStopWork(Character* character) override;
   void CreateGreenMode(int id) override;
   bool HoldsCharacter(const Character* character) const override;
+  bool HasEatersWaiting() const override;
+  bool IsFridgeFull() const override { return WarehouseIsMax(); }
+  bool CanFeed() const override;
+  Currency FridgeRoom() const override;
 
   int GetCharacterWaitEatNumber() const;
   int GetWorkNumber() const;
@@ -102,6 +116,9 @@ class Kitchen : public BuildSceneBase, public CharacterHolder {
 
  private:
   void Tick();
+  // The waits above, run on the tick.
+  void WatchWaits();
+  float noEatersFor_ = 0, noCookFor_ = 0, noFoodFor_ = 0;
   void UpdateEatSeats(float dt);
   void UpdateTransport(float dt);
   void PorterAtFridge(Character* porter);

@@ -200,11 +200,11 @@ void KitchenTransportTimeline::Arrived(Character* porter) {
   engine::Handle<KitchenTransportTimeline> self(this);
   const std::uint64_t visit = visit_;
   StartCoroutine(
-      [self, visit]() -> engine::Routine {
+      [](engine::Handle<KitchenTransportTimeline> self, std::uint64_t visit) -> engine::Routine {
         engine::WaitUntil room{[self] { return !self || !self->kitchen || !self->kitchen->WarehouseIsMax(); }};
         co_await room;
         if (self && self->visit_ == visit && self->s_character) self->KitchenWarehouseHave();
-      },
+      }(self, visit),
       engine::RoutinePolicy::SurviveDeactivation);
 }
 

@@ -195,6 +195,52 @@ bool Warehouse::IsWoodFull() const {
   return std::all_of(resourceCanvasGroup.begin(), resourceCanvasGroup.end(), [](const auto& r) { return r->isFull(); });
 }
 
+bool Warehouse::IsFull(ResourcesType type) const {
+  return std::all_of(resourceCanvasGroup.begin(), resourceCanvasGroup.end(),
+                     [type](const auto& r) { return r->resourcesType != type || r->isFull(); });
+}
+
+Currency Warehouse::Capacity(ResourcesType type) const {
+  Currency sum;
+  for (const auto& r : resourceCanvasGroup) {
+    if (r->resourcesType == type) sum.Add(r->baseStorageSize);
+  }
+  return sum;
+}
+
+Currency Warehouse::Room(ResourcesType type) const {
+  Currency free;
+  for (const auto& r : resourceCanvasGroup) {
+    if (r->resourcesType != type || r->isFull()) continue;
+    free.Add(Currency::GetDistanceValue(r->baseStorageSize, r->baseStorageCount));
+  }
+  return free;
+}
+
+Currency Warehouse::CreditWhatFits(ResourcesType type, const Currency& amount, int roomIndex, bool isScene) {
+  Currency fits = Room(type);
+  if (amount < fits) fits = amount;
+  // Into the given room as far as it has space, the rest over the other rooms of the kind.
+  Currency here = fits;
+  if (roomIndex >= 0 && roomIndex < static_cast<int>(resourceCanvasGroup.size())) {
+    const WarehouseResSeat& room = *resourceCanvasGroup[static_cast<std::size_t>(roomIndex)];
+    const Currency space =
+        room.isFull() ? Currency() : Currency::GetDistanceValue(room.baseStorageSize, room.baseStorageCount);
+    if (space < here) here = space;
+  } else {
+    here = Currency();
+  }
+  const Currency rest = Currency::GetDistanceValue(fits, here);
+  if (here > Currency(0)) GameManager::Instance()->AddResource(type, here, "WareHouse", isScene, false, roomIndex);
+  if (rest > Currency(0)) GameManager::Instance()->AddResource(type, rest, "WareHouse", isScene, false, -1);
+  (type == ResourcesType::Metal ? metalCredited : woodCredited).Add(fits);
+  // What the rooms cannot take goes back onto the material building's pile.
+  if (fits < amount) {
+    if (CatchMaterialSeam* m = Material()) m->ReturnToPile(type, Currency::GetDistanceValue(amount, fits));
+  }
+  return fits;
+}
+
 Currency Warehouse::Stock(ResourcesType type) const {
   Currency sum;
   for (const auto& r : resourceCanvasGroup) {
@@ -480,6 +526,20 @@ void Warehouse::CharacterArrive(ResourcesType type) {
   CQueue* line = Line(type);
   if (!line) return;
   auto& posts = Posts(type);
+  if (line->IsArrive() && IsFull(type)) {
+    // Every room of the line's kind filled up while the porter was on its way: rather than wait
+    // for good it puts its load back on the piles and takes its cart home.
+    engine::Transform* u = line->Dequeue();
+    if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
+      c->HideEmoji();
+      CatchMaterialSeam* m = Material();
+      for (const auto& [what, amount] : c->GetTaskResource()) {
+        if (m) m->ReturnToPile(what, amount);
+      }
+      if (m) m->PorterReturnCart(c);
+    }
+    return;
+  }
   if (line->IsArrive()) {
     for (std::size_t i = 0; i < posts.size(); ++i) {
       PostSeat& post = *posts[i];
@@ -621,8 +681,7 @@ ResourcesType Warehouse::CreditLoad(Character* c, int seatIndex) {
     for (std::size_t k = 0; k < resourceCanvasGroup.size(); ++k) {
       if (resourceCanvasGroup[k]->resourcesType == what && resourceCanvasGroup[k]->SeatIndex == seatIndex) room = static_cast<int>(k);
     }
-    GameManager::Instance()->AddResource(what, amount, "WareHouse", true, false, room);
-    (what == ResourcesType::Metal ? metalCredited : woodCredited).Add(amount);
+    CreditWhatFits(what, amount, room, true);
     credited = what;
   }
   return credited;
@@ -645,8 +704,7 @@ void Warehouse::CharacterStopWork(Character* c) {
         if (Bar* bar = post->bar.get()) bar->Hide();
         auto load = c->GetTaskResource();
         if (auto it = load.find(type); it != load.end() && it->second.CompareTo(Currency()) > 0) {
-          GameManager::Instance()->AddResource(type, it->second, "WareHouse", false, false, -1);
-          (type == ResourcesType::Metal ? metalCredited : woodCredited).Add(it->second);
+          CreditWhatFits(type, it->second, -1, false);
         }
       } else if (post->seatState == SeatState::Going) {
         post->seatState = SeatState::Idle;

@@ -7,7 +7,10 @@
 // Mended: a room is saved as its amount's text beside the float the rooms always had, so amounts
 // past 2^24 and fractions come back whole; a porter without a cart is sent back to work rather
 // than unloading nothing; the metal of a mixed load unloaded at a wood post other than the first
-// is stored as any credit is, so the rooms keep mirroring the wallet.
+// is stored as any credit is, so the rooms keep mirroring the wallet. A porter's load goes in only
+// as far as the rooms of its kind have space, the rest back onto the material building's piles,
+// so no room holds more than it can; a porter whose line's rooms all filled while it was on its
+// way takes its load back rather than wait for good.
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +66,13 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
   void AddRes(ResourcesType resourcesType, const Currency& currency, int index);
   void UseRes(ResourcesType resourcesType, const Currency& currency);
   bool IsWoodFull() const override;
+  bool IsFull(ResourcesType type) const override;
+  Currency Capacity(ResourcesType type) const override;
+  // The space left in the rooms of a kind.
+  Currency Room(ResourcesType type) const;
+  // Credits as much of `amount` as the rooms of its kind can take, into room `roomIndex` first
+  // (-1: any); the rest goes back onto the piles. What was credited.
+  Currency CreditWhatFits(ResourcesType type, const Currency& amount, int roomIndex, bool isScene);
   Currency& FindMaxResStorage(ResourcesType type);
   WarehouseResSeat* GetWarehouseSeat(ResourcesType type, int seatIndex);
   void SetWarehouseSize(int seatIndex, int size, ResourcesType type);

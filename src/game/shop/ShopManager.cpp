@@ -1,0 +1,289 @@
+#include "game/shop/ShopManager.h"
+
+#include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/core/CoreLinks.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameTimeManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StartupPhases.h"
+#include "game/sdk/analytics/AbTest.h"
+#include "game/sdk/analytics/SDKLog.h"
+#include "game/ui/RedDot.h"
+
+namespace driftholm {
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ShopManager", [] { ShopManager::ResetStatics(); });
+
+bool Owned(const char* key) { return PlayerPrefsDictionary::GetInt(key, 0) == 1; }
+std::string BundleKey(int index) { return std::string(ProductSave::PRODUCT_MATERIAL_BUNDLE_GIFT) + std::to_string(index); }
+
+engine::Routine GrantNextFrame(engine::Handle<ShopManager> self, std::string productId) {
+  co_await engine::NextFrame{};
+  if (auto* shop = self.get()) shop->RewardPurchase(productId, 1);
+}
+}  // namespace
+
+std::string_view ToName(ProductType type) {
+  switch (type) {
+    case ProductType::None: return "None";
+    case ProductType::Chest: return "Chest";
+    case ProductType::Diamond: return "Diamond";
+    case ProductType::TimeMachine: return "TimeMachine";
+    case ProductType::DailyDeal: return "DailyDeal";
+    case ProductType::Ticket: return "Ticket";
+    case ProductType::FoodMachine: return "FoodMachine";
+    case ProductType::Discount: return "Discount";
+    case ProductType::Coin: return "Coin";
+    case ProductType::SpecialManager: return "SpecialManager";
+  }
+  return "None";
+}
+
+// ---------------------------------------------------------------- the product base
+
+void ProductBase::ResetProductData(ProductBaseData* data) {
+  baseData = data;
+  ShopManager::Register(shared_from_this());
+}
+
+Currency ProductBase::GetRewards() { return baseData->reward.GetCurrency(); }
+
+void ProductBase::ClickProduct() { SDKLog::ShopClickItem(baseData->productId); }
+
+namespace {
+GameManager* RunningGameManager() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
+}  // namespace
+
+Currency ProductTimeMachine::GetRewards() {
+  GameManager* gm = RunningGameManager();
+  return (gm ? gm->GetWoodIncome() : Currency(0)) * baseData->reward.value;
+}
+
+Currency ProductFoodMachine::GetRewards() {
+  GameManager* gm = RunningGameManager();
+  return (gm ? gm->GetFoodIncome() : Currency(0)) * baseData->reward.value;
+}
+
+// ---------------------------------------------------------------- the manager
+
+ShopData& ShopManager::GetShopData() {
+  if (!shopData_) {
+    shopData_ = std::make_unique<ShopData>(DataManager::GetInstance().ReadObject<ShopData>(shopDataPath));
+    shopData_->Init();
+  }
+  return *shopData_;
+}
+
+void ShopManager::Register(const std::shared_ptr<ProductBase>& product) {
+  if (product && product->baseData) dicProductModel[product->baseData->productId] = product;
+}
+
+template <class T, class... A>
+std::shared_ptr<T> ShopManager::Make(A&&... args) {
+  auto product = std::make_shared<T>(std::forward<A>(args)...);
+  Register(product);
+  return product;
+}
+
+void ShopManager::Init() {
+  StartupTrace("ShopManager.Init");
+  GameManager::perSecondUpdataAction.Add([this] { UpdateOnceSecond(); }, this);
+  GameTimeManager::AllOfflineRefreshAction.Add([this](float seconds) { OfflineUpdate(seconds); }, this);
+  if (GameManager* gm = RunningGameManager()) gm->AttachResCallback(ResourcesType::Star, [this] { UpdateMaterialBundleData(); }, this);
+
+  ShopData& data = GetShopData();
+  lstChest.clear();
+  lstTimeMachine.clear();
+  lstFoodMachine.clear();
+  lstCoin.clear();
+  lstDiamond.clear();
+  lstTicket.clear();
+  lstDaily.clear();
+  MaterialBundleList.clear();
+  lstAllUpdate.clear();
+  for (auto& r : data.chests) lstChest.push_back(Make<ProductChest>(&r));
+  for (auto& r : data.timeMachines) lstTimeMachine.push_back(Make<ProductTimeMachine>(&r));
+  for (auto& r : data.foodMachines) lstFoodMachine.push_back(Make<ProductFoodMachine>(&r));
+  for (auto& r : data.coins) lstCoin.push_back(Make<ProductCoin>(&r));
+  for (auto& r : data.diamonds) lstDiamond.push_back(Make<ProductDiamond>(&r));
+  for (auto& r : data.tickets) lstTicket.push_back(Make<ProductTicket>(&r));
+
+  noviceGiftItem = Make<ProductDiscount>(&data.noviceGift);
+  noviceGiftItem->isBuyComlete = IsNoviceGift();
+  allinOneItem = Make<ProductDiscount>(&data.allinOne);
+  allinOneItem->isBuyComlete = IsAllinOne();
+  advancedPack = Make<ProductDiscount>(&data.advancedPack);
+  advancedPack->isBuyComlete = IsAdvancedPack();
+
+  for (std::size_t i = 0; i < data.MaterialBundleGifts.size(); ++i) {
+    const int index = static_cast<int>(i);
+    auto bundle = Make<ProductMaterialBundle>(&data.MaterialBundleGifts[i], index);
+    bundle->isBuyComlete = IsBuyMaterialBundleGift(index);
+    bundle->isMissComlete = IsMissMaterialBundleGift(index);
+    MaterialBundleList.push_back(std::move(bundle));
+  }
+  UpdateMaterialBundleData();
+
+  const bool subscription =
+      AbTest::GetABValue("weekly_subscription") == 1 || PlayerPrefsDictionary::GetInt("HasWeeklySubscription", 0) == 1;
+  weeklyPackage = Make<ProductWeeklyPackage>(subscription ? &data.weeklyPackageSubscription : &data.weeklyPackage, subscription);
+
+  incomeManager = Make<ProductSaleManager>(&data.incomeManager);
+  incomeManager->isBuyComlete = IsIncomeManager();
+  offlineManager = Make<ProductOfflineManager>(&data.offlineManager);
+  offlineManager->isBuyComlete = IsOfflineManager();
+
+  for (auto& r : data.dailyDeal) lstDaily.push_back(Make<ProductDaily>(&r));
+  for (const auto& d : lstDaily) lstAllUpdate.push_back(d);
+  lstAllUpdate.push_back(weeklyPackage);
+
+  if (RedDotMgr* dots = RedDotMgr::Instance()) {
+    dots->AddRedDotCallBack(RedDotTag::ShopRedDot, [] { return ShopManager::IsShowRedDot(); });
+    engine::Handle<ShopManager> self(this);
+    dots->AddRedDotCallBack(RedDotTag::WeeklyPackageReward, [self] {
+      return self && self->weeklyPackage && self->weeklyPackage->isTodayHasRewards;
+    });
+    dots->AddRedDotCallBack(RedDotTag::ShopDiscountBtn, [self] {
+      return self && self->weeklyPackage && self->weeklyPackage->isTodayHasRewards;
+    });
+    dots->AddRedDotCallBack(RedDotTag::ShopDailyBtn, [self] { return self && self->GetDailyFreeRedDot(); });
+  }
+}
+
+void ShopManager::OnDestroy() {
+  // The products stay registered for the next scene's manager to replace; what this scene's lists
+  // hold goes with it.
+  curMaterialBundle.reset();
+}
+
+void ShopManager::Update() {
+  if (rewardProducts.empty()) return;
+  std::string productId = std::move(rewardProducts.front());
+  rewardProducts.pop_front();
+  ShopReward(productId);
+}
+
+void ShopManager::UpdateOnceSecond() {
+  // The star bundles' own countdown joins here when they are offered.
+  for (const auto& p : lstAllUpdate) p->OnUpdate(1);
+}
+
+void ShopManager::OfflineUpdate(float seconds) {
+  for (const auto& p : lstAllUpdate) p->OnUpdate(seconds);
+}
+
+// Which bundle the star level offers is the star bundles' own rule; the change is announced.
+void ShopManager::UpdateMaterialBundleData() { MaterialBundleChangeEvent.Invoke(); }
+
+bool ShopManager::IsNoAds() { return Owned(ProductSave::PRODUCT_NO_ADS); }
+bool ShopManager::IsNoviceGift() { return Owned(ProductSave::PRODUCT_NOVICE_GIFT); }
+bool ShopManager::IsAdvancedPack() { return Owned(ProductSave::PRODUCT_ADVANCED_PACK); }
+bool ShopManager::IsAllinOne() { return Owned(ProductSave::PRODUCT_ALL_IN_ONE); }
+bool ShopManager::IsIncomeManager() { return Owned(ProductSave::PRODUCT_INCOME_MANAGER); }
+bool ShopManager::IsOfflineManager() { return Owned(ProductSave::PRODUCT_OFFLINE_MANAGER); }
+bool ShopManager::IsBuyMaterialBundleGift(int index) { return PlayerPrefsDictionary::GetInt(BundleKey(index), 0) == 1; }
+bool ShopManager::IsMissMaterialBundleGift(int index) { return PlayerPrefsDictionary::GetInt(BundleKey(index), 0) == 2; }
+
+bool ShopManager::IsMaterialBundleGift(const std::string& productId) const {
+  for (const auto& b : MaterialBundleList) {
+    if (b->productId() == productId) return true;
+  }
+  return false;
+}
+
+ProductTimeMachine* ShopManager::GetTimeMachine(ResourcesType type) const {
+  const int i = static_cast<int>(type) - static_cast<int>(ResourcesType::TimeMachine1);
+  if (i < 0 || i > 2 || i >= static_cast<int>(lstTimeMachine.size())) return nullptr;
+  return lstTimeMachine[static_cast<std::size_t>(i)].get();
+}
+
+ProductFoodMachine* ShopManager::GetFoodMachine(ResourcesType type) const {
+  const int i = static_cast<int>(type) - static_cast<int>(ResourcesType::FoodMachine1);
+  if (i < 0 || i > 2 || i >= static_cast<int>(lstFoodMachine.size())) return nullptr;
+  return lstFoodMachine[static_cast<std::size_t>(i)].get();
+}
+
+bool ShopManager::GetDailyFreeRedDot() const {
+  for (const auto& d : lstDaily) {
+    if (d->freeCount > 0) return true;
+  }
+  return false;
+}
+
+bool ShopManager::IsShowRedDot() {
+  for (const auto& [id, product] : dicProductModel) {
+    if (product && product->IsShowRedDot()) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- grants
+
+void ShopManager::ShopPurchase(const std::string& productId) {
+  if (IsNull() || !dicProductModel.contains(productId)) {
+    rewardProducts.push_back(productId);
+    return;
+  }
+  Instance()->ShopReward(productId);
+}
+
+void ShopManager::ShopReward(const std::string& productId) {
+  StartCoroutine(GrantNextFrame(engine::Handle<ShopManager>(this), productId), engine::RoutinePolicy::SurviveDeactivation);
+}
+
+bool ShopManager::RewardPurchase(const std::string& productId, int count) {
+  auto it = dicProductModel.find(productId);
+  if (it == dicProductModel.end() || !it->second) {
+    engine::Log::Error("不存在商品" + productId);
+    return false;
+  }
+  ProductBase& product = *it->second;
+  GameManager* gm = RunningGameManager();
+  const ResourcesType rewardType = product.baseData->reward.eType;
+  auto openChest = [&](const char* channel) {
+    if (Links().openChest) Links().openChest(rewardType, count, channel);
+  };
+  auto add = [&](ResourcesType type, const char* channel) {
+    if (gm) gm->AddResource(type, product.GetRewards(), channel);
+  };
+  bool granted = true;
+  switch (product.productType) {
+    case ProductType::Chest: openChest("ShopChest"); break;
+    case ProductType::Diamond: add(ResourcesType::Diamond, "ShopDiamond"); break;
+    case ProductType::TimeMachine: add(ResourcesType::Wood, "ShopTimeMachine"); break;
+    case ProductType::DailyDeal:
+      if (rewardType == ResourcesType::FreeChest) {
+        openChest("ShopDaily");
+      } else {
+        add(rewardType, "ShopDaily");
+      }
+      break;
+    case ProductType::Ticket: add(ResourcesType::Ticket, "ShopTicket"); break;
+    case ProductType::FoodMachine: add(ResourcesType::Food, "ShopFoodMachine"); break;
+    case ProductType::Coin: add(ResourcesType::Coin, "ShopCoin"); break;
+    default:
+      // The one-time gift bags and managers are granted by their own purchases, not yet here.
+      granted = false;
+      break;
+  }
+  const std::string typeName(ToName(product.productType));
+  if (!granted) {
+    engine::Log::Error("发货失败(" + typeName + ")，请检查！！");
+    return false;
+  }
+  product.BuyCompleted();
+  SDKLog::ShopBuyCompleted(typeName, productId);
+  if (Links().showToast) Links().showToast(LinkText("Toast_ShopItemReward"), 1);
+  return true;
+}
+
+void ShopManager::ResetStatics() {
+  dicProductModel.clear();
+  rewardProducts.clear();
+  shopData_.reset();
+}
+
+}  // namespace driftholm
