@@ -134,6 +134,13 @@ class PlayerScenarioTest : public ::testing::Test {
     Frame();
   }
   void Escape() { PressEscape(bridge, [this] { Frame(); }); }
+  // A click on the upgrade panel's tile of a unit.
+  void ClickTile(UpgradePanel& panel, int unitId) {
+    for (const UIUnitItem& item : panel.lstUIUnit) {
+      if (item.active() && item.unitId() == unitId) return Click(item.root.get());
+    }
+    ADD_FAILURE() << "no tile shows unit " << unitId;
+  }
 
   // Until the cover a language switch shows has lifted.
   void WaitForTheLanguage() {
@@ -218,8 +225,9 @@ TEST_F(PlayerScenarioTest, ANewPlayerUpgradesTheCampRecruitsAndTurnsTheGameToChi
   ASSERT_TRUE(ui->IsShowPanel("UpgradePanel"));
   auto* panel = ui->GetPanel<UpgradePanel>("UpgradePanel");
   ASSERT_NE(panel, nullptr);
-  panel->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  ClickTile(*panel, IdBuildUnit::CampExpand);
   Seconds(1);
+  ASSERT_EQ(panel->GetSelectedUnitId(), IdBuildUnit::CampExpand) << "the tile selects its unit";
   ExpectReadable("02-camp-panel");
   const int before = UpgradeManager::Instance()->GetUnitLevel(IdBuildUnit::CampExpand);
   Click(panel->selectedUnit.btnUpgrade->gameObject(), 1.5);
@@ -283,7 +291,7 @@ TEST_F(PlayerScenarioTest, ANewPlayerUpgradesTheCampRecruitsAndTurnsTheGameToChi
   ClickWorld(camp->transform()->position() + engine::Vec3{0, 1, 0});
   Seconds(1);
   ASSERT_TRUE(ui->IsShowPanel("UpgradePanel"));
-  panel->SelectedUnitOnClick(IdBuildUnit::CampFurniture1);
+  ClickTile(*panel, IdBuildUnit::CampFurniture1);
   Seconds(1);
   ExpectReadable("10-camp-panel-zh");
   EXPECT_EQ(LanguageManager::Instance()->NowLanguageType, engine::SystemLanguage::ChineseSimplified);
