@@ -194,8 +194,8 @@ GameSprites CollectGameSprites(const std::filesystem::path& dataDir) {
       for (engine::Scene* scene : host.runtime().loadedScenes()) {
         if (!scene) continue;
         for (engine::GameObject* root : scene->GetRootGameObjects()) {
-          // The fishing mini-game's own scene is not the raft's: the window has no painter for it
-          // yet, and it is held to no pictures here.
+          // The ice-fishing game's scene is drawn by the cameras' painter from its own pictures,
+          // not by the world painter's rules this walk holds the raft to.
           if (root->GetComponent<MInigame_Fishing::FishingGameManager>()) continue;
           WalkWorld(root, root->name(), out.unpictured);
         }
