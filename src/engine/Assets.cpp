@@ -264,6 +264,15 @@ Built Build(const AssetEntry& e, Transform* holder) {
 
 }  // namespace
 
+std::string Assets::SourceError(const AssetEntry& entry) {
+  if (entry.kind == AssetKind::Prefab) {
+    if (!entry.source.is_object()) return {};
+    const std::string path = entry.source.value("data", std::string());
+    return Resources::Exists(path) ? std::string() : Describe(entry, "no resource '" + path + "'");
+  }
+  return Build(entry, nullptr).error;
+}
+
 const char* ToString(AssetStatus status) {
   switch (status) {
     case AssetStatus::None: return "None";

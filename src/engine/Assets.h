@@ -110,6 +110,11 @@ class Assets final : public Component {
   // References held on the handle's operation; 0 when released.
   int RefCount(const AssetHandle& handle) const;
 
+  // What would keep an entry from loading, read from the entry alone: its source record, or the
+  // data file a prefab or text names. Empty when it would load (a builder's name is not checked:
+  // builders are registered by the program).
+  static std::string SourceError(const AssetEntry& entry);
+
   // Synchronous load of a built-in resource: a manifest entry of that key, else a text file of
   // the data folder (as Resources::LoadText). Kept until the service goes; null when absent.
   Object* LoadBuiltin(const std::string& path);

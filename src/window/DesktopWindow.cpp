@@ -21,10 +21,11 @@
 #include "engine/audio/AudioMixer.h"
 #include "window/AudioDevice.h"
 #include "engine/ui/UITree.h"
-#include "game/ui/LanguageManager.h"
 #include "window/FramePainter.h"
+#include "window/ShotRecord.h"
 #include "window/TapPoint.h"
 #include "window/InputBridge.h"
+#include "window/PictureTaps.h"
 
 namespace driftholm::window {
 
@@ -36,16 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-const char* KindName(DrawnThing::Kind k) {
-  switch (k) {
-    case DrawnThing::Kind::WorldObject: return "world";
-    case DrawnThing::Kind::Survivor: return "survivor";
-    case DrawnThing::Kind::Label: return "label";
-    case DrawnThing::Kind::Image: return "image";
-    case DrawnThing::Kind::Text: return "text";
-    default: return "graphic";
-  }
-}
 constexpr int kScriptFinger = 7;  // apart from the mouse's and the pinch's fingers
 
 }  // namespace
@@ -100,30 +91,7 @@ struct DesktopWindow::Impl {
     if (!painter->WritePng(run.screenshot)) return false;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    nlohmann::json j;
-    j["logical"] = {options.logicalWidth, options.logicalHeight};
-    j["image"] = {ow, oh};
-    ImU32 clear = painter->drawer().clear();
-    j["clear"] = {(clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF, (clear >> IM_COL32_B_SHIFT) & 0xFF};
-    j["camera"] = painter->drawer().view().fromCamera;
-    nlohmann::json drawn = nlohmann::json::array();
-    for (const DrawnThing& d : painter->drawer().drawn()) {
-      nlohmann::json e{{"kind", KindName(d.kind)},
-                       {"path", d.path},
-                       {"name", d.name},
-                       {"tag", d.tag},
-                       {"worldSpace", d.worldSpace},
-                       {"rect", {d.bounds.x, d.bounds.y, d.bounds.width, d.bounds.height}}};
-      if (!d.text.empty()) e["text"] = d.text;
-      if (!d.sprite.empty()) e["sprite"] = d.sprite;
-      if (d.placeholder) e["placeholder"] = true;
-      if (!d.job.empty()) e["job"] = d.job;
-      drawn.push_back(std::move(e));
-    }
-    j["drawn"] = std::move(drawn);
-    j["fontHasChinese"] = painter->fonts().hasCjk();
-    // The pack the texts were drawn in, so a check can hold them to it.
-    if (!LanguageManager::IsInstanceNull()) j["language"] = ToString(LanguageManager::Instance()->NowLanguageType);
+    nlohmann::json j = ShotRecord(*painter, ow, oh);
     if (run.record) j["game"] = run.record();
     std::filesystem::path side = run.screenshot;
     side += ".json";
@@ -256,6 +224,7 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
       }
       step(dt);
       m.input.AfterFrame();
+      if (const auto tap = m.input.TakeTap()) TapThroughPicture(*m.painter, *tap);
       ++stepped;
       if (quitRequested()) {
         quit = true;

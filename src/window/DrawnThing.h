@@ -18,6 +18,12 @@ struct DrawnThing {
   std::string sprite;       // the sprite key drawn
   bool placeholder = false; // the sprite has no art and drew as its placeholder
   std::string job;          // a survivor's job
+  // A text's and a picture's colour (a picture's alpha says how much shows through it); a text's
+  // box its glyphs fill (engine pixels), and whether they overflow the
+  // text's own box (or the clip it is drawn in).
+  engine::Color color{1, 1, 1, 1};
+  engine::Rect ink{};
+  bool cut = false;
 };
 
 }  // namespace driftholm::window

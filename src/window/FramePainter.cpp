@@ -39,6 +39,12 @@ FramePainter::~FramePainter() {
 double FramePainter::Paint(double deltaSeconds) {
   auto start = std::chrono::steady_clock::now();
   ImGui::SetCurrentContext(context_);
+  // The art follows the game's data folder, which the game may set after the window opens.
+  if (book_.dataDir() != Resources::DataDir()) {
+    sprites_.reset();
+    book_.Load(Resources::DataDir());
+    sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+  }
   seconds_ += deltaSeconds > 0 ? deltaSeconds : 0;
   const Vec3 mouse = Input::mousePosition();
   drawer_.Prepare(fonts_, logical_, seconds_, {mouse.x, mouse.y});

@@ -35,6 +35,7 @@ class FramePainter {
   // Of the last Paint: the part spent walking the scene and building the lists (the rest is the renderer's).
   double lastBuildMs() const { return lastBuildMs_; }
   SceneDrawer& drawer() { return drawer_; }
+  const SceneDrawer& drawer() const { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
   SpriteCache& sprites() { return *sprites_; }
   const SpriteBook& spriteBook() const { return book_; }

@@ -64,6 +64,7 @@ bool InputBridge::Handle(const SDL_Event& e) {
       at_ = ToScreen(e.button.x, e.button.y);
       if (endPending_) return false;  // pressed again before any frame saw the release: one tap
       Input::BeginTouch(kMouseFinger, at_);
+      pressedAt_ = at_;
       down_ = true;
       beganThisFrame_ = true;
       return true;
@@ -79,23 +80,18 @@ bool InputBridge::Handle(const SDL_Event& e) {
       if (beganThisFrame_) {
         endPending_ = true;  // a frame must see the press before the release
       } else {
-        Input::EndTouch(kMouseFinger, at_);
-        down_ = false;
+        EndFinger();
       }
       return true;
     case SDL_MOUSEWHEEL: {
       float steps = static_cast<float>(e.wheel.y);
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
       if (steps == 0) return false;
-      if (!pinch_) {
+      if (!pinch_ && wheel_ == 0) {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         pinchCentre_ = ToScreen(mx, my);
-        distance_ = kPinchStart;
-        Vec2 half{distance_ / 2, 0};
-        Input::BeginTouch(kPinchFingers[0], pinchCentre_ - half);
-        Input::BeginTouch(kPinchFingers[1], pinchCentre_ + half);
-        pinch_ = true;
+        BeginPinch();
       }
       wheel_ += steps;
       idle_ = 0;
@@ -114,31 +110,77 @@ bool InputBridge::Handle(const SDL_Event& e) {
   }
 }
 
+void InputBridge::BeginPinch() {
+  distance_ = kPinchStart;
+  Vec2 half{distance_ / 2, 0};
+  Input::BeginTouch(kPinchFingers[0], pinchCentre_ - half);
+  Input::BeginTouch(kPinchFingers[1], pinchCentre_ + half);
+  pinch_ = true;
+  idle_ = 0;
+}
+
+void InputBridge::EndPinch() {
+  Vec2 half{distance_ / 2, 0};
+  Input::EndTouch(kPinchFingers[0], pinchCentre_ - half);
+  Input::EndTouch(kPinchFingers[1], pinchCentre_ + half);
+  pinch_ = false;
+  idle_ = 0;
+}
+
 void InputBridge::MovePinch() {
   Vec2 half{distance_ / 2, 0};
   Input::MoveTouch(kPinchFingers[0], pinchCentre_ - half);
   Input::MoveTouch(kPinchFingers[1], pinchCentre_ + half);
 }
 
+void InputBridge::EndFinger() {
+  Input::EndTouch(kMouseFinger, at_);
+  down_ = false;
+  // As the game tells a tap from a drag.
+  if (Vec2::Distance(pressedAt_, at_) < 20) tapEnded_ = at_;
+}
+
+std::optional<Vec2> InputBridge::TakeTap() {
+  std::optional<Vec2> t = tapSeen_;
+  tapSeen_.reset();
+  return t;
+}
+
 void InputBridge::AfterFrame() {
   beganThisFrame_ = false;
-  if (endPending_) {
-    Input::EndTouch(kMouseFinger, at_);
-    endPending_ = false;
-    down_ = false;
+  // A release the frame just run has seen.
+  if (tapEnded_) {
+    tapSeen_ = tapEnded_;
+    tapEnded_.reset();
   }
-  if (!pinch_) return;
+  if (endPending_) {
+    EndFinger();
+    endPending_ = false;
+  }
+  if (!pinch_) {
+    // Steps left over when the fingers ran out of room: they take a fresh grip and go on.
+    if (wheel_ != 0) BeginPinch();
+    return;
+  }
+  if (regrip_) {
+    EndPinch();
+    regrip_ = false;
+    return;
+  }
   if (wheel_ != 0) {
-    // Each wheel step spreads (or closes) the fingers by a tenth.
-    distance_ = std::clamp(distance_ * std::pow(1.1f, wheel_), 20.0f, std::max(screen_.x, screen_.y));
-    wheel_ = 0;
+    // Each wheel step spreads (or closes) the fingers by the same few pixels, so every click
+    // zooms alike; fingers that would close past each other or spread past the screen stop there
+    // and grip again, so the wheel reaches every size a pinch can.
+    const float lo = 20.0f, hi = std::max(screen_.x, screen_.y);
+    const float wanted = distance_ + kWheelStepPixels * wheel_;
+    const float reached = std::clamp(wanted, lo, hi);
+    wheel_ = (wanted - reached) / kWheelStepPixels;
+    if (std::fabs(wheel_) < 0.01f) wheel_ = 0;
+    regrip_ = wheel_ != 0;
+    distance_ = reached;
     MovePinch();
   } else if (++idle_ >= kPinchIdleFrames) {
-    Vec2 half{distance_ / 2, 0};
-    Input::EndTouch(kPinchFingers[0], pinchCentre_ - half);
-    Input::EndTouch(kPinchFingers[1], pinchCentre_ + half);
-    pinch_ = false;
-    idle_ = 0;
+    EndPinch();
   }
 }
 

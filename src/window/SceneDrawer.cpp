@@ -358,12 +358,21 @@ void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
       DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
       d.sprite = image->activeSprite();
       d.placeholder = !art && !d.sprite.empty();
+      d.color = image->color;
+      d.color.a *= item.alpha;
     }
   } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
-    DrawText(pen, item, q, item.alpha);
+    const TextInk ink = DrawText(pen, item, q, item.alpha);
     if (record_) {
       std::string shown = text->displayedText();
-      if (!shown.empty() && text->color.a * item.alpha > 0.004f) Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace).text = std::move(shown);
+      if (!shown.empty() && text->color.a * item.alpha > 0.004f) {
+        DrawnThing& d = Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace);
+        d.text = std::move(shown);
+        d.color = text->color;
+        d.color.a *= item.alpha;
+        d.ink = ink.ink;
+        d.cut = ink.cut;
+      }
     }
   } else if (g->color.a * item.alpha > 0.004f) {
     list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(g->color, item.alpha));
@@ -503,13 +512,14 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
   return art;
 }
 
-void SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+SceneDrawer::TextInk SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const Vec2 q[4], float alpha) {
   ImDrawList& list = *pen.list;
   ImFont* font = pen.font;
-  if (!font) return;
+  TextInk ink;
+  if (!font) return ink;
   auto& g = static_cast<const TextGraphic&>(*item.graphic.get());
   std::string text = g.displayedText();
-  if (text.empty() || g.color.a * alpha <= 0.004f) return;
+  if (text.empty() || g.color.a * alpha <= 0.004f) return ink;
   float lineSpacing = 1;
   float size = FontSizeOf(g, lineSpacing);
   // Canvas units to screen pixels: the rectangle's drawn width over its own width.
@@ -554,6 +564,7 @@ void SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const V
   const float off = std::max(1.0f, px / 18);
   float total = lineHeight * static_cast<float>(lines.size());
   float top = (screen_.y - b.yMax()) + (b.height - total) * vy;
+  float x0 = FLT_MAX, x1 = -FLT_MAX, y0 = FLT_MAX, y1 = -FLT_MAX;  // the glyphs' box, ImGui space
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     if (l.begin == l.end) continue;
@@ -561,7 +572,23 @@ void SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const V
     ImVec2 at{b.x + (b.width - w) * hx, top + lineHeight * static_cast<float>(i) + (lineHeight - px) / 2};
     if (edge) list.AddText(font, px, {at.x + off * 0.5f, at.y + off}, edgeCol, l.begin, l.end);
     list.AddText(font, px, at, col, l.begin, l.end);
+    x0 = std::min(x0, at.x);
+    x1 = std::max(x1, at.x + w);
+    y0 = std::min(y0, at.y);
+    y1 = std::max(y1, at.y + px);
   }
+  if (x1 <= x0 || y1 <= y0) return ink;
+  ink.ink = {x0, screen_.y - y1, x1 - x0, y1 - y0};
+  // Glyphs beyond their own box (a word longer than the line, more lines than fit) or beyond the
+  // clip they are drawn in are cut for the player.
+  const float slack = std::max(2.0f, px * 0.15f);
+  ink.cut = ink.ink.x < b.x - slack || ink.ink.xMax() > b.xMax() + slack || ink.ink.y < b.y - slack ||
+            ink.ink.yMax() > b.yMax() + slack;
+  if (item.clipped) {
+    const Rect& c = item.clip;
+    ink.cut = ink.cut || ink.ink.x < c.x - 1 || ink.ink.xMax() > c.xMax() + 1 || ink.ink.y < c.y - 1 || ink.ink.yMax() > c.yMax() + 1;
+  }
+  return ink;
 }
 
 }  // namespace driftholm::window

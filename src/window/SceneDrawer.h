@@ -53,7 +53,12 @@ class SceneDrawer {
   // False when its sprite had no art and drew as the placeholder.
   bool DrawImage(const SpritePen& pen, const engine::Image& image, const engine::Vec2 q[4], float alpha,
                  float canvasScale);
-  void DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
+  // Where a text's glyphs went (engine pixels) and whether they overflow their box or clip.
+  struct TextInk {
+    engine::Rect ink{};
+    bool cut = false;
+  };
+  TextInk DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
   DrawnThing& Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
 

@@ -1,5 +1,6 @@
 #include "window/SpriteBook.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -42,10 +43,22 @@ bool SpriteBook::Parse(std::string_view text, std::vector<std::string>* problems
       e.file = v.get<std::string>();
     } else if (v.is_object() && v.contains("file") && v["file"].is_string()) {
       e.file = v["file"].get<std::string>();
-      if (v.contains("size") && v["size"].is_array() && v["size"].size() == 2) {
+      // A size or border of the wrong type is a fault of the manifest, not a default.
+      auto numbers = [](const nlohmann::json& a, std::size_t n) {
+        return a.is_array() && a.size() == n && std::all_of(a.begin(), a.end(), [](const auto& x) { return x.is_number(); });
+      };
+      if (v.contains("size")) {
+        if (!numbers(v["size"], 2)) {
+          if (problems) problems->push_back("sprite " + key + ": \"size\" is not two numbers");
+          continue;
+        }
         e.size = {number(v["size"][0], 64), number(v["size"][1], 64)};
       }
-      if (v.contains("border") && v["border"].is_array() && v["border"].size() == 4) {
+      if (v.contains("border")) {
+        if (!numbers(v["border"], 4)) {
+          if (problems) problems->push_back("sprite " + key + ": \"border\" is not four numbers");
+          continue;
+        }
         const auto& b = v["border"];
         e.border = {number(b[0], 0), number(b[1], 0), number(b[2], 0), number(b[3], 0)};
       }

@@ -22,4 +22,14 @@ std::vector<std::string> WindowSpriteKeys();
 std::vector<std::string> DataSpriteKeys(const std::filesystem::path& dataDir);
 SpriteCoverage CheckSprites(const std::filesystem::path& dataDir);
 
+// What a running world of the data folder draws or can draw: the sprite key of every image of
+// every panel (each panel is made for it) and of the widgets' other states, and the world objects
+// that would draw as a placeholder, shown now or not.
+struct GameSprites {
+  std::vector<std::string> keys;        // sorted, once each
+  std::vector<std::string> unpictured;  // world objects by path
+  bool started = false;                 // the world came up
+};
+GameSprites CollectGameSprites(const std::filesystem::path& dataDir);
+
 }  // namespace driftholm::window

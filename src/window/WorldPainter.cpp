@@ -9,17 +9,21 @@
 
 #include "engine/Camera.h"
 #include "engine/Mesh.h"
+#include "engine/Particles.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
+#include "game/actors/AnimationComponents.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterBody.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingModel.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -72,8 +76,9 @@ struct Known {
 constexpr Known kKnown[] = {
     {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
-    {"room", "world/warehouse_room", 2.2f}, {"taskarrow", "world/task_arrow", 1.8f},
-    {"upgradearrow", "world/task_arrow", 1.8f},
+    {"room", "world/warehouse_room", 2.2f}, {"diamondcrate", "world/unit_diamond", 1.6f},
+    {"bird", "world/bird", 0.7f}, {"buttontip", "finger", 1.2f}, {"taskguide", "finger", 1.2f},
+    {"taskarrow", "world/task_arrow", 1.8f}, {"upgradearrow", "world/task_arrow", 1.8f},
 };
 
 double Stock(std::string_view key) {
@@ -250,6 +255,10 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
         list.AddText(pen.font, size, lo, WithAlpha(o.colour, o.a), o.text.c_str(), o.text.c_str() + o.text.size());
         d.kind = DrawnThing::Kind::Text;
         d.text = o.text;
+        d.color = {static_cast<float>((o.colour >> IM_COL32_R_SHIFT) & 0xFF) / 255.0f,
+                   static_cast<float>((o.colour >> IM_COL32_G_SHIFT) & 0xFF) / 255.0f,
+                   static_cast<float>((o.colour >> IM_COL32_B_SHIFT) & 0xFF) / 255.0f, o.a};
+        d.ink = {lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y};
         break;
       }
     }
@@ -271,6 +280,51 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
     return;  // its props are read with it
   }
   if (o->GetComponent<Camera>()) return;
+  // An effect shows its live particles, each a moment's picture where it was played; the effect's
+  // object itself is no picture.
+  if (auto* ps = o->GetComponent<ParticleSystem>()) {
+    if (view_.Sees(o->layer())) AddParticles(o, *ps);
+    return;
+  }
+  // The task arrow over a building: the mission it points to waits for a tap.
+  if (o->GetComponent<UpgradeArrowSign>()) {
+    if (view_.Sees(o->layer())) {
+      Piece p;
+      p.kind = Piece::Kind::Decor;
+      p.object = o;
+      p.name = o->name();
+      p.sprite = "world/task_arrow";
+      const float bob = 0.25f * std::sin(static_cast<float>(seconds_) * 3);
+      p.at = view_.Project(o->transform()->position() + Vec3{0, bob, 0});
+      p.width = 1.4f * view_.PixelsPerUnit();
+      p.height = p.width * 1.25f;
+      p.anchor = {0.5f, 1.0f};
+      pieces_.push_back(std::move(p));
+    }
+    return;
+  }
+  // An upgrade preview's marker: where the next unit will stand.
+  if (o->GetComponent<UpgradeTipItem>()) {
+    if (view_.Sees(o->layer())) {
+      Piece p;
+      p.kind = Piece::Kind::Decor;
+      p.object = o;
+      p.name = o->name();
+      p.sprite = "world/tip_marker";
+      p.at = view_.Project(o->transform()->position());
+      p.width = 1.6f * view_.PixelsPerUnit();
+      p.height = p.width;
+      p.anchor = {0.5f, 0.75f};
+      p.alpha = 0.85f + 0.15f * std::sin(static_cast<float>(seconds_) * 4);
+      pieces_.push_back(std::move(p));
+    }
+    return;
+  }
+  // The scene's display figures (the coach, the swimmer) stand as people do.
+  if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
+    if (view_.Sees(o->layer())) AddFigure(o);
+    return;
+  }
   if (auto* b = o->GetComponent<BuildSceneBase>()) {
     if (view_.Sees(o->layer())) AddBuilding(o, *b);
     insideBuilding = true;
@@ -316,7 +370,7 @@ void WorldPainter::Walk(GameObject* o, bool insideBuilding) {
     // A mesh built at run time (the foam ring round the hull): the window draws the foam along the
     // raft's edge its own way.
     if (o->GetComponent<MeshRenderer>()) return;
-    if (rendered && !insideBuilding) {
+    if (ShowsPlaceholder(o, insideBuilding)) {
       // Something the window has no picture for: a labelled placeholder where it stands.
       Piece p;
       p.object = o;
@@ -382,9 +436,70 @@ void WorldPainter::AddBuilding(GameObject* o, const BuildSceneBase& b) {
   pieces_.push_back(std::move(p));
 }
 
-void WorldPainter::AddSurvivor(GameObject* o) {
+bool WorldPainter::ShowsPlaceholder(const GameObject* o, bool insideBuilding) {
+  if (!o || o->rectTransform() || insideBuilding || StartsWith(o->name(), "character_")) return false;
+  if (o->GetComponent<Camera>() || o->GetComponent<ParticleSystem>() || o->GetComponent<UpgradeTipItem>() ||
+      o->GetComponent<UpgradeArrowSign>() || o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>() ||
+      o->GetComponent<BuildSceneBase>() || o->GetComponent<MeshRenderer>()) {
+    return false;
+  }
+  const std::string lower = Lower(o->name());
+  for (const Known& k : kKnown) {
+    if (lower.find(k.word) != std::string::npos) return false;
+  }
+  return !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
+}
+
+bool WorldPainter::DrawsItsChildren(const GameObject* o, bool insideBuilding) {
+  if (!o || o->rectTransform() || StartsWith(o->name(), "character_")) return false;
+  if (o->GetComponent<Camera>() || o->GetComponent<ParticleSystem>() || o->GetComponent<UpgradeTipItem>() ||
+      o->GetComponent<UpgradeArrowSign>() || o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>() ||
+      o->GetComponent<MeshRenderer>()) {
+    return false;
+  }
+  if (o->GetComponent<BuildSceneBase>()) return true;
+  const std::string lower = Lower(o->name());
+  const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
+  for (const Known& k : kKnown) {
+    if (lower.find(k.word) != std::string::npos) return !(rendered || !insideBuilding);
+  }
+  return true;
+}
+
+const char* WorldPainter::ParticleSprite(std::string_view effect) {
+  const std::string name = Lower(effect);
+  if (name.find("smoke") != std::string::npos) return "world/fx_smoke";
+  if (name.find("footprint") != std::string::npos) return "world/fx_footprint";
+  if (name.find("cash") != std::string::npos || name.find("money") != std::string::npos) return "world/fx_coin";
+  return "world/fx_spark";
+}
+
+void WorldPainter::AddParticles(GameObject* o, const ParticleSystem& ps) {
+  const char* sprite = ParticleSprite(o->name());
+  const float ppu = view_.PixelsPerUnit();
+  int k = 0;
+  for (const Particle& particle : ps.particles()) {
+    const float life = particle.lifetime > 0 ? Clamp01(particle.age / particle.lifetime) : 1;
+    Piece p;
+    p.kind = Piece::Kind::Decor;
+    p.object = o;
+    p.name = o->name() + "/particle";
+    p.sprite = sprite;
+    // A burst spreads a little as it fades, each particle on its own side.
+    const float spread = 0.4f + 0.8f * life;
+    const float a = static_cast<float>(k++) * 2.39996f;
+    const Vec3 at = ps.WorldPosition(particle) + Vec3{std::cos(a) * spread, 0.6f * life, std::sin(a) * spread};
+    p.at = view_.Project(at);
+    p.width = p.height = 0.7f * ppu * std::max(0.2f, std::fabs(o->transform()->lossyScale().x));
+    p.anchor = {0.5f, 0.5f};
+    p.alpha = 1 - life;
+    pieces_.push_back(std::move(p));
+  }
+}
+
+WorldPainter::Piece WorldPainter::Figure(GameObject* o, Piece::Kind kind) const {
   Piece p;
-  p.kind = Piece::Kind::Survivor;
+  p.kind = kind;
   p.object = o;
   p.name = o->name();
   p.sprite = "world/survivor";
@@ -392,6 +507,17 @@ void WorldPainter::AddSurvivor(GameObject* o) {
   p.height = kSurvivorUnits * view_.PixelsPerUnit();
   p.width = p.height * (64.0f / 96.0f);
   p.anchor = {0.5f, 92.0f / 96.0f};
+  return p;
+}
+
+void WorldPainter::AddFigure(GameObject* o) {
+  Piece p = Figure(o, Piece::Kind::Decor);
+  p.tint = IM_COL32(235, 150, 80, 255);
+  pieces_.push_back(std::move(p));
+}
+
+void WorldPainter::AddSurvivor(GameObject* o) {
+  Piece p = Figure(o, Piece::Kind::Survivor);
   // What it does: the animation it shows, then the names of what it carries.
   std::string words;
   bool walking = false;
@@ -645,6 +771,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
   const float t = static_cast<float>(seconds_);
   boxes_.clear();
   labelled_.clear();
+  buildingBoxes_.clear();
   for (const std::uint32_t i : order_) {
     Piece& p = pieces_[i];
     ImVec2 g = ToImGui(p.at.screen);
@@ -655,6 +782,9 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     ImVec2 lo{g.x - p.width * p.anchor.x, g.y - p.height * p.anchor.y - lift};
     ImVec2 hi{lo.x + p.width, lo.y + p.height};
     if (hi.x < 0 || hi.y < 0 || lo.x > screen.x || lo.y > screen.y) continue;
+    if (p.kind == Piece::Kind::Building && p.object) {
+      buildingBoxes_.emplace_back(p.object, Rect{lo.x, screen.y - hi.y, hi.x - lo.x, hi.y - lo.y});
+    }
     const bool hovered = pointer_.x >= lo.x && pointer_.x <= hi.x && screen.y - pointer_.y >= lo.y && screen.y - pointer_.y <= hi.y;
     ImU32 tint = WithAlpha(p.kind == Piece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
     if (hovered && p.kind == Piece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
@@ -746,9 +876,21 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       d.sprite = "world/label";
       d.worldSpace = true;
       d.bounds = b.rect;
+      d.color = {1, 1, 1, 1};
+      d.ink = {b.rect.x + 12, b.rect.y + 5, b.rect.width - 24, kLabelPixels};
       drawn.push_back(std::move(d));
     }
   }
+}
+
+const engine::GameObject* WorldPainter::BuildingDrawnAt(Vec2 at) const {
+  // The middle of the picture, where the building is drawn, not its empty corners.
+  for (auto it = buildingBoxes_.rbegin(); it != buildingBoxes_.rend(); ++it) {
+    const Rect& r = it->second;
+    const float mx = r.width * 0.2f, my = r.height * 0.1f;
+    if (at.x >= r.x + mx && at.x <= r.xMax() - mx && at.y >= r.y + my && at.y <= r.yMax() - my) return it->first;
+  }
+  return nullptr;
 }
 
 }  // namespace driftholm::window

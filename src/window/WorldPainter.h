@@ -16,6 +16,7 @@
 
 namespace driftholm::engine {
 class GameObject;
+class ParticleSystem;
 class Transform;
 }  // namespace driftholm::engine
 namespace driftholm {
@@ -82,6 +83,19 @@ class WorldPainter {
     ImU32 shirt;
   };
   static const Job* JobFor(std::string_view words);
+  // Whether the window would draw `o` (an object of the world, inside a building's scene or not)
+  // as a labelled placeholder for want of a picture.
+  static bool ShowsPlaceholder(const engine::GameObject* o, bool insideBuilding);
+  // Whether the window goes on to the children of `o` (not when `o` is drawn whole, as a
+  // survivor, an effect, a marker or a known piece is).
+  static bool DrawsItsChildren(const engine::GameObject* o, bool insideBuilding);
+  // The picture of one particle of the effect named so.
+  static const char* ParticleSprite(std::string_view effect);
+
+  // The building whose picture, as last drawn, covers `screen` (engine pixels, origin lower
+  // left): the nearest such, or null. The pictures stand taller than the buildings' own tap
+  // boxes, a locked building's sign above its plot.
+  const engine::GameObject* BuildingDrawnAt(engine::Vec2 screen) const;
 
   // Where something floating at `world` over the survivor at `foot` shows beside our picture.
   engine::Vec2 OverSurvivor(const engine::Transform& foot, engine::Vec3 world) const;
@@ -90,6 +104,10 @@ class WorldPainter {
   void Walk(engine::GameObject* o, bool insideBuilding);
   void AddBuilding(engine::GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(engine::GameObject* o);
+  void AddFigure(engine::GameObject* o);
+  // A standing figure's piece at its place, the size of a survivor.
+  Piece Figure(engine::GameObject* o, Piece::Kind kind) const;
+  void AddParticles(engine::GameObject* o, const engine::ParticleSystem& ps);
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;
@@ -105,6 +123,8 @@ class WorldPainter {
   std::vector<std::uint32_t> order_;  // pieces_ far to near
   std::vector<Overlay> overlays_;
   std::vector<LabelBox> boxes_;
+  // The buildings' pictures as drawn, far to near (engine pixels, origin lower left).
+  std::vector<std::pair<const engine::GameObject*, engine::Rect>> buildingBoxes_;
   std::vector<std::size_t> labelled_;  // piece index per box
   bool haveRaft_ = false;
   float raft_[4] = {0, 0, 0, 0};  // x0, z0, x1, z1

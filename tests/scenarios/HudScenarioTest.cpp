@@ -199,7 +199,7 @@ TEST(HudLanguageScenario, SimplifiedChineseChosenInTheSettingsHoldsAfterARestart
     return std::any_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   });
   EXPECT_GE(chinese, 4);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "设置"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "任务"), texts.end());
   // The dashboard names the unlocked HUD elements and each repaired building's points.
   const auto summary = host.Summary();
   const auto& hud = summary["hud"];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/StaticState.h"
+#include "game/core/AudioManager.h"
 #include "game/core/CoreServices.h"
 #include "game/world/GameAssembly.h"
 #include "game/world/WorldScenes.h"
@@ -42,6 +43,8 @@ void WorldFixture::SetUp() {
   ResetGameStatics();
   rt = std::make_unique<engine::Runtime>();
   RegisterWorldScenes();
+  // What the first scene leaves behind for the world: the sound player.
+  AudioManager::Create();
   engine::Log::Clear();
 }
 

@@ -103,6 +103,9 @@ TEST(AppCommandLine, AStartUpThatCannotFinishGivesUpWithAnError) {
          d.Write("assets.json", text);
        },
        "MainPanel"},
+      {"broken world layout", [](DataCopy& d) { d.Write("Scenes/Scene_1.json", "{ \"objects\": [ {"); }, "Scenes/Scene_1.json"},
+      {"empty world layout", [](DataCopy& d) { d.Write("Scenes/Scene_1.json", "{ \"objects\": [] }"); },
+       "Scenes/Scene_1.json"},
   };
   for (const Case& c : cases) {
     DataCopy data;
@@ -136,6 +139,20 @@ TEST(AppCommandLine, ProfilingWithoutAWindowSaysSo) {
   const GameRun run = Game("--seconds 1 --profile");
   EXPECT_EQ(run.code, 0);
   EXPECT_NE(run.err.find("--profile measures the window"), std::string::npos) << run.err;
+}
+
+TEST(AppCommandLine, TheHelpPutsEachNoteUnderItsOwnFlag) {
+  const GameRun run = Game("--help");
+  EXPECT_EQ(run.code, 0);
+  // The note on real time belongs to --server: it follows that flag's line, before --start-time.
+  const auto server = run.out.find("  --server URL");
+  const auto realTime = run.out.find("keeps to real time");
+  const auto start = run.out.find("  --start-time T");
+  ASSERT_NE(server, std::string::npos) << run.out;
+  ASSERT_NE(realTime, std::string::npos) << run.out;
+  ASSERT_NE(start, std::string::npos) << run.out;
+  EXPECT_LT(server, realTime);
+  EXPECT_LT(realTime, start);
 }
 
 TEST(AppCommandLine, ARunWhoseSaveCannotBeWrittenFails) {

@@ -239,6 +239,34 @@ TEST_F(DatacheckTest, TheAssetManifestReadsAndHoldsWhatTheGameAsksFor) {
   EXPECT_TRUE(report.Mentions("assets: file is missing")) << Joined(report);
 }
 
+TEST_F(DatacheckTest, BrokenPropsAnimatorsTimelinesAndAssetSourcesAreReported) {
+  struct Case {
+    const char* file;
+    const char* text;  // null: an edit of the manifest instead
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Prop/Fish", "{ \"name\": \"Fish\", ", "Prop/Fish"},
+      {"Animators/Survivor", "{ \"states\": [", "Animators/Survivor"},
+      {"Timelines/Fishing", "[1, 2", "Timelines/Fishing"},
+      {"assets", nullptr, "Assets/zDriftholm/Audio/tap.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Fresh();
+    if (c.text) {
+      Write(c.file, c.text);
+    } else {
+      Edit(c.file, [](Json& j) { j["assets"]["Assets/zDriftholm/Audio/tap.wav"]["source"]["length"] = "short"; });
+    }
+    const DataCheckReport report = CheckDataFolder(dir_);
+    EXPECT_FALSE(report.ok());
+    EXPECT_TRUE(report.Mentions(c.expected)) << Joined(report);
+  }
+  Fresh();
+  EXPECT_TRUE(CheckDataFolder(dir_).ok()) << "a fresh copy reads again: nothing of the broken one stays cached";
+}
+
 TEST_F(DatacheckTest, ServerSettingsOfTheWrongTypeAreReportedNotFatal) {
   Edit("ServerClientSetting", [](Json& j) {
     j["isUseServer"] = 1;

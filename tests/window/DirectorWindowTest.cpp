@@ -88,12 +88,7 @@ TEST_F(DirectorWindowTest, ACardClickedInTheRosterOpensItsDirectorWhoIsUnlockedW
   ASSERT_TRUE(roster && roster->IsActive);
   EXPECT_TRUE(Shows("Director"));
   EXPECT_TRUE(Shows("Get more directors"));
-  DirectorPanelItem* card = nullptr;
-  for (const auto& w : roster->WindowList) {
-    for (const auto& c : w->DirectorItemList) {
-      if (c && c->Id == 1) card = c.get();
-    }
-  }
+  DirectorPanelItem* card = roster->CardOf(1);
   ASSERT_NE(card, nullptr);
   Click(card->gameObject());
   Seconds(0.5);

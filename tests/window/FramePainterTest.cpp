@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -80,6 +82,31 @@ class FramePainterTest : public ::testing::Test {
   std::vector<std::uint8_t> pixels_;
   int w_ = 0, h_ = 0;
 };
+
+TEST_F(FramePainterTest, TheArtComesFromTheDataFolderTheGameReadsAtTheTime) {
+  auto* image = Add<Image>(canvas_, "Button", {0, 0}, {200, 80});
+  image->sprite = "btn_green";
+  painter_->drawer().SetRecording(true);
+  auto placeholder = [&] {
+    Paint();
+    for (const auto& d : painter_->drawer().drawn()) {
+      if (d.name == "Button") return d.placeholder;
+    }
+    ADD_FAILURE() << "the button is not drawn";
+    return false;
+  };
+  EXPECT_FALSE(placeholder()) << "the data folder's art";
+  // A data folder without a sprite list, set after the window opened: no art.
+  const auto before = Resources::DataDir();
+  const auto bare = std::filesystem::temp_directory_path() / "driftholm_painter_bare";
+  std::filesystem::create_directories(bare);
+  Resources::SetDataDir(bare);
+  const bool bareShowsPlaceholder = placeholder();
+  Resources::SetDataDir(before);
+  std::filesystem::remove_all(bare);
+  EXPECT_TRUE(bareShowsPlaceholder);
+  EXPECT_FALSE(placeholder()) << "and back";
+}
 
 TEST_F(FramePainterTest, ImagesDrawInTheirColoursInHierarchyOrder) {
   auto* red = Add<Image>(canvas_, "Red", {0, 0}, {200, 200});

@@ -142,6 +142,25 @@ TEST_F(InputBridgeTest, TheWheelPinchesOpenAndClosedThenLetsGo) {
   EXPECT_EQ(touchCount(), 0);
 }
 
+TEST_F(InputBridgeTest, FingersThatRunOutOfRoomGripAgainAndTakeTheRestOfTheWheel) {
+  // Enough clicks to close the fingers past each other: they stop, lift, land apart again and
+  // close by what was left.
+  const int clicks = static_cast<int>((InputBridge::kPinchStart - 20) / InputBridge::kWheelStepPixels) + 3;
+  Wheel(-clicks);
+  Frame();
+  Frame();
+  EXPECT_FLOAT_EQ(PinchWidth(), 20);
+  Frame();
+  EXPECT_EQ(touch(0).phase, TouchPhase::Ended) << "out of room: the fingers lift";
+  Frame();
+  ASSERT_EQ(touchCount(), 2);
+  EXPECT_EQ(touch(0).phase, TouchPhase::Began);
+  EXPECT_FLOAT_EQ(PinchWidth(), InputBridge::kPinchStart);
+  Frame();
+  const float left = clicks * InputBridge::kWheelStepPixels - (InputBridge::kPinchStart - 20);
+  EXPECT_NEAR(PinchWidth(), InputBridge::kPinchStart - left, 0.01f);
+}
+
 TEST_F(InputBridgeTest, BackKeysAndOthersReachTheKeyboard) {
   struct Case {
     SDL_Keycode sdl;

@@ -68,7 +68,9 @@ TEST(SpriteBookTest, ReadsEntriesAndSkipsWhatItCannotUse) {
       "climbs": "../secret.svg",
       "absolute": "/etc/passwd",
       "nofile": {"size": [1, 1]},
-      "badsize": {"file": "Art/b.svg", "size": [0, 5]}
+      "badsize": {"file": "Art/b.svg", "size": [0, 5]},
+      "textsize": {"file": "Art/b.svg", "size": ["wide", 5]},
+      "shortborder": {"file": "Art/b.svg", "border": [1, 2, 3]}
     }})", &problems));
   ASSERT_NE(book.Find("plain"), nullptr);
   EXPECT_EQ(book.Find("plain")->file, "Art/a.svg");
@@ -78,8 +80,11 @@ TEST(SpriteBookTest, ReadsEntriesAndSkipsWhatItCannotUse) {
   EXPECT_TRUE(f->sliced());
   EXPECT_FLOAT_EQ(f->size.x, 128);
   EXPECT_FLOAT_EQ(f->border.w, 13);
-  for (const char* gone : {"climbs", "absolute", "nofile", "badsize"}) EXPECT_EQ(book.Find(gone), nullptr) << gone;
-  EXPECT_EQ(problems.size(), 4u);
+  // A size or border of the wrong type is a problem too, not a silent default.
+  for (const char* gone : {"climbs", "absolute", "nofile", "badsize", "textsize", "shortborder"}) {
+    EXPECT_EQ(book.Find(gone), nullptr) << gone;
+  }
+  EXPECT_EQ(problems.size(), 6u);
   EXPECT_FALSE(book.Parse("[1, 2]", &problems));
   EXPECT_TRUE(book.entries().empty());
 }
@@ -91,6 +96,16 @@ TEST(SpriteBookTest, TheShippedManifestHasArtForEveryKeyTheWindowDraws) {
   for (const auto& key : WindowSpriteKeys()) {
     EXPECT_TRUE(std::find(c.missing.begin(), c.missing.end(), key) == c.missing.end()) << key;
   }
+}
+
+TEST(SpriteCoverageTest, EveryPictureTheRunningGameDrawsHasItsArt) {
+  const auto game = CollectGameSprites(DRIFTHOLM_DATA_DIR);
+  ASSERT_TRUE(game.started);
+  SpriteBook book;
+  ASSERT_TRUE(book.Load(DRIFTHOLM_DATA_DIR));
+  EXPECT_GT(game.keys.size(), 40u) << "the panels' images are there to check";
+  for (const auto& key : game.keys) EXPECT_NE(book.Find(key), nullptr) << key << " is drawn without art";
+  for (const auto& path : game.unpictured) ADD_FAILURE() << path << " would draw as a placeholder";
 }
 
 TEST(SpriteCoverageTest, ListsKeysWithoutArtAndFilesThatDoNotLoad) {
@@ -261,7 +276,8 @@ TEST_F(FramePainterArtTest, AButtonLooksPressableAndGreysOutWhenItCannotBeUsed) 
   Paint();
   const std::uint8_t* a = At(175, 660);
   const std::uint8_t* b = At(575, 660);
-  EXPECT_GT(a[1], 150);       // green
+  EXPECT_GT(a[1], a[0] + 40);  // green
+  EXPECT_GT(a[1], a[2] + 40);
   EXPECT_LT(b[1] + 30, a[1]);  // the same picture, greyed
 }
 

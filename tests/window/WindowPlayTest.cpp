@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "BridgeKeys.h"
 #include "engine/Camera.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDriver.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingManager.h"
 #include "game/ui/MainUI.h"
@@ -73,16 +75,7 @@ class WindowPlayTest : public ::testing::Test {
     const engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(at);
     Click(engine::Vec2{p.x, p.y});
   }
-  void Escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    bridge.Handle(e);
-    Frame();
-    e.type = SDL_KEYUP;
-    bridge.Handle(e);
-    Frame();
-  }
+  void Escape() { PressEscape(bridge, [this] { Frame(); }); }
   void Send(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -156,6 +149,23 @@ TEST_F(WindowPlayTest, TheSettingsChangeTheLanguageOfEveryTextOnScreenAndEscapeC
   Escape();
   Seconds(0.5);
   EXPECT_FALSE(ui->IsShowPanel("SettingsUI"));
+}
+
+TEST_F(WindowPlayTest, TheWheelZoomsBackOutToTheStartingView) {
+  CameraManager* camera = CameraManager::Instance();
+  const float start = engine::Camera::main()->orthographicSize;
+  // As after a recruit: the view close on the camp.
+  camera->SetCameraTrueSize(10);
+  for (int i = 0; i < 30; ++i) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -1;
+    bridge.Handle(e);
+    Frame();
+  }
+  Seconds(1);
+  EXPECT_GE(engine::Camera::main()->orthographicSize, start - 0.01f)
+      << "thirty clicks out from " << 10 << " reach the starting " << start;
 }
 
 // The world as the window paints it on a software renderer, as the screenshot is, while it plays

@@ -370,6 +370,83 @@ def director(asset, **extra):
     comp.update(extra)
     return comp
 
+# ---------------------------------------------------------------- units in the world
+
+def upgrade_units():
+    """Every building's units, as the upgrade data lists them (the upgrade panel shows these)."""
+    with open(os.path.join(DATA, "GameData", "UpgradeData", "upgrade_data_1.json"), encoding="utf-8") as f:
+        d = json.load(f)
+    return {b["id"]: list(b["allUnitId"]) for b in d["buildingData"]}
+
+
+# The diamond units: their object shows from level 1 on, with a model per level.
+DIAMOND_UNITS = {100801: "CampDiamond1", 100901: "CampDiamond2", 110601: "CatchMaterialDiamond1",
+                 110701: "CatchMaterialDiamond2", 130601: "CatchFishDiamond1", 130701: "CatchFishDiamond2",
+                 140501: "KitchenDiamond1", 150201: "BedroomDiamond1", 160501: "DiscoveryDiamond1"}
+DIAMOND_LEVELS = 5
+
+
+def unit_place(uid):
+    """Where a unit stands, local to its building: the camera frames it there and a diamond
+    unit's object stands there."""
+    t, k = uid // 100, uid % 100 - 1
+    places = {
+        1001: (0.0, 0.0), 1008: (2.4, -2.2), 1009: (-2.4, -2.2),
+        1101: (-3.6, 0.0), 1102: (-2.6, -1.6 + 1.6 * k), 1103: (2.2, -1.6 + 1.6 * k), 1104: (-2.6, 0.0),
+        1105: (0.0, 2.0), 1106: (1.6, -2.6), 1107: (-1.0, 2.6),
+        1201: (-0.6 + 0.6 * k, 0.4), 1202: (0.6, -0.5), 1203: (0.0, 0.0),
+        1301: (-3.5, -1.0), 1302: (-1.9, -0.5), 1303: (1.5, 2.6), 1304: (2.3, -2.4 + 1.2 * k), 1305: (-3.5, -1.0),
+        1306: (1.2, -2.6), 1307: (-1.0, 3.0),
+        1401: (-1.4, -2.0), 1402: (2.3, -1.7), 1403: (0.6, 0.6), 1404: (-1.4, -2.0), 1405: (2.4, 2.4),
+        1501: (-4.4 + 0.4 * ({0: 11, 1: 9, 2: 7, 3: 5}.get(k, 5) - 1), -1.6 - 0.7 * k), 1502: (2.4, -2.4),
+        1601: (0.0, 2.4), 1602: (0.0, 2.4), 1603: (0.0, 2.4), 1604: (0.0, 2.4), 1605: (2.4, -2.4),
+    }
+    if 1002 <= t <= 1007:  # the camp's furniture pieces
+        i = t - 1002
+        return (-0.8 + 0.8 * (i % 3), -0.5 + 1.0 * (i // 3))
+    return places.get(t, (0.0, 0.0))
+
+
+def unit_tags(bid, kind, units):
+    """A camera tag per unit of the building: the upgrade panel frames the unit it selects. Fish
+    porters' tags follow their cart while it rolls."""
+    tags = []
+    for uid in units:
+        x, z = unit_place(uid)
+        tag = {"type": "BuildingTag", "buildId": bid, "tagId": uid,
+               "cameraList": [{"level": 0, "cameraArea": f"{kind}/UnitTags/{uid}/Area", "offsetSize": 2}]}
+        if uid // 100 == 1304:
+            tag["cameraFollow"] = True
+        tags.append(obj(str(uid), p(x, z), [obj("Area", (0, 0, 0), scale=[6, 1, 6])], [tag]))
+    return obj("UnitTags", (0, 0, 0), tags)
+
+
+def diamond_model_key(name, level):
+    return f"Assets/zDriftholm/Resource/Build/Scene_1/Units/{name}_Lv{level}.prefab"
+
+
+def diamond_unit(uid):
+    name = DIAMOND_UNITS[uid]
+    x, z = unit_place(uid)
+    comps = [{"type": "BuildUnit", "unitId": uid,
+              "modelNameList": [diamond_model_key(name, lv) for lv in range(1, DIAMOND_LEVELS + 1)]},
+             {"type": "DiamondUnitProp"}]
+    return obj(str(uid), p(x, z), [obj("ModelParent", (0, 0, 0))], comps, active=False)
+
+
+def diamond_model(uid, level):
+    """A diamond unit's model at a level: a gem-studded crate that grows with the level; the
+    bedroom's carries the birds, one per bed, on its Seat."""
+    name = DIAMOND_UNITS[uid]
+    k = round(0.8 + 0.1 * level, 2)
+    kids = [obj(f"DiamondCrate_{name}", (0, 0, 0), None, [renderer()], scale=[k, k, k])]
+    comps = None
+    if uid == 150201:
+        kids += [obj(f"Bird_{b}", (-0.6 + 0.4 * b, 1.2, 0), None, [renderer()], active=False) for b in range(4)]
+        comps = [{"type": "Seat", "gameObjects": [f"Bird_{b}" for b in range(4)]}]
+    return obj(f"{name}_Lv{level}", None, kids, comps)
+
+
 # ---------------------------------------------------------------- the world scene
 
 def building_scene(bid, kind, origin):
@@ -526,6 +603,9 @@ def building_scene(bid, kind, origin):
                     GotoSleepPath="Discovery/GotoSleepPath", FishWood="Discovery/FishWood",
                     RepairObj="Discovery/RepairObj", Fx1="Discovery/Fx1", Fx2="Discovery/Fx2",
                     UI_Camera="Discovery/UI_Camera", Sky="Discovery/Sky")
+    units = upgrade_units().get(bid, [])
+    kids.append(unit_tags(bid, kind, units))
+    kids += [diamond_unit(u) for u in units if u in DIAMOND_UNITS]
     # The building takes the taps on its place of the raft, locked or not; the camera frames its
     # plot and the deck round it.
     kids.append(obj("CameraArea", (0, 0, 0), scale=[9, 1, 9]))
@@ -629,8 +709,14 @@ def world_scene():
     ecomp = {"type": "EffectManager"}
     for e in effects:
         ecomp[e] = f"EffectManager/Templates/{e}"
+    # Each effect is a burst of particles that lives a moment where it is played.
+    bursts = {"cash": 6, "buildLevelUp": 10, "buildMoney": 8, "smoke": 5, "recycleSmoke": 5, "inspireBuff": 4,
+              "footprintLeft": 1, "footprintRight": 1, "repair": 6, "prop": 3}
+    lives = {"footprintLeft": 1.5, "footprintRight": 1.5, "smoke": 1.2, "recycleSmoke": 1.2}
     roots.append(obj("EffectManager", (0, 0, 0), [obj("Templates", (0, 0, 0),
-                                                      [obj(e, None, None, [renderer()]) for e in effects],
+                                                      [obj(e, None, None, [{"type": "ParticleSystem", "burst": bursts[e],
+                                                                            "startLifetime": lives.get(e, 1.0)}])
+                                                       for e in effects],
                                                       active=False)], [ecomp]))
     # The upgrade panel's previews: a marker per unit id the buildings preview (hidden until a
     # building asks for it), the preview material, and an effect anchor per unit of the loop.
@@ -640,7 +726,26 @@ def world_scene():
             for i in tip_ids]
     tips.append(obj("GreenTemplete", (0, 0, 0), None, [renderer()], active=False))
     roots.append(obj("UpgradeTipsMgr", (0, 0, 0), tips, [{"type": "UpgradeTipsMgr"}]))
+    roots += display_figures()
     return {"objects": roots}
+
+
+def display_figures():
+    """Figures that only stand in the scene: the coach at the discovery boat's dock, who sets
+    himself up and stands (nobody gives him his walks), and a swimmer off the raft's east edge who
+    swims only when a scene control waves him on."""
+    dx, dz = ORIGIN["Discovery"]
+    coach = obj("Coach", p(dx + 3.4, dz + 1.0), [obj("Figure", (0, 0, 0), None,
+                                                     [{"type": "Animator", "controller": "Animators/Survivor"}])],
+                [{"type": "CoachAni", "noNeedToMove": True, "path1": [[r(dx + 3.4), 0, r(dz + 1.0)]],
+                  "path2": [[r(dx + 3.4), 0, r(dz + 1.0)]]},
+                 {"type": "CharacterAnimatorRandom"}])
+    cx, cz = ORIGIN["Camp"]
+    swimmer = obj("Swimmer", p(-6.0, cz + 3.0), [obj("Figure", (0, 0, 0), None,
+                                                     [{"type": "Animator", "controller": "Animators/Survivor"}])],
+                  [{"type": "CoachCompetitionAni", "path1": [[-6.0, 0, r(cz + 3.0)], [-3.0, 0, r(cz + 6.0)],
+                                                             [-6.0, 0, r(cz + 9.0)]]}])
+    return [coach, swimmer]
 
 
 # ---------------------------------------------------------------- characters and props
@@ -793,6 +898,9 @@ def main():
     write("Animators/Prop.json", prop_controller())
     for name, t in timelines().items():
         write(f"Timelines/{name}.json", t)
+    for uid, name in DIAMOND_UNITS.items():
+        for level in range(1, DIAMOND_LEVELS + 1):
+            write(f"Prefabs/Units/{name}_Lv{level}.json", diamond_model(uid, level))
     # The manifest's level models point at these files (edited in place, its layout kept).
     manifest_path = os.path.join(DATA, "assets.json")
     with open(manifest_path, encoding="utf-8") as f:
@@ -801,6 +909,15 @@ def main():
         for level in range(1, LEVELS + 1):
             name = f"{kind}_Lv{level}"
             text = text.replace(f'"source": "Build/{name}" }}', f'"source": {{ "data": "Prefabs/Build/{name}" }} }}')
+    # The diamond units' models, after the buildings' level models.
+    anchor = '    "Assets/zDriftholm/Resource/Build/Scene_1/Discovery/Discovery_Lv5.prefab"'
+    lines = text.split("\n")
+    lines = [l for l in lines if "/Scene_1/Units/" not in l]
+    at = next(i for i, l in enumerate(lines) if l.startswith(anchor)) + 1
+    entries = [f'    "{diamond_model_key(name, lv)}": {{ "kind": "prefab", "source": {{ "data": "Prefabs/Units/{name}_Lv{lv}" }} }},'
+               for name in DIAMOND_UNITS.values() for lv in range(1, DIAMOND_LEVELS + 1)]
+    lines[at:at] = entries
+    text = "\n".join(lines)
     with open(manifest_path, "w", encoding="utf-8") as f:
         f.write(text)
 

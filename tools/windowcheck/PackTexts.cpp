@@ -21,7 +21,8 @@ std::string Escape(std::string_view s) {
 
 // Marks between the pieces (and a close button's cross), not words.
 bool Separator(char c) {
-  return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == 'X' || c == ',';
+  return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == 'X' ||
+         c == ',' || c == '[' || c == ']' || c == '\n' || c == '\r' || c == '.' || c == '?';
 }
 
 // A number as the game prints them, from `s[i]`; its length, 0 for none.
@@ -53,16 +54,35 @@ bool PackTexts::LoadPack(const std::string& file, std::string* why) {
 
 void PackTexts::Add(std::string text) {
   if (text.empty()) return;
-  if (text.find("{0}") != std::string::npos) {
-    static const std::regex hole(R"(\\\{[0-9]+\\\})");
-    formats_.emplace_back(std::regex_replace(Escape(text), hole, ".+?"));
+  // Holes the game fills: "{0}", and the "*" (a number, a name; "!*" a marked one) and "@" (a
+  // name) of the older texts.
+  if (text.find("{0}") != std::string::npos || text.find_first_of("*@") != std::string::npos) {
+    static const std::regex hole(R"(\\\{[0-9]+\\\}|!?\\\*|@)");
+    formats_.emplace_back(std::regex_replace(Escape(text), hole, ".*?"));
   }
   texts_.push_back(std::move(text));
+}
+
+void PackTexts::AddLanguageNames(const std::string& languageTable) {
+  std::ifstream in(languageTable);
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return;
+  for (const char* list : {"languageInformation", "languageCorrespondings"}) {
+    if (!j.contains(list) || !j[list].is_array()) continue;
+    for (const auto& row : j[list]) {
+      for (const char* field : {"des", "LanguageName"}) {
+        if (row.contains(field) && row[field].is_string()) Add(row[field].get<std::string>());
+      }
+    }
+  }
 }
 
 bool PackTexts::Allowed(std::string_view shown) const {
   if (shown.empty()) return true;
   const std::string s(shown);
+  // The game's version label ("V0.1.0", "V0.1.0(3)").
+  static const std::regex version(R"(V[0-9]+(\.[0-9]+)*(\([0-9]+\))?)");
+  if (std::regex_match(s, version)) return true;
   for (const auto& f : formats_) {
     if (std::regex_match(s, f)) return true;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a text on screen is one a player should see: a text of the current language pack (a
 // format text with its holes filled counts), a number as the game writes numbers (12.5K, 3/10,
-// 00:04:59, +35, x2), or several of those side by side. A raw key ("Building_Camp_Name",
+// 00:04:59, +35, x2, [2/3]), the version label, or several of those side by side. A raw key ("Building_Camp_Name",
 // "Text_lv") or the not-found text is none of these.
 #include <regex>
 #include <string>
@@ -14,6 +14,8 @@ class PackTexts {
  public:
   // The pack's texts, as a LanguageText file ({"datas": [{"Type": key, "Language": text}]}).
   bool LoadPack(const std::string& file, std::string* why);
+  // The languages' own names, as the language table (GameData/Language_data) gives them.
+  void AddLanguageNames(const std::string& languageTable);
   void Add(std::string text);
 
   bool Allowed(std::string_view shown) const;

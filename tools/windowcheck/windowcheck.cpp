@@ -1,8 +1,10 @@
 // windowcheck SHOT.png [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]: checks a
 // screenshot of the window and the record written beside it (SHOT.png.json).
 //   always:      the picture has the record's size and the screen's shape, is not one colour,
-//                the world objects of the record are drawn where it says, and no two world
-//                labels overlap;
+//                the world objects of the record are drawn where it says, no two world labels
+//                overlap, and everything drawn can be read: no text over another text or over
+//                the edge of a picture, no label under a survivor's bar, no text cut by its box,
+//                no text under 4.5:1 contrast with its ground, no placeholder;
 //   --headless:  the game state of the shot equals that of a headless run's last line, and
 //                every survivor it counts is drawn;
 //   --data DIR:  every drawn text is a text of the record's language pack (under DIR) or a number;
@@ -21,6 +23,7 @@
 #include <stb_image.h>
 
 #include "PackTexts.h"
+#include "RecordChecks.h"
 
 namespace {
 
@@ -141,6 +144,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // What a player cannot read: texts over texts or over the edge of a picture, labels under the
+  // survivors' bars, texts cut by their box, texts too faint against their ground, placeholders.
+  {
+    const auto problems = windowcheck::ReadabilityProblems(rec, {p.w, p.h, p.rgba.data()});
+    for (const auto& line : problems) std::cerr << "windowcheck: " << line << "\n";
+    if (!problems.empty()) return Fail(std::to_string(problems.size()) + " thing(s) on " + shot + " cannot be read");
+  }
+
   const std::string language = rec.value("language", std::string("English"));
   if (!dataDir.empty()) {
     // The pack the game read for that language, by the language table's own path.
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
     windowcheck::PackTexts pack;
     std::string why;
     if (!pack.LoadPack(packPath, &why)) return Fail(why);
+    pack.AddLanguageNames(dataDir + "/GameData/Language_Setting.json");
     for (const auto& d : rec["drawn"]) {
       if (!d.contains("text")) continue;
       ++texts;

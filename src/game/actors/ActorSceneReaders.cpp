@@ -1,5 +1,7 @@
 #include "game/actors/ActorSceneReaders.h"
 
+#include "engine/Particles.h"
+
 #include "engine/scene/SceneReaders.h"
 #include "game/actors/ActorServices.h"
 #include "game/actors/CQueue.h"
@@ -57,6 +59,21 @@ void RegisterActorSceneReaders() {
                             [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
                               return static_cast<engine::Component*>(o.AddComponent<CharacterAnimatorEvent>());
                             });
+  // The effects' particle systems: a burst of `count` particles, each living `startLifetime`.
+  SceneComponents::Register("ParticleSystem", [](engine::GameObject& o, const engine::Json& j, engine::SceneReadContext& ctx) {
+    auto* ps = o.AddComponent<engine::ParticleSystem>();
+    ctx.Read(j, "duration", ps->duration);
+    ctx.Read(j, "loop", ps->loop);
+    ctx.Read(j, "startLifetime", ps->startLifetime);
+    ctx.Read(j, "maxParticles", ps->maxParticles);
+    ctx.Read(j, "playOnAwake", ps->playOnAwake);
+    ctx.Read(j, "emissionEnabled", ps->emissionEnabled);
+    ctx.Read(j, "rateOverTime", ps->rateOverTime);
+    int burst = 0;
+    ctx.Read(j, "burst", burst);
+    if (burst > 0) ps->bursts.push_back({0, burst});
+    return static_cast<engine::Component*>(ps);
+  });
   SceneComponents::Register<Boat>("Boat");
   SceneComponents::Register("DyingPerson", [](engine::GameObject& o, const engine::Json&, engine::SceneReadContext&) {
     return static_cast<engine::Component*>(o.AddComponent<DyingPerson>());

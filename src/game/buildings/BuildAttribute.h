@@ -27,6 +27,8 @@ class Attribute {
   float Value() const { return value; }
   // The value without the bonuses of rewarded ads (DoublingAndAdd bonuses named with "Ads").
   float GetNoAdsValue(bool isNext) const;
+  // What another base value comes to with the bonuses held now.
+  float ValueOf(float base, bool skipAds) const { return Compute(base, skipAds); }
 
   std::string name;
   float value = 0;

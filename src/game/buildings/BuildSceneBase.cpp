@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "game/buildings/BuildUnit.h"
+#include "game/buildings/DiamondUnitProp.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/BuildUnlockTips.h"
@@ -238,6 +239,20 @@ void BuildSceneBase::UnitUpGrade(int unitIdUp, int) {
   upgrade_outlets::ShowGreenFx(unitIdUp);
 }
 
+BuildUnit* BuildSceneBase::GetBuildUnit(int unitId) const {
+  for (BuildUnit* unit : gameObject()->GetComponentsInChildren<BuildUnit>(true)) {
+    if (unit->unitId == unitId) return unit;
+  }
+  return nullptr;
+}
+
+void BuildSceneBase::DiamondUnitUpgrade(int unitId, int level) {
+  BuildUnit* unit = GetBuildUnit(unitId);
+  if (!unit) return;
+  if (auto* prop = unit->GetComponent<DiamondUnitProp>()) prop->Unlock(level);
+  unit->DiamondUpgrade(level);
+}
+
 int BuildSceneBase::GetUnit(int id) const {
   for (int u : units) {
     if (u == id) return u;
@@ -247,7 +262,7 @@ int BuildSceneBase::GetUnit(int id) const {
 
 engine::Vec3 BuildSceneBase::GetMaskUnlockPos() {
   if (buildUnlockTimePoint) return buildUnlockTimePoint->position();
-  engine::Log::Error("没有设置解锁节点buildUnlockTimePoint。参考GameSceneManager/BuildManager/LumenvaleProject_3");
+  engine::Log::Error("没有设置解锁节点buildUnlockTimePoint。建筑 " + std::to_string(unitId));
   return transform()->position();
 }
 

@@ -14,6 +14,8 @@
 
 namespace driftholm {
 
+class BuildUnit;
+
 class BuildingMakeTime;
 class BuildUnlockTips;
 class Character;
@@ -108,6 +110,10 @@ class BuildSceneBase : public engine::Component {
   void InitMakeBuilding();
   // The unit id when it belongs to this scene, else 0.
   int GetUnit(int unitId) const;
+  // The scene object of a unit (its BuildUnit), or null when the scene has none for it.
+  BuildUnit* GetBuildUnit(int unitId) const;
+  // A diamond unit's object follows its level: shown from level 1 on, with that level's model.
+  void DiamondUnitUpgrade(int unitId, int level);
   void ShowOrHideTaskTips(bool isShow, int missionId);
   void UpgradeHideShowTaskTips(bool isShow);
   void LevelUpFx(engine::GameObject* parent, LevelUpFxType leveUpFxType);

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneReaders.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingTag.h"
+#include "game/buildings/DiamondUnitProp.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/ShotManager.h"
@@ -12,6 +13,8 @@ DH_SCENE_FIELDS(ShotManager, taskTipsPrefabs)
 DH_SCENE_FIELDS(FoamMeshCreate, meshObj)
 DH_SCENE_FIELDS(NavMeshSurfaceNavigation, id, navMeshLink)
 DH_SCENE_FIELDS(UpgradeArrowSign, targetMission)
+DH_SCENE_FIELDS(BuildUnit, unitId, modelNameList)
+DH_SCENE_FIELDS(DiamondUnitProp, cacheLevel)
 DH_SCENE_FIELDS(NavigationManager, navMeshSurfaceNavigations)
 
 namespace {
@@ -62,6 +65,8 @@ void RegisterFrameSceneReaders() {
   engine::SceneComponents::Register<FoamMeshCreate>("FoamMeshCreate");
   engine::SceneComponents::Register<NavMeshSurfaceNavigation>("NavMeshSurfaceNavigation");
   engine::SceneComponents::Register<UpgradeArrowSign>("UpgradeArrowSign");
+  engine::SceneComponents::Register<BuildUnit>("BuildUnit");
+  engine::SceneComponents::Register<DiamondUnitProp>("DiamondUnitProp");
   engine::SceneComponents::Register<NavigationManager>("NavigationManager");
 }
 

@@ -166,29 +166,43 @@ bool UnitModel::JudgeIsShow() const {
   return std::find(current.begin(), current.end(), id) != current.end();
 }
 
-std::pair<std::string, std::string> UnitModel::GetValueText(bool isNoAds) const {
-  if (!attribute) return {};
-  float now = isNoAds ? attribute->GetNoAdsValue(false) : attribute->value;
-  float next = isNoAds ? attribute->GetNoAdsValue(true) : attribute->NextValue;
-  std::string a, b;
+std::string UnitModel::ValueText(float value) const {
+  std::string text;
   switch (unitType) {
     case UnitType::CatchMaterialTool:
     case UnitType::CatchMaterialTransport:
     case UnitType::WarehouseWoodRoom:
     case UnitType::DiscoveryWarehouse:
-      a = Currency(now).GetValueOmit();
-      b = Currency(next).GetValueOmit();
+      text = Currency(value).GetValueOmit();
       break;
     default: {
       const double scale = dataType == DataType::DiamondBonus ? 100.0 : 1.0;
-      a = engine::ToText(engine::RoundToEven(now * scale, 2));
-      b = engine::ToText(engine::RoundToEven(next * scale, 2));
+      text = engine::ToText(engine::RoundToEven(value * scale, 2));
     }
   }
-  std::string suffix;
-  if (dataType == DataType::DiamondBonus) suffix = "%";
-  if (dataType == DataType::Time) suffix = upgrade_outlets::Text(G::dc().Ltext.TextData.Text_Seconds);
-  return {a + suffix, b + suffix};
+  if (dataType == DataType::DiamondBonus) text += "%";
+  if (dataType == DataType::Time) text += upgrade_outlets::Text(G::dc().Ltext.TextData.Text_Seconds);
+  return text;
+}
+
+std::pair<std::string, std::string> UnitModel::GetValueText(bool isNoAds) const {
+  if (!attribute) return {};
+  float now = isNoAds ? attribute->GetNoAdsValue(false) : attribute->value;
+  float next = isNoAds ? attribute->GetNoAdsValue(true) : attribute->NextValue;
+  return {ValueText(now), ValueText(next)};
+}
+
+std::pair<int, std::string> UnitModel::NextShownChange(bool isNoAds) const {
+  if (!attribute || UpgradeManager::IsNull()) return {0, {}};
+  const std::string now = GetValueText(isNoAds).first;
+  const UpgradeData& data = UpgradeManager::Instance()->upgradeData;
+  for (int L = level + 1; L <= maxLevel; ++L) {
+    const UnitLevelConfig* row = data.GetUnitLevelData(id, L);
+    if (!row) break;
+    const std::string shown = ValueText(attribute->ValueOf(row->value, isNoAds));
+    if (shown != now) return {L, shown};
+  }
+  return {0, {}};
 }
 
 }  // namespace driftholm

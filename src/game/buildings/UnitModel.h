@@ -67,6 +67,12 @@ class UnitModel {
   bool IsUIActive() const;
   bool JudgeIsShow() const;
   std::pair<std::string, std::string> GetValueText(bool isNoAds) const;
+  // When the next level shows the same value: the first later level whose value shows otherwise
+  // and that value's text, as GetValueText writes it; level 0 when none does.
+  std::pair<int, std::string> NextShownChange(bool isNoAds) const;
+
+ private:
+  std::string ValueText(float value) const;
 };
 
 }  // namespace driftholm

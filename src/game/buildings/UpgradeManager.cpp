@@ -11,8 +11,8 @@
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/SceneData.h"
-#include "game/core/StandIn.h"
 #include "game/core/CurrentWorld.h"
+#include "game/core/StartupPhases.h"
 #include "game/core/StringUtility.h"
 
 namespace driftholm {
@@ -22,8 +22,8 @@ namespace out = upgrade_outlets;
 // ------------------------------------------------------------------ start-up
 
 void UpgradeManager::LoadData() {
-  // The start-up order is followed by these trace lines (the same form the stand-ins write).
-  StandInCall("UpgradeManager.LoadData");
+  // The start-up order can be followed in the debug log.
+  StartupTrace("UpgradeManager.LoadData");
   const std::string path = sceneUpgradeDataPath + std::to_string(SceneData::Instance().upgradePathId);
   LoadData(DataManager::GetInstance().ReadObject<UpgradeData>(path));
 }
@@ -76,7 +76,7 @@ engine::Routine MissionReplay(UpgradeManager* self) {
 }
 
 void UpgradeManager::Init() {
-  StandInCall("UpgradeManager.Init");
+  StartupTrace("UpgradeManager.Init");
   InitData();
 }
 

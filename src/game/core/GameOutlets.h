@@ -5,6 +5,7 @@
 // runs on its own. The start-up's calls go through StartupPhases.h instead.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
@@ -89,6 +90,14 @@ struct GameOutlets {
   std::function<void(const std::string& hook)> fishingGuideHook;
 
   static GameOutlets& Get();
+
+  // Every slot by name with the subsystem that binds it, and whether it is bound now.
+  struct Slot {
+    const char* name;
+    const char* owner;
+    bool bound;
+  };
+  std::vector<Slot> Slots() const;
 };
 
 // The mission progress entry point: the missions' answer when they are bound, else nothing.

@@ -88,7 +88,7 @@ LoadingCanvas* BuildLoadingCanvas(engine::Transform* parent) {
   GameObject* icon = Centered(barBg->transform(), "pIcon", {-274, 0}, {48, 48});
   Picture(icon, "loading_icon", {1, 1, 1, 1});
   auto* percent = Words(Centered(barBg->transform(), "txtProgress", {0, 44}, {200, 40}), 28);
-  auto* loadText = Words(Rect(view->transform(), "txtLoadTips", {0.5f, 0}, {0.5f, 0}, {0, 290}, {500, 44}), 30);
+  auto* loadText = Words(Rect(view->transform(), "txtLoadTips", {0.5f, 0}, {0.5f, 0}, {0, 320}, {500, 44}), 30);
   auto* tipsTitle = Words(Rect(view->transform(), "txtTips", {0.5f, 0}, {0.5f, 0}, {0, 150}, {600, 34}), 24);
   auto* tip = Words(Rect(view->transform(), "txtLoadDec", {0.5f, 0}, {0.5f, 0}, {0, 110}, {640, 40}), 22);
   auto* version = Words(Rect(root->transform(), "txtVersion", {1, 0}, {1, 0}, {-70, 30}, {120, 30}), 20);

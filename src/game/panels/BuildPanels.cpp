@@ -24,6 +24,15 @@ using namespace widgets;
 
 namespace {
 const auto& L() { return G::dc().Ltext; }
+// Dark ink for the texts on the pop-ups' light windows; the buttons' colours dark enough for
+// their white labels.
+const engine::Color kInk = Rgb(40, 52, 80);
+const engine::Color kBuildBlue = Rgb(30, 98, 180);
+const engine::Color kBackRed = Rgb(176, 58, 52);
+
+void LabelBack(engine::Button* close) {
+  if (engine::Text* x = LabelOf(close)) x->text = Tr(L().ButtonData.Button_Back);
+}
 
 // The dimmed mask and the window of a pop-up.
 void BuildFrame(engine::Transform* root, engine::Handle<engine::GameObject>& mask, engine::Handle<engine::GameObject>& window,
@@ -80,10 +89,12 @@ void BuildingUnlockPanel::Build() {
   for (int i = 0; i < 3; ++i) {
     txtCost.emplace_back(AddText(w, ("txtCost_" + std::to_string(i)).c_str(), {-150.0f + 150 * i, -130}, {150, 40}, 26));
   }
-  btnBuild = engine::Handle<engine::Button>(AddButton(w, "btnBuild", {0, -220}, {260, 80}, Rgb(58, 134, 230), 32));
+  for (engine::Text* t : {txtTitle.get(), txtUnlockDes.get(), txtTime.get(), txtNeedStar.get()}) t->color = kInk;
+  for (auto& t : txtCost) t->color = kInk;
+  btnBuild = engine::Handle<engine::Button>(AddButton(w, "btnBuild", {0, -220}, {260, 80}, kBuildBlue, 32));
   txtBuild = engine::Handle<engine::Text>(LabelOf(btnBuild.get()));
-  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 280}, {120, 56}, Rgb(200, 80, 80)));
-  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
+  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 280}, {120, 56}, kBackRed));
+  LabelBack(btnClose.get());
   limitedStar->SetActive(false);
   mask->SetActive(false);
   panelRoot->SetActive(false);
@@ -135,6 +146,7 @@ void BuildingUnlockPanel::FillTexts() {
   if (!b) return;
   const BuildingUnlockTimeData* data = b->buildingUnlockTimeData;
   txtTitle->text = Tr(b->name);
+  LabelBack(btnClose.get());
   txtUnlockDes->text = data ? Tr(data->introduceTextId) : std::string();
   txtBuild->text = Tr(L().ButtonData.Button_Build);
   if (data) imgBuildIcon->sprite = data->icon;
@@ -144,7 +156,7 @@ void BuildingUnlockPanel::FillTexts() {
   for (std::size_t i = 0; i < txtCost.size(); ++i) {
     const bool on = costs && i < costs->size();
     SetActive(txtCost[i].get(), on);
-    if (on) txtCost[i]->text = std::string(ToName((*costs)[i].eType)) + " " + (*costs)[i].GetCurrency().GetValueOmit();
+    if (on) ShowCost(txtCost[i].get(), ToName((*costs)[i].eType), (*costs)[i].GetCurrency().GetValueOmit());
   }
 }
 
@@ -192,6 +204,7 @@ void BuildingMakePanel::Awake() {
   if (LanguageManager* language = LanguageManager::Instance()) {
     languageToken_ = language->ReloadAction.Add(
         [this] {
+          LabelBack(btnClose.get());
           if (!isShow) return;
           if (auto t = buildingMake.lock()) t->ReloadLanguage();
           OnUpdate();
@@ -211,6 +224,8 @@ void BuildingMakePanel::Build() {
   engine::Transform* w = panelRoot->transform();
   txtTitle = engine::Handle<engine::Text>(AddText(w, "txtTitle", {0, 200}, {560, 60}, 40));
   txtTime = engine::Handle<engine::Text>(AddText(w, "txtTime", {0, 110}, {400, 60}, 44));
+  txtTitle->color = kInk;
+  txtTime->color = kInk;
   engine::GameObject* bar = Rect(w, "TimeBar", {0, 50}, {460, 24});
   AddImage(bar, Rgb(60, 64, 80));
   imgTimeProgress = engine::Handle<engine::Image>(AddImage(Rect(bar->transform(), "imgTimeProgress", {0, 0}, {460, 24}), Rgb(255, 210, 80)));
@@ -226,8 +241,8 @@ void BuildingMakePanel::Build() {
   notAdNumber = engine::Handle<engine::GameObject>(Rect(btnAd->transform(), "notAdNumber", {0, 0}, {240, 110}));
   AddImage(notAdNumber.get(), {0.2f, 0.2f, 0.2f, 0.6f})->raycastTarget = false;
   notAdNumber->SetActive(false);
-  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 220}, {120, 56}, Rgb(200, 80, 80)));
-  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
+  btnClose = engine::Handle<engine::Button>(AddButton(w, "btnClose", {230, 220}, {120, 56}, kBackRed));
+  LabelBack(btnClose.get());
   mask->SetActive(false);
   panelRoot->SetActive(false);
 }

@@ -6,6 +6,7 @@
 #include "engine/AssetsPrefabs.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/actors/DirectorManager.h"
 #include "game/actors/DirectorOutlets.h"
@@ -164,6 +165,13 @@ void DirectorPanelItem::ShowBottomOne(int i) {
   if (auto* t = NextLevelNeedText.get()) t->gameObject()->SetActive(i == 1);
   Show(UnlockBtn, i == 2);
   Show(ShopBtn, i == 3);
+  // The buttons' labels in the language of the moment.
+  auto label = [](const engine::Handle<engine::GameObject>& button, const char* key) {
+    engine::Transform* t = button ? button->transform()->Find("Text") : nullptr;
+    if (auto* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr) text->text = Tr(key);
+  };
+  if (i == 2) label(UnlockBtn, "Button_Unlock");
+  if (i == 3) label(ShopBtn, "Text_GetMoreManager");
 }
 
 int DirectorPanelItem::BottomShown() const {
@@ -216,16 +224,25 @@ DirectorPanelItem* BuildDirectorCard(engine::Transform* parent, const std::strin
   engine::Image* frame = Box(root->transform(), "MaskImage", {0, 0}, {kCardW, kCardH}, {1, 1, 1, 0.15f});
   frame->raycastTarget = false;
   engine::GameObject* shine = Box(root->transform(), "uIShiny", {0, 0}, {kCardW, kCardH}, {1, 1, 1, 0.08f})->gameObject();
+  // The question-mark object: a shade behind the head of a director nobody has met; the mark
+  // itself is the head's first child.
+  engine::Image* shade = Box(root->transform(), "IconQOBj", {0, 30}, {116, 116}, {0, 0, 0, 0.35f});
+  shade->raycastTarget = false;
+  engine::GameObject* question = shade->gameObject();
   engine::Image* icon = Box(root->transform(), "Icon", {0, 30}, {110, 110}, engine::Color::white());
   icon->raycastTarget = false;
   Label(icon->transform(), "Question", {0, 0}, {110, 110}, 64)->text = "?";
-  engine::GameObject* question = Label(root->transform(), "IconQOBj", {0, 30}, {110, 110}, 64)->gameObject();
-  question->GetComponent<engine::Text>()->text = "?";
-  engine::GameObject* lockTop = Box(root->transform(), "LockTop", {55, 80}, {30, 30}, Hex("B0A060"))->gameObject();
+  engine::Image* lockImage = Box(root->transform(), "LockTop", {55, 80}, {30, 30}, engine::Color::white());
+  lockImage->sprite = "Icon_Lock";
+  engine::GameObject* lockTop = lockImage->gameObject();
   engine::GameObject* top = Rect(root->transform(), "Top", {0, 78}, {kCardW, 34});
   engine::Text* lv = Label(top->transform(), "LvText", {-40, 0}, {60, 34}, 24);
-  engine::GameObject* itop = Box(root->transform(), "ITop", {-55, 80}, {30, 30}, Hex("E0B040"))->gameObject();
-  engine::GameObject* arrow = Box(root->transform(), "UpArrow", {55, 50}, {26, 34}, Hex("51FF00"))->gameObject();
+  engine::Image* itopImage = Box(root->transform(), "ITop", {-55, 80}, {30, 30}, engine::Color::white());
+  itopImage->sprite = "Star";
+  engine::GameObject* itop = itopImage->gameObject();
+  engine::Image* arrowImage = Box(root->transform(), "UpArrow", {55, 50}, {30, 30}, engine::Color::white());
+  arrowImage->sprite = "upgrade_up";
+  engine::GameObject* arrow = arrowImage->gameObject();
   engine::GameObject* bottom = Rect(root->transform(), "Bootom", {0, -62}, {kCardW, 60});
   engine::GameObject* sliderObj = Box(bottom->transform(), "SliderObj", {0, 0}, {kCardW - 16, 28}, Hex("1A2233"))->gameObject();
   engine::Image* fill = Box(sliderObj->transform(), "ExpSlider", {0, 0}, {kCardW - 20, 24}, Hex("4CB4FF"));
@@ -375,7 +392,7 @@ void DirectorPanel::Layout() {
   for (const auto& h : WindowList) {
     DirectorPanelWindow* w = h.get();
     if (!w || !w->gameObject()->activeSelf()) continue;
-    w->gameObject()->rectTransform()->SetAnchoredPosition({0, -y - w->Height() / 2});
+    w->gameObject()->rectTransform()->SetAnchoredPosition({0, -y});
     y += w->Height() + 20;
   }
   if (engine::RectTransform* c = AllManagersCountent.get()) c->SetSizeDelta({kWindowWidth, y});
@@ -419,7 +436,12 @@ void DirectorPanel::ShowPanel() {
     if (!content || !panel->IsActive) return;
     content->SetAnchoredPosition({0, 0});
     if (DirectorPanelWindow* w = panel->scrollTarget.get()) {
-      engine::Tween::DOAnchorPosY(content, -50 - w->gameObject()->rectTransform()->anchoredPosition().y, 0.2f);
+      // The window 50 below the view's top, as far as the content reaches.
+      float y = -50 - w->gameObject()->rectTransform()->anchoredPosition().y;
+      const engine::RectTransform* view = content->parent() ? content->parent()->gameObject()->rectTransform() : nullptr;
+      const float room = view ? std::max(0.0f, content->sizeDelta().y - view->rect().height) : 0.0f;
+      y = std::clamp(y, 0.0f, room);
+      engine::Tween::DOAnchorPosY(content, y, 0.2f);
     }
   });
 }
@@ -435,6 +457,16 @@ void DirectorPanel::HidePanel() {
       if (engine::Transform* t = parent.get()) t->gameObject()->SetActive(false);
     });
   }
+}
+
+DirectorPanelItem* DirectorPanel::CardOf(int id) const {
+  for (const auto& w : WindowList) {
+    if (!w) continue;
+    for (const auto& c : w->DirectorItemList) {
+      if (c && c->Id == id) return c.get();
+    }
+  }
+  return nullptr;
 }
 
 void DirectorPanel::UpdateWindow() {
@@ -465,6 +497,8 @@ void DirectorPanel::RegisterPrefab() {
     engine::GameObject* view = Rect(body->transform(), "Scroll View", {0, -10}, {720, 940});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     view->AddComponent<engine::Image>()->color = {0, 0, 0, 0.01f};
+    // The windows scroll inside the view, not over the title and the shop button.
+    view->AddComponent<engine::RectMask2D>();
     engine::GameObject* content = Rect(view->transform(), "AllManagersCountent", {0, 0}, {710, 0});
     content->rectTransform()->SetAnchorMin({0.5f, 1});
     content->rectTransform()->SetAnchorMax({0.5f, 1});
@@ -475,6 +509,7 @@ void DirectorPanel::RegisterPrefab() {
     engine::GameObject* window = Box(content->transform(), "Window", {0, 0}, {710, 300}, Hex("24364A"))->gameObject();
     window->rectTransform()->SetAnchorMin({0.5f, 1});
     window->rectTransform()->SetAnchorMax({0.5f, 1});
+    window->rectTransform()->SetPivot({0.5f, 1});
     auto* w = window->AddComponent<DirectorPanelWindow>();
     w->BuildNameText = Label(window->transform(), "BuildNameText", {0, 0}, {680, 50}, 30);
     w->BuildNameText->rectTransform()->SetAnchorMin({0.5f, 1});
@@ -486,11 +521,15 @@ void DirectorPanel::RegisterPrefab() {
     group->rectTransform()->SetPivot({0.5f, 1});
     w->ItemGroup = group->rectTransform();
     DirectorPanelItem* card = BuildDirectorCard(group->transform(), "DirectorItem");
+    // The window's cards are placed from the top of its card group.
+    card->gameObject()->rectTransform()->SetAnchorMin({0.5f, 1});
+    card->gameObject()->rectTransform()->SetAnchorMax({0.5f, 1});
     card->gameObject()->SetActive(false);
     w->DirectorItem = card->gameObject();
     window->SetActive(false);
     engine::Text* moreLabel = nullptr;
     engine::Button* more = Press(body->transform(), "GetMoreBtn", {0, -510}, {360, 76}, Hex("E0A030"), &moreLabel);
+    moreLabel->color = Hex("3A2506");  // dark on the orange
     auto* panel = root->AddComponent<DirectorPanel>();
     panel->Mask = mask->gameObject();
     panel->Parent = body->transform();

@@ -139,6 +139,8 @@ class DirectorPanel : public PanelBase {
   std::string GetName() override { return kName; }
   void UpdateWindow();
   void ReloadLanguage();
+  // The card of the director `id` in the roster's windows, or null.
+  DirectorPanelItem* CardOf(int id) const;
 
   static void RegisterPrefab();
 

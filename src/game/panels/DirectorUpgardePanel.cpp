@@ -40,7 +40,8 @@ void DirectorUpgardePanelBtnColorData::ChangeColor(engine::Button* button, engin
 void DirectorUpgardeEffectItem::ShowEffect(const std::string& sprite, const std::string& text, const std::string& material) {
   if (auto* t = EffectText.get()) t->text = text;
   if (auto* i = EffecImage.get()) {
-    i->sprite = sprite;
+    // An effect without an icon of its own keeps the rising arrow.
+    if (!sprite.empty()) i->sprite = sprite;
     i->material = material;
   }
 }
@@ -48,6 +49,10 @@ void DirectorUpgardeEffectItem::ShowEffect(const std::string& sprite, const std:
 void DirectorUpgardePanel::Awake() {
   if (engine::Button* b = ClickBtn.get()) b->onClick.Add([this] { ButtonClick(); }, this);
   if (engine::Button* b = CloseBtn.get()) b->onClick.Add([] { UIManager::Instance()->HideUI(kName); }, this);
+  IndexColors();
+}
+
+void DirectorUpgardePanel::IndexColors() {
   for (const auto& c : BtnColorDatas) BtnColorDic[c.BtnType] = c;
   for (const auto& c : ColorDatas) ColorDic[c.Quilty] = c;
   BtnColorDatas.clear();
@@ -79,6 +84,8 @@ void DirectorUpgardePanel::ShowPanel(const PanelArgs& paramArray) {
   if (!paramArray.empty()) {
     if (const int* v = std::any_cast<int>(&paramArray.front())) id = *v;
   }
+  // The panel may be shown on the frame it is made, before its creation step.
+  IndexColors();
   shown = true;
   Show(Panel, true);
   engine::Handle<DirectorUpgardePanel> self(this);
@@ -342,8 +349,8 @@ void DirectorUpgardePanel::RegisterPrefab() {
     p->Bg = bg;
     engine::Transform* body = bg->transform();
     p->BgBottom = Box(body, "BgBottom", {0, -330}, {640, 240}, Hex("1E2533"));
-    p->NameBg = Box(body, "NameBg", {0, 390}, {520, 70}, Hex("15305A"));
-    p->NameText = Label(p->NameBg->transform(), "NameText", {0, 0}, {500, 64}, 36);
+    p->NameBg = Box(body, "NameBg", {0, 390}, {480, 70}, Hex("15305A"));
+    p->NameText = Label(p->NameBg->transform(), "NameText", {0, 0}, {460, 64}, 36);
     p->QuilyText = Label(body, "QuilyText", {-220, 320}, {160, 40}, 26);
     p->LvText = Label(body, "LvText", {220, 320}, {160, 40}, 26);
     engine::GameObject* head = Rect(body, "Head", {0, 190}, {220, 220});
@@ -360,7 +367,8 @@ void DirectorUpgardePanel::RegisterPrefab() {
     engine::GameObject* effects = Rect(body, "Effects", {0, 20}, {560, 120});
     engine::GameObject* line = Rect(effects->transform(), "EffectItem", {0, 0}, {560, 56});
     auto* item = line->AddComponent<DirectorUpgardeEffectItem>();
-    item->EffecImage = Box(line->transform(), "EffecImage", {-250, 0}, {48, 48}, Hex("51FF00"));
+    item->EffecImage = Box(line->transform(), "EffecImage", {-250, 0}, {48, 48}, engine::Color::white());
+    item->EffecImage->sprite = "upgrade_up";
     item->EffectText = Label(line->transform(), "EffectText", {30, 0}, {500, 56}, 28);
     line->SetActive(false);
     p->EffectItem = line;
@@ -369,7 +377,7 @@ void DirectorUpgardePanel::RegisterPrefab() {
     p->_Slider = slider;
     p->card_T = Box(slider->transform(), "card_T", {-250, 0}, {44, 56}, Hex("8A48C8"));
     engine::Image* track = Box(slider->transform(), "Track", {30, 0}, {480, 36}, Hex("10151F"));
-    p->CardHaveSlider = Box(track->transform(), "CardHaveSlider", {0, 0}, {476, 32}, Hex("4CB4FF"));
+    p->CardHaveSlider = Box(track->transform(), "CardHaveSlider", {0, 0}, {476, 32}, Hex("2A6FA8"));
     p->CardHaveSlider->type = engine::Image::Type::Filled;
     p->CardHaveSlider->fillMethod = engine::Image::FillMethod::Horizontal;
     p->CardHaveText = Label(track->transform(), "CardHaveText", {0, 0}, {480, 36}, 24);
@@ -386,7 +394,7 @@ void DirectorUpgardePanel::RegisterPrefab() {
     engine::GameObject* up = Rect(body, "_UpBtn", {0, -320}, {560, 100});
     p->_UpBtn = up;
     engine::Text* clickText = nullptr;
-    p->ClickBtn = Press(up->transform(), "ClickBtn", {0, 0}, {360, 90}, Hex("3FAE4A"), &clickText);
+    p->ClickBtn = Press(up->transform(), "ClickBtn", {0, 0}, {360, 90}, Hex("2E7D32"), &clickText);
     p->ClickBtnText = clickText;
     engine::GameObject* tips = Rect(up->transform(), "lockDiamondTips", {0, -70}, {560, 40});
     p->lockDiamondTips = tips;
@@ -397,7 +405,8 @@ void DirectorUpgardePanel::RegisterPrefab() {
     p->_UnlockLimit = limit;
     p->UnlockLimitText = Label(limit->transform(), "UnlockLimitText", {0, 0}, {560, 80}, 28);
     engine::Text* closeText = nullptr;
-    p->CloseBtn = Press(body, "CloseBtn", {290, 420}, {60, 60}, Hex("B04040"), &closeText);
+    // Inside the window's corner, clear of the name and of what lies under the pop-up.
+    p->CloseBtn = Press(body, "CloseBtn", {282, 408}, {56, 56}, Hex("B04040"), &closeText);
     closeText->text = "X";
     p->ColorDatas = {
         {-1, Hex("3A3F4E"), Hex("BBBBBB"), "", Hex("2A2F3A"), Hex("101010")},
@@ -405,10 +414,10 @@ void DirectorUpgardePanel::RegisterPrefab() {
         {2, Hex("4B2A6E"), Hex("E0A0FF"), "Coach_Epic", Hex("3A1A5A"), Hex("1A0A2A")},
     };
     p->BtnColorDatas = {
-        {BtnType::Unlock, Hex("E0A030"), Hex("7A5010"), engine::Color::white()},
-        {BtnType::LevelUp, Hex("3FAE4A"), Hex("1A5A20"), engine::Color::white()},
+        {BtnType::Unlock, Hex("E0A030"), Hex("7A5010"), Hex("3A2506")},
+        {BtnType::LevelUp, Hex("2E7D32"), Hex("1A5A20"), engine::Color::white()},
         {BtnType::Limit, Hex("5A5F6E"), Hex("2A2F3A"), Hex("DDDDDD")},
-        {BtnType::Max, Hex("7A6A30"), Hex("3A3010"), Hex("FFE080")},
+        {BtnType::Max, Hex("5E5020"), Hex("3A3010"), Hex("FFE080")},
     };
     return root;
   });

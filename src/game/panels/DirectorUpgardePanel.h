@@ -126,6 +126,8 @@ class DirectorUpgardePanel : public PanelBase {
   std::vector<std::string> played;
 
   void Awake() override;
+  // The colour records by quality and by button kind, from the lists set with the asset.
+  void IndexColors();
   void Update() override;
   void ShowPanel(const PanelArgs& paramArray) override;
   void HidePanel() override;

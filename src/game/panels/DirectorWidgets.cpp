@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "game/core/CoreLinks.h"
+#include "game/ui/BtnAni.h"
 
 namespace driftholm::director_widgets {
 
@@ -46,6 +47,7 @@ engine::Button* Press(engine::Transform* parent, const std::string& name, engine
   engine::Image* img = Box(parent, name, pos, size, color);
   auto* b = img->gameObject()->AddComponent<engine::Button>();
   b->targetGraphic = img;
+  AddPressFeedback(b);
   engine::Text* t = Label(img->transform(), "Text", {0, 0}, size, static_cast<int>(size.y * 0.4f));
   if (label) *label = t;
   return b;

@@ -9,6 +9,7 @@
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/panels/BuildPanels.h"
 #include "game/panels/DirectorPanelHooks.h"
@@ -18,6 +19,7 @@
 #include "game/panels/SurvivorTips.h"
 #include "game/panels/SurvivorWidgets.h"
 #include "game/panels/UpgradeGreenFxMgr.h"
+#include "game/panels/UpgradePanel.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/ResourcesTips.h"
 #include "game/ui/UIManager.h"
@@ -81,6 +83,14 @@ void RegisterPanelHooks() {
   auto& green = upgrade_outlets::GreenFx();
   green.showFx = [](int unitId) { UpgradeGreenFxMgr::Instance()->ShowFx(unitId); };
   green.resetCollider = [](engine::GameObject* target) { UpgradeGreenFxMgr::Instance()->ResetCollider(target); };
+
+  // A building framed under the open upgrade panel sits in the screen above the sheet.
+  GameOutlets::Get().upgradePanelOffset = [](float cameraSize) -> engine::Vec3 {
+    UIManager* ui = UIManager::IsNull() ? nullptr : UIManager::Instance();
+    if (!ui || !ui->IsExistPanel("UpgradePanel")) return {};
+    auto* panel = ui->GetPanel<UpgradePanel>("UpgradePanel");
+    return panel ? panel->ScreenResolutionOffset(cameraSize) : engine::Vec3{};
+  };
 
   // The shortage tips close the upgrade panel before they lead the player elsewhere.
   HudOutlets::Get().hideUpgradePanel = [] { ToolUpgradePanel::HideUpgradePanel.Invoke(); };

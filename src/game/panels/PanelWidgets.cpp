@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm::widgets {
@@ -35,6 +36,7 @@ engine::Button* AddButton(engine::Transform* parent, const char* name, engine::V
   engine::GameObject* go = Rect(parent, name, pos, size);
   AddImage(go, color);
   auto* button = go->AddComponent<engine::Button>();
+  AddPressFeedback(button);
   AddText(go->transform(), "Text", {0, 0}, size, fontSize);
   return button;
 }
@@ -59,13 +61,44 @@ engine::Color Hex(std::string_view hex) {
 
 engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
 
+void MakeCostLabel(engine::Text* text, float iconSize) {
+  if (!text || text->transform()->Find("CostIcon")) return;
+  engine::RectTransform* r = text->rectTransform();
+  const engine::Vec2 size = r->sizeDelta();
+  const float room = iconSize + 4;
+  r->SetSizeDelta({std::max(10.0f, size.x - room), size.y});
+  r->SetAnchoredPosition(r->anchoredPosition() + engine::Vec2{room / 2, 0});
+  text->alignment = engine::TextAnchor::MiddleLeft;
+  // Just left of the amount, inside the box the text had.
+  engine::GameObject* icon = engine::GameObject::Create("CostIcon", true);
+  icon->transform()->SetParent(text->transform(), false);
+  engine::RectTransform* ir = icon->rectTransform();
+  ir->SetAnchorMin({0, 0.5f});
+  ir->SetAnchorMax({0, 0.5f});
+  ir->SetPivot({1, 0.5f});
+  ir->SetSizeDelta({iconSize, iconSize});
+  ir->SetAnchoredPosition({-4, 0});
+  auto* image = icon->AddComponent<engine::Image>();
+  image->raycastTarget = false;
+  image->preserveAspect = true;
+}
+
+void ShowCost(engine::Text* text, std::string_view resourceName, const std::string& amount) {
+  if (!text) return;
+  MakeCostLabel(text);
+  text->text = amount;
+  if (engine::Transform* icon = text->transform()->Find("CostIcon")) {
+    icon->gameObject()->GetComponent<engine::Image>()->sprite = "icon_" + std::string(resourceName);
+  }
+}
+
 namespace {
 engine::Color StyleColor(ButtonStyle style) {
   switch (style) {
-    case ButtonStyle::GreenShiny: return Rgb(52, 190, 92);
-    case ButtonStyle::PurpleShiny: return Rgb(146, 92, 214);
-    case ButtonStyle::BlueShiny: return Rgb(58, 134, 230);
-    case ButtonStyle::Gray: return Rgb(140, 146, 156);
+    case ButtonStyle::GreenShiny: return Rgb(36, 128, 60);
+    case ButtonStyle::PurpleShiny: return Rgb(118, 72, 186);
+    case ButtonStyle::BlueShiny: return Rgb(40, 104, 184);
+    case ButtonStyle::Gray: return Rgb(98, 104, 112);
   }
   return Rgb(140, 146, 156);
 }

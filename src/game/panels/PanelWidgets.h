@@ -28,6 +28,10 @@ void Style(engine::Button* button, ButtonStyle style);
 ButtonStyle StyleOf(const engine::Button* button);
 void SetActive(engine::Component* c, bool active);
 bool IsActive(const engine::Component* c);
+// A cost shows as its resource's icon and the amount: the icon takes the left of the text's box
+// (the text moves over for it) and the text shows the amount alone.
+void MakeCostLabel(engine::Text* text, float iconSize = 26);
+void ShowCost(engine::Text* text, std::string_view resourceName, const std::string& amount);
 // A text of the current language.
 std::string Tr(const std::string& key);
 // "{0:D2}:{1:D2}:{2:D2}" of whole seconds.

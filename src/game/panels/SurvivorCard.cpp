@@ -12,6 +12,7 @@
 #include "game/core/G.h"
 #include "game/panels/SurvivorWidgets.h"
 #include "game/panels/SurvivorPanel.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/Toast.h"
@@ -78,6 +79,7 @@ void Survivor::Awake() {
   qualityBg = engine::Handle<engine::Image>(Img(t, "qualityBg", {0, 0}, {200, 290}, {0.78f, 0.8f, 0.82f, 1}));
   auto* toggle = gameObject()->AddComponent<engine::Toggle>();
   itemBtn = engine::Handle<engine::Toggle>(toggle);
+  AddPressFeedback(toggle);
   iconHead = engine::Handle<engine::Image>(Img(t, "iconHead", {0, 55}, {120, 120}, Color::white()));
   iconHead->raycastTarget = false;
   survivorTypeBg = engine::Handle<engine::Image>(Img(t, "survivorTypeBg", {-72, 118}, {48, 48}, Color::white()));
@@ -271,6 +273,7 @@ void Survivor::OpenOrBanButton(bool isOpen) {
 void Survivor::HideTickEffect() {
   if (engine::GameObject* area = TickArea()) area->SetActive(false);
   if (itemBtn) itemBtn->SetInteractable(false);
+  if (auto* press = gameObject()->GetComponent<ToggleAni>()) press->SetEnabled(false);
 }
 
 bool Survivor::isScene() {

@@ -64,8 +64,24 @@ void SurvivorPanel::Build() {
   Label(freediaBtn->transform(), "Count", {60, 19.4f}, {100, 30}, 20);
   diaBtn = H(Btn(s, "diaBtn", {-240, 130}, {230, 70}, kBlue, 22));
   diamondtRefresh = H<engine::TextGraphic>(BtnText(diaBtn.get()));
-  diamondtRefresh->rectTransform()->SetAnchoredPosition({0, 12});
-  diamondSpend = H<engine::TextGraphic>(Label(diaBtn->transform(), "diamondSpend", {0, -18}, {200, 30}, 22, {0.6f, 0.9f, 1, 1}));
+  // The label on the button's upper half, the price (the diamond's icon and the amount) on its lower.
+  diamondtRefresh->rectTransform()->SetAnchoredPosition({0, 14});
+  diamondtRefresh->rectTransform()->SetSizeDelta({216, 30});
+  if (auto* t = dynamic_cast<engine::Text*>(diamondtRefresh.get())) {
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 14;
+    t->resizeTextMaxSize = 22;
+  }
+  diamondSpend = H<engine::TextGraphic>(Label(diaBtn->transform(), "diamondSpend", {14, -16}, {80, 28}, 22));
+  diamondSpend->gameObject()->GetComponent<engine::Text>()->alignment = engine::TextAnchor::MiddleLeft;
+  if (engine::Image* icon = Img(diamondSpend->transform(), "Icon", {-14, 0}, {24, 24}, {1, 1, 1, 1})) {
+    icon->sprite = "icon_Diamond";
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    auto* ir = icon->rectTransform();
+    ir->SetAnchorMin({0, 0.5f});
+    ir->SetAnchorMax({0, 0.5f});
+  }
   updateSurBtn = H(Btn(s, "updateSurBtn", {200, 130}, {260, 70}, kGreen, 26));
   updateSur_1 = H<engine::TextGraphic>(BtnText(updateSurBtn.get()));
   updateSur_2 = H<engine::TextGraphic>(Label(s, "updateSur_2", {0, 60}, {10, 10}, 1));

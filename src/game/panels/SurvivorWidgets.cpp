@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 
 namespace driftholm::survivor_widgets {
@@ -51,6 +52,7 @@ engine::Button* Btn(engine::Transform* parent, const std::string& name, Vec2 pos
   if (std::abs(color.r - color.g) < 0.05f && std::abs(color.g - color.b) < 0.1f) sprite = "btn_grey";
   engine::Image* bg = Img(parent, name, pos, size, color.a < 1 ? color : Color::white(), color.a < 1 ? "" : sprite);
   auto* button = bg->gameObject()->AddComponent<engine::Button>();
+  AddPressFeedback(button);
   Label(bg->transform(), "Text", {0, 0}, size, fontSize);
   return button;
 }

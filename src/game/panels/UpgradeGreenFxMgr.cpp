@@ -34,8 +34,8 @@ void UpgradeGreenFxMgr::ShowFx(int unitid) {
   if (!tag) return;
   const double now = engine::Runtime::Current().time();
   // The debug panel's one-key switch and a held upgrade button throttle the markers too.
-  const bool oneKey = isOneKeyUpgrading || OneKeyUpgradeSwitch();
-  if (oneKey || isHoldUpgrading || ToolUpgradePanel::isHoldUnitUpgrade) {
+  const bool oneKey = OneKeyUpgradeSwitch();
+  if (oneKey || ToolUpgradePanel::isHoldUnitUpgrade) {
     const double cd = oneKey ? 0.01 : timeCD;
     if (now - lastFx_ < cd) return;
   }

@@ -13,10 +13,9 @@ class UpgradeGreenFxMgr : public SingleInstance<UpgradeGreenFxMgr> {
  public:
   std::map<int, engine::Handle<UnitFxTag>> dicTags;
   engine::Handle<engine::GameObject> fxTemplate;
+  // The least time between markers while the upgrade button is held; 0.01 s while the debug
+  // panel's one-key switch is on, and back to this once it is off.
   float timeCD = 0.2f;
-  // One-key or hold-to-repeat upgrading runs: markers keep the cooldown (0.01 s for one-key).
-  bool isOneKeyUpgrading = false;
-  bool isHoldUpgrading = false;
 
   void Start() override;
   void ShowFx(int unitid);

@@ -29,6 +29,7 @@
 #include "game/panels/DirectorPanel.h"
 #include "game/panels/PanelWidgets.h"
 #include "game/panels/ShortageTips.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/ui/Toast.h"
@@ -75,6 +76,8 @@ bool ShownC(const engine::Handle<C>& h) {
 }
 std::string AmountText(const Currency& c) { return c.GetValueOmit(); }
 engine::Color CostColor(bool enough) { return Hex(enough ? "#27253D" : "#AA5C5B"); }
+// On the upgrade button: light on its dark green (enough) or grey (short) ground.
+engine::Color ButtonCostColor(bool enough) { return Hex(enough ? "#FFFFFF" : "#FFE0DA"); }
 constexpr float kTileRow = 140;
 constexpr int kTileColumns = 5;
 }  // namespace
@@ -92,7 +95,7 @@ void UIBuildingItem::Build(engine::Transform* parent) {
   engine::GameObject* prog = Rect(t, "progress", {-60, -20}, {300, 28});
   AddImage(prog, Rgb(60, 64, 80));
   progress = engine::Handle<engine::GameObject>(prog);
-  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 206, 34)));
+  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {300, 28}), Rgb(0, 128, 28)));
   imgProgress->type = engine::Image::Type::Filled;
   txtProgress = engine::Handle<engine::Text>(AddText(prog->transform(), "txtProgress", {0, 0}, {300, 28}, 22));
   max = engine::Handle<engine::GameObject>(Rect(t, "max", {240, 0}, {160, 60}));
@@ -216,7 +219,7 @@ void UIBuildingItem::UpdateCostStatus() {
     ShowC(txtCosts[i], on);
     if (!on) continue;
     const ResData& cost = (*costs)[i];
-    SetText(txtCosts[i], std::string(ToName(cost.eType)) + " " + AmountText(cost.GetCurrency()));
+    ShowCost(txtCosts[i].get(), ToName(cost.eType), AmountText(cost.GetCurrency()));
     const bool enough = i < b->lstIsEnoughRes.size() && b->lstIsEnoughRes[i];
     SetColor(txtCosts[i], CostColor(enough));
   }
@@ -282,10 +285,11 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   imgIcon->raycastTarget = false;
   engine::GameObject* lv = Rect(t, "levelBg", {0, -48}, {90, 30});
   levelBg = engine::Handle<engine::GameObject>(lv);
-  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 206, 34)));
+  imgLevelBg = engine::Handle<engine::Image>(AddImage(lv, Rgb(0, 128, 28)));
   imgLevelBg->raycastTarget = false;
   txtLevel = engine::Handle<engine::Text>(AddText(lv->transform(), "txtLevel", {0, 0}, {90, 30}, 22));
-  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {28, 28}), engine::Color::white()));
+  imgUpStatus = engine::Handle<engine::Image>(AddImage(Rect(t, "imgUpStatus", {48, 48}, {30, 30}), engine::Color::white()));
+  imgUpStatus->sprite = "upgrade_up";
   imgUpStatus->raycastTarget = false;
   engine::GameObject* lock = Rect(t, "unlockTip", {0, -48}, {110, 30});
   unlockTip = engine::Handle<engine::GameObject>(lock);
@@ -297,6 +301,7 @@ void UIUnitItem::Build(engine::Transform* parent, int index) {
   AddText(newTip->transform(), "Text", {0, 0}, {40, 24}, 16);
   Show(newTip, false);
   auto* button = r->AddComponent<engine::Button>();
+  AddPressFeedback(button);
   button->onClick.Add([this] { UnitBtnOnClick(); }, button);
 }
 
@@ -325,7 +330,7 @@ void UIUnitItem::UpdateValue() {
     SetColor(txtLevel, engine::Color::white());
     if (imgUpStatus) imgUpStatus->color = engine::Color::white();
     if (u->isCanUpgrade()) {
-      if (imgLevelBg) imgLevelBg->color = Rgb(0, 206, 34);
+      if (imgLevelBg) imgLevelBg->color = Rgb(0, 128, 28);
     } else {
       if (imgLevelBg) imgLevelBg->color = Rgb(120, 98, 168);
       const bool buildLimit = u->isLimited && u->limitData && u->limitData->GetLimitType() == LimitType::BuildLevel;
@@ -340,7 +345,7 @@ void UIUnitItem::UpdateValue() {
     Show(levelBg, false);
     SetText(txtUnlockAdd, Tr(L().ButtonData.Button_Unlock));
     if (u->IsCanUnlock()) {
-      if (imgUnlockTip) imgUnlockTip->color = Rgb(220, 125, 16);
+      if (imgUnlockTip) imgUnlockTip->color = Rgb(176, 84, 0);
       SetColor(txtUnlockAdd, engine::Color::white());
     } else {
       if (imgUnlockTip) imgUnlockTip->color = Rgb(29, 33, 45);
@@ -396,7 +401,8 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   txtLevel = engine::Handle<engine::Text>(AddText(t, "txtLevel", {150, 85}, {120, 40}, 26));
   txtUnitDes = engine::Handle<engine::Text>(AddText(t, "txtUnitDes", {-40, 45}, {400, 40}, 20, engine::TextAnchor::MiddleLeft));
   txtCurEffect = engine::Handle<engine::Text>(AddText(t, "txtCurEffect", {-150, 0}, {200, 36}, 26));
-  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {36, 24}), Hex("#35DD75")));
+  imgNextTo = engine::Handle<engine::Image>(AddImage(Rect(t, "imgNextTo", {-30, 0}, {42, 28}), Hex("#35DD75")));
+  imgNextTo->sprite = "arrow_right";
   txtNextEffect = engine::Handle<engine::Text>(AddText(t, "txtNextEffect", {90, 0}, {200, 36}, 26));
   // The detail's texts stand on its light ground.
   for (engine::Text* text : {txtUnitName.get(), txtLevel.get(), txtUnitDes.get(), txtCurEffect.get(), txtNextEffect.get()}) {
@@ -406,7 +412,7 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   AddImage(prog, Rgb(60, 64, 80));
   imgNextProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgNextProgress", {0, 0}, {360, 16}), Rgb(140, 230, 160)));
   imgNextProgress->type = engine::Image::Type::Filled;
-  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {360, 16}), Rgb(0, 206, 34)));
+  imgProgress = engine::Handle<engine::Image>(AddImage(Rect(prog->transform(), "imgProgress", {0, 0}, {360, 16}), Rgb(0, 128, 28)));
   imgProgress->type = engine::Image::Type::Filled;
   engine::GameObject* stage = Rect(t, "stageShow", {-100, -75}, {200, 30});
   stageShow = engine::Handle<engine::GameObject>(stage);
@@ -416,6 +422,7 @@ void UISelectedUnit::Build(engine::Transform* parent) {
   directorLimit = engine::Handle<engine::GameObject>(Rect(t, "directorLimit", {250, -40}, {200, 90}));
   txtDirectorName = engine::Handle<engine::Text>(AddText(directorLimit->transform(), "txtDirectorName", {0, 20}, {200, 40}, 22));
   txtDirectorLv = engine::Handle<engine::Text>(AddText(directorLimit->transform(), "txtDirectorLv", {0, -20}, {200, 40}, 22));
+  for (engine::Text* text : {txtStage.get(), txtLimitValue.get(), txtDirectorName.get(), txtDirectorLv.get()}) text->color = kInk;
   btnGo = engine::Handle<engine::Button>(AddButton(directorLimit->transform(), "btnGo", {0, -60}, {120, 40}, Rgb(58, 134, 230), 20));
   btnUpgrade = engine::Handle<engine::Button>(AddButton(t, "btnUpgrade", {250, -40}, {200, 90}, Rgb(52, 190, 92)));
   txtCost = engine::Handle<engine::Text>(AddText(btnUpgrade->transform(), "txtCost", {0, -25}, {200, 30}, 22));
@@ -462,7 +469,7 @@ void UISelectedUnit::SelectedShow(int unitId) {
     for (std::size_t i = 0; i < txtUnlockCosts.size(); ++i) {
       const bool on = i < costs.size();
       ShowC(txtUnlockCosts[i], on);
-      if (on) SetText(txtUnlockCosts[i], std::string(ToName(costs[i].eType)) + " " + AmountText(costs[i].GetCurrency()));
+      if (on) ShowCost(txtUnlockCosts[i].get(), ToName(costs[i].eType), AmountText(costs[i].GetCurrency()));
     }
   }
   UpdataValue();
@@ -473,10 +480,14 @@ void UISelectedUnit::UpdataValue(bool) {
   UnitModel* u = cacheUnit;
   if (!u) return;
   auto [now, next] = u->GetValueText(true);
+  // The next level shows the same: the value that changes next, and at which level.
+  if (next == now && !u->isMaxLevel) {
+    if (auto [at, shown] = u->NextShownChange(true); at > 0) next = shown + " (" + Tr(L().TextData.Text_lv) + std::to_string(at) + ")";
+  }
   SetText(txtCurEffect, now);
   SetText(txtNextEffect, next);
   if (imgNextTo) imgNextTo->color = Hex(u->isCanUpgrade() ? "#35DD75" : "#B7C5C6");
-  SetText(txtCost, std::string(ToName(u->costType)) + " " + AmountText(u->cost));
+  ShowCost(txtCost.get(), ToName(u->costType), AmountText(u->cost));
   SetText(txtLevel, Tr(L().TextData.Text_lv) + std::to_string(u->level));
   if (engine::Image* img = imgProgress.get()) {
     engine::Tween::Kill(img);
@@ -512,15 +523,16 @@ void UISelectedUnit::UpdataValue(bool) {
       auto [limitName, limitLevel] = Model()->GetLimitedText(u->limitData);
       if (u->limitData && u->limitData->GetLimitType() == LimitType::DirectorLevel) {
         Show(directorLimit, true);
-        SetText(txtDirectorName, Tr(limitName));
+        SetText(txtDirectorName, limitName);
         SetText(txtDirectorLv, limitLevel);
       } else {
+        // The model's texts are already the player's language; the plain text takes no markup.
         Show(limitNeedShow, true);
-        SetText(txtLimitValue, Tr(limitName) + "\r\n<color=#f7ce38><size=25>" + limitLevel + "</size></color>");
+        SetText(txtLimitValue, limitName + "\n" + limitLevel);
       }
     } else {
       Show(stageShow, true);
-      SetColor(txtCost, CostColor(u->isEnoughRes));
+      SetColor(txtCost, ButtonCostColor(u->isEnoughRes));
       SetText(txtStage, std::to_string(u->level) + "/" + std::to_string(u->stageEndLevel));
     }
     Style(btnUpgrade.get(), u->isCanUpgrade() ? ButtonStyle::GreenShiny : ButtonStyle::Gray);
@@ -531,7 +543,7 @@ void UISelectedUnit::UpdataValue(bool) {
     const auto& costs = u->GetUnlockCost();
     for (std::size_t i = 0; i < txtUnlockCosts.size() && i < costs.size(); ++i) {
       ShowC(txtUnlockCosts[i], !u->isUnlocking);
-      SetText(txtUnlockCosts[i], std::string(ToName(costs[i].eType)) + " " + AmountText(costs[i].GetCurrency()));
+      ShowCost(txtUnlockCosts[i].get(), ToName(costs[i].eType), AmountText(costs[i].GetCurrency()));
       SetColor(txtUnlockCosts[i], CostColor(i < u->isEnoughUnlock.size() && u->isEnoughUnlock[i]));
     }
     Style(btnUnlock.get(), u->IsCanUnlock() ? ButtonStyle::PurpleShiny : ButtonStyle::Gray);
@@ -622,6 +634,7 @@ void UpgradePanel::Awake() {
   if (LanguageManager* language = LanguageManager::Instance()) {
     languageToken_ = language->ReloadAction.Add(
         [this] {
+          LabelBack();
           if (isShow) RefreshPanel(false);
         },
         this);
@@ -660,16 +673,26 @@ void UpgradePanel::BuildView() {
   br->SetAnchorMax({0.5f, 0});
   br->SetPivot({0.5f, 0});
   br->SetAnchoredPosition({0, 0});
+  // The areas, the tab bar and the back button are placed from the bottom of the sheet, so the
+  // taller sheet adds its tab bar above the body and moves nothing else.
+  auto fromBottom = [](engine::GameObject* o) {
+    o->rectTransform()->SetAnchorMin({0.5f, 0});
+    o->rectTransform()->SetAnchorMax({0.5f, 0});
+  };
   engine::GameObject* upgrade = Rect(body->transform(), "uiUpgradeArea", {0, kSheetHeight / 2}, {750, kSheetHeight});
+  fromBottom(upgrade);
   uiUpgradeArea = engine::Handle<engine::GameObject>(upgrade);
   engine::GameObject* manager = Rect(body->transform(), "uiManagerArea", {750, kSheetHeight / 2}, {750, kSheetHeight});
+  fromBottom(manager);
   uiManagerArea = engine::Handle<engine::GameObject>(manager);
   engine::GameObject* tabs = Rect(sheet->transform(), "TabBar", {0, kSheetHeight + 52}, {750, 100});
+  fromBottom(tabs);
   tabBar = engine::Handle<engine::GameObject>(tabs);
   btnUpgradeArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnUpgradeArea", {-180, 0}, {340, 85}, Hex("#D5E1F7")));
   btnManagerArea = engine::Handle<engine::Button>(AddButton(tabs->transform(), "btnManagerArea", {180, 0}, {340, 74}, Hex("#5E738E")));
-  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(200, 80, 80)));
-  if (engine::Text* x = LabelOf(btnClose.get())) x->text = Tr(L().ButtonData.Button_Back);
+  btnClose = engine::Handle<engine::Button>(AddButton(sheet->transform(), "btnClose", {305, kSheetHeight - 34}, {120, 56}, Rgb(176, 58, 52)));
+  fromBottom(btnClose->gameObject());
+  LabelBack();
   buildingItem.Build(upgrade->transform());
   // The tiles, in rows of five, scrolled by the selection.
   engine::GameObject* viewport = Rect(upgrade->transform(), "Tiles", {0, 55}, {750, 2 * kTileRow});
@@ -777,6 +800,10 @@ void UpgradePanel::SlideSheet(float y, float seconds, std::function<void()> done
   if (done) tween.OnComplete(std::move(done));
 }
 
+void UpgradePanel::LabelBack() {
+  if (engine::Text* x = btnClose ? LabelOf(btnClose.get()) : nullptr) x->text = Tr(L().ButtonData.Button_Back);
+}
+
 void UpgradePanel::ShowPanel(const PanelArgs& args) {
   Init();
   shownWith.clear();
@@ -791,6 +818,7 @@ void UpgradePanel::ShowPanel(const PanelArgs& args) {
   mainBg->SetActive(true);
   btnClose->gameObject()->SetActive(true);
   btnClose->SetInteractable(false);
+  LabelBack();
   isShow = true;
   const int buildingId = shownWith[0];
   cacheBuilding = Model()->GetBuildingData(buildingId);
@@ -879,7 +907,8 @@ void UpgradePanel::UpdateBuildingView(int buildingId, int unitSelected) {
   const bool tabs = !directors.empty() && (!hudUnlocked || hudUnlocked("DirectorBtn"));
   const float h = tabs ? kSheetHeightWithTabs : kSheetHeight;
   mainBg->rectTransform()->SetSizeDelta({750, h});
-  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({305, h - 34});
+  // The back button stays at the body's top right, under the tab bar, clear of the tabs.
+  btnClose->gameObject()->rectTransform()->SetAnchoredPosition({305, kSheetHeight - 34});
   Show(tabBar, tabs);
 }
 
@@ -972,7 +1001,7 @@ void UpgradePanel::RestyleTabs(bool upgradeShown, float) {
   shown->gameObject()->rectTransform()->SetSizeDelta({w, 85});
   shown->gameObject()->GetComponent<engine::Image>()->color = Hex("#D5E1F7");
   hidden->gameObject()->GetComponent<engine::Image>()->color = Hex("#5E738E");
-  if (engine::Text* t = LabelOf(shown)) t->color = Hex("#5E738E");
+  if (engine::Text* t = LabelOf(shown)) t->color = Hex("#3E4F66");
   if (engine::Text* t = LabelOf(hidden)) t->color = engine::Color::white();
   if (engine::Text* t = LabelOf(btnUpgradeArea.get())) t->text = Tr(L().ButtonData.Button_Upgrade);
   if (engine::Text* t = LabelOf(btnManagerArea.get())) t->text = Tr(L().TextData.Text_DirectorNeed);

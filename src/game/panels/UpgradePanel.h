@@ -174,6 +174,8 @@ class UpgradePanel : public PanelBase {
 
  private:
   void BuildView();
+  // The back button's label in the current language.
+  void LabelBack();
   int FindBuildingUnit() const;
   void Frame(int id, int framing, float seconds, std::function<void()> done = nullptr);
   void ShowPreviews();

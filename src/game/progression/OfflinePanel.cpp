@@ -12,6 +12,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTimeManager.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm {
@@ -129,6 +130,7 @@ void OfflinePanel::RegisterPrefab() {
     img->color = {0.3f, 0.75f, 0.35f, 1};
     auto* b = close->AddComponent<engine::Button>();
     b->targetGraphic = img;
+    AddPressFeedback(b);
     panel->btnClose = b;
     panel->txtClaim = Label(close->transform(), "Text", {0, 0}, 32);
     return root;

@@ -30,7 +30,6 @@ void RegisterSdkHooks() {
   out.reportUse = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
   };
-
   auto& hud = HudOutlets::Get();
   hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };
   hud.unlockAdsItem = [](int dataId, const std::string& adsTag) {

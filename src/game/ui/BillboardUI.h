@@ -1,6 +1,6 @@
 #pragma once
-// World-space labels over buildings and characters: they face the camera, grow with the camera's
-// zoom up to a limit, and can pop in when shown.
+// World-space labels over buildings and characters: they grow with the camera's zoom up to a
+// limit and can pop in when shown; they face the camera only when a caller asks.
 #include <functional>
 
 #include "engine/GameObject.h"
@@ -25,7 +25,7 @@ class BillboardUI : public engine::Component {
   bool fish = false;            // pop in when enabled
   bool showAnimation = false;   // a pop-in is running
   float animationScale = 1;
-  bool faceCamera = true;
+  bool faceCamera = false;  // also turn to face the camera (a caller's choice)
 
   // The game's camera; the camera manager sets it when it starts.
   inline static BillboardCamera mainCamera;

@@ -110,7 +110,9 @@ void BtnAni::Down() {
 
 void BtnAni::Up() {
   if (type == ButtonAnimationType::Scale) {
-    if (engine::Image* img = colorImg.get()) img->color = oldColor;
+    // Back to the colour before the press, unless the button was restyled while held (an
+    // upgrade held until it can go no further turns its button grey).
+    if (engine::Image* img = colorImg.get(); img && img->color == Darkened(oldColor, 200.0f / 255.0f)) img->color = oldColor;
     ScaleTo(scaleElement.get(), baseScale, 0.08f);
     return;
   }
@@ -251,6 +253,18 @@ void ToggleAni::OnToggleChanged(bool isOn) {
   if (type != ButtonAnimationType::Scale) return;
   engine::GameObject* e = scaleElement.get();
   if (e) engine::Tween::DOScale(e->transform(), isOn ? baseScale * 1.1f : baseScale, 0.2f);
+}
+
+BtnAni* AddPressFeedback(engine::Button* button) {
+  if (!button) return nullptr;
+  if (auto* own = button->gameObject()->GetComponent<BtnAni>()) return own;
+  return button->gameObject()->AddComponent<BtnAni>();
+}
+
+ToggleAni* AddPressFeedback(engine::Toggle* toggle) {
+  if (!toggle) return nullptr;
+  if (auto* own = toggle->gameObject()->GetComponent<ToggleAni>()) return own;
+  return toggle->gameObject()->AddComponent<ToggleAni>();
 }
 
 }  // namespace driftholm

@@ -85,4 +85,9 @@ class ToggleAni : public UIAniBase {
   void OnToggleChanged(bool isOn);
 };
 
+// Gives a button (or a toggle) the press feedback the interface's buttons carry, with the
+// component's defaults; an existing one is kept. Returns it.
+BtnAni* AddPressFeedback(engine::Button* button);
+ToggleAni* AddPressFeedback(engine::Toggle* toggle);
+
 }  // namespace driftholm

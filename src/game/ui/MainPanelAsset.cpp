@@ -53,12 +53,17 @@ GameObject* FeatureButton(engine::Transform* parent, const std::string& name, Ve
 void Counter(engine::Transform* bar, ResourcesType type, float x) {
   const std::string name(ToName(type));
   GameObject* cell = At(bar, name + "Cell", {0, 1}, {x, -48}, {118, 70});
-  AddImage(cell, "hud_cell", Color(0, 0, 0, 0.25f), false);
-  AddImage(At(cell->transform(), "Icon", {0, 0.5f}, {22, 0}, {38, 38}), "icon_" + name, Color::white(), false);
-  GameObject* text = At(cell->transform(), name + "Text", {0.5f, 0.5f}, {2, 0}, {64, 60});
-  AddText(text, "0", 24);
+  // The cell answers a tap (the HUD wires it to its add button or names the resource).
+  AddButton(cell, "hud_cell", Color(0, 0, 0, 0.25f));
+  AddImage(At(cell->transform(), "Icon", {0, 0.5f}, {20, 0}, {34, 34}), "icon_" + name, Color::white(), false);
+  // The amount between the icon and the add button, on one line, smaller when it grows long.
+  GameObject* text = At(cell->transform(), name + "Text", {0, 0.5f}, {66, 0}, {60, 30});
+  engine::Text* amount = AddText(text, "0", 24);
+  amount->resizeTextForBestFit = true;
+  amount->resizeTextMinSize = 14;
+  amount->resizeTextMaxSize = 24;
   Element(text, true);
-  GameObject* add = At(cell->transform(), name + "AddButton", {1, 0.5f}, {-12, 0}, {26, 26});
+  GameObject* add = At(cell->transform(), name + "AddButton", {1, 0.5f}, {-12, 0}, {22, 22});
   AddButton(add, "hud_add", kAddTint);
   Label(add, "Plus", "+", 22);
   Element(add, false);
@@ -87,11 +92,14 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
   GameObject* star = At(res->transform(), "Star", {0, 1}, {90, -132}, {150, 64});
   AddButton(star, "hud_star", Color(0.95f, 0.75f, 0.2f, 1));
   Element(star, true);
-  Element(AddText(At(star->transform(), "StarText", {0, 0.5f}, {28, 0}, {48, 56}), "0", 30)->gameObject(), true);
+  // Dark on the gold of the star button.
+  engine::Text* starText = AddText(At(star->transform(), "StarText", {0, 0.5f}, {28, 0}, {48, 56}), "0", 30);
+  starText->color = Color(0.16f, 0.1f, 0.04f, 1);
+  Element(starText->gameObject(), true);
   GameObject* stars = At(star->transform(), "StarIcon", {1, 0.5f}, {-45, 0}, {90, 24});
   Element(stars, true);
   for (int i = 0; i < 5; ++i) {
-    GameObject* slot = At(stars->transform(), "Slot" + std::to_string(i), {0, 0.5f}, {9 + 18.0f * static_cast<float>(i), 0}, {16, 16});
+    GameObject* slot = At(stars->transform(), "Slot" + std::to_string(i), {0, 0.5f}, {9 + 17.0f * static_cast<float>(i), 0}, {16, 16});
     AddImage(slot, "star_slot", Color(1, 1, 1, 0.3f), false);
     GameObject* on = Stretch(slot->transform(), "Star");
     AddImage(on, "star_on", Color(1, 0.85f, 0.2f, 1), false);
@@ -107,7 +115,6 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
   GameObject* settings = At(res->transform(), "SetBtn", {1, 1}, {-50, -132}, {70, 60});
   AddButton(settings, "hud_settings", kButtonTint);
   AddPressPulse(settings);
-  KeyLabel(settings, "Label", "SettingsUI_Setting_Text", 16);
 
   // The task list under the resource bar, on the left.
   GameObject* task = Group(s, "TaskPanel", 0, {0, -180}, {330, 235}, MainUIAnimationType::Left);

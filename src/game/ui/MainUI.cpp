@@ -4,6 +4,7 @@
 #include <any>
 #include <cmath>
 
+#include "engine/Assets.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -11,11 +12,13 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/core/StandIn.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
 #include "game/ui/ResPanel.h"
 #include "game/ui/ResTips.h"
+#include "game/ui/Toast.h"
 #include "game/ui/UIAnimation.h"
 #include "game/ui/UIEffect.h"
 #include "game/ui/UIManager.h"
@@ -32,6 +35,25 @@ enum ProductTypeArg : int { kNone = 0, kDiamond = 2, kTimeMachine = 3, kDailyDea
 PanelArgs ShopArgs(int productType) { return PanelArgs{std::any(productType)}; }
 
 UIManager* Ui() { return UIManager::Instance(); }
+
+// A panel the game has no asset for yet answers a tap with one stand-in line; once its asset is
+// in the manifest the same tap opens it.
+bool PanelBuilt(const std::string& name) {
+  engine::Assets* assets = engine::Assets::TryCurrent();
+  return assets && assets->manifest().Find(UIManager::PanelKey(name));
+}
+void Open(const std::string& name, const PanelArgs* args = nullptr, bool popup = false) {
+  if (!PanelBuilt(name)) {
+    StandInCall("UIManager." + std::string(popup ? "ShowPopUI " : "ShowUI ") + name);
+    return;
+  }
+  if (popup) {
+    args ? Ui()->ShowPopUI(name, *args) : Ui()->ShowPopUI(name);
+  } else {
+    args ? Ui()->ShowUI(name, *args) : Ui()->ShowUI(name);
+  }
+}
+void OpenPopup(const std::string& name, const PanelArgs& args) { Open(name, &args, true); }
 
 }  // namespace
 
@@ -136,7 +158,7 @@ void MainUI::Init() {
   }
   if (MainUITag* bar = GetTag("StarExp")) StarExp = bar->UIImage;
   if (MainUITag* text = GetTag("StarExpText")) StarExpText = text->UIText;
-  SetButton("Star", [] { Ui()->ShowUI("StarLevelPanel"); });
+  SetButton("Star", [] { Open("StarLevelPanel"); });
   RedDotMgr::Instance()->AddRedDotCallBack(RedDotTag::AllinOneRedDot, [] {
     return PlayerPrefsDictionary::GetInt("allinone_ads_reddot", 0) == 1;
   });
@@ -170,8 +192,13 @@ void MainUI::WireButtons() {
     const char* element;
     std::function<void()> action;
   };
-  const auto show = [](const char* panel) { return [panel] { Ui()->ShowUI(panel); }; };
-  const auto shop = [](int type) { return [type] { Ui()->ShowUI("ShopPanel", ShopArgs(type)); }; };
+  const auto show = [](const char* panel) { return [panel] { Open(panel); }; };
+  const auto shop = [](int type) {
+    return [type] {
+      const PanelArgs args = ShopArgs(type);
+      Open("ShopPanel", &args);
+    };
+  };
   const auto fishing = [] {
     if (Out().inFishingGame) Out().inFishingGame();
   };
@@ -182,9 +209,9 @@ void MainUI::WireButtons() {
       {"DirectorBtn",
        [] {
          engine::Log::Info("点击");
-         Ui()->ShowUI("DirectorPanel");
+         Open("DirectorPanel");
        }},
-      {"collectionBtn", [] { Ui()->ShowUI("CollectionPanel"); }},
+      {"collectionBtn", show("CollectionPanel")},
       {"ShopBtn", shop(kNone)},
       {"StarLevelBtnBg", show("StarLevelPanel")},
       {"WoodAddButton", shop(kTimeMachine)},
@@ -197,24 +224,52 @@ void MainUI::WireButtons() {
       {"DailyLoginButton", show("DailyLogin")},
       {"AllinOneButton",
        [] {
-         Ui()->ShowPopUI("AllinOnePanel");
+         Open("AllinOnePanel", nullptr, true);
          PlayerPrefsDictionary::SetInt("allinone_ads_reddot", 0);
          RedDotMgr::Instance()->UpdateRedDot(RedDotTag::AllinOneRedDot);
        }},
-      {"NoviceGiftButton", [] { Ui()->ShowPopUI("NoviceGiftPanel"); }},
+      {"NoviceGiftButton", [] { Open("NoviceGiftPanel", nullptr, true); }},
       {"StarPackageButton",
        [] {
          const std::string id = Out().offerProductId ? Out().offerProductId(HudOffer::MaterialBundle) : std::string();
-         Ui()->ShowPopUI("ShopPanel", PanelArgs{std::any(static_cast<int>(kDiscount)), std::any(id)});
+         OpenPopup("ShopPanel", PanelArgs{std::any(static_cast<int>(kDiscount)), std::any(id)});
        }},
-      {"WeeklyPackageButton", [] { Ui()->ShowPopUI("WeeklyPackagePanel"); }},
+      {"WeeklyPackageButton", [] { Open("WeeklyPackagePanel", nullptr, true); }},
       {"AdvancedPackButton",
        [] {
          const std::string id = Out().offerProductId ? Out().offerProductId(HudOffer::AdvancedPack) : std::string();
-         Ui()->ShowPopUI("ShopPanel", PanelArgs{std::any(static_cast<int>(kDiscount)), std::any(id)});
+         OpenPopup("ShopPanel", PanelArgs{std::any(static_cast<int>(kDiscount)), std::any(id)});
        }},
   };
   for (const Route& r : routes) SetButton(r.element, r.action);
+  WireCounters();
+}
+
+void MainUI::WireCounters() {
+  // A tap on a resource's counter does what its add button does once that is unlocked; before,
+  // a toast names the resource and the amount held.
+  for (const ResourcesType type : {ResourcesType::Wood, ResourcesType::Food, ResourcesType::Metal, ResourcesType::Gear,
+                                   ResourcesType::Coin, ResourcesType::Diamond}) {
+    const std::string name(ToName(type));
+    engine::Transform* cell = transform()->Find("SafeArea/ResPlane/" + name + "Cell");
+    engine::Button* button = cell ? cell->gameObject()->GetComponent<engine::Button>() : nullptr;
+    if (!button) continue;
+    engine::Handle<MainUI> self(this);
+    button->onClick.Add(
+        [self, type, name] {
+          MainUI* hud = self.get();
+          if (!hud) return;
+          MainUITag* add = hud->GetTag(name + "AddButton");
+          if (add && add->IsUnlock && add->UIButton) {
+            add->UIButton->onClick.Invoke();
+            return;
+          }
+          LanguageManager* language = LanguageManager::Instance();
+          const std::string label = language ? language->GetNewLanguage("Text_" + name) : name;
+          ToastManager::Show(label + " " + G::dc().GetItems(name).GetValueOmit(), 1.5f, type);
+        },
+        this);
+  }
 }
 
 // ---------------------------------------------------------------- elements

@@ -154,6 +154,7 @@ class MainUI : public PanelBase {
  private:
   void Index();
   void WireButtons();
+  void WireCounters();
   void AnimateStarExp();
   void Later(float seconds, std::function<void()> action);
   float Height(const std::string& group) const;

@@ -8,6 +8,7 @@
 #include "engine/Tween.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CoreLinks.h"
+#include "game/ui/BtnAni.h"
 #include "game/ui/MakeTimer.h"
 
 namespace driftholm {
@@ -63,6 +64,22 @@ void SceneItemUIBase::UIUpdate() {
   engine::Transform* f = followTf.get();
   if (!f) return;
   self->SetPosition(f->position() + followPos);
+}
+
+void SceneItemUIBase::OnCloned(const engine::CloneMap& map) {
+  self = map.Remap(self);
+  followTf = map.Remap(followTf);
+}
+
+void Bar::OnCloned(const engine::CloneMap& map) {
+  SceneItemUIBase::OnCloned(map);
+  barImage = map.Remap(barImage);
+}
+
+void CharStateBar::OnCloned(const engine::CloneMap& map) {
+  SceneItemUIBase::OnCloned(map);
+  hungerProgress = map.Remap(hungerProgress);
+  staminaProgress = map.Remap(staminaProgress);
 }
 
 void Bar::Awake() { FaceCamera(transform()); }
@@ -136,6 +153,17 @@ void CharStateBar::Set(engine::Image* image, float end, float time, float start)
 }
 
 // ---------------------------------------------------------------- construction timer panel
+
+void BuildUnlockTimeText::OnCloned(const engine::CloneMap& map) {
+  panelRoot = map.Remap(panelRoot);
+  btnFinish = map.Remap(btnFinish);
+  btnAd = map.Remap(btnAd);
+  btnGuianceAd = map.Remap(btnGuianceAd);
+  for (auto* t : {&txtTitle, &txtTime, &txtFinishCost, &txtSkipAd, &txtGuidanceSkipAd, &txtCountAd}) *t = map.Remap(*t);
+  imgTimeProgress = map.Remap(imgTimeProgress);
+  notAdNumber = map.Remap(notAdNumber);
+  makeTime = nullptr;
+}
 
 MakeTimer* BuildUnlockTimeText::Timer() const {
   if (hasLife_ && timerLife_.expired()) return nullptr;
@@ -263,6 +291,13 @@ engine::GameObject* WarehouseRes::Shown() const {
   return gameObject();
 }
 
+void WarehouseRes::OnCloned(const engine::CloneMap& map) {
+  resValue = map.Remap(resValue);
+  sliderValue = map.Remap(sliderValue);
+  icon = map.Remap(icon);
+  for (auto& b : bgImgLst) b = map.Remap(b);
+}
+
 void WarehouseRes::Update() {
   if (selectedUpgradeUnit) {
     const int unit = selectedUpgradeUnit();
@@ -383,16 +418,22 @@ SceneCanvas* SceneCanvas::Create() {
     img->color = c;
     auto* b = o->AddComponent<engine::Button>();
     b->targetGraphic = img;
+    AddPressFeedback(b);
     return b;
   };
-  panel->btnFinish = button("btnFinish", {-85, -60}, {0.25f, 0.6f, 0.9f, 1});
-  panel->txtFinishCost = Label(panel->btnFinish->transform(), "txtFinishCost", {0, 0}, {150, 56}, 28);
-  panel->btnAd = button("btnAd", {85, -60}, {0.3f, 0.75f, 0.35f, 1});
+  panel->btnFinish = button("btnFinish", {-85, -60}, {0.16f, 0.41f, 0.72f, 1});
+  panel->txtFinishCost = Label(panel->btnFinish->transform(), "txtFinishCost", {14, 0}, {90, 56}, 28);
+  // The price in diamonds: the diamond's icon before the number.
+  auto* diamond = UiChild(panel->btnFinish->transform(), "DiamondIcon", {-34, 0}, {34, 34})->AddComponent<engine::Image>();
+  diamond->sprite = "icon_Diamond";
+  diamond->raycastTarget = false;
+  diamond->preserveAspect = true;
+  panel->btnAd = button("btnAd", {85, -60}, {0.14f, 0.5f, 0.24f, 1});
   panel->txtSkipAd = Label(panel->btnAd->transform(), "txtSkipAd", {0, 8}, {150, 40}, 24);
   panel->txtCountAd = Label(panel->btnAd->transform(), "txtCountAd", {0, -18}, {150, 24}, 18);
   panel->notAdNumber = UiChild(panel->btnAd->transform(), "notAdNumber", {0, 0}, {160, 64});
   panel->notAdNumber->AddComponent<engine::Image>()->color = {0.2f, 0.2f, 0.2f, 0.6f};
-  panel->btnGuianceAd = button("btnGuianceAd", {0, -60}, {0.3f, 0.75f, 0.35f, 1});
+  panel->btnGuianceAd = button("btnGuianceAd", {0, -60}, {0.14f, 0.5f, 0.24f, 1});
   panel->txtGuidanceSkipAd = Label(panel->btnGuianceAd->transform(), "txtGuidanceSkipAd", {0, 0}, {150, 56}, 24);
   panel->btnGuianceAd->gameObject()->SetActive(false);
   timer->SetActive(false);
@@ -416,6 +457,11 @@ SceneCanvas* SceneCanvas::Create() {
   GameObject* warehouse = storage("WarehouseBuildResource");
   GameObject* fish = storage("FishBuildResource");
   GameObject* pile = UiChild(rt, "PileText", {0, 0}, {200, 40});
+  // The count stands on a dark pill so it reads over the deck's light planks.
+  auto* pill = UiChild(pile->transform(), "Pill", {0, 0}, {84, 40})->AddComponent<engine::Image>();
+  pill->sprite = "hud_cell";
+  pill->color = {1, 1, 1, 1};
+  pill->raycastTarget = false;
   Label(pile->transform(), "Text", {0, 0}, {200, 40}, 26);
   pile->SetActive(false);
 

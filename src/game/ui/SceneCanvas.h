@@ -46,12 +46,14 @@ class SceneItemUIBase : public engine::Component {
     transform()->SetPosition(pos);
   }
   virtual void UIUpdate();
+  void OnCloned(const engine::CloneMap& map) override;
 };
 
 class Bar : public SceneItemUIBase {
  public:
   engine::Handle<engine::Image> barImage;
 
+  void OnCloned(const engine::CloneMap& map) override;
   void Awake() override;
   void SetBar(float value);
   void SetBar(float value, float time);
@@ -74,6 +76,7 @@ class Bar : public SceneItemUIBase {
 class CharStateBar : public SceneItemUIBase {
  public:
   engine::Handle<engine::Image> hungerProgress, staminaProgress;
+  void OnCloned(const engine::CloneMap& map) override;
   void Show() {
     gameObject()->SetActive(true);
     UIUpdate();
@@ -98,6 +101,8 @@ class BuildUnlockTimeText : public engine::Component {
   float border = 30;
   float hideBorder = 25;
 
+  // A copy shows its own texts, bar and buttons, not the template's.
+  void OnCloned(const engine::CloneMap& map) override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -137,6 +142,7 @@ class WarehouseRes : public engine::Component {
   // The unit selected in the open upgrade panel, 0 when it is not open (the panels set it).
   inline static std::function<int()> selectedUpgradeUnit;
 
+  void OnCloned(const engine::CloneMap& map) override;
   void Update() override;
   void RefreshValue(const Currency& curValue, const Currency& maxValue);
   void RefreshShowStatus();

@@ -269,6 +269,18 @@ bool SettingsUI::SameLanguage(const std::string& a, const std::string& b) {
   return norm(a) == norm(b);
 }
 
+namespace {
+// A language's button as chosen or not: its picture, and its label white on the chosen blue,
+// dark on the others' white.
+void ShowChosen(engine::GameObject* button, bool selected, const std::string& on, const std::string& off) {
+  if (auto* image = button->GetComponent<engine::Image>()) image->sprite = selected ? on : off;
+  if (button->transform()->childCount() == 0) return;
+  if (auto* t = button->transform()->GetChild(0)->gameObject()->GetComponentInChildren<engine::TextGraphic>(true)) {
+    t->color = selected ? engine::Color::white() : engine::Color(0.2f, 0.15f, 0.1f, 1);
+  }
+}
+}  // namespace
+
 void SettingsUI::BtnInit() {
   LanguageManager* manager = LanguageManager::Instance();
   engine::GameObject* templ = Lang_Btn.get();
@@ -286,7 +298,7 @@ void SettingsUI::BtnInit() {
     if (!button) continue;
     LanguageList.emplace_back(button);
     const bool selected = SameLanguage(entry.LanguageName, current);
-    if (auto* image = copy->GetComponent<engine::Image>()) image->sprite = selected ? languageON : LanguageOFF;
+    ShowChosen(copy, selected, languageON, LanguageOFF);
     if (selected) {
       if (engine::Button* lang = Language.get()) {
         if (auto* t = lang->gameObject()->GetComponentInChildren<engine::TextGraphic>(true)) t->text = entry.des;
@@ -321,7 +333,7 @@ void SettingsUI::ChangeLanguageTo(const std::string& language) {
     engine::Button* b = h.get();
     if (!b) continue;
     const bool selected = b->gameObject()->name() == language;
-    if (auto* image = b->gameObject()->GetComponent<engine::Image>()) image->sprite = selected ? languageON : LanguageOFF;
+    ShowChosen(b->gameObject(), selected, languageON, LanguageOFF);
     if (!selected || b->transform()->childCount() == 0) continue;
     auto* label = b->transform()->GetChild(0)->gameObject()->GetComponentInChildren<engine::TextGraphic>(true);
     engine::Button* lang = Language.get();
@@ -346,7 +358,10 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     return engine::Handle<engine::TextGraphic>(
         AddText(At(parentObj->transform(), name, anchor, pos, size), "", fontSize, engine::TextAnchor::MiddleCenter, ink));
   };
+  // The title and the version stand on the frame's dark rim: light ink there.
+  const Color rimInk(1, 0.96f, 0.86f, 1);
   ui->Setting_Text = text(settings, "Title", {0.5f, 1}, {0, -50}, {500, 70}, 42);
+  ui->Setting_Text->color = rimInk;
   // The three switches: a track with its off and on labels, and the knob riding on it.
   struct Row {
     const char* name;
@@ -360,7 +375,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     const float y = -150 - 100.0f * static_cast<float>(i);
     *rows[i].label = text(settings, (std::string(rows[i].name) + "Text").c_str(), {0.5f, 1}, {-120, y}, {300, 60}, 32);
     auto* track = At(settings->transform(), std::string(rows[i].name) + "Switch", {0.5f, 1}, {170, y}, {110, 56});
-    AddImage(track, "switch_on", Color(0.55f, 0.8f, 0.45f, 1), true);
+    AddImage(track, "switch_on", Color::white(), true);
     AddText(At(track->transform(), "Off", {0.5f, 0.5f}, {18, 0}, {50, 40}), "", 20, engine::TextAnchor::MiddleCenter, ink);
     AddText(At(track->transform(), "On", {0.5f, 0.5f}, {-18, 0}, {50, 40}), "", 20);
     auto* knobObj = Rect(track->transform(), "Knob", {0, 0.5f}, {0, 0.5f}, SettingsUI::kKnobOn, {52, 52});
@@ -370,7 +385,7 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
     *rows[i].track = engine::Handle<engine::GameObject>(track);
   }
   auto* langObj = At(settings->transform(), "Language", {0.5f, 1}, {0, -470}, {420, 80});
-  ui->Language = engine::Handle<engine::Button>(AddButton(langObj, "button_blue", Color(0.3f, 0.5f, 0.85f, 1)));
+  ui->Language = engine::Handle<engine::Button>(AddButton(langObj, "button_blue", Color::white()));
   Label(langObj, "Text", "", 30);
   ui->Language_Text = text(settings, "LanguageText", {0.5f, 1}, {0, -410}, {420, 40}, 26);
   const struct {
@@ -383,10 +398,12 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
                {"ContactUs", &ui->ContactUsBtn, &ui->RESULT_Text}};
   for (int i = 0; i < 4; ++i) {
     auto* o = At(settings->transform(), links[i].name, {0.5f, 0}, {-150 + 300.0f * static_cast<float>(i % 2), 200 - 80.0f * static_cast<float>(i / 2)}, {270, 64});
-    *links[i].button = engine::Handle<engine::Button>(AddButton(o, "button_plain", Color(1, 1, 1, 0.6f)));
-    *links[i].label = engine::Handle<engine::TextGraphic>(Label(o, "Text", "", 22, ink));
+    // White on the plain grey button, as on the other buttons.
+    *links[i].button = engine::Handle<engine::Button>(AddButton(o, "button_plain", Color::white()));
+    *links[i].label = engine::Handle<engine::TextGraphic>(Label(o, "Text", "", 22, Color::white()));
   }
   ui->txtVersion = text(settings, "Version", {0.5f, 0}, {0, 40}, {400, 36}, 22);
+  ui->txtVersion->color = rimInk;
   auto* closeObj = At(settings->transform(), "Close", {1, 1}, {-36, -36}, {64, 64});
   ui->hidebutton = engine::Handle<engine::Button>(AddButton(closeObj, "button_close", Color(0.85f, 0.3f, 0.3f, 1)));
   AddPressPulse(closeObj);
@@ -394,12 +411,13 @@ engine::GameObject* BuildSettingsUI(engine::Transform* parent) {
   auto* languages = At(root->transform(), "LanguagePanel", {0.5f, 0.5f}, {0, 0}, {620, 820});
   AddImage(languages, "panel_frame", frame, true);
   ui->LanguagePanel_Title_Text = text(languages, "Title", {0.5f, 1}, {0, -50}, {500, 70}, 42);
+  ui->LanguagePanel_Title_Text->color = rimInk;
   auto* content = Rect(languages->transform(), "Content", {0.5f, 1}, {0.5f, 1}, {0, -140}, {500, 600});
   content->rectTransform()->SetPivot({0.5f, 1});
   content->rectTransform()->SetAnchoredPosition({0, -140});
   ui->Language_content = engine::Handle<engine::GameObject>(content);
   auto* entry = At(languages->transform(), "LangBtn", {0.5f, 1}, {0, -200}, {420, 80});
-  AddButton(entry, "language_off", Color(0.9f, 0.9f, 0.9f, 1));
+  AddButton(entry, "language_off", Color::white());
   Label(entry, "Label", "", 30, ink);
   entry->SetActive(false);
   ui->Lang_Btn = engine::Handle<engine::GameObject>(entry);

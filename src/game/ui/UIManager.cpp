@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include "game/core/PathUtil.h"
+
 #include <memory>
 #include <set>
 
@@ -205,7 +207,8 @@ void UIManager::OnPanelMade(const std::string& name, int attempt, engine::GameOb
 void UIManager::OnPanelFailed(const std::string& name, int attempt) {
   // Several requests share one load; the newest one speaks for them.
   if (attempts_[name] != attempt) return;
-  engine::Log::Error("路径:zIdleLumenvaleTycoon/Resource/UI 没有当前面板的预制体:" + name);
+  // The folder named is the game's own panel folder.
+  engine::Log::Error("路径:" + ResFolder::UIPrefabResourcePath + " 没有当前面板的预制体:" + name);
   // Not stuck loading: the name is free again, and the loader forgets the failed handle so the
   // next request loads afresh.
   panelNameDict.erase(name);

@@ -412,7 +412,12 @@ void UIWindown::HidePanelOrPopup(engine::GameObject* object) {
 
 void UIWindown::HideCurUI() {
   ForgetDead();
-  if (popUpList.empty() || popUpList.back()->object()->name() == "ResPanel") {
+  // The back key goes past the resource bar to the newest other popup: a popup that opened the
+  // bar over itself (the survivors' and the directors' pop-ups) closes, and the bar with it. The
+  // bar alone stays.
+  auto isBar = [](const PanelRecord& r) { return r->object() && r->object()->name() == "ResPanel"; };
+  auto newest = std::find_if_not(popUpList.rbegin(), popUpList.rend(), isBar);
+  if (newest == popUpList.rend()) {
     if (!curPanel) {
       if (UIManager* ui = UIManager::Instance()) ui->ShowUI("QuitPanel");
       return;
@@ -422,7 +427,12 @@ void UIWindown::HideCurUI() {
     if (GameManager* gm = ExistingGameManager(); gm && gm->mainUI) gm->mainUI->AllPanelShow(true);
     return;
   }
-  RunHide(popUpList.back());
+  const std::vector<PanelRecord> barsAbove(popUpList.rbegin(), newest);
+  const PanelRecord target = *newest;
+  RunHide(target);
+  for (const PanelRecord& bar : barsAbove) {
+    if (std::find(popUpList.begin(), popUpList.end(), bar) != popUpList.end()) RunHide(bar);
+  }
   DropMaskIfIdle();
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/UiBuild.h"
 
+#include "game/ui/BtnAni.h"
 #include "game/ui/Translate.h"
 #include "engine/Runtime.h"
 #include "game/ui/Icons.h"
@@ -68,6 +69,7 @@ engine::Button* AddButton(engine::GameObject* o, const std::string& sprite, engi
   auto* image = AddImage(o, sprite, color, true);
   auto* button = o->AddComponent<engine::Button>();
   button->targetGraphic = engine::Handle<engine::Graphic>(image);
+  AddPressFeedback(button);
   return button;
 }
 

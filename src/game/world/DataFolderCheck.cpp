@@ -171,6 +171,7 @@ std::vector<DataFileCheck> DataFileChecks() {
                         }});
     }
   }
+  checks.push_back({"Prop, Animators and Timelines", [](DataCheckReport& report) { CheckLayoutAssets(report); }});
   checks.push_back({DirectorManager::defaultPath, [keys](DataCheckReport& report) {
                       DirectorJsonData data;
                       GameData global;

@@ -26,6 +26,7 @@
 #include "game/minigame/fishing/FishingGameManager.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
+#include "game/net/framework/MainThreadScheduler.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/SDKManager.h"
@@ -94,7 +95,12 @@ void GameHost::StartServerLink() {
     if (!server) engine::Log::Error("--server takes tcp://HOST:PORT or ws://HOST:PORT; the server stays off");
   }
   link.Start(server);
+  // The queue's clock never goes back: a host after another goes on from its time.
+  pumpBase_ = Vext::Client::MainThreadScheduler::Main().Now();
   netHook_ = runtime_->AddHook(engine::Phase::FrameStart, [this] {
+    // Work handed to the main thread (the task actor's, from any thread) runs at each frame's
+    // start, its timers on real time.
+    Vext::Client::MainThreadScheduler::PumpMain(pumpBase_ + runtime_->unscaledTime());
     if (auto* link = net::NetGameMain::Singleton()) link->Update(static_cast<float>(runtime_->deltaTime()));
   });
 }

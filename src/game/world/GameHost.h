@@ -50,6 +50,7 @@ class GameHost {
 
   GameOptions options_;
   int netHook_ = 0;
+  double pumpBase_ = 0;  // real seconds of the main-thread queue when this host started
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::Runtime> runtime_;
   bool quit_ = false;

@@ -1,15 +1,20 @@
 #include "game/world/LayoutCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 
+#include "engine/AssetsManifest.h"
 #include "engine/GameObject.h"
 #include "engine/PrefStore.h"
 #include "engine/Runtime.h"
+#include "engine/Resources.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/TimelineAsset.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
@@ -22,6 +27,9 @@
 #include "game/actors/LinePath.h"
 #include "game/actors/PropManager.h"
 #include "game/actors/SurvivorData.h"
+#include "game/buildings/BuildUnit.h"
+#include "game/buildings/BuildingTag.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/warehouse/Warehouse.h"
 #include "game/buildings/bedroom/Bedroom.h"
@@ -39,6 +47,26 @@ using engine::Transform;
 using engine::Vec3;
 
 namespace {
+
+// A save store and a runtime for a check run outside the game, where there are none; gone, and
+// the store unset, when the check ends.
+struct ScratchWorld {
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<engine::Runtime> runtime;
+  ScratchWorld() {
+    if (!engine::PrefStore::Current()) {
+      store = engine::PrefStore::InMemory();
+      engine::PrefStore::SetCurrent(store.get());
+    }
+    if (!engine::Runtime::TryCurrent()) runtime = std::make_unique<engine::Runtime>();
+  }
+  ~ScratchWorld() {
+    runtime.reset();
+    if (store) engine::PrefStore::SetCurrent(nullptr);
+  }
+  ScratchWorld(const ScratchWorld&) = delete;
+  ScratchWorld& operator=(const ScratchWorld&) = delete;
+};
 
 constexpr int kLevels = 5;
 constexpr float kCatchReach = 15;  // a hook only reaches debris this close to its post
@@ -420,13 +448,7 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     return;
   }
   RegisterReaders();
-  std::unique_ptr<engine::PrefStore> scratchStore;
-  if (!engine::PrefStore::Current()) {
-    scratchStore = engine::PrefStore::InMemory();
-    engine::PrefStore::SetCurrent(scratchStore.get());
-  }
-  std::unique_ptr<engine::Runtime> scratch;
-  if (!engine::Runtime::TryCurrent()) scratch = std::make_unique<engine::Runtime>();
+  const ScratchWorld scratch;
   const auto maxima = UnitMaxima(worldId, report);
 
   std::string marker = datacheck_detail::BeginRead(scenePath);
@@ -439,6 +461,37 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
     return nullptr;
   };
+  // Every unit the upgrade panel can show has its camera tag, so selecting it frames it; every
+  // diamond unit has its object, whose models the manifest holds.
+  {
+    std::set<int> tagged;
+    std::map<int, const BuildUnit*> unitObjects;
+    for (GameObject* g : roots) {
+      for (auto* tag : g->GetComponentsInChildren<BuildingTag>(true)) tagged.insert(tag->tagId);
+      for (auto* unit : g->GetComponentsInChildren<BuildUnit>(true)) unitObjects[unit->unitId] = unit;
+    }
+    engine::AssetsManifest manifest;
+    if (auto text = engine::Resources::LoadText("assets")) {
+      DataCheckReport ignore;
+      const std::string m = datacheck_detail::BeginRead("assets");
+      manifest.Parse(*text, "assets.json");
+      datacheck_detail::EndRead(m, "assets", ignore);
+    }
+    for (const auto& [unit, most] : maxima) {
+      if (unit == 0) continue;
+      if (!tagged.count(unit)) report.Problem(scenePath, "unit " + std::to_string(unit) + " has no camera tag");
+      const std::string type = ToName(static_cast<UnitType>(IdBuildUnit::GetUnitType(unit)));
+      if (type.find("Diamond") == std::string::npos) continue;
+      auto it = unitObjects.find(unit);
+      if (it == unitObjects.end() || it->second->modelNameList.empty()) {
+        report.Problem(scenePath, "diamond unit " + std::to_string(unit) + " has no unit object with its models");
+        continue;
+      }
+      for (const auto& key : it->second->modelNameList) {
+        if (!manifest.Find(key)) report.Problem(scenePath, "diamond unit " + std::to_string(unit) + "'s model " + key + " is not in the asset manifest");
+      }
+    }
+  }
   auto* camp = root("Camp") ? root("Camp")->GetComponent<Camp>() : nullptr;
   if (!camp || camp->areas.empty() || !camp->areas.front()) {
     report.Problem(scenePath, "the camp and its start-up areas are missing");
@@ -507,8 +560,48 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
   }
   for (GameObject* g : roots) engine::DestroyImmediate(g);
-  scratch.reset();
-  if (scratchStore) engine::PrefStore::SetCurrent(nullptr);
+}
+
+void CheckLayoutAssets(DataCheckReport& report) {
+  RegisterReaders();
+  const ScratchWorld scratch;
+  // Read afresh: an earlier folder's copies must not answer for this one's.
+  engine::SceneLoader::ClearCache();
+  const auto files = [](const char* folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Resources::DataDir() / folder, ec)) {
+      if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(std::string(folder) + "/" + e.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const auto& path : files("Prop")) {
+    const std::string marker = datacheck_detail::BeginRead(path);
+    GameObject* prop = engine::SceneLoader::LoadPrefab(path);
+    datacheck_detail::EndRead(marker, path, report);
+    if (prop) {
+      engine::DestroyImmediate(prop);
+    } else if (!report.Mentions(path)) {
+      report.Problem(path, "makes no prop");
+    }
+  }
+  const auto readEach = [&report, &files](const char* folder, auto parse) {
+    for (const auto& path : files(folder)) {
+      const std::string marker = datacheck_detail::BeginRead(path);
+      const auto text = engine::Resources::LoadText(path);
+      const bool made = text && parse(*text, path);
+      datacheck_detail::EndRead(marker, path, report);
+      if (!made && !report.Mentions(path)) report.Problem(path, "cannot be read");
+    }
+  };
+  readEach("Animators", [](const std::string& text, const std::string& path) {
+    return engine::AnimatorController::Parse(text, path) != nullptr;
+  });
+  readEach("Timelines", [](const std::string& text, const std::string& path) {
+    return engine::TimelineAsset::Parse(text, path) != nullptr;
+  });
+  engine::SceneLoader::ClearCache();
 }
 
 void CheckSurvivorConfig(int worldId, DataCheckReport& report) {

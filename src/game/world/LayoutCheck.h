@@ -10,6 +10,9 @@ namespace driftholm {
 
 // The scene file of a world and the level models of its buildings.
 void CheckWorldLayout(int worldId, DataCheckReport& report);
+// The props, animator controllers and timelines under Prop/, Animators/ and Timelines/: each file
+// is read as the game reads it.
+void CheckLayoutAssets(DataCheckReport& report);
 // "GameData/survivor_data" and the survivor rows of the world's configuration.
 void CheckSurvivorConfig(int worldId, DataCheckReport& report);
 

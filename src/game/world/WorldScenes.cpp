@@ -1,5 +1,7 @@
 #include "game/world/WorldScenes.h"
 
+#include "game/core/StartupPhases.h"
+
 #include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
@@ -121,12 +123,17 @@ void AddBuildingScenes() {
 
 // The world's layout from its scene file: the building scenes with their lines and places, the
 // walkable deck, the global paths, the boat lanes, the character and prop managers. False when the
-// world has no such file (its buildings are then made by code).
+// world has no such file (its buildings are then made by code); a file that cannot be read stops
+// the start-up.
 bool LoadWorldLayout(int world) {
   const std::string path = "Scenes/Scene_" + std::to_string(world);
   if (!engine::Resources::Exists(path)) return false;
   const auto roots = engine::SceneLoader::LoadScene(path);
-  if (roots.empty()) return false;
+  if (roots.empty()) {
+    // A world whose layout file is there but cannot be read does not start, as without assets.
+    Startup::Fail("the world's layout " + path + ".json is broken or empty");
+    return true;
+  }
   // The camera registry knows every building's tag from the start.
   if (auto* shots = engine::Runtime::Current().FindObjectOfType<ShotManager>()) {
     for (auto* root : roots) shots->Collect(root);
@@ -214,7 +221,7 @@ void BuildResourceSprites() {
 
 void BuildWorld(int world) {
   using engine::GameObject;
-  AudioManager::Create();
+  // The sound player is the first scene's and outlives it; the world scene makes none.
   // The game manager first: its creation step loads the data the others read.
   GameObject::Create("GameMain")->AddComponent<GameManager>(world);
   auto* sceneManager = GameObject::Create("GameSceneManager")->AddComponent<GameSceneManager>();

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <deque>
+#include <set>
+#include <string>
 
 #include "game/actors/ActorFixture.h"
 #include "game/actors/ActorOutlets.h"
@@ -210,3 +212,27 @@ TEST_F(SurvivorRecruitTest, TheOfferAndTheCountersAreSavedWithTheRoster) {
 }
 
 }  // namespace
+
+// World 1's own kinds: an offer never shows one name twice, nor a name already on the roster.
+TEST_F(SurvivorRecruitTest, WorldOnesOffersNeverRepeatANameOfTheOfferOrOfTheRoster) {
+  roster->defaultPath = "GameData/survivor_data";
+  roster->Init();
+  roster->drawRoll = nullptr;
+  actor_outlets::Bind().isSurvivorGuide = [] { return true; };
+  std::set<std::string> onRoster;
+  for (int round = 0; round < 60; ++round) {
+    const auto offer = roster->PerformRefresh(round % 2 == 0);
+    std::set<std::string> names;
+    for (int id : offer) {
+      const SurvivorData* d = roster->GetSurvivorData(id);
+      ASSERT_NE(d, nullptr) << id;
+      EXPECT_TRUE(names.insert(d->nameLanguageId).second) << "round " << round << ": " << d->nameLanguageId << " twice";
+      EXPECT_FALSE(onRoster.count(d->nameLanguageId)) << "round " << round << ": " << d->nameLanguageId << " is on the raft";
+    }
+    if (offer.empty()) break;
+    roster->AddSurvivor(1, offer.front(), roster->GenerateUniqueRandom());
+    roster->AddCounter();
+    onRoster.insert(roster->GetSurvivorData(offer.front())->nameLanguageId);
+  }
+  EXPECT_GE(onRoster.size(), 40u) << "enough names for a roster of forty";
+}

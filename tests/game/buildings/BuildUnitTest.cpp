@@ -6,6 +6,10 @@
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/BuildingServices.h"
+#include "game/buildings/DiamondUnitProp.h"
+#include "game/buildings/Seat.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/buildings/bedroom/Bedroom.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::testing {
@@ -113,6 +117,78 @@ TEST_F(UnlockHintTest, AHintRefreshesAtMostFiveTimesASecond) {
     EXPECT_EQ(shown, 1) << c.dt;
     EXPECT_FALSE(tips->UnlockingObj->activeSelf());
   }
+}
+
+}  // namespace
+}  // namespace driftholm::testing
+
+namespace driftholm::testing {
+namespace {
+
+// World 1's diamond units in their buildings: each level shows its own model, the object itself
+// only from level 1; the bedroom's model carries a bird per standing bed.
+class DiamondUnitTest : public WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    StartWorld();
+  }
+  void Raise(int unit, int level) {
+    UpgradeManager::Instance()->SetUnitLevel(unit, level);
+    BuildManager::Instance()->UnitUpGrade(unit, level);
+    Frames(5);
+  }
+};
+
+TEST_F(DiamondUnitTest, TheCampsDiamondUnitsShowTheModelOfTheirLevel) {
+  BuildSceneBase* camp = BuildManager::Instance()->GetBuild(10);
+  for (int unit : {100801, 100901}) {
+    BuildUnit* object = camp->GetBuildUnit(unit);
+    ASSERT_NE(object, nullptr) << unit;
+    EXPECT_FALSE(object->gameObject()->activeSelf()) << "hidden before its first level";
+    Raise(unit, 1);
+    EXPECT_TRUE(object->gameObject()->activeSelf());
+    ASSERT_TRUE(object->curAnimatorModelParent) << unit;
+    EXPECT_EQ(object->curAnimatorModelParent->name(), object->modelNameList[0]);
+    Raise(unit, 3);
+    ASSERT_TRUE(object->curAnimatorModelParent);
+    EXPECT_EQ(object->curAnimatorModelParent->name(), object->modelNameList[2]) << "the third level's model";
+    EXPECT_EQ(object->GetComponent<DiamondUnitProp>()->cacheLevel, 3);
+  }
+}
+
+TEST_F(DiamondUnitTest, TheBedroomsDiamondModelShowsABirdPerStandingBed) {
+  auto* bedroom = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15));
+  ASSERT_NE(bedroom, nullptr);
+  UpgradeManager::Instance()->SetBuildingLevel(15, 1);
+  BuildManager::Instance()->BuildUpGrade(15, 1);
+  Frames(10);
+  for (int bed : {150101, 150102}) Raise(bed, 1);
+  Raise(150201, 1);
+  BuildUnit* diamond = bedroom->GetBuildUnit(150201);
+  ASSERT_NE(diamond, nullptr);
+  ASSERT_TRUE(diamond->curAnimatorModelParent);
+  Seat* birds = diamond->curAnimatorModelParent->GetComponentInChildren<Seat>(true);
+  ASSERT_NE(birds, nullptr);
+  auto shown = [&] {
+    std::vector<bool> out;
+    for (int i = 0; i < 4; ++i) out.push_back(birds->At(i) && birds->At(i)->activeSelf());
+    return out;
+  };
+  const std::vector<bool> beds = {UpgradeManager::Instance()->GetUnitLevel(150101) > 0,
+                                  UpgradeManager::Instance()->GetUnitLevel(150102) > 0,
+                                  UpgradeManager::Instance()->GetUnitLevel(150103) > 0,
+                                  UpgradeManager::Instance()->GetUnitLevel(150104) > 0};
+  EXPECT_EQ(shown(), beds);
+  Raise(150103, 1);
+  bedroom->UnitUnlock(150103);
+  EXPECT_TRUE(birds->At(2)->activeSelf()) << "a new bed brings its bird";
+  // A new model of the diamond unit shows them again.
+  Raise(150201, 2);
+  ASSERT_TRUE(diamond->curAnimatorModelParent);
+  birds = diamond->curAnimatorModelParent->GetComponentInChildren<Seat>(true);
+  ASSERT_NE(birds, nullptr);
+  EXPECT_TRUE(birds->At(2)->activeSelf());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/sdk/AdsEfficient.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
 #include "support/GameFixture.h"
 
@@ -204,6 +205,29 @@ TEST_F(FoodLoop, OneStoveIsStaffedPerUnservedEaterAndTheFoodGateCountsEveryCookO
   G::dc().GetItems(G::FOOD) = Currency(10 * kitchen->KitchenUseFood());
   Frames(1);
   EXPECT_EQ(kitchen->GetWorkNumber(), 3) << "the third starts once more Food is in";
+}
+
+TEST_F(FoodLoop, APorterLoadingAtItsSlotPullsItsCartOnTheAnimatorAboveItsOwn) {
+  auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13));
+  ASSERT_TRUE(fish);
+  fish->catchFishResSeat.baseStorageCount_Fish = Currency(20);
+  Character* porter = Spawn(SurvivorType::Porter);
+  porter->behaviorType = CharBehaviorType::Work;
+  fish->Into(porter, CharBehaviorType::Work, WorkType::Porter);
+  bool loading = false;
+  for (int i = 0; i < 60 * 30 && !loading; ++i) {
+    Frames(1);
+    for (const auto& slot : fish->queueWorkSeats_Transport) loading = loading || slot.seatState == SeatState::Using;
+  }
+  ASSERT_TRUE(loading) << "the porter reaches its slot";
+  engine::PlayableDirector* timeline = fish->playableDirectors_Porter.front().get();
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_TRUE(porter->animator);
+  engine::Transform* above = porter->animator->transform()->parent();
+  ASSERT_NE(above, nullptr);
+  EXPECT_EQ(timeline->GetGenericBinding("Animation Track"), porter->animator.get());
+  EXPECT_EQ(timeline->GetGenericBinding("Animation Track (2)"), above->gameObject()->GetComponent<engine::Animator>());
+  EXPECT_NE(timeline->GetGenericBinding("Animation Track (2)"), nullptr);
 }
 
 TEST_F(FoodLoop, TheUnloadingLoopPlaysTwiceItsLengthInOneUnloading) {

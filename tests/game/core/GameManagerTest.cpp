@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/Resources.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -14,7 +15,9 @@
 #include "game/actors/ActorServices.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/warehouse/Warehouse.h"
+#include "game/core/AudioManager.h"
 #include "game/core/CoreServices.h"
+#include "game/core/LoadingScene.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
@@ -73,6 +76,35 @@ TEST_F(GameManagerTest, StartupRunsTheManagersInOrder) {
   EXPECT_EQ(GameManager::Instance()->startupState(), GameManager::StartupState::LoadingFinished);
   // Once initialisation is complete the repair points follow the Star amount.
   EXPECT_TRUE(RepairCtrl::Instance()->watchingStars());
+}
+
+TEST_F(GameManagerTest, TheStartUpTracesAreDebugLinesNotStandIns) {
+  StartWorld();
+  const auto standIns = StandInCalls();
+  for (const char* own : {"UpgradeManager.LoadData", "UpgradeManager.Init"}) {
+    EXPECT_EQ(std::count(standIns.begin(), standIns.end(), own), 0) << own << " is built";
+    EXPECT_TRUE(engine::Log::Contains(std::string("startup: ") + own, engine::LogLevel::Debug));
+  }
+}
+
+TEST_F(GameManagerTest, TheSoundPlayerComesWithTheFirstSceneNotWithTheWorld) {
+  // A world loaded on its own (without the first scene) plays without one.
+  engine::DestroyImmediate(AudioManager::instance->gameObject());
+  ASSERT_EQ(AudioManager::instance, nullptr);
+  StartWorld();
+  EXPECT_EQ(AudioManager::instance, nullptr);
+  Frames(120);
+  // The first scene makes it; the world it then loads keeps that one. (The A/B groups the loading
+  // waits for are not asked here.)
+  Links().abTestReady = nullptr;
+  rt->LoadSceneAsync(kPrepareScene);
+  for (int i = 0; i < 60 && !AudioManager::instance; ++i) Frames(1);
+  AudioManager* first = AudioManager::instance;
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 60 * 20 && !rt->FindObjectOfType<GameManager>(); ++i) Frames(1);
+  ASSERT_NE(rt->FindObjectOfType<GameManager>(), nullptr) << "the first scene loads the world";
+  EXPECT_EQ(AudioManager::instance, first);
+  EXPECT_EQ(rt->FindObjectsOfType<AudioManager>().size(), 1u);
 }
 
 TEST_F(GameManagerTest, TickFiresOnSecondPhysicsStepThenEveryFifty) {

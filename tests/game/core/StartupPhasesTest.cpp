@@ -67,7 +67,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
 TEST_F(StartupPhasesTest, PuttingTheGameTogetherAgainRunsEveryStepOnce) {
   AssembleGame();
   StartWorld();
-  const auto calls = StandInCalls();
+  const auto calls = StartupCalls();
   for (const char* step : {"UpgradeManager.Init", "ChestManager.Init"}) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), step), 1) << step;
   }

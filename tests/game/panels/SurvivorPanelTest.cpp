@@ -92,7 +92,7 @@ TEST_F(SurvivorPanelTest, PicksMoveToTheNewestCardWhenTheAllowanceIsUsed) {
     EXPECT_EQ(Picked(p), c.picked);
     EXPECT_EQ(p->curSelectCount, static_cast<int>(c.picked.size()));
     EXPECT_EQ(p->curSelectCount + p->noSceneRemainCount, 1 + c.extra);
-    EXPECT_EQ(Text(p->curSelectCount_Text), "Select " + std::to_string(c.picked.size()) + "/" + std::to_string(1 + c.extra));
+    EXPECT_EQ(Text(p->curSelectCount_Text), "Picked " + std::to_string(c.picked.size()) + "/" + std::to_string(1 + c.extra));
     p->ReseTogglesOn();
     p->ClearSelections();
     p->remainingSelectCount = 1;
@@ -132,7 +132,7 @@ TEST_F(SurvivorPanelTest, ExtraPicksCostDiamondsOrAnAdAndStayWithTheRoundAcrossA
   p->UseResAddCount();
   EXPECT_EQ(p->remainingSelectCount, 2);
   EXPECT_EQ(Diamonds(), 0);
-  EXPECT_EQ(Text(p->curSelectCount_Text), "Select 0/2");
+  EXPECT_EQ(Text(p->curSelectCount_Text), "Picked 0/2");
   PlayerPrefsDictionary::SetInt("product_no_ads", 1);
   p->PlayAdsAddCount();
   Frames(2);
@@ -186,7 +186,7 @@ TEST_F(SurvivorPanelTest, ARefreshClearsPicksAndMarksAndANoDiamondRefreshChanges
   EXPECT_EQ(p->yourCount, 0);
   EXPECT_TRUE(Picked(p).empty());
   EXPECT_FALSE(p->RosterCard(a)->itemBtn->isOn());
-  EXPECT_EQ(Text(p->curSelectCount_Text), "Select 0/1");
+  EXPECT_EQ(Text(p->curSelectCount_Text), "Picked 0/1");
 }
 
 TEST_F(SurvivorPanelTest, AGoodOfferWarnsBeforeTheNextDiamondRefreshUntilNoMoreIsTicked) {
@@ -304,7 +304,7 @@ TEST_F(SurvivorPanelTest, APartConfirmationHidesOnlyThePickedCardAndKeepsTheRoun
   EXPECT_FALSE(p->isFinish);
   EXPECT_FALSE(p->OfferCard(0)->transform()->parent()->gameObject()->activeSelf());
   EXPECT_TRUE(p->OfferCard(1)->transform()->parent()->gameObject()->activeSelf()) << "the other card of that kind stays";
-  EXPECT_EQ(Text(p->curSelectCount_Text), "Select 0/1");
+  EXPECT_EQ(Text(p->curSelectCount_Text), "Picked 0/1");
   EXPECT_EQ(p->noSceneRemainCount, 1);
   EXPECT_EQ(p->SceneRemainCount, 1);
   // A restart now offers what is left, with one pick.
@@ -424,6 +424,17 @@ TEST_F(SurvivorPanelTest, TheSurvivorsButtonOpensTheTipsWhileWaitingAndThePanelO
 
 namespace {
 
+TEST_F(SurvivorPanelTest, TheConfirmButtonReadsAsARecruitAndTheExtraPickAsOne) {
+  SurvivorPanel* p = Open({3, 4, 5});
+  // Not the refresh's words: the button takes the picks aboard.
+  EXPECT_EQ(Text(p->updateSur_1), "Recruit");
+  EXPECT_NE(Text(p->updateSur_1), Text(p->diamondtRefresh));
+  p->ShowOrHideAddCountPanel(true);
+  Frames(2);
+  EXPECT_EQ(Text(p->addSurvivorTxt), "Survivor +1");
+  EXPECT_EQ(Text(p->addSurvivorExplainTxt), "Picks this round 0/1") << "about this round's picks, not a voyage";
+}
+
 TEST_F(SurvivorPanelTest, AChangeOfLanguageRetranslatesThePanelAndTheTips) {
   SurvivorPanel* p = Open({3, 4, 5});
   UIManager::Instance()->ShowPopUI("SurvivorTips");
@@ -431,8 +442,8 @@ TEST_F(SurvivorPanelTest, AChangeOfLanguageRetranslatesThePanelAndTheTips) {
   auto* tips = UIManager::Instance()->GetPanel<SurvivorTips>("SurvivorTips");
   LanguageManager::Instance()->ChangeText(engine::SystemLanguage::ChineseSimplified);
   Frames(120);
-  EXPECT_EQ(Text(p->updateSur_1), "新幸存者");
-  EXPECT_EQ(Text(p->curSelectCount_Text), "选择 0/1");
+  EXPECT_EQ(Text(p->updateSur_1), "招募");
+  EXPECT_EQ(Text(p->curSelectCount_Text), "已选 0/1");
   EXPECT_EQ(p->qualityDropDown->captionText->text, "全部");
   EXPECT_EQ(tips->cutTimeCount1->text, "已完成");
   EXPECT_EQ(tips->cutTimeDes->text.rfind("下批幸存者", 0), 0u);

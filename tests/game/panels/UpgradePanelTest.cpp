@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/ShotManager.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -316,4 +319,68 @@ TEST_F(UpgradePanelTest, SelectingALockedPieceShowsItsPreviewAndClosingHidesIt) 
   UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel")->CloseBtnOnClick();
   Frames(20);
   EXPECT_TRUE(UpgradeTipsMgr::Instance()->ShownTips().empty());
+}
+
+TEST_F(UpgradePanelTest, EveryUnitTheSheetShowsIsFramedByItsOwnTag) {
+  for (int building : {10, 11, 12}) {
+    BuildingModel* b = um->GetBuildingData(building);
+    ASSERT_NE(b, nullptr);
+    UpgradePanel* p = Open({building});
+    for (int unit : b->lstAllUnits) {
+      engine::Log::Clear();
+      p->SelectedUnitOnClick(unit);
+      Frames(50);
+      EXPECT_FALSE(engine::Log::Contains("buildingTag 信息没有找到")) << unit;
+      engine::Vec3 at{};
+      float size = 0;
+      ASSERT_TRUE(ShotManager::Instance()->GetNowLevelPos(unit, CameraPosType::UIShow, at, size)) << unit;
+      const engine::Vec3 root = CameraManager::Instance()->cameraRoot->position();
+      EXPECT_NEAR(root.x, at.x, 0.05f) << unit << " is framed";
+      EXPECT_NEAR(root.z, at.z, 0.05f) << unit;
+      EXPECT_NEAR(CameraManager::Instance()->GetCameraSize(), size, 0.05f) << unit;
+    }
+    UIManager::Instance()->HideUI("UpgradePanel");
+    Frames(30);
+  }
+}
+
+// A level that adds nothing the sheet shows (the raft grows by one place every few levels): the
+// sheet shows what the next change brings and at which level, not "1 → 1".
+TEST_F(UpgradePanelTest, TheNextValueShowsWhatChangesWhenTheNextLevelShowsTheSame) {
+  UpgradePanel* p = Open({10});
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  UnitModel* u = um->FindUnitData(IdBuildUnit::CampExpand);
+  ASSERT_NE(u, nullptr);
+  // The world's table: the first level whose place count differs from this one's.
+  auto valueAt = [&](int level) { return um->upgradeData.GetUnitLevelData(IdBuildUnit::CampExpand, level)->value; };
+  int change = u->level + 1;
+  while (change <= u->maxLevel && valueAt(change) == valueAt(u->level)) ++change;
+  ASSERT_GT(change, u->level + 1) << "the next level holds as many as this one";
+  ASSERT_LE(change, u->maxLevel);
+  const auto [now, next] = u->GetValueText(true);
+  ASSERT_EQ(now, next);
+  EXPECT_EQ(p->selectedUnit.txtCurEffect->text, now);
+  const std::string changed = engine::ToText(engine::RoundToEven(valueAt(change), 2));
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, changed + " (Lv." + std::to_string(change) + ")");
+  // One level before the change, the next value is the plain next one.
+  while (u->level < change - 1) um->UpgradeUnit(IdBuildUnit::CampExpand);
+  Frames(3);
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  EXPECT_EQ(p->selectedUnit.txtNextEffect->text, changed);
+}
+
+// A cost is the type's icon beside the amount, in every language: no resource name in the text.
+TEST_F(UpgradePanelTest, ACostShowsItsResourcesIconBesideTheAmount) {
+  UpgradePanel* p = Open({10});
+  p->SelectedUnitOnClick(IdBuildUnit::CampExpand);
+  Frames(3);
+  engine::Text* cost = p->selectedUnit.txtCost.get();
+  ASSERT_NE(cost, nullptr);
+  UnitModel* u = um->FindUnitData(IdBuildUnit::CampExpand);
+  EXPECT_EQ(cost->text, u->cost.GetValueOmit());
+  engine::Transform* icon = cost->transform()->Find("CostIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->gameObject()->GetComponent<engine::Image>()->sprite, "icon_Wood");
 }

@@ -192,7 +192,8 @@ TEST_F(PanelFramework, FailedLoadLogsAndCanBeShownLater) {
     engine::Log::Clear();
     ui->ShowUI(c.name);
     Frames(3);
-    EXPECT_TRUE(engine::Log::Contains(std::string("路径:zIdleLumenvaleTycoon/Resource/UI 没有当前面板的预制体:") + c.name));
+    EXPECT_TRUE(engine::Log::Contains(std::string("路径:Assets/zDriftholm/Resource/UI 没有当前面板的预制体:") + c.name));
+    EXPECT_FALSE(engine::Log::Contains("zIdle")) << "the log names the game's own folders";
     EXPECT_NE(ui->panelStateDict[c.name], PlaneState::Loading);
     EXPECT_FALSE(ui->IsExistPanel(c.name));
     EXPECT_FALSE(UIWindown::HavePanel());

@@ -111,6 +111,17 @@ TEST_F(PanelStack, BackKeyLeavesTheResourceBarOpen) {
   EXPECT_TRUE(ui->IsShowPanel("ResPanel"));
 }
 
+TEST_F(PanelStack, BackKeyClosesAPopupThatOpenedTheResourceBarAndTheBarWithIt) {
+  OpenPop("PanelA");
+  OpenPop("ResPanel");  // the popup's own resource bar, above it
+  UIWindown::HideCurUI();
+  Frames(2);
+  EXPECT_EQ(Probe("PanelA")->hides, 1);
+  EXPECT_EQ(Probe("ResPanel")->hides, 1);
+  EXPECT_FALSE(ui->IsShowPanel("QuitPanel")) << "the back key closes what is open before it offers to quit";
+  EXPECT_FALSE(UIWindown::IsMaskShown());
+}
+
 TEST_F(PanelStack, BackKeyClosesOnlyTheNewestOtherPopup) {
   Open("PanelD");
   OpenPop("PanelA");

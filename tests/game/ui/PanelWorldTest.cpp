@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "engine/Assets.h"
+#include "engine/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIDriver.h"
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/panels/SurvivorPanel.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/MainUITag.h"
 #include "game/ui/UiServices.h"
 #include "support/GameFixture.h"
 
@@ -117,3 +121,30 @@ TEST_F(PanelWorld, AReloadForgetsTheOldStack) {
 }
 
 }  // namespace
+
+// A HUD button whose panel has no asset yet answers with one stand-in line and nothing else; once
+// the panel's asset is there, the same tap opens it.
+TEST_F(PanelWorld, AHudButtonToAPanelNotBuiltYetLogsOneStandInLine) {
+  StartWorld();
+  Frames(60);
+  MainUI* hud = GameManager::Instance()->mainUI;
+  ASSERT_NE(hud, nullptr);
+  MainUITag* star = hud->GetTag("Star");
+  ASSERT_NE(star, nullptr);
+  ASSERT_TRUE(star->UIButton);
+  auto at = engine::UIDriver::ScreenCenterOf(star->UIButton->gameObject());
+  ASSERT_TRUE(at.has_value());
+  engine::Log::Clear();
+  engine::UIDriver(*rt).TapAt(*at);
+  Frames(30);
+  std::vector<std::string> lines;
+  for (const auto& l : engine::Log::Lines()) lines.push_back(l.text);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.front(), "stand-in: UIManager.ShowUI StarLevelPanel");
+
+  AddAsset("StarLevelPanel");
+  engine::UIDriver(*rt).TapAt(*at);
+  Frames(30);
+  ASSERT_NE(Panel("StarLevelPanel"), nullptr);
+  EXPECT_EQ(Panel("StarLevelPanel")->shows, 1);
+}

@@ -316,9 +316,15 @@ TEST_F(BillboardTest, WithoutFishEnablingChangesNothing) {
   EXPECT_NEAR(Scale(label), 1, 1e-5f);
 }
 
-TEST_F(BillboardTest, FacesTheCamera) {
+TEST_F(BillboardTest, KeepsItsOwnTurnUnlessAskedToFaceTheCamera) {
   BillboardUI* label = MakeLabel(false);
+  label->transform()->SetEulerAngles({0, 20, 0});
+  const engine::Vec3 own = label->transform()->forward();
   label->gameObject()->SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(label->transform()->forward().x, own.x, 1e-4f) << "it scales, it does not turn";
+  EXPECT_NEAR(label->transform()->forward().z, own.z, 1e-4f);
+  label->faceCamera = true;
   Frames(1);
   const engine::Vec3 f = label->transform()->forward();
   const engine::Vec3 c = cam->transform()->forward();

@@ -3,10 +3,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
+#include "game/net/framework/MainThreadScheduler.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
 
@@ -38,6 +41,27 @@ TEST(GameHost, AFinalSaveThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(store->GetInt("written_at_quit"), 7);
   store.reset();
   std::filesystem::remove_all(dir);
+  driftholm::testing::ResetGameStatics();
+}
+
+TEST(GameHost, EachFrameRunsTheWorkHandedToTheMainThread) {
+  driftholm::testing::ResetGameStatics();
+  {
+    GameHost host(GameOptions{});
+    host.Step(1.0 / 60.0);
+    std::atomic<bool> ran{false};
+    std::thread other([&ran] { Vext::Client::MainThreadScheduler::Main().Post([&ran] { ran = true; }); });
+    other.join();
+    EXPECT_FALSE(ran) << "posted work waits for the main thread";
+    host.Step(1.0 / 60.0);
+    EXPECT_TRUE(ran);
+    bool timed = false;
+    Vext::Client::MainThreadScheduler::Main().Schedule(0.5, [&timed] { timed = true; });
+    for (int i = 0; i < 20; ++i) host.Step(1.0 / 60.0);
+    EXPECT_FALSE(timed);
+    for (int i = 0; i < 20; ++i) host.Step(1.0 / 60.0);
+    EXPECT_TRUE(timed) << "its timers run on the frames' time";
+  }
   driftholm::testing::ResetGameStatics();
 }
 

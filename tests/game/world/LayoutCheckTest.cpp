@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/actors/AnimationComponents.h"
 #include "game/world/LayoutCheck.h"
 #include "support/GameFixture.h"
 
@@ -91,6 +92,42 @@ TEST_F(LayoutCheckTest, APlaceOffTheDeckADanglingPathAndAFarNetAreCaught) {
   EXPECT_TRUE(report.Mentions("LevelSeat/Nowhere"));
   EXPECT_TRUE(report.Mentions("from the nearest catch post"));
   EXPECT_TRUE(report.Mentions("names bonus 77"));
+}
+
+TEST_F(LayoutCheckTest, AUnitWithoutItsCameraTagOrADiamondUnitWithoutItsObjectIsCaught) {
+  auto dir = Copy();
+  // The camp's first furniture loses its tag; the bedroom's diamond unit its unit object.
+  Replace(dir / "Scenes/Scene_1.json", R"("tagId": 100201,)", R"("tagId": 990201,)");
+  Replace(dir / "Scenes/Scene_1.json", R"("unitId": 150201,)", R"("unitId": 990201,)");
+  engine::Resources::SetDataDir(dir);
+  engine::SceneLoader::ClearCache();
+  DataCheckReport report;
+  CheckWorldLayout(1, report);
+  EXPECT_TRUE(report.Mentions("unit 100201 has no camera tag"));
+  EXPECT_TRUE(report.Mentions("diamond unit 150201 has no unit object"));
+}
+
+// The display figures stand in world 1: the coach sets himself up and stands, the swimmer swims
+// only when waved on, and the random clip player waits for a start nobody gives.
+class DisplayFiguresTest : public driftholm::testing::WorldFixture {};
+
+TEST_F(DisplayFiguresTest, TheCoachStandsAndTheSwimmerWaitsForHisWave) {
+  StartWorld();
+  auto* coach = rt->FindObjectOfType<CoachAni>();
+  auto* swimmer = rt->FindObjectOfType<CoachCompetitionAni>();
+  auto* random = rt->FindObjectOfType<CharacterAnimatorRandom>();
+  ASSERT_NE(coach, nullptr);
+  ASSERT_NE(swimmer, nullptr);
+  ASSERT_NE(random, nullptr);
+  EXPECT_TRUE(coach->animator) << "his figure has an animator";
+  EXPECT_FALSE(random->start);
+  const engine::Vec3 coachAt = coach->transform()->position(), swimmerAt = swimmer->transform()->position();
+  Frames(600);
+  EXPECT_EQ(coach->transform()->position(), coachAt);
+  EXPECT_EQ(swimmer->transform()->position(), swimmerAt);
+  swimmer->Wave();
+  Frames(120);
+  EXPECT_GT(engine::Vec3::Distance(swimmer->transform()->position(), swimmerAt), 0.5f) << "waved on, he swims";
 }
 
 }  // namespace

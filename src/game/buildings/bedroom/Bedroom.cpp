@@ -8,6 +8,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
+#include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
@@ -236,6 +237,13 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
   if (!isInitBuilding) {
     isInitBuilding = true;
     RefreshBedroom();
+    // The birds sit on the diamond unit's model: each new model shows them again.
+    if (BuildUnit* diamond = GetBuildUnit(150201)) {
+      engine::Handle<Bedroom> self(this);
+      diamond->AddLoadCompleAction([self] {
+        if (Bedroom* b = self.get()) b->UpdatebirdPos();
+      });
+    }
   }
   if (id >= kFirstBed && id < kFirstBed + kBeds) {
     BedroomSeat& bed = lstBedroomSeat[static_cast<std::size_t>(id - kFirstBed)];
@@ -245,10 +253,27 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     const float v = UpgradeManager::Instance()->GetUnitValue(id);
     BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::BedroomHeater, "BedroomDiamond1", -v,
                                                         BonusType::Doubling);
+    DiamondUnitUpgrade(id, newLevel);
+  }
+}
+
+void Bedroom::UpdatebirdPos() {
+  BuildUnit* diamond = GetBuildUnit(150201);
+  engine::GameObject* model = diamond ? diamond->curAnimatorModelParent.get() : nullptr;
+  Seat* birds = model ? model->GetComponentInChildren<Seat>(true) : nullptr;
+  if (!birds) return;
+  for (auto& bird : birds->gameObjects) {
+    if (bird) bird->SetActive(false);
+  }
+  // A bird for every bed that stands.
+  for (int i = 0; i < kBeds && i < static_cast<int>(lstBedroomSeat.size()); ++i) {
+    if (!lstBedroomSeat[static_cast<std::size_t>(i)].IsUnlock()) continue;
+    if (engine::GameObject* bird = birds->At(i)) bird->SetActive(true);
   }
 }
 
 void Bedroom::UnitUnlock(int id) {
+  UpdatebirdPos();
   if (id >= kFirstBed && id < kFirstBed + kBeds && !lstBedroomSeat.empty()) {
     if (Seat* ani = curLevelModel ? SeatOn(curLevelModel->transform(), "UpgradePropAni") : nullptr) {
       if (engine::GameObject* g = ani->At(id - kFirstBed)) g->SetActive(false);

@@ -64,6 +64,8 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   void Update() override;
   void ChangeModel() override;
   void UnitUnlock(int id) override;
+  // Shows one bird on the diamond unit's model per bed that stands.
+  void UpdatebirdPos();
   void MakeUpgrade() override;
   void MakeUnlockUnit(int unitId) override;
   void BuildUpGrade(int level) override;

@@ -279,6 +279,7 @@ void Camp::UnitUpGrade(int id, int unitLevel) {
     // The camp's diamond unit sets how many free recruit refreshes a round gives.
     SurvivorManager::Instance()->MaxFreeCount = static_cast<int>(v);
   }
+  if (id == 100801 || id == 100901) DiamondUnitUpgrade(id, unitLevel);
   totalSurvivor = CalculateTotal();
   SurvivorGameManager::Instance()->UpdateSurvivorCount();
 }

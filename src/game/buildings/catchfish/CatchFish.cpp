@@ -196,7 +196,8 @@ void CatchFish::Unlock() {
       engine::Transform* at = nullptr;
       if (Seat* s = levelShowSeat.get()) at = s->transform()->Find("CountBoard");
       g->transform()->SetPosition(at ? at->position() : transform()->position() + Vec3{0, 2, 0});
-      g->transform()->SetForward(Vec3{1, 0, 0});
+      // Read face on from the camera (this world's camera looks along +z, not +x).
+      g->transform()->SetForward(SceneCanvas::CameraForward());
     }
   }
   catchFishResSeat.obj = fishResStorages;
@@ -419,6 +420,7 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
   } else if (id == 130601 || id == 130701) {
     attrs->UpdateAttributeValue(id == 130601 ? UnitType::CatchFishTool : UnitType::CatchFishPool,
                                 id == 130601 ? "CatchFishDiamond1" : "CatchFishDiamond2", v, BonusType::Doubling);
+    DiamondUnitUpgrade(id, newLevel);
   } else if (id == 130301) {
     if (!unlockBreed && newLevel >= 1) {
       unlockBreed = true;
@@ -947,6 +949,12 @@ void CatchFish::PorterAtSlot(Character* c, int slotIndex) {
                     ? playableDirectors_Porter[static_cast<std::size_t>(slotIndex)].get()
                     : nullptr) {
     d->SetGenericBinding("Animation Track", c->animator.get());
+    // The cart's pull plays on an animator one up from the porter's own (made when missing).
+    engine::Animator* pull = nullptr;
+    if (engine::Animator* own = c->animator.get(); own && own->transform()->parent()) {
+      pull = own->transform()->parent()->gameObject()->GetOrAddComponent<engine::Animator>();
+    }
+    d->SetGenericBinding("Animation Track (2)", pull);
     d->SetGenericBinding("Activation Track", BodyOf(c) ? BodyOf(c)->Held(PropName::Fish) : nullptr);
     ShowCartPieces(SlotTimelineCart(slotIndex), 0);
     d->Stop();

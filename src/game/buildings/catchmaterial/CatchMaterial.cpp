@@ -459,6 +459,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
   if (id == 110501 && !SortingTime) SortingTime = BuildAttributeMgr::Instance()->GetAttribute(id);
   if (id == 110601) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTransport, "CatchMaterialDiamond1", v, BonusType::Doubling);
   if (id == 110701) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTool, "CatchMaterialDiamond2", v, BonusType::Doubling);
+  if (id == 110601 || id == 110701) DiamondUnitUpgrade(id, unitLevel);
 }
 
 void CatchMaterial::CreateGreenMode(int id) {

@@ -256,6 +256,7 @@ void Discovery::UnitUpGrade(int unitId, int level) {
     case UnitType::DiscoveryDiamond1:
       BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::DiscoveryWarehouse, "DiscoveryDiamond1", v,
                                                            BonusType::Doubling);
+      DiamondUnitUpgrade(unitId, level);
       break;
     default: break;
   }

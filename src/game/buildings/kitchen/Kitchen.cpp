@@ -395,7 +395,8 @@ void Kitchen::Tick() {
     if (!stove) break;
     RemoveList.push_back(w);
     StopIdle(w.get());
-    // A cook given a stove on its way in is no longer walking in.
+    // A cook seated while still walking in is the stove's now: its walk in is over, and a level
+    // change must not send it along that walk again (that would drop its plate's steps).
     RemoveIntoList(w.get());
     stove->SeatWorkCharacter(w.get());
   }
@@ -736,6 +737,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
   } else if (id == 140501) {
     attrs->UpdateAttributeValue(UnitType::KitchenCooker, "KitchenDiamond1", -v, BonusType::Doubling);
     attrs->UpdateAttributeValue(UnitType::KitchenStove, "KitchenDiamond1", -v, BonusType::Doubling);
+    DiamondUnitUpgrade(id, newLevel);
   }
 }
 

@@ -136,8 +136,9 @@ void Warehouse::InitRoom(ResourcesType type, int seatIndex, int unitId) {
           res->SetBgImgColor_Wood();
         }
         res->SetIcon(std::string(ToName(type)));
-        // The label faces world +x.
-        label->transform()->SetForward(engine::Vec3{1, 0, 0});
+        // The label faces the way the camera looks: this world's camera looks along +z, and a
+        // label turned to world +x would stand edge-on to it.
+        label->transform()->SetForward(SceneCanvas::CameraForward());
       }
     }
   }

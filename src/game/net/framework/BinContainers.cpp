@@ -73,9 +73,9 @@ void LoadTable(const std::filesystem::path& root, const std::string& asset, bool
     }
   } catch (const std::exception& e) {
     engine::Log::Error("import data error: " + name + " >>" + e.what());
-    // A table that failed to import is empty, never half filled.
+    // A table that failed to import finds nothing by id; its list keeps the rows read before the
+    // failure.
     map->clear();
-    list->clear();
   }
 }
 

@@ -1,5 +1,6 @@
 // One cast of the hook, frame by frame at a fixed step, in water with the fish placed by hand.
 #include "game/minigame/fishing/FishingFixture.h"
+#include "support/Analytics.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 // The fishing manager between casts: progress, tries and the day change, upgrades and their
 // limits, the pictures it answers, and entering and leaving the game.
 #include "game/minigame/fishing/FishingFixture.h"
+#include "support/Analytics.h"
 
 #include "engine/Camera.h"
 #include "engine/Clock.h"

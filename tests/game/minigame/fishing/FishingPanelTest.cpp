@@ -1,6 +1,7 @@
 // The fishing panel: its upgrade rows and their cost states, the results of a cast and their
 // payment, the level-up bar, and the two daily offers with their countdown.
 #include "game/minigame/fishing/FishingFixture.h"
+#include "support/Analytics.h"
 
 #include "engine/Clock.h"
 #include "engine/Tween.h"

@@ -129,13 +129,17 @@ TEST_F(GameDataManagerTest, DuplicateIdKeepsTheFirstInTheMapAndBothInTheList) {
   EXPECT_TRUE(Log::Contains("Exist duplicate Key: 7 t_itemBean", engine::LogLevel::Error));
 }
 
-TEST_F(GameDataManagerTest, ShortLanguageColumnFailsTheImportAndLeavesTheTableEmpty) {
+TEST_F(GameDataManagerTest, ShortLanguageColumnFailsTheImportAndKeepsOnlyTheRowsReadBeforeIt) {
   dir.Write(kLanguageAsset, LanguageTable({1, 2, 3}, {"a"}));
   const auto store = Reload();
   EXPECT_EQ(Log::Count(engine::LogLevel::Error), 1u);
   EXPECT_TRUE(Log::Contains("import data error: t_languageBean >>\"content\" column has 1 values for 3 ids"));
   EXPECT_TRUE((store->GetBinMap<t_languageBean, std::int32_t>()->empty()));
-  EXPECT_TRUE(store->GetBinList<t_languageBean>()->empty());
+  // The first row was built before the second failed: the list keeps it, the map has nothing.
+  const auto list = store->GetBinList<t_languageBean>();
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->front()->t_id, 1);
+  EXPECT_EQ(list->front()->t_content, "a");
   // The other tables are not affected.
   EXPECT_TRUE(store->GetBin<t_itemBean>(1));
 }
