@@ -34,6 +34,7 @@
 #include "platform/AnalyticsSink.h"
 #include "platform/NativeBridge.h"
 #include "platform/RemoteConfig.h"
+#include "platform/Store.h"
 
 namespace driftholm {
 
@@ -61,11 +62,27 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   const RemoteConfigSettings& remote = Settings::Get().remoteConfig;
   platform::RemoteConfig::SetCurrent(std::make_unique<platform::RemoteConfig>(
       remote.values, remote.readySeconds >= 0 ? std::optional<float>(remote.readySeconds) : std::nullopt));
+  InstallStore();
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   AssembleGame();
   StartServerLink();
   // A cold start: the splash and the loading screen, which then load the saved world.
   runtime_->LoadSceneAsync(kPrepareScene);
+}
+
+void GameHost::InstallStore() {
+  const StoreSettings& store = Settings::Get().store;
+  platform::PurchaseResult answer = platform::PurchaseResult::Purchased;
+  if (store.answer == "cancelled") {
+    answer = platform::PurchaseResult::Cancelled;
+  } else if (store.answer == "failed") {
+    answer = platform::PurchaseResult::Failed;
+  } else if (store.answer != "purchased") {
+    engine::Log::Error("store.answer of the settings is \"" + store.answer + "\", none of purchased, cancelled, failed: "
+                       "the store fails every purchase");
+    answer = platform::PurchaseResult::Failed;
+  }
+  platform::Store::SetCurrent(std::make_unique<platform::DesktopStore>(answer, store.receiptKey, store.answerSeconds));
 }
 
 void GameHost::StartServerLink() {

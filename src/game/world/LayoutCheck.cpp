@@ -13,6 +13,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/progression/collection/DropCtrl.h"
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/CQueue.h"
 #include "game/actors/Character.h"
@@ -54,6 +55,7 @@ void RegisterReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterCollectionSceneReaders();
 }
 
 std::string At(Vec3 p) {
