@@ -26,7 +26,11 @@
 #include "game/minigame/fishing/FishingGameManager.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/DropCtrl.h"
 #include "game/progression/missions/MissionManager.h"
+#include "game/progression/rewards/ChestManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/SDKManager.h"
 #include "game/sdk/analytics/AbTest.h"
@@ -202,6 +206,34 @@ void MissionsSummary(nlohmann::json& j) {
     missions["claimed"] = mm->ClaimedIds();
   }
   j["missions"] = std::move(missions);
+  // The task list's milestones: those claimed and those waiting to be claimed.
+  int claimed = 0, claimable = 0;
+  if (auto* mm = rt ? rt->FindObjectOfType<MissionManager>() : nullptr; mm && mm->m_missionData) {
+    for (const Mission* m : mm->m_missionData->curAchieveList) {
+      if (!m) continue;
+      claimed += m->missionState == MissionState::HasGotRewards ? 1 : 0;
+      claimable += m->missionState == MissionState::HasFinishedButNoGetRewards ? 1 : 0;
+    }
+  }
+  j["milestones"] = {{"claimed", claimed}, {"claimable", claimable}};
+  // The handbook's collected entries per book and the drops floating now.
+  nlohmann::json handbook = {{"flotsam", 0}, {"fish", 0}, {"dropsAlive", 0}};
+  if (auto* book = rt ? rt->FindObjectOfType<CollectionManager>() : nullptr) {
+    handbook["flotsam"] = book->CollectedCount(CollectionType::Item);
+    handbook["fish"] = book->CollectedCount(CollectionType::Fish);
+  }
+  if (auto* drops = rt ? rt->FindObjectOfType<DropCtrl>() : nullptr) handbook["dropsAlive"] = drops->curSceneWasteCount;
+  j["handbook"] = std::move(handbook);
+  // Chests opened in this run and their reveals still to show.
+  nlohmann::json chests = {{"opened", 0}, {"revealsWaiting", 0}};
+  if (auto* cm = rt ? rt->FindObjectOfType<ChestManager>() : nullptr) {
+    chests["opened"] = cm->openedThisRun;
+    chests["revealsWaiting"] = cm->OpenChestList.size();
+  }
+  j["chests"] = std::move(chests);
+  j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
+                    {"refused", ShopManager::PurchasesRefused()},
+                    {"pending", ShopManager::PurchasesPending()}};
   j["star"] = {{"level", StarLevelManager::CurrentStarLevel()},
                {"exp", G::dc().GetItems(std::string(ToName(ResourcesType::StarEXP))).GetValueNumber()}};
   nlohmann::json groups = nlohmann::json::object();
