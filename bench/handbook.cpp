@@ -32,6 +32,31 @@ static void BM_OpenTenChestsAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTenChestsAtOnce);
 
+// The chest manager's own part of it: ten draws and their merge into one reveal, without the
+// wallet's listeners that every payment wakes.
+static void BM_DrawAndMergeTenChests(benchmark::State& state) {
+  World();
+  ChestData& data = *ChestManager::Instance()->chestData;
+  for (auto _ : state) {
+    data.BeginOpening();
+    int first = 99;
+    std::vector<int> cards;
+    std::vector<std::pair<ResourcesType, float>> res;
+    for (int i = 0; i < 10; ++i) {
+      for (const auto& [kind, value] : data.OpenChest(3, first)) {
+        if (kind == "Director") {
+          cards.push_back(value);
+        } else if (auto type = ResourcesTypeFromName(kind)) {
+          res.emplace_back(*type, static_cast<float>(value));
+        }
+      }
+    }
+    benchmark::DoNotOptimize(ChestManager::RemoveDuplicates(cards, nullptr));
+    benchmark::DoNotOptimize(ChestManager::GetRes(res, 10.4f));
+  }
+}
+BENCHMARK(BM_DrawAndMergeTenChests);
+
 static void BM_CheckOneConditionOverTwoHundredEntries(benchmark::State& state) {
   World();
   CollectionConfig config;
