@@ -20,6 +20,7 @@
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/progression/missions/StarRewardPlane.h"
+#include "game/progression/missions/TaskList.h"
 
 namespace driftholm {
 
@@ -38,6 +39,10 @@ void RegisterProgressionHooks() {
   });
   Startup::On(StartupPhase::InitChests, owner, [](GameManager&) { ChestManager::Instance()->Init(); });
   Startup::On(StartupPhase::InitDailyLogin, owner, [](GameManager&) { DailyLoginManager::Init(); });
+  // The HUD's task list shows the missions once both are there.
+  Startup::On(StartupPhase::InitComplete, owner, [](GameManager& gm) {
+    if (gm.mainUI) TaskListPanel::Attach(*gm.mainUI);
+  });
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     if (!MissionManager::IsNull()) MissionManager::Instance()->UpdateMission(type, amount, targetId);

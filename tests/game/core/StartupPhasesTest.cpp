@@ -53,7 +53,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
       {StartupPhase::InitChests, {"progression"}},
       {StartupPhase::InitDailyLogin, {"progression"}},
       {StartupPhase::InitDirectors, {"actors"}},
-      {StartupPhase::InitComplete, {"buildings"}},
+      {StartupPhase::InitComplete, {"buildings", "progression"}},
       {StartupPhase::StartClock, {"panels"}},
       {StartupPhase::LoadingFinished, {"debug"}},
   };
