@@ -31,6 +31,7 @@ void RegisterProgressionSavedKeys() {
   SavedKeys::Protect("handbook milestone marks", {"ConditionType:{s}Id:{n}_Completed", "ConditionType:{s}Id:{n}_HasGotRewards"});
   SavedKeys::Protect("first chest cards", {"first_chest_open"});
   SavedKeys::Register({"drops picked up today", {"Drop_MaxNumber"}, PrefType::Int, KeyTravel::Local, nullptr});
+  SavedKeys::Register({"milestone claims", {"mileStoneNum{n}"}, PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
   // The level whose rewards were taken is a claim mark: another device's would pay them again.
   SavedKeys::Protect("star rewards taken", {StarLevelManager::kStarRewardKey});
 }

@@ -5,6 +5,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/MilestoneBars.h"
 #include "game/progression/collection/CollectionWidgets.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/ui/LanguageManager.h"
@@ -101,6 +103,13 @@ void TaskListPanel::Build() {
     }, this);
     normalTaskList.emplace_back(item);
   }
+  milestoneFill = engine::Handle<engine::Image>(w::Bar(transform(), "MilestoneBar", {-30, -97}, {210, 8}, nullptr, {0.35f, 0.6f, 1, 1}));
+  engine::Button* box = w::Btn(transform(), "Gift", {125, -92}, {60, 26}, "btn_yellow", 14);
+  w::Keyed(w::LabelOf(box), "Button_Claim");
+  box->onClick.Add([self = engine::Handle<TaskListPanel>(this)] {
+    if (TaskListPanel* p = self.get()) p->ClaimMilestone(1);
+  }, this);
+  gift = engine::Handle<engine::Button>(box);
   // The rows' texts follow the player's language.
   if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { RefreshTaskPanel(); }, this);
 }
@@ -118,9 +127,43 @@ void TaskListPanel::RefreshTaskPanel() {
   UpdateTask();
 }
 
+void TaskListPanel::RereshProgress() {
+  MissionManager* mm = MissionManager::IsNull() ? nullptr : MissionManager::Instance();
+  if (!mm || !mm->m_missionData) return;
+  const auto& list = mm->m_missionData->curAchieveList;
+  std::vector<int> targets;
+  int done = 0;
+  bool claimable = false;
+  for (const Mission* m : list) {
+    targets.push_back(static_cast<int>(m->conditionValue1.GetValueFloat()));
+    const bool reached = m->missionState == MissionState::HasFinishedButNoGetRewards;
+    claimable = claimable || reached;
+    done += reached || m->missionState == MissionState::HasGotRewards ? 1 : 0;
+  }
+  const int progress = list.empty() ? 0 : static_cast<int>(list.back()->progressValue.GetValueFloat());
+  if (auto* fill = milestoneFill.get()) fill->SetFillAmount(milestone_bars::Fill(targets, done, progress));
+  if (auto* b = gift.get()) b->gameObject()->SetActive(claimable);
+}
+
+bool TaskListPanel::ClaimMilestone(int multiple) {
+  MissionManager* mm = MissionManager::IsNull() ? nullptr : MissionManager::Instance();
+  if (!mm || !mm->m_missionData) return false;
+  for (const Mission* m : mm->m_missionData->curAchieveList) {
+    if (m->missionState != MissionState::HasFinishedButNoGetRewards) continue;
+    const int id = m->id;
+    if (!mm->GetMilestoneMissionReward(id, multiple)) return false;
+    const std::string key = MilestoneCountKey(mm->m_iWorldID);
+    PlayerPrefsDictionary::SetInt(key, PlayerPrefsDictionary::GetCount(key, 0) + 1);
+    RereshProgress();
+    return true;
+  }
+  return false;
+}
+
 void TaskListPanel::UpdateTask() {
   MissionManager* mm = MissionManager::IsNull() ? nullptr : MissionManager::Instance();
   if (!mm) return;
+  RereshProgress();
   for (int slot = 0; slot < static_cast<int>(normalTaskList.size()) && slot < static_cast<int>(mm->curMissionList.size()); ++slot) {
     TaskItem* item = normalTaskList[static_cast<std::size_t>(slot)].get();
     const Mission* m = mm->curMissionList[static_cast<std::size_t>(slot)];

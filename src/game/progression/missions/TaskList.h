@@ -39,6 +39,11 @@ class TaskListPanel : public engine::Component {
   static constexpr float kSlideFromX = 871;
 
   std::vector<engine::Handle<TaskItem>> normalTaskList;
+  // The milestone bar over the claims, and the gift that claims a milestone reached.
+  engine::Handle<engine::Image> milestoneFill;
+  engine::Handle<engine::Button> gift;
+  // Milestone claims in this world.
+  static std::string MilestoneCountKey(int worldId) { return "mileStoneNum" + std::to_string(worldId); }
 
   // Builds the rows under the HUD's task list and binds them to the visible missions.
   static TaskListPanel* Attach(MainUI& hud);
@@ -48,6 +53,10 @@ class TaskListPanel : public engine::Component {
   void RefreshTaskPanel();
   // The row's claim: pays once, then the slot's new mission slides in.
   bool Claim(int slot);
+  // The milestone bar's fill and the gift's state.
+  void RereshProgress();
+  // Pays the first milestone reached `multiple` times and counts it; false when none is reached.
+  bool ClaimMilestone(int multiple);
 
   void OnDestroy() override;
 

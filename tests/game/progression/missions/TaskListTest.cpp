@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UIDriver.h"
+#include <cstdlib>
+
+#include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/TaskList.h"
 #include "game/ui/MainUI.h"
@@ -66,6 +70,30 @@ TEST_F(TaskListTest, AClaimInTheHudPaysOnceAndTheNextMissionTakesTheSlot) {
   EXPECT_EQ(MilestoneProgress(), milestones + 1);
   Frames(60);
   EXPECT_NEAR(item->gameObject()->rectTransform()->anchoredPosition().x, 0, 1) << "slid back into its place";
+}
+
+TEST_F(TaskListTest, TheGiftClaimsAReachedMilestoneOnceAndCountsIt) {
+  EXPECT_FALSE(panel->gift->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->ClaimMilestone(1)) << "nothing reached yet";
+  // World 1's first milestone: three claimed tasks.
+  for (int i = 0; i < 3; ++i) {
+    mm->GMFinishCurMission();
+    Frames(2);
+    ASSERT_TRUE(panel->Claim(0)) << i;
+  }
+  Frames(2);
+  EXPECT_TRUE(panel->gift->gameObject()->activeSelf());
+  EXPECT_GT(panel->milestoneFill->fillAmount(), 0);
+  const double diamonds = std::strtod(G::dc().GetItemAmountString("Diamond", 0).c_str(), nullptr);
+  engine::UIDriver ui(*rt);
+  const auto at = engine::UIDriver::ScreenCenterOf(panel->gift->gameObject());
+  ASSERT_TRUE(at.has_value());
+  ui.TapAt(*at);
+  Frames(120);
+  EXPECT_EQ(std::strtod(G::dc().GetItemAmountString("Diamond", 0).c_str(), nullptr) - diamonds, 10);
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(TaskListPanel::MilestoneCountKey(1), 0), 1);
+  EXPECT_FALSE(panel->gift->gameObject()->activeSelf());
+  EXPECT_FALSE(panel->ClaimMilestone(1)) << "paid once";
 }
 
 TEST_F(TaskListTest, DescriptionsFillInTheTargetAndTheDataIdsLastCharacter) {
