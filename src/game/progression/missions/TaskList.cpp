@@ -23,8 +23,8 @@ std::string ReplaceAll(std::string text, std::string_view from, const std::strin
   return text;
 }
 
-constexpr float kRowHeight = 44;
-constexpr float kFirstRowY = -125;
+constexpr float kRowHeight = 40;
+constexpr float kFirstRowY = -132;
 
 float RowY(int slot) { return kFirstRowY - kRowHeight * static_cast<float>(slot); }
 }  // namespace
@@ -103,13 +103,18 @@ void TaskListPanel::Build() {
     }, this);
     normalTaskList.emplace_back(item);
   }
-  milestoneFill = engine::Handle<engine::Image>(w::Bar(transform(), "MilestoneBar", {-30, -97}, {210, 8}, nullptr, {0.35f, 0.6f, 1, 1}));
-  engine::Button* box = w::Btn(transform(), "Gift", {125, -92}, {60, 26}, "btn_yellow", 14);
+  milestoneFill = engine::Handle<engine::Image>(w::Bar(transform(), "MilestoneBar", {-30, -108}, {210, 8}, nullptr, {0.35f, 0.6f, 1, 1}));
+  engine::Button* box = w::Btn(transform(), "Gift", {125, -100}, {60, 24}, "btn_yellow", 14);
   w::Keyed(w::LabelOf(box), "Button_Claim");
   box->onClick.Add([self = engine::Handle<TaskListPanel>(this)] {
     if (TaskListPanel* p = self.get()) p->ClaimMilestone(1);
   }, this);
   gift = engine::Handle<engine::Button>(box);
+  // Both hang from the list's top edge, as the rows do.
+  for (engine::GameObject* o : {milestoneFill->transform()->parent()->gameObject(), box->gameObject()}) {
+    o->rectTransform()->SetAnchorMin({0.5f, 1});
+    o->rectTransform()->SetAnchorMax({0.5f, 1});
+  }
   // The rows' texts follow the player's language.
   if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { RefreshTaskPanel(); }, this);
 }
