@@ -60,6 +60,11 @@ void PackTexts::Add(std::string text) {
     static const std::regex hole(R"(\\\{[0-9]+\\\}|!?\\\*|@)");
     formats_.emplace_back(std::regex_replace(Escape(text), hole, ".*?"));
   }
+  // The missions' texts hold their target as "**" and a unit's number as "$$".
+  if (text.find("**") != std::string::npos || text.find("$$") != std::string::npos) {
+    static const std::regex mark(R"(\\\*\\\*|\\\$\\\$)");
+    formats_.emplace_back(std::regex_replace(Escape(text), mark, ".+?"));
+  }
   texts_.push_back(std::move(text));
 }
 

@@ -1,7 +1,7 @@
 #include "game/actors/ActorOutlets.h"
 
+#include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
-#include "game/core/StandIn.h"
 
 #include "engine/StaticState.h"
 
@@ -47,8 +47,8 @@ void CheckCollectionCondition(const std::string& condition) {
   auto& s = Bind();
   if (s.checkCollectionCondition) {
     s.checkCollectionCondition(condition);
-  } else {
-    StandInCall("CollectionManager.CheckSingleConditionStatus(" + condition + ")");
+  } else if (Links().checkCollectionCondition) {
+    Links().checkCollectionCondition(condition);
   }
 }
 

@@ -2,7 +2,7 @@
 // What the characters ask of the subsystems above them (the tutorial, missions, the handbook), one
 // function per call. Those subsystems bind the slots when the game is put together; an unbound
 // call answers as the game does without that feature: the guide counts as finished, mission
-// progress goes to the game core's entry point, the handbook's rechecks are stand-in lines.
+// progress goes to the game core's entry point, the handbook's rechecks go to the game core's link.
 #include <functional>
 #include <string>
 

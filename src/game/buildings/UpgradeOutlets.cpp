@@ -156,7 +156,7 @@ std::string Text(const std::string& key) {
 }
 
 void CheckSingleConditionStatus(const std::string& condition) {
-  Note("CollectionManager.CheckSingleConditionStatus(" + condition + ")");
+  if (const auto& check = Links().checkCollectionCondition) check(condition);
 }
 void UpdateRepairState() { RepairCtrl::Instance()->UpdateRepairState(RepairLimitType::UpgradeValue); }
 

@@ -31,6 +31,9 @@ struct CoreLinks {
   std::function<bool()> isGuideFinished;     // the novice guide is finished (absent: finished)
   std::function<bool()> isGuideStepRunning;  // a guide step runs now
   std::function<bool()> isGuideFinishSaved;  // the world's saved guide flag is set (absent: set)
+  // A step of the guides that a feature hands on by name: "CollectionGuideEnd", "Step1_16_1",
+  // "StopLeisureTimeGuidanceOnce".
+  std::function<void(const std::string& step)> guideStep;
 
   // Interface.
   std::function<bool()> isAnyPanelShown;  // a panel or popup is on screen
@@ -55,6 +58,16 @@ struct CoreLinks {
   std::function<bool()> isNoAds;
   std::function<bool()> isNoviceGiftShowable;
   std::function<void(const std::string& condition)> checkCollectionCondition;
+  // The handbook: an entry of book "Item" or "Fish" collected; false when it had been already.
+  std::function<bool(const std::string& book, int id)> collectionNewUnlock;
+  // What the handbook shows of a fish: its stars, rarity and picture; nullopt for an unknown fish.
+  struct FishEntryInfo {
+    int starLevel = 0;
+    bool isRare = false;
+    std::string sprite;
+    std::string starSprite;
+  };
+  std::function<std::optional<FishEntryInfo>(int fishId)> fishInfo;
   // The current units of a building in list order, with whether each is unlocked, and a unit's
   // current value.
   std::function<std::vector<std::pair<int, bool>>(int buildingId)> currentUnits;

@@ -251,6 +251,10 @@ void CheckGlobalData(const GameData& d, DataCheckReport& report) {
     const std::string place = At("chestRewardDatas", i);
     if (!rewardIds.insert(r.id).second) c.Fail(place + ": duplicate id " + std::to_string(r.id));
     CheckTypeName(c, place + ".chestItemType", r.chestItemType);
+    // What a chest's draw pays; any other row would be listed by the preview and pay nothing.
+    static const std::set<ResourcesType> drawn{ResourcesType::Wood, ResourcesType::Metal, ResourcesType::Coin, ResourcesType::Food,
+                                               ResourcesType::Income, ResourcesType::RareCard, ResourcesType::EpicCard};
+    if (!drawn.contains(r.itemType)) c.Fail(place + ".chestItemType: '" + r.chestItemType + "' is not paid by a chest");
     if (r.CountNumber.size() != 2) {
       c.Fail(place + ".CountNumber: needs exactly 2 entries, has " + std::to_string(r.CountNumber.size()));
     } else if (r.itemType != ResourcesType::RareCard && r.itemType != ResourcesType::EpicCard &&
@@ -465,7 +469,7 @@ void CheckSettingsFile(DataCheckReport& report) {
     report.Problem(path, "is not a json object");
     return;
   }
-  static const std::set<std::string> sections{"developer", "ads", "analytics", "remoteConfig", "app"};
+  static const std::set<std::string> sections{"developer", "ads", "analytics", "remoteConfig", "app", "store"};
   for (const auto& [key, value] : j->items()) {
     if (!sections.contains(key)) report.Problem(path, key + ": unknown section");
     else if (!value.is_object()) report.Problem(path, key + ": is not an object");
@@ -474,6 +478,12 @@ void CheckSettingsFile(DataCheckReport& report) {
     // The shipped settings must leave developer behaviour off; a developer turns it on locally.
     if (dev->value("gmallfuc", false) != false) report.Problem(path, "developer.gmallfuc must be off in the shipped settings");
     if (!dev->value("deviceName", std::string()).empty()) report.Problem(path, "developer.deviceName must be empty in the shipped settings");
+  }
+  if (auto store = j->find("store"); store != j->end() && store->is_object()) {
+    static const std::set<std::string> answers{"purchased", "cancelled", "failed"};
+    if (!answers.contains(store->value("answer", std::string("purchased")))) {
+      report.Problem(path, "store.answer must be purchased, cancelled or failed");
+    }
   }
   if (auto remote = j->find("remoteConfig"); remote != j->end() && remote->is_object()) {
     if (auto ready = remote->find("readySeconds"); ready != remote->end() && !ready->is_number()) {

@@ -17,6 +17,7 @@ DH_JSON_RECORD(AnalyticsSettings, thinkingDataAppId, thinkingDataServerUrl, adju
                adjustLogLevel)
 DH_JSON_RECORD(RemoteConfigSettings, readySeconds, values)
 DH_JSON_RECORD(AppSettings, package)
+DH_JSON_RECORD(StoreSettings, answer, answerSeconds, receiptKey)
 
 namespace {
 
@@ -63,6 +64,7 @@ Settings LoadSettings(const std::filesystem::path& saveDir) {
       ReadSection(*j, "analytics", s.analytics, "settings");
       ReadSection(*j, "remoteConfig", s.remoteConfig, "settings");
       ReadSection(*j, "app", s.app, "settings");
+      ReadSection(*j, "store", s.store, "settings");
     } else if (j) {
       engine::Log::Error("settings is not a json object; defaults are used");
     }

@@ -49,6 +49,14 @@ struct RemoteConfigSettings {
   std::map<std::string, std::string> values;
 };
 
+// How the desktop's stand-in store answers a purchase: "purchased", "cancelled" or "failed", after
+// how many seconds, and the key its receipts are signed and verified with.
+struct StoreSettings {
+  std::string answer = "purchased";
+  float answerSeconds = 1;
+  std::string receiptKey;
+};
+
 // The app as the market knows it.
 struct AppSettings {
   std::string package;
@@ -64,6 +72,7 @@ class Settings {
   AnalyticsSettings analytics;
   RemoteConfigSettings remoteConfig;
   AppSettings app;
+  StoreSettings store;
 
   // The settings in force; loaded without a save folder on first use.
   static const Settings& Get();

@@ -12,11 +12,18 @@
 #include "game/ui/HudOutlets.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/progression/ProgressionServices.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/CollectionPanel.h"
+#include "game/progression/collection/CustomConditionManager.h"
+#include "game/progression/collection/DropCtrl.h"
+#include "game/progression/rewards/ChestManager.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/progression/missions/StarRewardPlane.h"
+#include "game/progression/missions/TaskList.h"
 
 namespace driftholm {
+
 
 void RegisterProgressionHooks() {
   const char* owner = "progression";
@@ -32,6 +39,10 @@ void RegisterProgressionHooks() {
   });
   Startup::On(StartupPhase::InitChests, owner, [](GameManager&) { ChestManager::Instance()->Init(); });
   Startup::On(StartupPhase::InitDailyLogin, owner, [](GameManager&) { DailyLoginManager::Init(); });
+  // The HUD's task list shows the missions once both are there.
+  Startup::On(StartupPhase::InitComplete, owner, [](GameManager& gm) {
+    if (gm.mainUI) TaskListPanel::Attach(*gm.mainUI);
+  });
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
     if (!MissionManager::IsNull()) MissionManager::Instance()->UpdateMission(type, amount, targetId);
@@ -41,7 +52,9 @@ void RegisterProgressionHooks() {
   out.isMissionGotRewards = [](int id) { return MissionManager::Instance()->IsMissionGotRewards(id); };
   out.currentMissionCount = [] { return static_cast<int>(MissionManager::Instance()->curMissionList.size()); };
   out.starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
-  out.tapFlotsam = [](engine::GameObject&) { StandInCall("CollectionObject.TriggerEffect"); };
+  out.tapFlotsam = [](engine::GameObject& hit) {
+    if (auto* drop = hit.GetComponent<CollectionObject>()) drop->TriggerEffect();
+  };
   // The task arrow leads to its mission.
   out.tapUpgradeArrow = [](engine::GameObject& hit) {
     if (auto* sign = hit.GetComponentInParent<UpgradeArrowSign>()) MissionManager::Instance()->MissionTipGuide(sign->targetMission);
@@ -70,17 +83,20 @@ void RegisterProgressionHooks() {
   explore.SetSurvivorNumber = [](int n) { ExploreMgr::Instance()->SurvivorNumber = n; };
   explore.SetMaxExplorTime = [](float t) { ExploreMgr::Instance()->MaxExplorTime = t; };
   explore.SetWarehouseNumber = [](int n) { ExploreMgr::Instance()->WarehouseNumber = n; };
-  ChestPlane::revealEnded = [] {
-    if (!ChestManager::IsNull()) ChestManager::Instance()->RevealEnded();
-  };
+  ChestManager::RegisterReveal();
   auto& links = Links();
   links.openChest = [](ResourcesType type, int number, const std::string& channel) {
-    StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(number) + " " + channel);
+    if (engine::Runtime::TryCurrent()) ChestManager::Instance()->OpenChest(type, number, channel);
   };
   links.starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
   links.checkCollectionCondition = [](const std::string& condition) {
-    StandInCall("CollectionManager.CheckSingleConditionStatus " + condition);
+    if (engine::Runtime::TryCurrent()) CollectionManager::Instance()->CheckSingleConditionStatus(condition);
   };
+  links.collectionNewUnlock = [](const std::string& book, int id) {
+    return engine::Runtime::TryCurrent() && CollectionManager::Instance()->NewUnlock(book, id);
+  };
+  CollectionPanel::RegisterPrefab();
+  RegisterCollectionSceneReaders();
 }
 
 }  // namespace driftholm

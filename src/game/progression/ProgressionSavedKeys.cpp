@@ -19,6 +19,19 @@ void RegisterProgressionSavedKeys() {
                        SavedKeys::IntRange(0, INT_MAX)});
   SavedKeys::Register({"star level", {StarLevelManager::kStarKey, StarLevelManager::kLegacyStarKey}, PrefType::Int,
                        KeyTravel::Uploaded, SavedKeys::IntRange(0, 10000)});
+  // The handbook: the counters behind its unlock conditions, the counts of collected entries and
+  // the unlock marks travel together, so a restore brings a book and its milestone counter as one.
+  SavedKeys::Register({"handbook counters",
+                       {"DiamondCost", "OpenChestCount", "ExploreCount", "GetCollectionItem", "Item", "Fish",
+                        "ConditionValue{s}", "HighestQualitySurvivor", "UnlockDiamondUnit"},
+                       PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
+  SavedKeys::Register({"handbook unlocks", {"Collection_UnlockDes{s}", "UnlockDiamondUnit{n}"}, PrefType::Int, KeyTravel::Uploaded,
+                       SavedKeys::IntRange(0, 1)});
+  // What a milestone paid, and how many of the fixed first-chest cards were given.
+  SavedKeys::Protect("handbook milestone marks", {"ConditionType:{s}Id:{n}_Completed", "ConditionType:{s}Id:{n}_HasGotRewards"});
+  SavedKeys::Protect("first chest cards", {"first_chest_open"});
+  SavedKeys::Register({"drops picked up today", {"Drop_MaxNumber"}, PrefType::Int, KeyTravel::Local, nullptr});
+  SavedKeys::Register({"milestone claims", {"mileStoneNum{n}"}, PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
   // The level whose rewards were taken is a claim mark: another device's would pay them again.
   SavedKeys::Protect("star rewards taken", {StarLevelManager::kStarRewardKey});
 }

@@ -11,6 +11,7 @@
 #include "game/sdk/analytics/AbTest.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/RedDot.h"
+#include "platform/Store.h"
 
 namespace driftholm {
 
@@ -20,10 +21,6 @@ namespace {
 bool Owned(const char* key) { return PlayerPrefsDictionary::GetInt(key, 0) == 1; }
 std::string BundleKey(int index) { return std::string(ProductSave::PRODUCT_MATERIAL_BUNDLE_GIFT) + std::to_string(index); }
 
-engine::Routine GrantNextFrame(engine::Handle<ShopManager> self, std::string productId) {
-  co_await engine::NextFrame{};
-  if (auto* shop = self.get()) shop->RewardPurchase(productId, 1);
-}
 }  // namespace
 
 std::string_view ToName(ProductType type) {
@@ -151,6 +148,7 @@ void ShopManager::Init() {
     });
     dots->AddRedDotCallBack(RedDotTag::ShopDailyBtn, [self] { return self && self->GetDailyFreeRedDot(); });
   }
+  RedeliverPending();
 }
 
 void ShopManager::OnDestroy() {
@@ -160,6 +158,8 @@ void ShopManager::OnDestroy() {
 }
 
 void ShopManager::Update() {
+  // The store's answers come here, on the main thread.
+  if (auto* rt = engine::Runtime::TryCurrent()) platform::Store::Current().Update(static_cast<float>(rt->unscaledDeltaTime()));
   if (rewardProducts.empty()) return;
   std::string productId = std::move(rewardProducts.front());
   rewardProducts.pop_front();
@@ -220,70 +220,13 @@ bool ShopManager::IsShowRedDot() {
   return false;
 }
 
-// ---------------------------------------------------------------- grants
-
-void ShopManager::ShopPurchase(const std::string& productId) {
-  if (IsNull() || !dicProductModel.contains(productId)) {
-    rewardProducts.push_back(productId);
-    return;
-  }
-  Instance()->ShopReward(productId);
-}
-
-void ShopManager::ShopReward(const std::string& productId) {
-  StartCoroutine(GrantNextFrame(engine::Handle<ShopManager>(this), productId), engine::RoutinePolicy::SurviveDeactivation);
-}
-
-bool ShopManager::RewardPurchase(const std::string& productId, int count) {
-  auto it = dicProductModel.find(productId);
-  if (it == dicProductModel.end() || !it->second) {
-    engine::Log::Error("不存在商品" + productId);
-    return false;
-  }
-  ProductBase& product = *it->second;
-  GameManager* gm = RunningGameManager();
-  const ResourcesType rewardType = product.baseData->reward.eType;
-  auto openChest = [&](const char* channel) {
-    if (Links().openChest) Links().openChest(rewardType, count, channel);
-  };
-  auto add = [&](ResourcesType type, const char* channel) {
-    if (gm) gm->AddResource(type, product.GetRewards(), channel);
-  };
-  bool granted = true;
-  switch (product.productType) {
-    case ProductType::Chest: openChest("ShopChest"); break;
-    case ProductType::Diamond: add(ResourcesType::Diamond, "ShopDiamond"); break;
-    case ProductType::TimeMachine: add(ResourcesType::Wood, "ShopTimeMachine"); break;
-    case ProductType::DailyDeal:
-      if (rewardType == ResourcesType::FreeChest) {
-        openChest("ShopDaily");
-      } else {
-        add(rewardType, "ShopDaily");
-      }
-      break;
-    case ProductType::Ticket: add(ResourcesType::Ticket, "ShopTicket"); break;
-    case ProductType::FoodMachine: add(ResourcesType::Food, "ShopFoodMachine"); break;
-    case ProductType::Coin: add(ResourcesType::Coin, "ShopCoin"); break;
-    default:
-      // The one-time gift bags and managers are granted by their own purchases, not yet here.
-      granted = false;
-      break;
-  }
-  const std::string typeName(ToName(product.productType));
-  if (!granted) {
-    engine::Log::Error("发货失败(" + typeName + ")，请检查！！");
-    return false;
-  }
-  product.BuyCompleted();
-  SDKLog::ShopBuyCompleted(typeName, productId);
-  if (Links().showToast) Links().showToast(LinkText("Toast_ShopItemReward"), 1);
-  return true;
-}
-
 void ShopManager::ResetStatics() {
   dicProductModel.clear();
   rewardProducts.clear();
   shopData_.reset();
+  purchasesGranted_ = 0;
+  purchasesRefused_ = 0;
+  ResetPurchaseStatics();
 }
 
 }  // namespace driftholm

@@ -84,20 +84,55 @@ class ShopManager : public SingleInstance<ShopManager> {
   // Registers a product under its record's id, replacing what was there.
   static void Register(const std::shared_ptr<ProductBase>& product);
 
+  // A paid product: the store is asked to sell it (`type` is where the player asked: "Shop" or
+  // "Main"); only a purchase the store completes with a receipt that verifies is granted. The
+  // purchase is kept as pending from the store's answer until the grant's frame, so a grant the
+  // game did not live to make is made once at the next start.
+  void PurchaseProduct(const std::string& productId, const std::string& type);
   // A purchase to grant: at once when the product is here, else when a manager takes it off the
   // queue.
   static void ShopPurchase(const std::string& productId);
   // The grant of one product: waits a frame, then grants it.
   void ShopReward(const std::string& productId);
+  void UpdatePurchase(const std::string& productId) { ShopReward(productId); }
+  // The grant of a purchase: what RewardPurchase answers; the purchase stops being pending.
+  bool VerifyRewardDispatch(const std::string& productId);
   // Grants `count` of a product on its family's channel; true when something was granted.
   bool RewardPurchase(const std::string& productId, int count);
+
+  // The one-time products: true when granted now, false when already owned.
+  bool RewardNoviceGift();
+  bool RewardAdvancedPack();
+  bool RewardALLinOne();
+  bool RewardIncomeManager();
+  bool RewardOfflineManager();
+  bool RewardNoAds();
+  bool RewardMaterialBundle(const std::string& productId);
+  void UpdateNoAdsCallback();
+  // Debug: the one-time products are not owned any more.
+  void GMResetPurchase();
+
+  // Purchases of this run the shop granted and refused (cancelled, failed, a receipt that does
+  // not verify, a grant that found nothing to give), and those pending in the save.
+  static int PurchasesGranted() { return purchasesGranted_; }
+  static int PurchasesRefused() { return purchasesRefused_; }
+  static int PurchasesPending();
+  static constexpr const char* kPendingPurchasesKey = "shop_pending_purchases";
 
   static void ResetStatics();
 
  private:
+  static void ResetPurchaseStatics();
   template <class T, class... A>
   std::shared_ptr<T> Make(A&&... args);
+  void PayGiftBag(const GiftBagData& bag, const char* channel);
+  void RefreshDirectors();
+  // The purchases the save holds as pending go to their grant, once per run.
+  void RedeliverPending();
+
   inline static std::unique_ptr<ShopData> shopData_;
+  inline static int purchasesGranted_ = 0;
+  inline static int purchasesRefused_ = 0;
 };
 
 }  // namespace driftholm

@@ -20,10 +20,9 @@
 
 namespace driftholm {
 
-// The task list inside the HUD; the tasks themselves come with the missions.
+// The task list inside the HUD; the missions put their rows into it once both are there.
 class TasksPanel : public engine::Component {
  public:
-  void InitTaskPanel() { StandInCall("TasksPanel.InitTaskPanel"); }
   // All missions finished: the list shrinks to its title.
   static bool isAllFinish();
 };

@@ -28,7 +28,6 @@ void OnHudReady(GameManager* gm, MainUI* hud) {
   UIManager::Instance()->ShowButtomUI(hud, CallBack<>([hud] { hud->ShowPanel(); }), CallBack<>([hud] { hud->HidePanel(); }));
   gm->mainUI = hud;
   hud->Init();
-  if (hud->tasksPanel) hud->tasksPanel->InitTaskPanel();
   // The world's unlock lists: applied now, then again on every star gain.
   gm->MainUIDataInit();
   gm->StarLvUPUpdateUI();

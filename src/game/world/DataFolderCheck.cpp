@@ -21,6 +21,8 @@
 #include "game/minigame/fishing/FishingDataCheck.h"
 #include "game/net/ServerDataCheck.h"
 #include "game/net/framework/ConfigTableCheck.h"
+#include "game/progression/collection/CollectionDataCheck.h"
+#include "game/progression/collection/CollectionManager.h"
 #include "game/progression/missions/MissionDataCheck.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/shop/ShopDataCheck.h"
@@ -179,6 +181,13 @@ std::vector<DataFileCheck> DataFileChecks() {
                       if (ReadForCheck(DirectorManager::defaultPath, data, report)) {
                         CheckDirectorData(data, global.DirectorSceneSettings, DirectorManager::defaultPath, report);
                         CollectTextKeys(data, DirectorManager::defaultPath, *keys);
+                      }
+                    }});
+  checks.push_back({CollectionManager::dataPath, [keys](DataCheckReport& report) {
+                      CollectionConfig data;
+                      if (ReadForCheck(CollectionManager::dataPath, data, report)) {
+                        CheckCollectionData(data, CollectionManager::dataPath, report);
+                        CollectTextKeys(data, CollectionManager::dataPath, *keys);
                       }
                     }});
   checks.push_back({ShopManager::shopDataPath, [keys](DataCheckReport& report) {

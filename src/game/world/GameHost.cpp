@@ -27,7 +27,11 @@
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
 #include "game/net/framework/MainThreadScheduler.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/DropCtrl.h"
 #include "game/progression/missions/MissionManager.h"
+#include "game/progression/rewards/ChestManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/SDKManager.h"
 #include "game/sdk/analytics/AbTest.h"
@@ -35,6 +39,7 @@
 #include "platform/AnalyticsSink.h"
 #include "platform/NativeBridge.h"
 #include "platform/RemoteConfig.h"
+#include "platform/Store.h"
 
 namespace driftholm {
 
@@ -62,11 +67,27 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   const RemoteConfigSettings& remote = Settings::Get().remoteConfig;
   platform::RemoteConfig::SetCurrent(std::make_unique<platform::RemoteConfig>(
       remote.values, remote.readySeconds >= 0 ? std::optional<float>(remote.readySeconds) : std::nullopt));
+  InstallStore();
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   AssembleGame();
   StartServerLink();
   // A cold start: the splash and the loading screen, which then load the saved world.
   runtime_->LoadSceneAsync(kPrepareScene);
+}
+
+void GameHost::InstallStore() {
+  const StoreSettings& store = Settings::Get().store;
+  platform::PurchaseResult answer = platform::PurchaseResult::Purchased;
+  if (store.answer == "cancelled") {
+    answer = platform::PurchaseResult::Cancelled;
+  } else if (store.answer == "failed") {
+    answer = platform::PurchaseResult::Failed;
+  } else if (store.answer != "purchased") {
+    engine::Log::Error("store.answer of the settings is \"" + store.answer + "\", none of purchased, cancelled, failed: "
+                       "the store fails every purchase");
+    answer = platform::PurchaseResult::Failed;
+  }
+  platform::Store::SetCurrent(std::make_unique<platform::DesktopStore>(answer, store.receiptKey, store.answerSeconds));
 }
 
 void GameHost::StartServerLink() {
@@ -191,6 +212,34 @@ void MissionsSummary(nlohmann::json& j) {
     missions["claimed"] = mm->ClaimedIds();
   }
   j["missions"] = std::move(missions);
+  // The task list's milestones: those claimed and those waiting to be claimed.
+  int claimed = 0, claimable = 0;
+  if (auto* mm = rt ? rt->FindObjectOfType<MissionManager>() : nullptr; mm && mm->m_missionData) {
+    for (const Mission* m : mm->m_missionData->curAchieveList) {
+      if (!m) continue;
+      claimed += m->missionState == MissionState::HasGotRewards ? 1 : 0;
+      claimable += m->missionState == MissionState::HasFinishedButNoGetRewards ? 1 : 0;
+    }
+  }
+  j["milestones"] = {{"claimed", claimed}, {"claimable", claimable}};
+  // The handbook's collected entries per book and the drops floating now.
+  nlohmann::json handbook = {{"flotsam", 0}, {"fish", 0}, {"dropsAlive", 0}};
+  if (auto* book = rt ? rt->FindObjectOfType<CollectionManager>() : nullptr) {
+    handbook["flotsam"] = book->CollectedCount(CollectionType::Item);
+    handbook["fish"] = book->CollectedCount(CollectionType::Fish);
+  }
+  if (auto* drops = rt ? rt->FindObjectOfType<DropCtrl>() : nullptr) handbook["dropsAlive"] = drops->curSceneWasteCount;
+  j["handbook"] = std::move(handbook);
+  // Chests opened in this run and their reveals still to show.
+  nlohmann::json chests = {{"opened", 0}, {"revealsWaiting", 0}};
+  if (auto* cm = rt ? rt->FindObjectOfType<ChestManager>() : nullptr) {
+    chests["opened"] = cm->openedThisRun;
+    chests["revealsWaiting"] = cm->OpenChestList.size();
+  }
+  j["chests"] = std::move(chests);
+  j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
+                    {"refused", ShopManager::PurchasesRefused()},
+                    {"pending", ShopManager::PurchasesPending()}};
   j["star"] = {{"level", StarLevelManager::CurrentStarLevel()},
                {"exp", G::dc().GetItems(std::string(ToName(ResourcesType::StarEXP))).GetValueNumber()}};
   nlohmann::json groups = nlohmann::json::object();

@@ -46,6 +46,8 @@ class GameHost {
   static std::filesystem::path DefaultSaveDir();
 
  private:
+  // The desktop store, answering as the settings say.
+  static void InstallStore();
   void StartServerLink();
 
   GameOptions options_;

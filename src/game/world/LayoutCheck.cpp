@@ -18,6 +18,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/progression/collection/DropCtrl.h"
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/CQueue.h"
 #include "game/actors/Character.h"
@@ -82,6 +83,7 @@ void RegisterReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterCollectionSceneReaders();
 }
 
 std::string At(Vec3 p) {

@@ -10,6 +10,9 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/StartupPhases.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/CustomConditionManager.h"
+#include "game/progression/rewards/ChestManager.h"
 #include "game/sdk/SDKManager.h"
 #include "game/world/GameAssembly.h"
 #include "support/GameFixture.h"
@@ -50,7 +53,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
       {StartupPhase::InitChests, {"progression"}},
       {StartupPhase::InitDailyLogin, {"progression"}},
       {StartupPhase::InitDirectors, {"actors"}},
-      {StartupPhase::InitComplete, {"buildings"}},
+      {StartupPhase::InitComplete, {"buildings", "progression"}},
       {StartupPhase::StartClock, {"panels"}},
       {StartupPhase::LoadingFinished, {"debug"}},
   };
@@ -68,9 +71,10 @@ TEST_F(StartupPhasesTest, PuttingTheGameTogetherAgainRunsEveryStepOnce) {
   AssembleGame();
   StartWorld();
   const auto calls = StartupCalls();
-  for (const char* step : {"UpgradeManager.Init", "ChestManager.Init"}) {
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), step), 1) << step;
-  }
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "UpgradeManager.Init"), 1);
+  EXPECT_EQ(rt->FindObjectsOfType<ChestManager>().size(), 1u);
+  EXPECT_EQ(CustomConditionManager::Instance()->curCollectionList_Item.size(),
+            CollectionManager::GetMissionDate().missions_Item.size());
   EXPECT_EQ(RepairCtrl::Instance()->starWatches(), 1);
   EXPECT_EQ(rt->FindObjectsOfType<SDKManager>().size(), 1u);
 }

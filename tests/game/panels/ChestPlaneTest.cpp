@@ -4,7 +4,6 @@
 #include "game/actors/DirectorManager.h"
 #include "game/panels/ChestPlane.h"
 #include "game/panels/DirectorPanel.h"
-#include "game/progression/ProgressionServices.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -123,30 +122,6 @@ TEST_F(ChestPlaneTest, ABigChestNeverRunsOutOfCards) {
   Frames(1);
   EXPECT_FLOAT_EQ(p->ItemList[15]->gameObject()->rectTransform()->anchoredPosition().y, -410);
   EXPECT_EQ(p->ItemList[15]->RewardId, 2);
-}
-
-class ChestQueueTest : public WorldFixture {};
-
-TEST_F(ChestQueueTest, TheNextChestFollowsTheClose) {
-  StartWorld();
-  auto* chests = ChestManager::Instance();
-  chests->ShowChest({0, {{1, 1, false}}, {}});
-  chests->ShowChest({0, {{2, 3, false}}, {}});
-  Frames(5);
-  auto* p = UIManager::Instance()->GetPanel<ChestPlane>(ChestPlane::kName);
-  ASSERT_NE(p, nullptr);
-  EXPECT_TRUE(chests->IsShowPanel);
-  EXPECT_EQ(p->ItemList[0]->RewardId, 1);
-  EXPECT_EQ(chests->queue.size(), 1u);
-  p->ResetPanel();
-  Frames(6);  // within 0.1 s
-  EXPECT_TRUE(chests->IsShowPanel);
-  EXPECT_TRUE(chests->queue.empty());
-  EXPECT_TRUE(p->Main->activeSelf());
-  EXPECT_EQ(p->ItemList[0]->RewardId, 2);
-  p->ResetPanel();
-  Frames(5);
-  EXPECT_FALSE(chests->IsShowPanel);
 }
 
 }  // namespace

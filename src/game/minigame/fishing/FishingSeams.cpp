@@ -30,7 +30,9 @@ bool IsNoAds() { return Links().isNoAds && Links().isNoAds(); }
 
 void FishingCountMission(int fish) { ReportMissionProgress(ConditionType::FishingCount, Currency(fish), -999); }
 
-void HandbookUnlock(int species) { StandInCall("CollectionManager.NewUnlock Fish " + std::to_string(species)); }
+void HandbookUnlock(int species) {
+  if (const auto& unlock = Links().collectionNewUnlock) unlock("Fish", species);
+}
 
 void HandbookCheckFishCount() {
   if (Links().checkCollectionCondition) Links().checkCollectionCondition("FishCount");

@@ -431,7 +431,7 @@ TEST_F(FishingPanelTest, TheRowsHandbookAndBonusWaitForTheFishingGuide) {
   Enter();
   EXPECT_TRUE(p->UpgradeParent->activeSelf());
   EXPECT_TRUE(p->expAdPanelButton->gameObject()->activeSelf());
-  EXPECT_FALSE(p->handBookButton->gameObject()->activeSelf()) << "no handbook to open yet";
+  EXPECT_TRUE(p->handBookButton->gameObject()->activeSelf()) << "the handbook opens on the fish tab";
 }
 
 TEST_F(FishingPanelTest, StartingWithoutTriesOpensTheExtraTriesOffer) {
