@@ -6,6 +6,7 @@
 // sanitizer build would take minutes.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "game/actors/Character.h"
@@ -172,11 +174,14 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
 }
 
 // A colony of a hundred survivors at work for six game hours (the production soak's length) with
-// its saves and analytics going to disk as in the game: what the process holds after the first
-// hour is what it holds after the last, within a megabyte.
+// its saves and analytics going to disk and the log keeping warnings, as in the game: what the
+// process holds after the first hour is what it holds after the last, within a megabyte. (A log
+// kept at debug level fills its bounded ring with the stand-in traces, about 500 lines an hour.)
 TEST(ProductionSoak, AHundredSurvivorsHoldFlatMemory) {
   if (!kReleaseBuild) GTEST_SKIP() << "a release-build soak";
   driftholm::testing::ResetGameStatics();
+  const engine::LogLevel level = engine::Log::level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-memory-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
@@ -191,13 +196,15 @@ TEST(ProductionSoak, AHundredSurvivorsHoldFlatMemory) {
     for (int hour = 1; hour <= SoakHours(); ++hour) {
       for (int f = 0; f < 3600 * 30; ++f) host.Step(dt);
       const double rss = ResidentBytes();
-      std::printf("memory: hour %d resident %.2f MB\n", hour, rss / (1024.0 * 1024.0));
+      std::printf("memory: hour %d resident %.2f MB, heap in use %.2f MB, log lines %zu\n", hour, rss / (1024.0 * 1024.0),
+                  static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0), engine::Log::Lines().size());
       if (hour == 1) atHourOne = rss;
       EXPECT_LE(rss, atHourOne + 1024.0 * 1024.0) << "hour " << hour;
     }
     EXPECT_EQ(CharacterManager::Instance()->Survivors().size(), 100u);
     host.Quit();
   }
+  engine::Log::SetLevel(level);
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
