@@ -40,9 +40,10 @@ GameHost& World() {
     for (int building : {13, 14, 15}) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(building, UpgradeManager::buildingSave, 0), 1);
     }
-    const std::pair<int, int> units[] = {{130101, 50}, {130201, 1},  {130401, 1}, {130402, 1}, {130403, 1},
+    // Level 10 is the most a unit of a level-1 building has.
+    const std::pair<int, int> units[] = {{130101, 10}, {130201, 1},  {130401, 1}, {130402, 1}, {130403, 1},
                                          {130404, 1},  {130405, 1},  {130501, 1}, {140101, 1}, {140102, 1},
-                                         {140103, 1},  {140201, 50}, {140301, 1}, {140401, 1}, {150101, 10},
+                                         {140103, 1},  {140201, 10}, {140301, 1}, {140401, 1}, {150101, 10},
                                          {150102, 10}, {150103, 10}, {150104, 10}};
     for (auto [unit, level] : units) {
       PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);

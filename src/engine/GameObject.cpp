@@ -413,6 +413,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     transform_ = t;
   }
   components_.push_back(std::move(component));
+  ForgetFound();
   rt.RegisterComponent(c);
   if (activeInHierarchy_) rt.OnAwake(c);
 }

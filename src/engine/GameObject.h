@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -332,11 +333,18 @@ class GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const Found& f : found_) {
+      if (f.type == type) return static_cast<T*>(f.component);
+    }
+    T* hit = nullptr;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if ((hit = dynamic_cast<T*>(c.get()))) break;
     }
-    return nullptr;
+    found_[nextFound_] = {type, hit};
+    nextFound_ = static_cast<unsigned char>((nextFound_ + 1) % kFoundSlots);
+    return hit;
   }
   template <class T>
   T* GetOrAddComponent() {
@@ -403,6 +411,18 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // What GetComponent found last, by the type asked for (a null find too): the jobs ask a
+  // survivor for its parts many times a frame. Forgotten whenever a component comes or goes.
+  struct Found {
+    const std::type_info* type = nullptr;
+    void* component = nullptr;
+  };
+  static constexpr unsigned char kFoundSlots = 2;
+  mutable Found found_[kFoundSlots];
+  mutable unsigned char nextFound_ = 0;
+  void ForgetFound() const {
+    for (Found& f : found_) f = {};
+  }
   std::size_t rootHint_ = 0;           // where it went into its scene's roots, when it is a root
   std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
 };

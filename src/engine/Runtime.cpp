@@ -422,6 +422,7 @@ void Runtime::RegisterComponent(Component* c) {
 // Everything that must forget a component as soon as it counts as destroyed.
 void Runtime::MarkDestroyedComponent(Component* c) {
   c->destroyed_ = true;
+  if (c->gameObject_) c->gameObject_->ForgetFound();
   ForgetStart(c);
   for (auto& list : phaseLists_) list.Remove(c);
   types_->Removed(c);
@@ -588,6 +589,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (it != o->components_.end()) {
     graveyardComponents_.push_back(std::move(*it));
     o->components_.erase(it);
+    o->ForgetFound();
   }
 }
 
@@ -711,6 +713,7 @@ GameObject* Runtime::CopyObject(const GameObject* src, Transform* dstParent, Clo
     RegisterComponent(t.get());
     o->components_.insert(o->components_.begin(), std::move(t));
   }
+  o->ForgetFound();
   if (dstParent) {
     o->transform_->parent_ = dstParent;
     dstParent->children_.push_back(o->transform_);

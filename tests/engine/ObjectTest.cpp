@@ -325,3 +325,30 @@ TEST_F(ObjectTest, TypeListsForgetDestroyedComponentsAndFollowActivation) {
   EXPECT_EQ(rt.FindObjectsOfType<Recorder>().back(), copy->GetComponent<Recorder>());
   EXPECT_EQ(rt.FindObjectsOfType<Component>().size(), rt.FindObjectsOfType<Component>(true).size());
 }
+
+TEST_F(ObjectTest, ComponentsAskedForAgainFollowWhatCameAndWent) {
+  struct Other : Component {};
+  GameObject* go = GameObject::Create("a");
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  auto* first = go->AddComponent<Recorder>();
+  EXPECT_EQ(go->GetComponent<Recorder>(), first);  // not the miss asked for before
+  auto* second = go->AddComponent<Recorder>();
+  auto* other = go->AddComponent<Other>();
+  // Three types in turn, more than are remembered at once.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(go->GetComponent<Recorder>(), first);
+    EXPECT_EQ(go->GetComponent<Other>(), other);
+    EXPECT_EQ(go->GetComponent<Component>(), go->transform());
+  }
+  Destroy(first);
+  EXPECT_EQ(go->GetComponent<Recorder>(), first);  // until the frame ends
+  rt.StepFrame(1.0 / 60);
+  EXPECT_EQ(go->GetComponent<Recorder>(), second);
+  DestroyImmediate(second);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  // A copy answers with its own components.
+  GameObject* copy = Instantiate(go);
+  EXPECT_NE(copy->GetComponent<Other>(), nullptr);
+  EXPECT_NE(copy->GetComponent<Other>(), other);
+  EXPECT_EQ(go->GetComponent<Other>(), other);
+}

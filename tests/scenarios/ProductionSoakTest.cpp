@@ -6,10 +6,16 @@
 // sanitizer build would take minutes.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
 #include "game/actors/Character.h"
@@ -23,6 +29,7 @@
 #include "game/core/G.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Colony.h"
 #include "scenarios/ScriptedPlayer.h"
 #include "support/GameFixture.h"
 
@@ -67,6 +74,19 @@ void ScriptedPurchases() {
 // On its way to eat or sleep: its behaviour names the meal or the bed, or the job that emptied a
 // meter is walking it off its post (back to the rack, out of the kitchen) towards the router, or
 // it rests in the camp until the fridge has food for it.
+int SoakHours() {
+  const char* h = std::getenv("DRIFTHOLM_SOAK_HOURS");
+  return h && std::atoi(h) > 0 ? std::atoi(h) : 6;
+}
+
+// What the process holds in memory now, in bytes.
+double ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
 bool OnItsWay(const Character* c) {
   return c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep ||
          c->postId == RaftCharPathManager::kEatPlace || c->postId == RaftCharPathManager::kSleepPlace ||
@@ -91,8 +111,7 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   double foodAtHour = 0, mealsAtHour = 0, sleepsAtHour = 0, woodAtHour = 0, metalAtHour = 0;
   std::size_t objectsAtHourOne = 0, routinesAtHourOne = 0, tweensAtHourOne = 0;
   int placedMinute = -1;
-  int hours = 6;
-  if (const char* h = std::getenv("DRIFTHOLM_SOAK_HOURS"); h && std::atoi(h) > 0) hours = std::atoi(h);
+  const int hours = SoakHours();
   for (int minute = 1; minute <= hours * 60; ++minute) {
     for (int f = 0; f < perMinute; ++f) host.Step(dt);
     auto* router = RaftCharPathManager::IsNull() ? nullptr : RaftCharPathManager::Instance();
@@ -150,6 +169,42 @@ TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) 
   }
   ASSERT_GE(placedMinute, 0) << "the router never placed the survivors";
   host.Quit();
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+}
+
+// A colony of a hundred survivors at work for six game hours (the production soak's length) with
+// its saves and analytics going to disk and the log keeping warnings, as in the game: what the
+// process holds after the first hour is what it holds after the last, within a megabyte. (A log
+// kept at debug level fills its bounded ring with the stand-in traces, about 500 lines an hour.)
+TEST(ProductionSoak, AHundredSurvivorsHoldFlatMemory) {
+  if (!kReleaseBuild) GTEST_SKIP() << "a release-build soak";
+  driftholm::testing::ResetGameStatics();
+  const engine::LogLevel level = engine::Log::level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-memory-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    GameOptions options;
+    options.saveDir = dir;
+    options.startTime = engine::LocalDateTime(2026, 3, 2, 8);
+    GameHost host(options);
+    scenarios::SeedColony(scenarios::World1State("FirstThree"), 100);
+    const double dt = 1.0 / 30.0;
+    ASSERT_TRUE(scenarios::WaitForPlacement(host, dt));
+    double atHourOne = 0;
+    for (int hour = 1; hour <= SoakHours(); ++hour) {
+      for (int f = 0; f < 3600 * 30; ++f) host.Step(dt);
+      const double rss = ResidentBytes();
+      std::printf("memory: hour %d resident %.2f MB, heap in use %.2f MB, log lines %zu\n", hour, rss / (1024.0 * 1024.0),
+                  static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0), engine::Log::Lines().size());
+      if (hour == 1) atHourOne = rss;
+      EXPECT_LE(rss, atHourOne + 1024.0 * 1024.0) << "hour " << hour;
+    }
+    EXPECT_EQ(CharacterManager::Instance()->Survivors().size(), 100u);
+    host.Quit();
+  }
+  engine::Log::SetLevel(level);
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }

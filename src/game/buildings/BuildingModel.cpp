@@ -108,13 +108,14 @@ const std::vector<ResData>* BuildingModel::NextCost() const {
   return levelConfig ? &levelConfig->cost : nullptr;
 }
 
+const std::vector<ResData>* BuildingModel::ItemsToCheck() const {
+  if (level <= 0 && buildingUnlockTimeData) return &buildingUnlockTimeData->unlockCost;
+  if (level > 0 && progress == 1.0f && levelConfig) return &levelConfig->cost;
+  return nullptr;
+}
+
 void BuildingModel::UpdateEnoughRes() {
-  const std::vector<ResData>* items = nullptr;
-  if (level <= 0 && buildingUnlockTimeData) {
-    items = &buildingUnlockTimeData->unlockCost;
-  } else if (level > 0 && progress == 1.0f && levelConfig) {
-    items = &levelConfig->cost;
-  }
+  const std::vector<ResData>* items = ItemsToCheck();
   if (!items) return;
   DataCenter& dc = G::dc();
   lstIsEnoughRes.resize(items->size());

@@ -44,6 +44,9 @@ class BuildingModel {
   void UpdateProgress(int offset);
   bool UpdateLimited();
   void UpdateEnoughRes();
+  // The items UpdateEnoughRes checks now: the unlock costs while locked, the next level's once
+  // this level's units are done; null when there is nothing to check (the flags stay).
+  const std::vector<ResData>* ItemsToCheck() const;
 
   bool isUnlock() const { return level > 0; }
   bool isMaxLevel() const { return level >= maxLevel; }

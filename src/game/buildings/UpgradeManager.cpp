@@ -87,6 +87,7 @@ void UpgradeManager::InitData() {
   buildingById_.clear();
   unitById_.clear();
   buildingsLoaded_ = false;
+  enough_.Invalidate();
   for (auto* config : upgradeData.dicBuildingData) {
     auto building = std::make_shared<BuildingModel>(config, upgradeData.GetBuildingUnlockData(config->id));
     building->InitValue(GetBuildingLevel(config->id));
@@ -111,7 +112,7 @@ void UpgradeManager::InitData() {
   if (auto* gm = out::ExistingGameManager()) {
     for (auto type : {ResourcesType::Wood, ResourcesType::Metal, ResourcesType::Coin, ResourcesType::Gear,
                       ResourcesType::Diamond}) {
-      subscriptions_.push_back(gm->AttachResCallback(type, [this] { UpdateResEnough(); }, this));
+      subscriptions_.push_back(gm->AttachResCallback(type, [this] { OnWalletChange(); }, this));
     }
     subscriptions_.push_back(gm->AttachResCallback(ResourcesType::Star, [this] { UpdateStarLimit(); }, this));
   }
@@ -121,6 +122,17 @@ void UpgradeManager::Update() {
   if (!isUpgradeNotUpdate) return;
   updateUpgradeTimer += static_cast<float>(engine::Runtime::Current().deltaTime());
   if (updateUpgradeTimer > updateUpgradeDelay) UpdateResEnough();
+}
+
+void UpgradeManager::LateUpdate() {
+  if (viewsPending_) {
+    viewsPending_ = false;
+    UpdataUICallback.Invoke(false);
+  }
+  if (redDotPending_) {
+    redDotPending_ = false;
+    out::UpdateRedDot(kLumenvaleDataPanel);
+  }
 }
 
 void UpgradeManager::OnDestroy() {
@@ -209,13 +221,26 @@ const std::vector<int>* UpgradeManager::GetUnitTypeIdList(UnitType unitType) con
 
 void UpgradeManager::UpdateResEnough() {
   if (!upgradeTime) {
-    for (auto& u : units_) u->UpdateResEnough();
-    for (auto& b : buildings_) b->UpdateEnoughRes();
+    // Whoever asks for a full pass may have changed what the prices come from.
+    enough_.Invalidate();
+    enough_.Refresh(units_, buildings_);
     isUpgradeNotUpdate = false;
     updateUpgradeTimer = 0;
+    viewsPending_ = false;
     UpdataUICallback.Invoke(false);
   }
+  redDotPending_ = false;
   out::UpdateRedDot(kLumenvaleDataPanel);
+}
+
+void UpgradeManager::OnWalletChange() {
+  if (!upgradeTime) {
+    enough_.Refresh(units_, buildings_);
+    isUpgradeNotUpdate = false;
+    updateUpgradeTimer = 0;
+    viewsPending_ = true;
+  }
+  redDotPending_ = true;
 }
 
 void UpgradeManager::UpdateUnitModel(int unitId, bool) {
@@ -227,6 +252,7 @@ void UpgradeManager::UpdateUnitModel(int unitId, bool) {
     engine::Log::Error(engine::Format("没有该等级数据 {0} Lv.{1}", unitId, level));
     return;
   }
+  enough_.Invalidate();
   UnitLevelConfig* next = level >= u->maxLevel ? nullptr : upgradeData.GetUnitLevelData(unitId, level + 1);
   u->level = level;
   u->costType = row->cacheType;
@@ -247,6 +273,7 @@ void UpgradeManager::UpdateBuildingModel(int buildingId) {
   if (!IdBuildUnit::IsUpgradeBuilding(buildingId)) return;
   BuildingModel* b = FindBuildingData(buildingId);
   if (!b) return;
+  enough_.Invalidate();
   b->level = GetBuildingLevel(buildingId);
   b->modelLevel = b->level;
   b->isUnlocking = false;
@@ -420,6 +447,7 @@ void UpgradeManager::upgradeFinish(int unitId, int startLevel, int n, bool isExe
   if (!u->isDiamondUnit) {
     if (auto* b = FindBuildingData(u->buildingId)) b->UpdateProgress(n);
   }
+  enough_.Invalidate();
   AddUnitSceneExp(unitId, startLevel, newLevel);
   UpdateLimitStatus(LimitType::UnitLevel, unitId);
   if (!isExecuteUnlock) out::UnitUpGrade(unitId, newLevel);

@@ -12,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "game/buildings/BuildingModel.h"
+#include "game/buildings/EnoughToBuy.h"
 #include "game/buildings/UnitModel.h"
 #include "game/buildings/UpgradeData.h"
 #include "game/core/CallBack.h"
@@ -51,6 +52,8 @@ class UpgradeManager : public SingleInstance<UpgradeManager> {
   void LoadData(UpgradeData data);
   void Init() override;
   void Update() override;
+  // The views hear of the frame's wallet changes once, here.
+  void LateUpdate() override;
   void OnDestroy() override;
   // The building loader has handed every building to the registry.
   bool IsBuildingsLoaded() const { return buildingsLoaded_; }
@@ -75,8 +78,11 @@ class UpgradeManager : public SingleInstance<UpgradeManager> {
   const std::vector<std::shared_ptr<BuildingModel>>& dicBuildingModel() const { return buildings_; }
   const std::vector<std::shared_ptr<UnitModel>>& dicUnitModel() const { return units_; }
 
-  // Refreshes.
+  // Refreshes. UpdateResEnough checks every model against the wallet and tells the views now.
   void UpdateResEnough();
+  // A wallet change of a type the models are priced in: the flags it passes are set now, the
+  // views are told at the end of the frame.
+  void OnWalletChange();
   void UpdateUnitModel(int unitId, bool isClickUpgrade);
   void UpdateBuildingModel(int buildingId);
   void UpdateStarLimit();
@@ -118,6 +124,9 @@ class UpgradeManager : public SingleInstance<UpgradeManager> {
   std::unordered_map<int, UnitModel*> unitById_;
   std::vector<ResSubscription> subscriptions_;
   bool buildingsLoaded_ = false;
+  EnoughToBuy enough_;
+  bool viewsPending_ = false;
+  bool redDotPending_ = false;
 };
 
 }  // namespace driftholm

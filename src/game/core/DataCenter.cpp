@@ -97,6 +97,7 @@ bool DataCenter::ReadWallet(const std::string& text) {
     if (!items.count(key)) order.push_back(key);
     items[key] = std::make_unique<Currency>(std::move(amount));
   }
+  cache_.clear();
   items_ = std::move(items);
   order_ = std::move(order);
   return true;
@@ -125,30 +126,40 @@ const Currency* DataCenter::Find(const std::string& storageKey) const {
   return it == items_.end() ? nullptr : it->second.get();
 }
 
-Currency& DataCenter::GetItems(std::string_view itemKey, int targetWorld) { return Entry(RealityKey(itemKey, targetWorld)); }
+Currency* DataCenter::Cached(std::string_view itemKey, int targetWorld, bool create) const {
+  const int world = targetWorld == 0 ? CurrentWorld() : targetWorld;
+  for (const CachedEntry& e : cache_) {
+    if (e.world == world && e.name == itemKey) return e.amount;
+  }
+  const std::string key = RealityKey(itemKey, world);
+  Currency* amount = create ? &const_cast<DataCenter*>(this)->Entry(key) : const_cast<Currency*>(Find(key));
+  if (amount) cache_.push_back({std::string(itemKey), world, amount});
+  return amount;
+}
+
+Currency& DataCenter::GetItems(std::string_view itemKey, int targetWorld) { return *Cached(itemKey, targetWorld, true); }
 
 bool DataCenter::HasEnoughItems(std::string_view itemKey, const Currency& currency, int targetWorld) {
-  return Entry(RealityKey(itemKey, targetWorld)).Enough(currency);
+  return Cached(itemKey, targetWorld, true)->Enough(currency);
 }
 
 void DataCenter::AddItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
-  Entry(RealityKey(itemKey, targetWorld)).Add(currency);
+  Cached(itemKey, targetWorld, true)->Add(currency);
   MarkDirty();
 }
 
 bool DataCenter::UseItem(std::string_view itemKey, const Currency& currency, int targetWorld) {
-  std::string key = RealityKey(itemKey, targetWorld);
-  if (!HasEnoughItems(key, currency, targetWorld)) return false;
-  Entry(key).Use(currency);
+  Currency& amount = *Cached(itemKey, targetWorld, true);
+  if (!amount.Enough(currency)) return false;
+  amount.Use(currency);
   MarkDirty();
   return true;
 }
 
 void DataCenter::CleanItem(std::string_view itemKey, int targetWorld) {
-  std::string key = RealityKey(itemKey, targetWorld);
-  auto it = items_.find(key);
-  if (it == items_.end()) return;
-  it->second->Clean();
+  Currency* amount = Cached(itemKey, targetWorld, false);
+  if (!amount) return;
+  amount->Clean();
   MarkDirty();
 }
 
@@ -159,22 +170,23 @@ void DataCenter::CleanAllItem() {
 
 void DataCenter::ClearItems() {
   SaveIfDirty();  // the reset itself is not saved, as before; what came before it is
+  cache_.clear();
   items_.clear();
   order_.clear();
 }
 
 std::string DataCenter::GetItemAmountString(std::string_view itemKey, int targetWorld) const {
-  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  const Currency* c = Cached(itemKey, targetWorld, false);
   return c ? c->GetValueNumber() : "0";
 }
 
 std::string DataCenter::GetItemAmountText(std::string_view itemKey, int targetWorld) const {
-  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  const Currency* c = Cached(itemKey, targetWorld, false);
   return c ? c->GetValueText("") : "0";
 }
 
 int DataCenter::GetItemInt(std::string_view itemKey, int targetWorld) const {
-  const Currency* c = Find(RealityKey(itemKey, targetWorld));
+  const Currency* c = Cached(itemKey, targetWorld, false);
   return c ? c->GetValueInt() : 0;
 }
 

@@ -67,12 +67,23 @@ class DataCenter {
  private:
   Currency& Entry(const std::string& storageKey);
   const Currency* Find(const std::string& storageKey) const;
+  // The entry of a name in a world, found through its storage key once: names are asked for on
+  // every wallet change, and a world-bound one's key is a formatted text. `create` makes a
+  // missing entry, as Entry does.
+  Currency* Cached(std::string_view itemKey, int targetWorld, bool create) const;
   bool ReadWallet(const std::string& text);
 
   void SaveIfDirty();
 
   std::unordered_map<std::string, std::unique_ptr<Currency>> items_;
   std::vector<std::string> order_;
+  struct CachedEntry {
+    std::string name;
+    int world = 0;
+    Currency* amount = nullptr;
+  };
+  // Entries live as long as items_ holds them: emptied whenever items_ is replaced or cleared.
+  mutable std::vector<CachedEntry> cache_;
   bool worldDataLoaded_ = false;
   bool dirty_ = false;
   int commitWriter_ = 0;

@@ -278,6 +278,82 @@ TEST_F(UpgradeFlowTest, ABillThatCannotBePaidWholeTakesNothing) {
   EXPECT_FALSE(um->upgradeTime);
 }
 
+TEST_F(UpgradeFlowTest, WalletChangesSetTheFlagsTheyCrossAndTheViewsHearOncePerFrame) {
+  Use(5, 5, 0, 1);  // A and B cost 10 wood, D unlocks for 5 diamonds, the building wants 100 wood and 50 metal
+  Wallet(ResourcesType::Wood, 0);
+  Wallet(ResourcesType::Metal, 0);
+  Wallet(ResourcesType::Diamond, 0);
+  Frames(1);
+  auto* a = um->GetUnitData(A);
+  auto* d = um->GetUnitData(D);
+  auto* b = um->GetBuildingData(13);
+  ASSERT_EQ(b->lstIsEnoughRes.size(), 2u);
+  ASSERT_EQ(d->isEnoughUnlock.size(), 1u);
+  auto flags = [&] {
+    return std::vector<bool>{a->isEnoughRes, um->GetUnitData(B)->isEnoughRes, d->isEnoughUnlock[0],
+                             b->lstIsEnoughRes[0], b->lstIsEnoughRes[1]};
+  };
+  struct Step {
+    ResourcesType type;
+    int change;  // added when positive, spent when negative
+    std::vector<bool> expected;  // A, B, D's unlock, the building's wood, its metal
+  };
+  const Step steps[] = {
+      {ResourcesType::Wood, 9, {false, false, false, false, false}},
+      {ResourcesType::Wood, 1, {true, true, false, false, false}},
+      {ResourcesType::Wood, 89, {true, true, false, false, false}},
+      {ResourcesType::Wood, 1, {true, true, false, true, false}},
+      {ResourcesType::Metal, 50, {true, true, false, true, true}},
+      {ResourcesType::Diamond, 5, {true, true, true, true, true}},
+      {ResourcesType::Wood, -91, {false, false, true, false, true}},
+      {ResourcesType::Metal, -1, {false, false, true, false, false}},
+      {ResourcesType::Diamond, -1, {false, false, false, false, false}},
+  };
+  int views = 0;
+  um->UpdataUICallback.Add([&](bool level) { views += level ? 0 : 1; });
+  for (const Step& step : steps) {
+    if (step.change > 0) {
+      gm->AddResource(step.type, Currency(step.change), "test");
+    } else {
+      ASSERT_TRUE(gm->UseResource(step.type, Currency(-step.change), "test"));
+    }
+    EXPECT_EQ(flags(), step.expected) << ToName(step.type) << " " << step.change;
+    um->UpdateResEnough();  // a full check of every model agrees
+    EXPECT_EQ(flags(), step.expected) << ToName(step.type) << " " << step.change;
+  }
+  // Many changes in one frame: the views hear of them once, when the frame ends.
+  views = 0;
+  for (int i = 0; i < 20; ++i) gm->AddResource(ResourcesType::Wood, Currency(1), "test");
+  EXPECT_EQ(views, 0);
+  EXPECT_TRUE(a->isEnoughRes);
+  Frames(1);
+  EXPECT_EQ(views, 1);
+  Frames(1);
+  EXPECT_EQ(views, 1);
+}
+
+TEST_F(UpgradeFlowTest, AWalletChangeAfterANewLevelChecksTheNewPrice) {
+  Use(14, 14, 0, 3);  // A's level 14 costs 10 wood, level 15 costs 12 K
+  Wallet(ResourcesType::Wood, 0);
+  gm->AddResource(ResourcesType::Wood, Currency(11), "test");
+  auto* a = um->GetUnitData(A);
+  EXPECT_TRUE(a->isEnoughRes);
+  um->SetUnitLevel(A, 15);
+  um->UpdateUnitModel(A, false);
+  EXPECT_EQ(a->cost.GetValueInt(), 12000);
+  EXPECT_FALSE(a->isEnoughRes);
+  gm->AddResource(ResourcesType::Wood, Currency(11989), "test");
+  EXPECT_TRUE(a->isEnoughRes);
+  ASSERT_TRUE(gm->UseResource(ResourcesType::Wood, Currency(1), "test"));
+  EXPECT_FALSE(a->isEnoughRes);
+  // Back at the cheaper level, a spend below its price clears the flag again.
+  um->SetUnitLevel(A, 14);
+  um->UpdateUnitModel(A, false);
+  EXPECT_TRUE(a->isEnoughRes);
+  ASSERT_TRUE(gm->UseResource(ResourcesType::Wood, Currency(11990), "test"));
+  EXPECT_FALSE(a->isEnoughRes);
+}
+
 TEST_F(UpgradeFlowTest, LevelsAreKeptPerWorld) {
   EXPECT_EQ(UpgradeManager::SaveTag(130201, "Unit", 2), "Unit_2_130201");
   EXPECT_EQ(UpgradeManager::SaveTag(13, "Building", 1), "Building_1_13");

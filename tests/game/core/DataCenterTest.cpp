@@ -78,6 +78,33 @@ TEST_F(DataCenterTest, FreshInstallAndSharedAmounts) {
   EXPECT_EQ(dc.GetItemAmountText("Wood"), "12");  // the stored amount itself was changed
 }
 
+TEST_F(DataCenterTest, ANameFollowsTheWorldAndAWalletReadAgainOrCleared) {
+  auto& dc = Fresh();
+  dc.AddItem("Wood", Currency(5));
+  SetActiveWorld(2);
+  EXPECT_EQ(dc.GetItemInt("Wood"), 0);  // world 2's own wood
+  dc.AddItem("Wood", Currency(7));
+  EXPECT_TRUE(dc.UseItem("Wood", Currency(2)));
+  SetActiveWorld(1);
+  EXPECT_EQ(dc.GetItemInt("Wood"), 5);
+  EXPECT_EQ(dc.GetItemInt("Wood", 2), 5);
+  EXPECT_TRUE(dc.HasEnoughItems("Wood", Currency(5)));
+  // Read back from the store: the new entries are the ones changed.
+  dc.Load();
+  dc.AddItem("Wood", Currency(1));
+  EXPECT_EQ(dc.GetItemInt("Wood"), 6);
+  EXPECT_EQ(Fresh().GetItemInt("Wood"), 6);
+  auto& again = G::dc();
+  again.GetItems("Wood");
+  again.ClearItems();
+  EXPECT_EQ(again.GetItemInt("Wood"), 0);
+  again.AddItem("Wood", Currency(3));
+  EXPECT_EQ(again.keys(), (std::vector<std::string>{"Wood_1"}));
+  EXPECT_EQ(again.GetItemAmountText("Wood"), "3");
+  again.CleanItem("Wood");
+  EXPECT_EQ(again.GetItemInt("Wood"), 0);
+}
+
 TEST_F(DataCenterTest, SaveAndLoadKeepGroupsAndOrder) {
   auto& dc = Fresh();
   dc.AddItem("Food", Currency(2500000));
