@@ -65,6 +65,10 @@ bool GM::PanelSwitchedOn() { return Settings::Get().developer.debugPanel; }
 
 int GM::ActiveGmDay() { return PanelSwitchedOn() ? GmDay : 0; }
 
+void GM::LoadSavedDay() {
+  if (PanelSwitchedOn()) GmDay = PlayerPrefsDictionary::GetCount(kNextDayKey, 0);
+}
+
 void GM::AllGuidanceAndUIAgain() {
   StartupTrace("GM.AllGuidanceAndUIAgain");
   // The switch is a developer's: without the panel a saved "gmallfuc" unlocks nothing.
@@ -108,6 +112,7 @@ void GM::Start() {
 void GM::Bind() {
   if (bound_) return;
   bound_ = true;
+  SetLabel("nextDay", engine::Format("下一天({0})", GmDay));
   if (auto* b = panel.get()) b->onClick.Add([this] { HidePanel(); }, this);
   if (auto* b = showPanelButton.get()) b->onClick.Add([this] { ShowPanel(); }, this);
   for (int i = 0; i < 4; ++i) {
@@ -260,7 +265,7 @@ void GM::SetABTest(int index, bool IsChange) {
   }
   if (static_cast<std::size_t>(index) < AbtestBtnList.size()) {
     if (auto* b = AbtestBtnList[static_cast<std::size_t>(index)].get()) {
-      if (auto* t = b->gameObject()->GetComponentInChildren<engine::Text>()) t->text = key.substr(0, 3) + "_" + std::to_string(value);
+      if (auto* t = b->gameObject()->GetComponentInChildren<engine::Text>(true)) t->text = key.substr(0, 3) + "_" + std::to_string(value);
     }
   }
   if (index == 1 && IsChange) {
@@ -401,7 +406,7 @@ void GM::GMUsePassword() {
 engine::Text* GM::Label(const std::string& button) const {
   auto it = buttons.find(button);
   engine::Button* b = it == buttons.end() ? nullptr : it->second.get();
-  return b ? b->gameObject()->GetComponentInChildren<engine::Text>() : nullptr;
+  return b ? b->gameObject()->GetComponentInChildren<engine::Text>(true) : nullptr;
 }
 
 void GM::SetLabel(const std::string& button, const std::string& text) {

@@ -35,6 +35,8 @@ class GM : public engine::Component {
   static constexpr const char* kObjectName = "GM";
   // The A/B keys of the buttons, by index.
   static constexpr std::array<const char*, 3> kAbKeys = {"upgrade_ad", "skip_guidance", "weekly_subscription"};
+  // The speed slider's range: steps 0 (x1) to this (x10).
+  static constexpr float kMaxSpeedStep = 9;
 
   // ---- class-level, read by the rest of the game and kept for the whole run
   inline static int GmDay = 0;  // days added to the day index; saved under "GM_Next_day"
@@ -52,6 +54,8 @@ class GM : public engine::Component {
   static int ActiveGmDay();
   // Re-applies the unlock-all button's HUD unlocks at every start (HUD unlocks are not saved).
   static void AllGuidanceAndUIAgain();
+  // Reads the saved extra days, before the game clock counts its day (panel on only).
+  static void LoadSavedDay();
   // Makes the panel under the interface's root canvas; null when the settings leave it off.
   static GM* Create();
   // {"panel", "gmDay", "timeScale"} for the headless summary.
