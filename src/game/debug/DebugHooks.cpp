@@ -4,6 +4,7 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/SavedKeys.h"
 #include "game/core/StartupPhases.h"
+#include "game/debug/FPSCounter.h"
 #include "game/debug/GM.h"
 
 namespace driftholm {
@@ -18,7 +19,10 @@ void RegisterDebugHooks() {
   RegisterDebugSavedKeys();
   // The extra days count from the world's first frame, before the game clock reads its day.
   Startup::On(StartupPhase::CreateSdk, "debug", [](GameManager&) { GM::LoadSavedDay(); });
-  Startup::On(StartupPhase::CreateHud, "debug", [](GameManager&) { GM::Create(); });
+  Startup::On(StartupPhase::CreateHud, "debug", [](GameManager&) {
+    GM::Create();
+    FPSCounter::Create();
+  });
   Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
   GameOutlets::Get().debugModelMode = [] { return GM::modelMode; };
 

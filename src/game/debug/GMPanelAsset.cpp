@@ -23,7 +23,7 @@ using namespace uibuild;
 constexpr int kPanelOrder = 900;  // over every stacked panel and the toasts
 constexpr const char* kFontName = "Driftholm_CJK SDF";
 constexpr float kFrameWidth = 720, kFrameHeight = 1120;
-constexpr float kCellWidth = 222, kCellHeight = 62, kGap = 8;
+constexpr float kCellWidth = 204, kCellHeight = 62, kGap = 10;
 const char* const kPageNames[4] = {"资源", "功能", "显示", "重置"};
 
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label, Vec2 anchor,
@@ -70,7 +70,7 @@ void BuildSlider(GM& gm, engine::Transform* page, float y) {
   slider->handleRect = engine::Handle<engine::RectTransform>(handle->rectTransform());
   gm.speedSlider = engine::Handle<engine::Slider>(slider);
   GameObject* text = At(page, "speedText", {0.5f, 1}, {0, y - 48}, {200, 40});
-  gm.speedText = engine::Handle<engine::Text>(AddText(text, "x1", 28));
+  gm.speedText = engine::Handle<engine::Text>(AddText(text, "x1", 30, engine::TextAnchor::MiddleCenter, Color(0.2f, 0.15f, 0.1f, 1)));
 }
 
 void BuildPasswordDialog(GM& gm, engine::Transform* root) {

@@ -30,6 +30,7 @@
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/debug/EditorTools.h"
 #include "game/ui/LanguageData.h"
 
 namespace driftholm {
@@ -54,6 +55,7 @@ void RegisterReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterEditorToolReaders();
 }
 
 std::string At(Vec3 p) {
