@@ -188,6 +188,13 @@ TEST_F(DatacheckTest, MissingAndBrokenFiles) {
   EXPECT_TRUE(report.Mentions(std::string(kGlobal) + ": broken json")) << Joined(report);
 }
 
+TEST_F(DatacheckTest, APasswordTableAmongTheResourcesIsRefused) {
+  Write("GameData/password_data", R"({"gmPasswords": [{"type": "gmTickets", "password": "x"}]})");
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("GameData/password_data: passwords must not ship")) << Joined(report);
+  for (const auto& line : report.lines()) EXPECT_EQ(line.find("\"x\""), std::string::npos) << line;
+}
+
 TEST_F(DatacheckTest, EveryWorldInTheFolderIsChecked) {
   std::filesystem::copy_file(File(kWorld), File("GameData/SceneData/game_scene_2"));
   const DataCheckReport report = CheckDataFolder(dir_);

@@ -30,6 +30,12 @@ class DebugWorld : public WorldFixture {
   }
   void PanelOn() { UseDeveloperSection(R"({"debugPanel": true, "gmPasswords": [{"type": "gmTickets", "password": "Tide-42"}]})"); }
 
+  // The world with the panel on, and its panel once bound.
+  GM* StartWithPanel() {
+    PanelOn();
+    StartWorld();
+    return BoundPanel();
+  }
   GM* Panel() const { return rt->FindObjectOfType<GM>(true); }
   // The panel once its controls are bound (0.1 s after it starts).
   GM* BoundPanel() {

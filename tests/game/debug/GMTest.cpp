@@ -42,9 +42,7 @@ TEST_F(GMTest, AsShippedThereIsNoPanelAndSavedSwitchesDoNothing) {
 }
 
 TEST_F(GMTest, TheSwitchesNeverTravelWithTheCloudSave) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   gm->AllGuidanceAndUI();
   for (const char* key : {GM::kNextDayKey, GM::kTicketKey, GM::kAllFucKey}) {
@@ -71,9 +69,7 @@ TEST_F(GMTest, ADownloadWithTheSwitchesChangesNeitherHudNorDayAfterARestart) {
 }
 
 TEST_F(GMTest, TheButtonOpensThePanelAndItsPagesSwitch) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   engine::UIDriver ui(*rt);
   ASSERT_TRUE(ui.Tap("showPanelButton"));
@@ -103,9 +99,7 @@ TEST_F(GMTest, AGrantButtonPaysTheWalletOnTheGmChannel) {
 }
 
 TEST_F(GMTest, AbTestLabelsFlipAndTheGuideKeyReloads) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   struct Case {
     int index;
@@ -130,9 +124,7 @@ TEST_F(GMTest, AbTestLabelsFlipAndTheGuideKeyReloads) {
 }
 
 TEST_F(GMTest, TheSpeedSliderKeepsItsBoundsAndSetsTheTimeScale) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   gm->GameSpeedChange(-1);
   EXPECT_EQ(gm->speedSlider->value(), 0);
@@ -203,9 +195,7 @@ TEST_F(GMTest, ASavedDayCountsFromTheFirstFrameWithThePanelOn) {
 }
 
 TEST_F(GMTest, ResettingTheCurrencyWithoutWoodCreatesTheEntryAndRaisesTheEvents) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   G::dc().CleanItem("Wood", 0);
   G::dc().GetItems("Food", 0) = Currency(40);
@@ -218,9 +208,7 @@ TEST_F(GMTest, ResettingTheCurrencyWithoutWoodCreatesTheEntryAndRaisesTheEvents)
 }
 
 TEST_F(GMTest, UnlockAllIsReappliedAtEveryStartAndASecondTapChangesNothing) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   gm->AllGuidanceAndUI();
   EXPECT_EQ(PlayerPrefsDictionary::GetInt(GM::kAllFucKey), 1);
@@ -234,9 +222,7 @@ TEST_F(GMTest, UnlockAllIsReappliedAtEveryStartAndASecondTapChangesNothing) {
 }
 
 TEST_F(GMTest, MemoryWaitsForTheFrameRateAndThenShowsBothFigures) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   gm->ShowMemory();
   Frames(120);
@@ -249,9 +235,7 @@ TEST_F(GMTest, MemoryWaitsForTheFrameRateAndThenShowsBothFigures) {
 }
 
 TEST_F(GMTest, IncomeSumsShowWhileSwitchedOn) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   gm->OneIncome();
   EXPECT_TRUE(GM::isShowIncome);
@@ -273,9 +257,7 @@ class GMTicketTest : public DebugWorld {
 };
 
 TEST_F(GMTicketTest, AWrongPasswordKeepsTheDialogAndTheRightOneClosesIt) {
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   EXPECT_EQ(LabelOf("UseTicket"), "广告卷(x)");
   engine::UIDriver ui(*rt);
@@ -319,9 +301,7 @@ TEST_F(GMTicketTest, WithoutATableTheTypeIsReportedMissing) {
 
 TEST_F(GMTicketTest, AnOpenSwitchOnlyPointsToTheCurrencyPanel) {
   engine::PlayerPrefs::SetInt(GM::kTicketKey, 1);
-  PanelOn();
-  StartWorld();
-  GM* gm = BoundPanel();
+  GM* gm = StartWithPanel();
   ASSERT_NE(gm, nullptr);
   EXPECT_EQ(LabelOf("UseTicket"), "广告卷(v)");
   gm->GMOpenTicket();
