@@ -76,6 +76,13 @@ std::vector<LogLine> Log::Lines() {
   return {s.lines.begin(), s.lines.end()};
 }
 
+std::vector<LogLine> Log::Tail(std::size_t count) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  const std::size_t skip = s.lines.size() > count ? s.lines.size() - count : 0;
+  return {s.lines.begin() + static_cast<std::ptrdiff_t>(skip), s.lines.end()};
+}
+
 void Log::Clear() {
   auto& s = State();
   std::lock_guard lock(s.mutex);

@@ -52,6 +52,8 @@ class Log {
 
   // Captured lines, oldest first.
   static std::vector<LogLine> Lines();
+  // The last `count` captured lines, oldest first.
+  static std::vector<LogLine> Tail(std::size_t count);
   static void Clear();
   // True when a captured line at or above `atLeast` contains `needle`.
   static bool Contains(std::string_view needle, LogLevel atLeast = LogLevel::Debug);

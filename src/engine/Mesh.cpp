@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace driftholm::engine {
 
@@ -35,6 +36,16 @@ void Mesh::RecalculateBounds() {
     hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
   }
   bounds = {(lo + hi) * 0.5f, hi - lo};
+}
+
+std::shared_ptr<Mesh> Mesh::Shared(const std::string& key) {
+  if (key.empty()) return std::make_shared<Mesh>();
+  static std::map<std::string, std::weak_ptr<Mesh>, std::less<>> shared;
+  if (auto mesh = shared[key].lock()) return mesh;
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+  auto mesh = std::make_shared<Mesh>();
+  shared[key] = mesh;
+  return mesh;
 }
 
 }  // namespace driftholm::engine

@@ -187,9 +187,13 @@ bool DesktopWindow::Run(const RunOptions& run, const std::function<void(double)>
   std::optional<Vec2> fingerDown;
   for (;;) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) m.input.Handle(e);
     int ww = 0, wh = 0;
     SDL_GetWindowSize(m.window, &ww, &wh);
+    while (SDL_PollEvent(&e)) {
+      // The log console over the game takes the pointer it is under.
+      if (m.painter->FeedOverlay(e, {static_cast<float>(ww), static_cast<float>(wh)})) continue;
+      m.input.Handle(e);
+    }
     m.input.SetSizes({static_cast<float>(ww), static_cast<float>(wh)}, m.painter->logical());
     if (m.input.closeRequested() || quitRequested()) break;
 

@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "engine/Log.h"
+#include "engine/LogConsole.h"
 #include "engine/Resources.h"
 #include "engine/ui/Input.h"
 
@@ -67,6 +68,7 @@ double FramePainter::Paint(double deltaSeconds) {
   // A screenshot's frame draws every sprite at its own size, whatever it costs.
   sprites_->BeginFrame(drawer_.recording());
   drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get());
+  DrawLogConsole();
   ImGui::Render();
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge
@@ -212,6 +214,73 @@ bool FramePainter::WritePng(const std::filesystem::path& file) const {
     return false;
   }
   return true;
+}
+
+bool FramePainter::FeedOverlay(const SDL_Event& e, Vec2 windowSize) {
+  if (!LogConsole::IsOpen()) return false;
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  const float sx = windowSize.x > 0 ? logical_.x / windowSize.x : 1, sy = windowSize.y > 0 ? logical_.y / windowSize.y : 1;
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      io.MousePos = {static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy};
+      return io.WantCaptureMouse && !(e.motion.state & SDL_BUTTON_LMASK);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      io.MousePos = {static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy};
+      if (e.type == SDL_MOUSEBUTTONUP) {
+        // The release goes where the press went.
+        if (!overlayPressed_) return false;
+        io.MouseDown[0] = false;
+        overlayPressed_ = false;
+        return true;
+      }
+      if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !io.WantCaptureMouse) return false;
+      io.MouseDown[0] = true;
+      overlayPressed_ = true;
+      return true;
+    }
+    case SDL_MOUSEWHEEL:
+      io.MouseWheel += static_cast<float>(e.wheel.y);
+      return io.WantCaptureMouse;
+    default:
+      return false;
+  }
+}
+
+void FramePainter::DrawLogConsole() {
+  if (!LogConsole::IsOpen()) return;
+  const auto lines = Log::Tail(LogConsole::kShownLines);
+  for (const LogLine& l : lines) fonts_.Want(l.text);
+  ImGui::SetNextWindowPos({20, 140}, ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize({logical_.x - 40, logical_.y * 0.55f}, ImGuiCond_FirstUseEver);
+  bool open = true;
+  ImGui::PushFont(fonts_.font());
+  if (ImGui::Begin("日志##LogConsole", &open, ImGuiWindowFlags_NoCollapse)) {
+    ImGui::SetWindowFontScale(0.7f);
+    ImGui::BeginChild("lines", {0, 0}, false, ImGuiWindowFlags_HorizontalScrollbar);
+    const bool atEnd = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
+    for (const LogLine& l : lines) {
+      ImVec4 colour{0.85f, 0.88f, 0.9f, 1};
+      if (l.level == LogLevel::Warning) colour = {1, 0.85f, 0.35f, 1};
+      if (l.level == LogLevel::Error) colour = {1, 0.45f, 0.4f, 1};
+      if (l.level == LogLevel::Debug) colour = {0.6f, 0.65f, 0.7f, 1};
+      ImGui::PushStyleColor(ImGuiCol_Text, colour);
+      ImGui::TextUnformatted(l.text.c_str(), l.text.c_str() + l.text.size());
+      ImGui::PopStyleColor();
+    }
+    // Follows the newest line unless the developer scrolled up to read.
+    if (atEnd) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+  ImGui::PopFont();
+  if (!open) {
+    LogConsole::Close();
+    ImGui::GetIO().MouseDown[0] = false;
+    overlayPressed_ = false;
+  }
 }
 
 }  // namespace driftholm::window

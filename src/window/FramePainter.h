@@ -28,6 +28,9 @@ class FramePainter {
   // Draws the current runtime's scene and UI into the renderer's back buffer (no present).
   // Returns the milliseconds it took.
   double Paint(double deltaSeconds = 1.0 / 60.0);
+  // Hands a desktop event to the window's own overlays (the log console); true when one of them
+  // takes it, so the game does not see it. `windowSize` is what mouse events are measured in.
+  bool FeedOverlay(const SDL_Event& e, engine::Vec2 windowSize);
   // The back buffer as RGBA rows, top row first.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
   bool WritePng(const std::filesystem::path& file) const;
@@ -43,6 +46,8 @@ class FramePainter {
 
  private:
   void RenderLists(const ImDrawData& data);
+  // The in-game log console while the game has it open.
+  void DrawLogConsole();
 
   SDL_Renderer* renderer_;
   engine::Vec2 logical_;
@@ -53,6 +58,7 @@ class FramePainter {
   SceneDrawer drawer_;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
+  bool overlayPressed_ = false;  // the left button went down on an overlay
 };
 
 }  // namespace driftholm::window

@@ -105,6 +105,9 @@ bool InputBridge::Handle(const SDL_Event& e) {
       if (e.type == SDL_KEYDOWN) Input::PressKey(k); else Input::ReleaseKey(k);
       return true;
     }
+    case SDL_TEXTINPUT:
+      Input::AddText(e.text.text);
+      return true;
     default:
       return false;
   }

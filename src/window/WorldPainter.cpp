@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/Camera.h"
+#include "engine/Debug.h"
 #include "engine/Mesh.h"
 #include "engine/Particles.h"
 #include "engine/GameObject.h"
@@ -847,6 +848,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     }
   }
   DrawOverlays(pen, record, drawn);
+  DrawDebugLines(list, record, drawn);
   // Names over the buildings, nearest first so the front row keeps its places.
   std::vector<std::size_t> order(boxes_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -891,6 +893,37 @@ const engine::GameObject* WorldPainter::BuildingDrawnAt(Vec2 at) const {
     if (at.x >= r.x + mx && at.x <= r.xMax() - mx && at.y >= r.y + my && at.y <= r.yMax() - my) return it->first;
   }
   return nullptr;
+}
+
+// The lines components drew for the developer this frame, over the world and under its labels.
+void WorldPainter::DrawDebugLines(ImDrawList& list, bool record, std::vector<DrawnThing>& drawn) const {
+  const auto lines = engine::Debug::Lines();
+  if (lines.empty()) return;
+  Rect box{};
+  bool first = true;
+  for (const engine::DebugLine& l : lines) {
+    const Vec2 a = view_.Project(l.start).screen, b = view_.Project(l.end).screen;
+    list.AddLine(ToImGui(a), ToImGui(b), ImGui::ColorConvertFloat4ToU32({l.color.r, l.color.g, l.color.b, l.color.a}), 2.0f);
+    if (!record) continue;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y), x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    if (first) {
+      box = {x0, y0, x1 - x0, y1 - y0};
+      first = false;
+    } else {
+      const float lx = std::min(box.x, x0), ly = std::min(box.y, y0);
+      box = {lx, ly, std::max(box.xMax(), x1) - lx, std::max(box.yMax(), y1) - ly};
+    }
+  }
+  if (record) {
+    DrawnThing d;
+    d.kind = DrawnThing::Kind::Other;
+    d.path = "debug/lines";
+    d.name = "debug lines";
+    d.text = std::to_string(lines.size());
+    d.worldSpace = true;
+    d.bounds = box;
+    drawn.push_back(std::move(d));
+  }
 }
 
 }  // namespace driftholm::window

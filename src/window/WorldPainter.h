@@ -111,6 +111,7 @@ class WorldPainter {
   void AddDecor();
   void CollectOverlays(FontSet& fonts);
   void DrawOverlays(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) const;
+  void DrawDebugLines(ImDrawList& list, bool record, std::vector<DrawnThing>& drawn) const;
   void DrawSea(const SpritePen& pen);
   void DrawRaft(const SpritePen& pen);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, view_.screenSize.y - p.y}; }

@@ -145,7 +145,11 @@ const BrokenCase kBrokenCases[] = {
       {"duplicate ad id", kWorld, [](Json& j) { j["adsmessage"][1]["AdsID"] = 1; }, "adsmessage[1]: duplicate AdsID 1"},
       {"asset of another world", kAsset, [](Json& j) { j["worldId"] = 2; }, "worldId 2 differs from the file's world 1"},
       {"duplicate button style", kAsset, [](Json& j) { j["buttonStyleColor"]["buttonColors"][1]["key"] = "GreenShiny"; }, "duplicate key 'GreenShiny'"},
-      {"developer switch shipped on", "settings", [](Json& j) { j["developer"]["gmallfuc"] = true; }, "developer.gmallfuc must be off"},
+      {"debug panel shipped on", "settings", [](Json& j) { j["developer"]["debugPanel"] = true; }, "developer.debugPanel must be off"},
+      {"frame counter shipped on", "settings", [](Json& j) { j["developer"]["showFps"] = true; }, "developer.showFps must be off"},
+      {"editor tools shipped on", "settings", [](Json& j) { j["developer"]["editorTools"] = true; }, "developer.editorTools must be off"},
+      {"password shipped", "settings", [](Json& j) { j["developer"]["gmPasswords"] = Json::array({{{"type", "gmTickets"}, {"password", "x"}}}); },
+       "developer.gmPasswords must not ship"},
       {"developer device shipped", "settings", [](Json& j) { j["developer"]["deviceName"] = "123-ABC"; }, "developer.deviceName must be empty"},
       {"unknown ad outcome", "settings", [](Json& j) { j["ads"]["simulation"]["outcome"] = "sometimes"; }, "ads.simulation.outcome must be complete, fail or close"},
       {"negative ad length", "settings", [](Json& j) { j["ads"]["simulation"]["adSeconds"] = -1; }, "ads.simulation.adSeconds must be a number"},
@@ -182,6 +186,13 @@ TEST_F(DatacheckTest, MissingAndBrokenFiles) {
   const DataCheckReport report = CheckDataFolder(dir_);
   EXPECT_TRUE(report.Mentions(std::string(kWorld) + ": file is missing")) << Joined(report);
   EXPECT_TRUE(report.Mentions(std::string(kGlobal) + ": broken json")) << Joined(report);
+}
+
+TEST_F(DatacheckTest, APasswordTableAmongTheResourcesIsRefused) {
+  Write("GameData/password_data", R"({"gmPasswords": [{"type": "gmTickets", "password": "x"}]})");
+  const DataCheckReport report = CheckDataFolder(dir_);
+  EXPECT_TRUE(report.Mentions("GameData/password_data: passwords must not ship")) << Joined(report);
+  for (const auto& line : report.lines()) EXPECT_EQ(line.find("\"x\""), std::string::npos) << line;
 }
 
 TEST_F(DatacheckTest, EveryWorldInTheFolderIsChecked) {

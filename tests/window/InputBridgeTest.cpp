@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -197,6 +199,21 @@ TEST_F(InputBridgeTest, ClosingTheWindowAsksToQuit) {
     b.Handle(e);
     EXPECT_TRUE(b.closeRequested());
   }
+}
+
+TEST_F(InputBridgeTest, TypedTextReachesTheFrameThatFollows) {
+  std::string typed;
+  rt.AddHook(Phase::EndOfFrame, [&] { typed = Input::inputString(); });
+  for (const char* piece : {"ti", "de-", "鱼"}) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", piece);
+    EXPECT_TRUE(bridge.Handle(e));
+  }
+  Frame();
+  EXPECT_EQ(typed, "tide-鱼");
+  Frame();
+  EXPECT_EQ(typed, "");
 }
 
 }  // namespace

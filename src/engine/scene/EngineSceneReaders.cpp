@@ -44,9 +44,13 @@ void RegisterEngineSceneReaders() {
   SceneComponents::Register<SpriteRenderer>("SpriteRenderer");
   SceneComponents::Register<WorldText>("WorldText");
   SceneComponents::Register<Camera>("Camera");
-  // A mesh filter from data holds an empty mesh that code fills (or measures by its colliders).
-  SceneComponents::Register("MeshFilter", [](GameObject& o, const Json&, SceneReadContext&) -> Component* {
+  // A mesh filter from data holds an empty mesh that code fills (or measures by its colliders);
+  // "mesh": a key, which every filter naming it shares.
+  SceneComponents::Register("MeshFilter", [](GameObject& o, const Json& j, SceneReadContext& ctx) -> Component* {
     auto* f = o.AddComponent<MeshFilter>();
+    std::string key;
+    ctx.Read(j, "mesh", key);
+    if (!key.empty()) f->mesh = Mesh::Shared(key);
     if (!f->mesh) f->mesh = std::make_shared<Mesh>();
     return f;
   });

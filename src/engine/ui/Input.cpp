@@ -28,6 +28,7 @@ struct State {
   std::array<bool, kButtons> held{}, down{}, up{};
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   Vec2 scroll{};
+  std::string text;  // typed in this frame
   int width = 750, height = 1334;
 };
 
@@ -53,6 +54,7 @@ void Age(State& s) {
   s.keyDown = {};
   s.keyUp = {};
   s.scroll = {};
+  s.text.clear();
   std::erase_if(s.slots, [](const TouchSlot& t) {
     return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
   });
@@ -127,6 +129,7 @@ Vec2 Input::mouseScrollDelta() { return ForRead().scroll; }
 bool Input::GetKeyDown(KeyCode k) { return ForRead().keyDown[KeyIndex(k)]; }
 bool Input::GetKey(KeyCode k) { return ForRead().keyHeld[KeyIndex(k)]; }
 bool Input::GetKeyUp(KeyCode k) { return ForRead().keyUp[KeyIndex(k)]; }
+const std::string& Input::inputString() { return ForRead().text; }
 
 void Input::BeginTouch(int fingerId, Vec2 position) {
   State& s = ForFeed();
@@ -214,6 +217,8 @@ void Input::ReleaseKey(KeyCode k) {
   if (s.keyHeld[i]) s.keyUp[i] = true;
   s.keyHeld[i] = false;
 }
+
+void Input::AddText(std::string_view utf8) { ForFeed().text += utf8; }
 
 void Input::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) {

@@ -4,6 +4,8 @@
 // that follows the feed and age on their own when the next frame starts: a press is "down" for
 // one frame only, an unmoved touch turns stationary, an ended touch disappears.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -45,6 +47,8 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKey(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  // The text typed in this frame (UTF-8), as the keyboard composed it.
+  static const std::string& inputString();
 
   // Feeding, before the frame the input belongs to.
   static void BeginTouch(int fingerId, Vec2 position);
@@ -57,6 +61,7 @@ class Input {
   static void AddScroll(Vec2 delta);
   static void PressKey(KeyCode key);
   static void ReleaseKey(KeyCode key);
+  static void AddText(std::string_view utf8);
   static void SetScreenSize(int width, int height);
 
   // Forgets everything, screen size included (750x1334).

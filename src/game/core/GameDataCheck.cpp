@@ -454,6 +454,11 @@ void CheckSceneData(const SceneData& d, int worldId, DataCheckReport& report) {
   }
 }
 
+namespace {
+// Where the debug panel's passwords were once kept among the game's resources.
+constexpr std::string_view kRetiredPasswordFile = "GameData/password_data";
+}  // namespace
+
 void CheckSettingsFile(DataCheckReport& report) {
   const std::string_view path = Settings::kResourcePath;
   auto text = engine::Resources::LoadText(path);
@@ -476,8 +481,19 @@ void CheckSettingsFile(DataCheckReport& report) {
   }
   if (auto dev = j->find("developer"); dev != j->end() && dev->is_object()) {
     // The shipped settings must leave developer behaviour off; a developer turns it on locally.
-    if (dev->value("gmallfuc", false) != false) report.Problem(path, "developer.gmallfuc must be off in the shipped settings");
+    for (const char* key : {"debugPanel", "showFps", "editorTools"}) {
+      if (auto it = dev->find(key); it != dev->end() && *it != false) {
+        report.Problem(path, "developer." + std::string(key) + " must be off in the shipped settings");
+      }
+    }
     if (!dev->value("deviceName", std::string()).empty()) report.Problem(path, "developer.deviceName must be empty in the shipped settings");
+    // Passwords never ship: a developer keeps the table in the developer file of the save folder.
+    if (auto it = dev->find("gmPasswords"); it != dev->end() && !it->is_null() && !(it->is_array() && it->empty())) {
+      report.Problem(path, "developer.gmPasswords must not ship; a developer keeps it in the local developer file");
+    }
+  }
+  if (engine::Resources::Exists(kRetiredPasswordFile)) {
+    report.Problem(kRetiredPasswordFile, "passwords must not ship; a developer keeps them in developer.gmPasswords of the local developer file");
   }
   if (auto store = j->find("store"); store != j->end() && store->is_object()) {
     static const std::set<std::string> answers{"purchased", "cancelled", "failed"};

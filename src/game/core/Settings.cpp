@@ -10,7 +10,7 @@
 
 namespace driftholm {
 
-DH_JSON_RECORD(DeveloperSettings, gmallfuc, deviceName)
+DH_JSON_RECORD(DeveloperSettings, debugPanel, showFps, editorTools, deviceName)
 DH_JSON_RECORD(AdSimulationSettings, outcome, loadSeconds, adSeconds)
 DH_JSON_RECORD(AdsSettings, adRewarded, adRewarded2, simulation)
 DH_JSON_RECORD(AnalyticsSettings, thinkingDataAppId, thinkingDataServerUrl, adjustAppToken, adjustEnvironment,
@@ -45,6 +45,33 @@ void ReadSection(const engine::Json& j, const char* name, T& out, std::string_vi
   out = std::move(value);
 }
 
+// The password table of a developer section: a list of {"type", "password"} texts. A table that
+// is not one is an error line and no table.
+void ReadPasswords(const engine::Json& j, DeveloperSettings& out, std::string_view what) {
+  auto dev = j.find("developer");
+  if (dev == j.end() || !dev->is_object()) return;
+  auto it = dev->find("gmPasswords");
+  if (it == dev->end() || it->is_null()) return;
+  const std::string where = "developer.gmPasswords of " + std::string(what);
+  if (!it->is_array()) {
+    engine::Log::Error(where + " is not a list; there is no password table");
+    out.gmPasswords.reset();
+    return;
+  }
+  std::vector<DeveloperPassword> table;
+  for (const auto& entry : *it) {
+    auto type = entry.is_object() ? entry.find("type") : entry.end();
+    auto password = entry.is_object() ? entry.find("password") : entry.end();
+    if (!entry.is_object() || type == entry.end() || !type->is_string() || password == entry.end() || !password->is_string()) {
+      engine::Log::Error(where + " holds an entry that is not {\"type\", \"password\"} texts; there is no password table");
+      out.gmPasswords.reset();
+      return;
+    }
+    table.push_back({type->get<std::string>(), password->get<std::string>()});
+  }
+  out.gmPasswords = std::move(table);
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
@@ -60,6 +87,7 @@ Settings LoadSettings(const std::filesystem::path& saveDir) {
   if (auto text = engine::Resources::LoadText(Settings::kResourcePath)) {
     if (auto j = engine::ParseJson(*text, "settings"); j && j->is_object()) {
       ReadSection(*j, "developer", s.developer, "settings");
+      ReadPasswords(*j, s.developer, "settings");
       ReadSection(*j, "ads", s.ads, "settings");
       ReadSection(*j, "analytics", s.analytics, "settings");
       ReadSection(*j, "remoteConfig", s.remoteConfig, "settings");
@@ -86,6 +114,7 @@ Settings LoadSettings(const std::filesystem::path& saveDir) {
     if (key != "developer") engine::Log::Warning(file.string() + ": only the developer section is read, not '" + key + "'");
   }
   ReadSection(*j, "developer", s.developer, file.string());
+  ReadPasswords(*j, s.developer, file.string());
   return s;
 }
 

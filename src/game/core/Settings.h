@@ -6,14 +6,28 @@
 // files log and keep the defaults, in which every developer switch is off.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace driftholm {
 
+// One entry of the debug panel's password table: the name of what it guards and its password.
+struct DeveloperPassword {
+  std::string type;
+  std::string password;
+};
+
 struct DeveloperSettings {
-  // The developer HUD unlocks of the debug panel.
-  bool gmallfuc = false;
+  // The debug panel and its button exist in the world.
+  bool debugPanel = false;
+  // The debug panel's password table, "gmPasswords": [{"type", "password"}]; absent: no table.
+  std::optional<std::vector<DeveloperPassword>> gmPasswords;
+  // The frame-rate counter in the corner of the screen.
+  bool showFps = false;
+  // The designers' curves draw their debug lines.
+  bool editorTools = false;
   // The one device on which developer-only behaviour runs; empty: none.
   std::string deviceName;
 };

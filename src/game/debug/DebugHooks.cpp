@@ -1,18 +1,33 @@
 #include "game/debug/DebugHooks.h"
 
-#include "game/core/GameOutlets.h"
 #include "game/core/CoreLinks.h"
+#include "game/core/GameOutlets.h"
+#include "game/core/SavedKeys.h"
 #include "game/core/StartupPhases.h"
+#include "game/debug/FPSCounter.h"
 #include "game/debug/GM.h"
 
 namespace driftholm {
 
+void RegisterDebugSavedKeys() {
+  // A developer's switches stay on the device they were pressed on: a download could otherwise
+  // move another player's day or unlock their whole HUD.
+  SavedKeys::Protect("debug switches", {GM::kNextDayKey, GM::kTicketKey, GM::kAllFucKey});
+}
+
 void RegisterDebugHooks() {
+  RegisterDebugSavedKeys();
+  // The extra days count from the world's first frame, before the game clock reads its day.
+  Startup::On(StartupPhase::CreateSdk, "debug", [](GameManager&) { GM::LoadSavedDay(); });
+  Startup::On(StartupPhase::CreateHud, "debug", [](GameManager&) {
+    GM::Create();
+    FPSCounter::Create();
+  });
   Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
   GameOutlets::Get().debugModelMode = [] { return GM::modelMode; };
 
   auto& links = Links();
-  links.gmDay = [] { return GM::GmDay; };
+  links.gmDay = [] { return GM::ActiveGmDay(); };
   links.isShowIncome = [] { return GM::isShowIncome; };
 }
 

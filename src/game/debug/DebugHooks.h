@@ -1,7 +1,9 @@
 #pragma once
 namespace driftholm {
 
-// The developer unlocks once the loading has finished.
+// The debug panel at the world's start (when the developer settings switch it on), its saved
+// switches kept off the cloud save, and the developer unlocks once the loading has finished.
 void RegisterDebugHooks();
+void RegisterDebugSavedKeys();
 
 }  // namespace driftholm

@@ -23,6 +23,7 @@
 #include "game/core/Settings.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/StartupPhases.h"
+#include "game/debug/GM.h"
 #include "game/minigame/fishing/FishingGameManager.h"
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
@@ -301,6 +302,7 @@ nlohmann::json GameHost::Summary() const {
   }
   j["hud"] = std::move(hud);
   j["repairs"] = std::move(repairs);
+  j["debug"] = GM::Summary();
   // The ice-fishing game: its progress, its tries, where a cast stands and what this run caught.
   if (engine::Runtime::Current().FindObjectOfType<MInigame_Fishing::FishingGameManager>()) {
     j["fishing"] = MInigame_Fishing::FishingGameManager::Instance()->Summary();

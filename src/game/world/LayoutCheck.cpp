@@ -39,6 +39,7 @@
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/debug/EditorTools.h"
 #include "game/ui/LanguageData.h"
 
 namespace driftholm {
@@ -84,6 +85,7 @@ void RegisterReaders() {
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
   RegisterCollectionSceneReaders();
+  RegisterEditorToolReaders();
 }
 
 std::string At(Vec3 p) {

@@ -23,6 +23,8 @@
 #include "game/core/CoreServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
+#include "game/core/Settings.h"
+#include "game/debug/EditorTools.h"
 #include "game/ui/UIAnimation.h"
 #include "game/core/LoadingScene.h"
 #include "game/core/ObjectsShowOrHide.h"
@@ -141,6 +143,9 @@ bool LoadWorldLayout(int world) {
   if (auto* paths = engine::GameObject::Find("GlobalPaths")) {
     GameSceneManager::Instance()->globlePathManager = paths->GetComponent<PathManager>();
   }
+  // The designers' curves of the world, drawn as debug lines only when a developer asks.
+  const std::string tools = "Scenes/EditorTools_" + std::to_string(world);
+  if (Settings::Get().developer.editorTools && engine::Resources::Exists(tools)) engine::SceneLoader::LoadScene(tools);
   return true;
 }
 
@@ -154,6 +159,7 @@ void RegisterSceneReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterEditorToolReaders();
 }
 
 // The camera looks down at the raft from behind its root; pans move the root in its tilted plane.

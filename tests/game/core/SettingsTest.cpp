@@ -38,7 +38,7 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::create_directories(root_ / "data");
     std::ofstream(root_ / "data" / "settings.json")
         << R"({"ads": {"adRewarded": "unit-a", "adRewarded2": "unit-b"}, "analytics": {"thinkingDataAppId": "app-1"},
-               "developer": {"gmallfuc": false, "deviceName": ""}})";
+               "developer": {"debugPanel": false, "deviceName": ""}})";
     engine::Resources::SetDataDir(root_ / "data");
   }
 
@@ -50,7 +50,7 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, ShippedSettingsKeepDeveloperBehaviourOff) {
   const Settings& s = Settings::Load(root_ / "save");  // no developer file there
-  EXPECT_FALSE(s.developer.gmallfuc);
+  EXPECT_FALSE(s.developer.debugPanel);
   EXPECT_TRUE(s.developer.deviceName.empty());
   EXPECT_FALSE(s.IsDeveloperDevice(""));
   EXPECT_FALSE(s.IsDeveloperDevice("123-ABC"));
@@ -73,9 +73,9 @@ TEST_F(SettingsTest, GetLoadsOnFirstUse) {
 
 TEST_F(SettingsTest, DeveloperFileOverridesOnlyTheDeveloperSection) {
   UseDummySettings();
-  WriteDeveloperFile(R"({"developer": {"gmallfuc": true, "deviceName": "123-ABC"}, "ads": {"adRewarded": "other"}})");
+  WriteDeveloperFile(R"({"developer": {"debugPanel": true, "deviceName": "123-ABC"}, "ads": {"adRewarded": "other"}})");
   const Settings& s = Settings::Load(root_ / "save");
-  EXPECT_TRUE(s.developer.gmallfuc);
+  EXPECT_TRUE(s.developer.debugPanel);
   EXPECT_TRUE(s.IsDeveloperDevice("123-ABC"));
   EXPECT_FALSE(s.IsDeveloperDevice("123-abc"));
   EXPECT_EQ(s.ads.adRewarded, "unit-a");
@@ -85,7 +85,7 @@ TEST_F(SettingsTest, DeveloperFileOverridesOnlyTheDeveloperSection) {
 TEST_F(SettingsTest, DeveloperFileMayGiveOneSwitch) {
   WriteDeveloperFile(R"({"developer": {"deviceName": "456-XYZ"}})");
   const Settings& s = Settings::Load(root_ / "save");
-  EXPECT_FALSE(s.developer.gmallfuc);
+  EXPECT_FALSE(s.developer.debugPanel);
   EXPECT_TRUE(s.IsDeveloperDevice("456-XYZ"));
 }
 
@@ -95,17 +95,20 @@ TEST_F(SettingsTest, BrokenFilesLogAndKeepDefaults) {
     const char* logged;
   };
   const Case cases[] = {
-      {R"({"developer": {"gmallfuc": tru)", "broken json"},
+      {R"({"developer": {"debugPanel": tru)", "broken json"},
       {R"([1, 2])", "is not a json object"},
       {R"({"developer": "on"})", "is not an object"},
-      {R"({"developer": {"gmallfuc": "yes"}})", "gmallfuc"},
+      {R"({"developer": {"debugPanel": "yes"}})", "debugPanel"},
+      {R"({"developer": {"gmPasswords": "secret"}})", "gmPasswords"},
+      {R"({"developer": {"gmPasswords": [{"type": "gmTickets", "password": 7}]}})", "gmPasswords"},
   };
   UseDummySettings();
   for (const auto& c : cases) {
     Log::Clear();
     WriteDeveloperFile(c.developerFile);
     const Settings& s = Settings::Load(root_ / "save");
-    EXPECT_FALSE(s.developer.gmallfuc) << c.developerFile;
+    EXPECT_FALSE(s.developer.debugPanel) << c.developerFile;
+    EXPECT_FALSE(s.developer.gmPasswords.has_value()) << c.developerFile;
     EXPECT_TRUE(s.developer.deviceName.empty()) << c.developerFile;
     EXPECT_EQ(s.ads.adRewarded, "unit-a") << c.developerFile;
     EXPECT_TRUE(Log::Contains(c.logged, LogLevel::Error)) << c.developerFile;
@@ -117,5 +120,5 @@ TEST_F(SettingsTest, MissingSettingsFileLogsAndLeavesServicesUnset) {
   const Settings& s = Settings::Load({});
   EXPECT_TRUE(Log::Contains("missing settings", LogLevel::Error));
   EXPECT_TRUE(s.ads.adRewarded.empty());
-  EXPECT_FALSE(s.developer.gmallfuc);
+  EXPECT_FALSE(s.developer.debugPanel);
 }

@@ -30,13 +30,13 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
     std::vector<std::string> owners;
   };
   const Row rows[] = {
-      {StartupPhase::CreateSdk, {"sdk"}},
+      {StartupPhase::CreateSdk, {"sdk", "debug"}},
       {StartupPhase::LoadUpgradeData, {"buildings"}},
       {StartupPhase::LoadMissions, {"progression"}},
       {StartupPhase::LoadMunicipal, {"progression"}},
       {StartupPhase::LoadAdData, {"sdk"}},
       {StartupPhase::LoadFishingData, {"fishing"}},
-      {StartupPhase::CreateHud, {"ui"}},
+      {StartupPhase::CreateHud, {"ui", "debug"}},
       {StartupPhase::InitConstructionTimers, {"buildings"}},
       {StartupPhase::InitShop, {"shop"}},
       {StartupPhase::InitTutorial, {"tutorial"}},

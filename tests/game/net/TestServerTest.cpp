@@ -257,7 +257,8 @@ TEST_P(DrippingLinks, AreClosedWithinTheTimeOutWhileAGoodClientIsAnswered) {
   ASSERT_TRUE(PumpUntil([&] { return main->isServerLogin; }, 3));
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0)
       << "the good client's login is answered at once";
-  EXPECT_TRUE(WaitFor([&] { return server.DroppedCount() >= kLinks; }, 2.5)) << server.DroppedCount();
+  // The good client keeps running meanwhile: a client not pumped sends no heartbeat and is idle too.
+  EXPECT_TRUE(PumpUntil([&] { return server.DroppedCount() >= kLinks; }, 2.5)) << server.DroppedCount();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 3.0);
   EXPECT_EQ(Count("LoginRequest"), 1u);
   // The good client stays: it sends whole messages.
