@@ -22,7 +22,7 @@ std::string SystemInfo::deviceName() {
 void SystemInfo::SetDeviceName(std::optional<std::string> name) { Override() = std::move(name); }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("SystemInfo", [] { SystemInfo::SetDeviceName(std::nullopt); });
+[[maybe_unused]] const bool kSystemInfoReset = StaticState::Register("SystemInfo", [] { SystemInfo::SetDeviceName(std::nullopt); });
 }  // namespace
 
 }  // namespace driftholm::engine

@@ -12,7 +12,7 @@ void GM::AllGuidanceAndUIAgain() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GM", [] {
+[[maybe_unused]] const bool kGMReset = engine::StaticState::Register("GM", [] {
   GM::modelMode = false;
   GM::isShowIncome = false;
   GM::GmDay = 0;
