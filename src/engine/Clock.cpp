@@ -321,7 +321,7 @@ bool RealTime::IsSet() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Clock", [] {
+[[maybe_unused]] const bool kClockReset = StaticState::Register("Clock", [] {
   Clock::UseSystem();
   RealTime::UseSystem();
 });

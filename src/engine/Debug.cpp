@@ -23,7 +23,7 @@ std::int64_t CurrentFrame() {
   return rt ? rt->frameCount() : 0;
 }
 
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Debug", [] { Debug::Clear(); });
+[[maybe_unused]] const bool kDebugReset = StaticState::Register("Debug", [] { Debug::Clear(); });
 }  // namespace
 
 void Debug::DrawLine(Vec3 start, Vec3 end, Color color) {

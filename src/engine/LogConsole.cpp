@@ -9,7 +9,7 @@ bool& OpenFlag() {
   static bool open = false;
   return open;
 }
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("LogConsole", [] { OpenFlag() = false; });
+[[maybe_unused]] const bool kLogConsoleReset = StaticState::Register("LogConsole", [] { OpenFlag() = false; });
 }  // namespace
 
 void LogConsole::Open() { OpenFlag() = true; }

@@ -82,7 +82,7 @@ Rng& RandomStream::Get() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Random", [] {
+[[maybe_unused]] const bool kRandomReset = StaticState::Register("Random", [] {
   Random::Seed(Random::kResetSeed);
 });
 }  // namespace

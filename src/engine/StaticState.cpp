@@ -8,6 +8,7 @@ namespace {
 struct Entry {
   std::string name;
   std::function<void()> reset;
+  ResetOrder order;
 };
 
 // Filled while the program's statics are initialised, so it must exist before any of them.
@@ -18,20 +19,23 @@ std::vector<Entry>& Entries() {
 
 }  // namespace
 
-bool StaticState::Register(std::string name, std::function<void()> reset) {
+bool StaticState::Register(std::string name, std::function<void()> reset, ResetOrder order) {
   for (auto& e : Entries()) {
     if (e.name == name) {
       e.reset = std::move(reset);
+      e.order = order;
       return true;
     }
   }
-  Entries().push_back({std::move(name), std::move(reset)});
+  Entries().push_back({std::move(name), std::move(reset), order});
   return true;
 }
 
 void StaticState::ResetAll() {
-  for (const auto& e : Entries()) {
-    if (e.reset) e.reset();
+  for (ResetOrder pass : {ResetOrder::Normal, ResetOrder::AfterOthers}) {
+    for (const auto& e : Entries()) {
+      if (e.order == pass && e.reset) e.reset();
+    }
   }
 }
 

@@ -44,7 +44,7 @@ std::optional<std::uint64_t> SystemInfo::residentBytes() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("SystemInfo", [] { SystemInfo::SetDeviceName(std::nullopt); });
+[[maybe_unused]] const bool kSystemInfoReset = StaticState::Register("SystemInfo", [] { SystemInfo::SetDeviceName(std::nullopt); });
 }  // namespace
 
 }  // namespace driftholm::engine

@@ -51,7 +51,7 @@ SystemLanguage DeviceLanguage::systemLanguage() {
 void DeviceLanguage::Override(std::optional<SystemLanguage> language) { OverrideSlot() = language; }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("DeviceLanguage", [] {
+[[maybe_unused]] const bool kDeviceLanguageReset = StaticState::Register("DeviceLanguage", [] {
   DeviceLanguage::Override(std::nullopt);
 });
 }  // namespace

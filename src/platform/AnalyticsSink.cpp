@@ -122,7 +122,7 @@ void AnalyticsSinks::FlushAll() {
 
 namespace {
 // Each test starts on empty rings; a test that opened files does not leave them to the next.
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AnalyticsSinks", [] {
+[[maybe_unused]] const bool kAnalyticsSinksReset = engine::StaticState::Register("AnalyticsSinks", [] {
   AnalyticsSinks::UseRecording();
 });
 }  // namespace

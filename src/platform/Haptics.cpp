@@ -7,7 +7,7 @@ namespace driftholm::platform {
 
 namespace {
 int counts[2] = {0, 0};
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Haptics", [] { Haptics::Reset(); });
+[[maybe_unused]] const bool kHapticsReset = engine::StaticState::Register("Haptics", [] { Haptics::Reset(); });
 }
 
 void Haptics::Play(HapticEffect effect) {

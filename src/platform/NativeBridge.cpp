@@ -15,7 +15,7 @@ namespace {
 NativeBridge* g_current = nullptr;
 std::optional<std::uint64_t> g_seed;
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NativeBridge", [] { g_seed.reset(); });
+[[maybe_unused]] const bool kNativeBridgeReset = engine::StaticState::Register("NativeBridge", [] { g_seed.reset(); });
 
 }  // namespace
 

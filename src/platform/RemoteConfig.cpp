@@ -12,7 +12,7 @@ std::unique_ptr<RemoteConfig>& Slot() {
   return *slot;
 }
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("RemoteConfig", [] {
+[[maybe_unused]] const bool kRemoteConfigReset = engine::StaticState::Register("RemoteConfig", [] {
   Slot() = std::make_unique<RemoteConfig>();
 });
 }  // namespace

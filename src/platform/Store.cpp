@@ -32,7 +32,7 @@ std::unique_ptr<Store>& Slot() {
   return *slot;
 }
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kStoreReset =
     engine::StaticState::Register("Store", [] { Slot() = std::make_unique<NoStore>(); });
 
 std::uint64_t Fnv(std::string_view text, std::uint64_t h) {

@@ -27,6 +27,18 @@ TEST(StaticStateTest, ResetsRunInTheOrderFirstRegisteredAndANameRegisteredAgainI
   StaticState::ResetAll();
 }
 
+TEST(StaticStateTest, StateOthersWriteIntoIsPutBackAfterThemWhicheverRegisteredFirst) {
+  std::vector<std::string> ran;
+  StaticState::Register("test.records", [&ran] { ran.push_back("records"); }, ResetOrder::AfterOthers);
+  StaticState::Register("test.wallet", [&ran] { ran.push_back("wallet"); });
+  StaticState::ResetAll();
+  const auto records = std::find(ran.begin(), ran.end(), "records");
+  ASSERT_NE(records, ran.end());
+  EXPECT_LT(std::find(ran.begin(), ran.end(), "wallet"), records);
+  StaticState::Register("test.records", nullptr);
+  StaticState::Register("test.wallet", nullptr);
+}
+
 TEST(StaticStateTest, TheEngineRegistersItsOwnStatics) {
   Clock::SetNow(LocalDateTime::FromStamp(86400));
   Random::Seed(7);

@@ -235,7 +235,7 @@ int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Input", &Input::Reset);
+[[maybe_unused]] const bool kInputReset = StaticState::Register("Input", &Input::Reset);
 }  // namespace
 
 }  // namespace driftholm::engine

@@ -39,7 +39,7 @@ const SpriteInfo* Sprites::Find(std::string_view key) {
 void Sprites::Clear() { Table().clear(); }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = StaticState::Register("Sprites", &Sprites::Clear);
+[[maybe_unused]] const bool kSpritesReset = StaticState::Register("Sprites", &Sprites::Clear);
 }  // namespace
 
 }  // namespace driftholm::engine

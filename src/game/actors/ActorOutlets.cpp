@@ -8,7 +8,7 @@
 namespace driftholm::actor_outlets {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ActorOutlets", &Reset);
+[[maybe_unused]] const bool kActorOutletsReset = engine::StaticState::Register("ActorOutlets", &Reset);
 }  // namespace
 
 Slots& Bind() {

@@ -25,7 +25,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("RaftCharPathManager", [] { RaftCharPathManager::StatusRefreshAction.Clear(); });
+[[maybe_unused]] const bool kRaftCharPathManagerReset = engine::StaticState::Register("RaftCharPathManager", [] { RaftCharPathManager::StatusRefreshAction.Clear(); });
 }  // namespace
 
 namespace {

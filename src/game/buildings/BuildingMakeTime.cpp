@@ -229,7 +229,7 @@ void BuildingMakeTime::ReloadLanguage() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BuildingMakeTime", [] {
+[[maybe_unused]] const bool kBuildingMakeTimeReset = engine::StaticState::Register("BuildingMakeTime", [] {
   BuildingMakeTime::Clear();
 });
 }  // namespace

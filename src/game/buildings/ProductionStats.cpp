@@ -8,7 +8,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kProductionStatsReset =
     engine::StaticState::Register("ProductionStats", [] { ProductionStats::Reset(); });
 
 struct Stretch {

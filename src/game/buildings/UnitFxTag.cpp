@@ -12,7 +12,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kUnitFxTagReset =
     engine::StaticState::Register("UnitFxTag", [] { UnitFxTag::startupTags.clear(); });
 
 // A unit id (6 digits) or unit type (4 digits) names its building by its first two digits.

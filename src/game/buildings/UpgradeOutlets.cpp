@@ -189,7 +189,7 @@ void BuildLevelEvent(int buildingId, int level) { SDKLog::BuildLevelEvent(buildi
 
 namespace {
 // The upper subsystems' slots are wiring and stay; the upgrade panel's animation lives with it.
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kUpgradeOutletsReset =
     engine::StaticState::Register("UpgradeOutlets", [] { TheHideAnimation() = nullptr; });
 }  // namespace
 

@@ -27,7 +27,7 @@ bool& OneKeyUpgradeSwitch() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ToolUpgradePanel", [] {
+[[maybe_unused]] const bool kToolUpgradePanelReset = engine::StaticState::Register("ToolUpgradePanel", [] {
   ToolUpgradePanel::Reset();
   OneKeyUpgradeSwitch() = false;
 });

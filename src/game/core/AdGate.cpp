@@ -13,7 +13,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AdGate", [] { GameManager::curPlayAdCount = 0; });
+[[maybe_unused]] const bool kAdGateReset = engine::StaticState::Register("AdGate", [] { GameManager::curPlayAdCount = 0; });
 }  // namespace
 
 namespace {

@@ -13,7 +13,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AppMgr", [] { AppMgr::ResetStatics(); });
+[[maybe_unused]] const bool kAppMgrReset = engine::StaticState::Register("AppMgr", [] { AppMgr::ResetStatics(); });
 }  // namespace
 
 std::int64_t SystemUtcOffsetSeconds() {

@@ -642,7 +642,7 @@ bool TryReadCurrency(const nlohmann::json& j, Currency& currency) {
 void from_json(const nlohmann::json& j, Currency& currency) { TryReadCurrency(j, currency); }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Currency", &Currency::ResetUnit);
+[[maybe_unused]] const bool kCurrencyReset = engine::StaticState::Register("Currency", &Currency::ResetUnit);
 }  // namespace
 
 }  // namespace driftholm

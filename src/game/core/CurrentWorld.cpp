@@ -8,7 +8,7 @@
 namespace driftholm {
 namespace {
 int g_activeWorld = 0;
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("CurrentWorld", [] {
+[[maybe_unused]] const bool kCurrentWorldReset = engine::StaticState::Register("CurrentWorld", [] {
   SetActiveWorld(0);
 });
 }  // namespace

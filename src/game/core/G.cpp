@@ -63,7 +63,7 @@ float G::GetMarkupValue(int type, float value) {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("G", &G::ResetForTests);
+[[maybe_unused]] const bool kGReset = engine::StaticState::Register("G", &G::ResetForTests);
 }  // namespace
 
 }  // namespace driftholm

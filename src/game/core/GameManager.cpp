@@ -25,7 +25,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GameManager", [] {
+[[maybe_unused]] const bool kGameManagerReset = engine::StaticState::Register("GameManager", [] {
   GameManager::perSecondUpdataAction.Clear();
   GameManager::InitFinishAction.Clear();
   GameManager::isInitComplete = false;

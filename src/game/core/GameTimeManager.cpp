@@ -20,7 +20,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GameTimeManager", [] { GameTimeManager::ResetStatics(); });
+[[maybe_unused]] const bool kGameTimeManagerReset = engine::StaticState::Register("GameTimeManager", [] { GameTimeManager::ResetStatics(); });
 }  // namespace
 
 namespace {

@@ -12,7 +12,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("LoadingManager", [] { LoadingManager::ResetStatics(); });
+[[maybe_unused]] const bool kLoadingManagerReset = engine::StaticState::Register("LoadingManager", [] { LoadingManager::ResetStatics(); });
 }  // namespace
 
 std::string LoadingManager::WorldSceneName() {

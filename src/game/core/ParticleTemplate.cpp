@@ -6,7 +6,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ParticleTemplate", [] { ParticleTemplate::ResetStatics(); });
+[[maybe_unused]] const bool kParticleTemplateReset = engine::StaticState::Register("ParticleTemplate", [] { ParticleTemplate::ResetStatics(); });
 }  // namespace
 
 std::map<const engine::GameObject*, engine::Handle<ParticleTemplate>>& ParticleTemplate::PrefabToParticleTempDir() {

@@ -11,9 +11,8 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("PlayerPrefsDictionary", [] {
-  PlayerPrefsDictionary::ResetStatics();
-});
+[[maybe_unused]] const bool kPlayerPrefsDictionaryReset = engine::StaticState::Register(
+    "PlayerPrefsDictionary", [] { PlayerPrefsDictionary::ResetStatics(); }, engine::ResetOrder::AfterOthers);
 }  // namespace
 
 namespace {

@@ -55,7 +55,7 @@ std::string& TheFailure() {
   static std::string why;
   return why;
 }
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Startup", [] { TheFailure().clear(); });
+[[maybe_unused]] const bool kStartupReset = engine::StaticState::Register("Startup", [] { TheFailure().clear(); });
 
 Phase& At(StartupPhase phase) {
   static std::array<Phase, kPhases> phases;

@@ -78,7 +78,7 @@ std::string StringUtility::Format(std::string_view src, std::span<const std::str
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("StringUtility", &StringUtility::ResetPool);
+[[maybe_unused]] const bool kStringUtilityReset = engine::StaticState::Register("StringUtility", &StringUtility::ResetPool);
 }  // namespace
 
 }  // namespace driftholm

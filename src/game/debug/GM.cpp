@@ -56,7 +56,7 @@ std::string Clock(int t) {
   return std::to_string(h) + "h:" + std::to_string(m) + "m:" + std::to_string(s) + "s";
 }
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("GM", [] { GM::ResetStatics(); });
+[[maybe_unused]] const bool kGMReset = engine::StaticState::Register("GM", [] { GM::ResetStatics(); });
 }  // namespace
 
 // ---------------------------------------------------------------- class level

@@ -66,7 +66,8 @@ class SaveMarks final : public ISaveMarks {
 };
 SaveMarks g_saveMarks;
 [[maybe_unused]] const bool kMarksBound = (PlayerPrefsDictionary::SetSaveMarks(&g_saveMarks), true);
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("NetPrefs", &NetPrefs::ResetStatics);
+[[maybe_unused]] const bool kNetPrefsReset =
+    engine::StaticState::Register("NetPrefs", &NetPrefs::ResetStatics, engine::ResetOrder::AfterOthers);
 }  // namespace
 
 INetPrefStore* NetPrefs::DefaultStore() {

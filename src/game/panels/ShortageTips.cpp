@@ -19,7 +19,7 @@ std::optional<Exchange>& ThePending() {
   static std::optional<Exchange> pending;
   return pending;
 }
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ShortageTips", [] {
+[[maybe_unused]] const bool kShortageTipsReset = engine::StaticState::Register("ShortageTips", [] {
   // The binding is wiring and stays; an offer waiting for it does not.
   ThePending().reset();
   ResTipsOffered().Clear();

@@ -13,7 +13,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kAdsEfficientReset =
     engine::StaticState::Register("AdsEfficient", [] { CookSpeedAd::IsADSSpeedCook = false; });
 
 engine::RoutineId endTimer = 0;

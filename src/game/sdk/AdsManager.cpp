@@ -7,7 +7,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AdsManager", [] { AdsManager::ResetStatics(); });
+[[maybe_unused]] const bool kAdsManagerReset = engine::StaticState::Register("AdsManager", [] { AdsManager::ResetStatics(); });
 }  // namespace
 
 AdsManager* AdsManager::Instance() {

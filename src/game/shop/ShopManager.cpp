@@ -16,7 +16,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ShopManager", [] { ShopManager::ResetStatics(); });
+[[maybe_unused]] const bool kShopManagerReset = engine::StaticState::Register("ShopManager", [] { ShopManager::ResetStatics(); });
 
 bool Owned(const char* key) { return PlayerPrefsDictionary::GetInt(key, 0) == 1; }
 std::string BundleKey(int index) { return std::string(ProductSave::PRODUCT_MATERIAL_BUNDLE_GIFT) + std::to_string(index); }

@@ -66,7 +66,7 @@ void BillboardUI::ApplyScale() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("BillboardUI", &BillboardUI::ResetStatics);
+[[maybe_unused]] const bool kBillboardUIReset = engine::StaticState::Register("BillboardUI", &BillboardUI::ResetStatics);
 }  // namespace
 
 }  // namespace driftholm

@@ -8,7 +8,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kBtnUnlockInfoReset =
     engine::StaticState::Register("BtnUnlockInfo", [] { BtnUnlockInfo::dicBtnUnlockInfo.clear(); });
 }  // namespace
 

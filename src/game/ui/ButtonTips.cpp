@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 9> kNames = {"None",        "VaultIncomeT
                                                     "RefurbishTips", "UnlockBuildTips", "RatTips",
                                                     "LibraryVaultTips", "MilestoneTips", "BreedTips"};
 
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ButtonTips", [] { ButtonTips::Clear(); });
+[[maybe_unused]] const bool kButtonTipsReset = engine::StaticState::Register("ButtonTips", [] { ButtonTips::Clear(); });
 
 MainUI* Hud() {
   GameManager* gm = ExistingGameManager();

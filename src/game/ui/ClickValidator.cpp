@@ -58,7 +58,7 @@ bool ClickValidator::IsClickValid(engine::Vec2 clickPosition) {
 void ClickValidatorTag::Start() { ClickValidator::AddInvalidClickAreas(gameObject()->rectTransform()); }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ClickValidator", &ClickValidator::Clear);
+[[maybe_unused]] const bool kClickValidatorReset = engine::StaticState::Register("ClickValidator", &ClickValidator::Clear);
 }  // namespace
 
 }  // namespace driftholm

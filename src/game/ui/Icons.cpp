@@ -75,7 +75,7 @@ void Icons::SetIconSizeInWidth(float maxWidth, float minWidth) {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("Icons", &Icons::ResetStatics);
+[[maybe_unused]] const bool kIconsReset = engine::StaticState::Register("Icons", &Icons::ResetStatics);
 }  // namespace
 
 }  // namespace driftholm

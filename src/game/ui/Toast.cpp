@@ -203,7 +203,7 @@ void ToastManager::ResetStatics() {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("ToastManager", [] {
+[[maybe_unused]] const bool kToastManagerReset = engine::StaticState::Register("ToastManager", [] {
   ToastManager::ResetStatics();
 });
 }  // namespace

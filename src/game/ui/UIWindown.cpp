@@ -489,7 +489,7 @@ int UIWindown::PopUpListCount() { return CountLive(popUpList); }
 int UIWindown::UICount() { return CountLive(showQueue) + CountLive(popUpList); }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("UIWindown", &UIWindown::Init);
+[[maybe_unused]] const bool kUIWindownReset = engine::StaticState::Register("UIWindown", &UIWindown::Init);
 }  // namespace
 
 }  // namespace driftholm

@@ -93,7 +93,7 @@ int UiText::Utf16Length(std::string_view utf8) {
 }
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("UiText", &UiText::ResetStatics);
+[[maybe_unused]] const bool kUiTextReset = engine::StaticState::Register("UiText", &UiText::ResetStatics);
 }  // namespace
 
 }  // namespace driftholm

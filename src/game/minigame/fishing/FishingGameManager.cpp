@@ -29,7 +29,7 @@
 namespace driftholm::MInigame_Fishing {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("FishingGameManager", [] {
+[[maybe_unused]] const bool kFishingGameManagerReset = engine::StaticState::Register("FishingGameManager", [] {
   FishingGameManager::fishingData = FishingData{};
   FishingGameManager::castsThisRun = 0;
   FishingGameManager::fishCaughtThisRun = 0;

@@ -31,7 +31,7 @@ namespace driftholm {
 namespace {
 using S = MissionState;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kMissionManagerReset =
     engine::StaticState::Register("MissionManager", [] { MissionManager::views = {}; });
 
 bool IsSumType(ConditionType t) {

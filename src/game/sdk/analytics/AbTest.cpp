@@ -7,7 +7,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("AbTest", [] { AbTest::ResetStatics(); });
+[[maybe_unused]] const bool kAbTestReset = engine::StaticState::Register("AbTest", [] { AbTest::ResetStatics(); });
 }  // namespace
 
 int AbData::GetABValue(const std::string& abKey) {

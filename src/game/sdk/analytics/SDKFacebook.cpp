@@ -8,7 +8,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kSDKFacebookReset =
     engine::StaticState::Register("SDKFacebook", [] { SDKFacebook::ResetStatics(); });
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace driftholm {
 namespace {
 using platform::AnalyticsService;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kSDKFirebaseReset =
     engine::StaticState::Register("SDKFirebase", [] { SDKFirebase::ResetStatics(); });
 
 std::string StatusName(int status) { return status == 0 ? "Available" : "Unavailable" + std::to_string(status); }

@@ -20,7 +20,7 @@ namespace driftholm {
 namespace {
 using platform::AnalyticsService;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kSDKGAAnalyticsReset =
     engine::StaticState::Register("SDKGAAnalytics", [] { SDKGAAnalytics::ResetStatics(); });
 
 void AddOnce(std::vector<std::string>& list, const std::string& value) {

@@ -18,7 +18,7 @@
 namespace driftholm {
 
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::StaticState::Register("SDKLog", [] { SDKLog::ResetStatics(); });
+[[maybe_unused]] const bool kSDKLogReset = engine::StaticState::Register("SDKLog", [] { SDKLog::ResetStatics(); });
 
 using Props = std::vector<std::pair<std::string, AnalyticsValue>>;
 

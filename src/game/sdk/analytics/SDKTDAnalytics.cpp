@@ -12,7 +12,7 @@ namespace driftholm {
 namespace {
 using platform::AnalyticsService;
 
-[[maybe_unused]] const bool kResetRegistered =
+[[maybe_unused]] const bool kSDKTDAnalyticsReset =
     engine::StaticState::Register("SDKTDAnalytics", [] { SDKTDAnalytics::ResetStatics(); });
 
 std::string Environment(int environment) { return environment == 1 ? "Production" : "Sandbox"; }
