@@ -2,6 +2,8 @@
 // unlock condition over a handbook of 200 flotsam entries.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include "engine/Log.h"
 #include "game/core/CoreServices.h"
 #include "game/progression/collection/CollectionManager.h"
@@ -12,12 +14,7 @@ using namespace driftholm;
 
 namespace {
 GameHost& World() {
-  static GameHost* host = [] {
-    engine::Log::SetEchoEnabled(false);
-    auto* h = new GameHost(GameOptions{});
-    for (int i = 0; i < 900 && !LoadingManager::isLoadSceneFinish; ++i) h->Step(1.0 / 60.0);
-    return h;
-  }();
+  static GameHost* host = bench::LoadWorld();
   return *host;
 }
 }  // namespace

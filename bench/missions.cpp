@@ -2,6 +2,8 @@
 // its share of the record's write at the frame's commit), and when no mission takes it.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "game/core/CoreServices.h"
@@ -12,12 +14,7 @@ using namespace driftholm;
 
 namespace {
 GameHost& World() {
-  static GameHost* host = [] {
-    engine::Log::SetEchoEnabled(false);
-    auto* h = new GameHost(GameOptions{});
-    for (int i = 0; i < 900 && !LoadingManager::isLoadSceneFinish; ++i) h->Step(1.0 / 60.0);
-    return h;
-  }();
+  static GameHost* host = bench::LoadWorld();
   return *host;
 }
 

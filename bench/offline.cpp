@@ -2,6 +2,8 @@
 // check that finds the time away, the timers' catch-up and saves, the welcome-back panel's turn.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "game/buildings/BuildingMakeTime.h"
@@ -16,10 +18,8 @@ using namespace driftholm;
 namespace {
 GameHost& World() {
   static GameHost* host = [] {
-    engine::Log::SetEchoEnabled(false);
     engine::Clock::SetNow(engine::LocalDateTime(2024, 6, 3, 18, 0, 0));
-    auto* h = new GameHost(GameOptions{});
-    for (int i = 0; i < 600 && !LoadingManager::isLoadSceneFinish; ++i) h->Step(1.0 / 60.0);
+    auto* h = bench::LoadWorld();
     for (int i = 0; i < 120; ++i) h->Step(1.0 / 60.0);
     return h;
   }();

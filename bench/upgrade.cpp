@@ -1,6 +1,8 @@
 // Affordability recheck of world 1 and one unit upgrade through the whole flow.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include "engine/Log.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
@@ -11,12 +13,7 @@ using namespace driftholm;
 
 namespace {
 GameHost& World() {
-  static GameHost* host = [] {
-    engine::Log::SetEchoEnabled(false);
-    auto* h = new GameHost(GameOptions{});
-    for (int i = 0; i < 600 && !LoadingManager::isLoadSceneFinish; ++i) h->Step(1.0 / 60.0);
-    return h;
-  }();
+  static GameHost* host = bench::LoadWorld();
   return *host;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/debug/DebugSeams.h"
 
+#include "engine/Log.h"
 #include "engine/LogConsole.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/StandIn.h"
@@ -10,7 +11,8 @@ void OpenChest(ResourcesType type, int count, const std::string& channel) {
   if (Links().openChest) {
     Links().openChest(type, count, channel);
   } else {
-    StandInCall("ChestManager.OpenChest " + std::string(ToName(type)) + " " + std::to_string(count) + " " + channel);
+    engine::Log::Error("GM: chests are not available in this world, " + std::string(ToName(type)) + " x" +
+                       std::to_string(count) + " not opened");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/minigame/fishing/FishingSeams.h"
 
 #include "engine/Assets.h"
+#include "engine/Log.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StandIn.h"
@@ -42,7 +43,7 @@ bool HandbookAvailable() { return engine::Assets::Current().manifest().Find(UIMa
 
 void OpenHandbook() {
   if (!HandbookAvailable()) {
-    StandInCall("CollectionPanel Fish");
+    engine::Log::Error("CollectionPanel is not in this build: the fish handbook cannot open");
     return;
   }
   UIManager::Instance()->ShowPopUI("CollectionPanel", PanelArgs{std::any(), std::any(std::string("Fish"))});
