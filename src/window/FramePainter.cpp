@@ -17,6 +17,63 @@ namespace driftholm::window {
 // The window draws and feeds the engine's own objects.
 using namespace engine;
 
+namespace {
+
+// An upright picture: its corners on the sides of a rectangle and its texture running along them.
+struct Quad {
+  float lx, hx, ly, hy;      // the rectangle
+  float ulo, uhi, vlo, vhi;  // the texture at its left, right, top and bottom sides
+};
+
+bool StraightQuad(const ImDrawVert* v, Quad& q) {
+  q.lx = std::min({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
+  q.hx = std::max({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
+  q.ly = std::min({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
+  q.hy = std::max({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
+  if (q.hx <= q.lx || q.hy <= q.ly) return false;
+  // The texture at each side: every corner on it must agree.
+  q.ulo = q.uhi = q.vlo = q.vhi = 0;
+  bool seen[4] = {false, false, false, false};
+  unsigned corners = 0;
+  for (int k = 0; k < 4; ++k) {
+    const bool atLx = v[k].pos.x == q.lx, atHx = v[k].pos.x == q.hx, atLy = v[k].pos.y == q.ly, atHy = v[k].pos.y == q.hy;
+    if (!(atLx || atHx) || !(atLy || atHy)) return false;
+    corners |= 1u << ((atLx ? 0 : 1) + (atLy ? 0 : 2));
+    bool straight = true;
+    auto agree = [&](bool& known, float& side, float value) {
+      if (known && side != value) straight = false;
+      known = true;
+      side = value;
+    };
+    agree(atLx ? seen[0] : seen[1], atLx ? q.ulo : q.uhi, v[k].uv.x);
+    agree(atLy ? seen[2] : seen[3], atLy ? q.vlo : q.vhi, v[k].uv.y);
+    if (!straight) return false;
+  }
+  return corners == 0xFu;
+}
+
+// The picture as a scaled copy of its part of the texture, tinted by its colour; the texture's
+// own tint is put back after.
+void CopyQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Quad& q, ImU32 col) {
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+  const auto texel = [](float at, int size) { return static_cast<int>(std::lround(std::clamp(at, 0.0f, 1.0f) * static_cast<float>(size))); };
+  const int x = texel(q.ulo, tw), y = texel(q.vlo, th);
+  const SDL_Rect src{x, y, texel(q.uhi, tw) - x, texel(q.vhi, th) - y};
+  if (src.w <= 0 || src.h <= 0) return;
+  const SDL_FRect dst{q.lx, q.ly, q.hx - q.lx, q.hy - q.ly};
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_SetTextureColorMod(texture, (col >> IM_COL32_R_SHIFT) & 0xFF, (col >> IM_COL32_G_SHIFT) & 0xFF, (col >> IM_COL32_B_SHIFT) & 0xFF);
+  SDL_SetTextureAlphaMod(texture, (col >> IM_COL32_A_SHIFT) & 0xFF);
+  SDL_RenderCopyF(renderer, texture, &src, &dst);
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
+}
+
+}  // namespace
+
 FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(renderer), logical_(logical) {
   IMGUI_CHECKVERSION();
   context_ = ImGui::CreateContext();
@@ -28,6 +85,8 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   ImGui_ImplSDLRenderer_Init(renderer_);
   book_.Load(Resources::DataDir());
   sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+  SDL_RendererInfo info{};
+  softwareFill_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 FramePainter::~FramePainter() {
@@ -146,40 +205,29 @@ void FramePainter::RenderLists(const ImDrawData& data) {
           run = i + 3;
           continue;
         }
+        // On the software renderer an upright picture is a scaled copy: its triangle fill reads a
+        // row and a column past the scaled picture it makes of the texture first.
+        Quad q{};
+        if (softwareFill_ && texture && flat && StraightQuad(v, q) && q.ulo < q.uhi && q.vlo < q.vhi &&
+            !(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) {
+          sendRun(i);
+          CopyQuad(renderer_, texture, q, v[0].col);
+          i += 3;
+          run = i + 3;
+          continue;
+        }
         if (!(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) continue;
         sendRun(i);
         i += 3;
         run = i + 3;
         // An upright picture whose texture runs along its sides is cut to the view, its texture
         // with it; anything else that far out is not drawn.
-        const float lx = std::min({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
-        const float hx = std::max({v[0].pos.x, v[1].pos.x, v[2].pos.x, v[3].pos.x});
-        const float ly = std::min({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
-        const float hy = std::max({v[0].pos.y, v[1].pos.y, v[2].pos.y, v[3].pos.y});
-        if (!flat || hx <= lx || hy <= ly) continue;
-        // The texture at each side: every corner on it must agree.
-        float ulo = 0, uhi = 0, vlo = 0, vhi = 0;
-        bool straight = true;
-        bool seen[4] = {false, false, false, false};
-        unsigned corners = 0;
-        for (int k = 0; k < 4 && straight; ++k) {
-          const bool atLx = v[k].pos.x == lx, atHx = v[k].pos.x == hx, atLy = v[k].pos.y == ly, atHy = v[k].pos.y == hy;
-          if (!(atLx || atHx) || !(atLy || atHy)) straight = false;
-          corners |= 1u << ((atLx ? 0 : 1) + (atLy ? 0 : 2));
-          auto agree = [&](bool& known, float& side, float value) {
-            if (known && side != value) straight = false;
-            known = true;
-            side = value;
-          };
-          agree(atLx ? seen[0] : seen[1], atLx ? ulo : uhi, v[k].uv.x);
-          agree(atLy ? seen[2] : seen[3], atLy ? vlo : vhi, v[k].uv.y);
-        }
-        if (!straight || corners != 0xFu) continue;
-        const float x0 = std::max(lx, cmd.ClipRect.x), x1 = std::min(hx, cmd.ClipRect.z);
-        const float y0 = std::max(ly, cmd.ClipRect.y), y1 = std::min(hy, cmd.ClipRect.w);
+        if (!flat || !StraightQuad(v, q)) continue;
+        const float x0 = std::max(q.lx, cmd.ClipRect.x), x1 = std::min(q.hx, cmd.ClipRect.z);
+        const float y0 = std::max(q.ly, cmd.ClipRect.y), y1 = std::min(q.hy, cmd.ClipRect.w);
         if (x1 <= x0 || y1 <= y0) continue;
-        auto u = [&](float x) { return ulo + (uhi - ulo) * (x - lx) / (hx - lx); };
-        auto w = [&](float y) { return vlo + (vhi - vlo) * (y - ly) / (hy - ly); };
+        auto u = [&](float x) { return q.ulo + (q.uhi - q.ulo) * (x - q.lx) / (q.hx - q.lx); };
+        auto w = [&](float y) { return q.vlo + (q.vhi - q.vlo) * (y - q.ly) / (q.hy - q.ly); };
         ImDrawVert cut[4] = {v[0], v[0], v[0], v[0]};
         cut[0].pos = {x0, y0}; cut[0].uv = {u(x0), w(y0)};
         cut[1].pos = {x1, y0}; cut[1].uv = {u(x1), w(y0)};

@@ -58,6 +58,7 @@ class FramePainter {
   SceneDrawer drawer_;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
+  bool softwareFill_ = false;  // the renderer rasterises on the CPU
   bool overlayPressed_ = false;  // the left button went down on an overlay
 };
 

@@ -59,11 +59,6 @@ namespace {
 class PlayerScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    // The software renderer faults inside its own triangle fill on these frames under the address
-    // sanitizer's allocator; the same frames run in the release pass.
-    GTEST_SKIP() << "the software renderer faults under the address sanitizer";
-#endif
     engine::Input::Reset();
     engine::StaticState::ResetAll();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
