@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
+#include "game/progression/ProgressionGuide.h"
 #include "game/progression/collection/CollectionWidgets.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/TaskPopups.h"
@@ -554,6 +555,8 @@ bool TaskListPanel::Claim(int place) {
   RereshProgress();
   if (auto* items = itemsParent.get()) items->gameObject()->SetActive(!isAllFinish);
   if (!GameManager::IsNull() && GameManager::Instance()->mainUI) GameManager::Instance()->mainUI->MissionFinishUpdate();
+  // A claim is the player at work: the idle hint waits.
+  GuideStep("StopLeisureTimeGuidanceOnce");
   return true;
 }
 

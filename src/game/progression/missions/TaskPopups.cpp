@@ -317,7 +317,7 @@ void AchievelMission::InitValue(const std::vector<Mission*>& missionList) {
   for (engine::Image* bar : {progressBg.get(), progress.get()}) {
     if (bar) bar->rectTransform()->SetSizeDelta({width, bar->rectTransform()->sizeDelta().y});
   }
-  if (auto* c = content.get()) c->SetSizeDelta({width + 60, c->sizeDelta().y});
+  if (auto* c = content.get()) c->SetSizeDelta({width + 110, c->sizeDelta().y});
   maxRewardCount = n;
   getRewardCount = 0;
   for (int i = 0; i < n; ++i) {
@@ -327,7 +327,7 @@ void AchievelMission::InitValue(const std::vector<Mission*>& missionList) {
     tip->Show();
     tip->gameObject()->SetActive(true);
     // Each marker stands where its milestone's part of the bar ends.
-    tip->gameObject()->rectTransform()->SetAnchoredPosition({30 + width * static_cast<float>(i + 1) / static_cast<float>(n) - kMarkerStep / 2, 0});
+    tip->gameObject()->rectTransform()->SetAnchoredPosition({30 + width * static_cast<float>(i + 1) / static_cast<float>(n), 0});
     getRewardCount += m->missionState == S::HasGotRewards ? 1 : 0;
   }
 }
