@@ -81,14 +81,7 @@ void FadeGroup(engine::GameObject* o, float alpha, float duration) {
       alpha, duration);
 }
 
-template <class T>
-T* Popup() {
-  if (UIManager::IsNull()) return nullptr;
-  const auto& panels = UIManager::Instance()->panelNameDict;
-  const auto it = panels.find(T::kName);
-  return it == panels.end() ? nullptr : dynamic_cast<T*>(it->second.get());
-}
-TaskProgress* ProgressPopup() { return Popup<TaskProgress>(); }
+TaskProgress* ProgressPopup() { return FindTaskPopup<TaskProgress>(); }
 }  // namespace
 
 // ---------------------------------------------------------------- one item
@@ -127,7 +120,7 @@ void TaskItem::UpdateTask(const std::string& progressStr, float progress, Missio
 void TaskItem::OpenTaskMessage() {
   if (UIManager::IsNull() || curTaskID < 0) return;
   UIManager::Instance()->ShowUI(TaskMessage::kName);
-  if (auto* message = Popup<TaskMessage>()) {
+  if (auto* message = FindTaskPopup<TaskMessage>()) {
     message->RereshMessage(curTaskID);
     message->missId = curTaskID;
   }

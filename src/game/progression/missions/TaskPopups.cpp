@@ -58,13 +58,6 @@ Currency ShownReward(const Mission& m) {
   return m.reward.GetCurrency();
 }
 
-template <class T>
-T* Popup() {
-  if (UIManager::IsNull()) return nullptr;
-  const auto& panels = UIManager::Instance()->panelNameDict;
-  const auto it = panels.find(T::kName);
-  return it == panels.end() ? nullptr : dynamic_cast<T*>(it->second.get());
-}
 
 TaskListPanel* HudTaskList() {
   if (GameManager::IsNull() || !GameManager::Instance()->mainUI) return nullptr;
@@ -361,7 +354,7 @@ void AchievelMission::UpdateProgress() {
   const int progressValue = n > 0 ? static_cast<int>(cuAchieveMssion.back()->progressValue.GetValueFloat()) : 0;
   if (auto* p = progress.get()) p->SetFillAmount(milestone_bars::Fill(targets, done, progressValue));
   isCanGetReward = claimable;
-  if (TaskProgress* popup = Popup<TaskProgress>()) popup->UpdateBtnStatus(claimable);
+  if (TaskProgress* popup = FindTaskPopup<TaskProgress>()) popup->UpdateBtnStatus(claimable);
   if (claimable) {
     if (TaskListPanel* list = HudTaskList()) list->SetHighlights(kMilestoneBlue);
   }
@@ -369,7 +362,7 @@ void AchievelMission::UpdateProgress() {
 
 void AchievelMission::RefreshValue(const std::vector<Mission*>& missionList) {
   for (std::size_t i = 0; i < missionList.size() && i < rewardTipList.size(); ++i) rewardTipList[i]->InitValue(*missionList[i]);
-  TaskProgress* popup = Popup<TaskProgress>();
+  TaskProgress* popup = FindTaskPopup<TaskProgress>();
   if (!popup || missionList.empty()) return;
   const auto current = std::find_if(missionList.begin(), missionList.end(), [](const Mission* m) {
     return m->missionState == S::HasAccepedButNoFinish || m->missionState == S::HasFinishedButNoGetRewards;
@@ -517,7 +510,7 @@ void TaskProgress::Claimed(int multiple) {
   mutipal = multiple;
   if (UIManager::IsNull()) return;
   UIManager::Instance()->HideUI(kName);
-  if (MilstoneRewardPanel* reward = Popup<MilstoneRewardPanel>()) {
+  if (MilstoneRewardPanel* reward = FindTaskPopup<MilstoneRewardPanel>()) {
     engine::Handle<MilstoneRewardPanel> h(reward);
     UIManager::Instance()->ShowPopUI(
         reward->gameObject(), [h] { if (auto* r = h.get()) r->ShowRewardPanel(); },
@@ -709,7 +702,7 @@ void MilstoneRewardPanel::ShowValue(ResourcesType type, int value, const Currenc
   rewardType = type;
   Currency amount = currency;
   if (type == ResourcesType::Income && !GameManager::IsNull()) amount = GameManager::Instance()->GetWoodIncome() * value;
-  const TaskProgress* popup = Popup<TaskProgress>();
+  const TaskProgress* popup = FindTaskPopup<TaskProgress>();
   amount = amount * (popup ? popup->mutipal : 1);
   if (auto* i = rewardIcon.get()) i->sprite = IconOf(type);
   SetText(rewardText, "+" + amount.GetValueText(""));
@@ -718,7 +711,7 @@ void MilstoneRewardPanel::ShowValue(ResourcesType type, int value, const Currenc
 void MilstoneRewardPanel::HideRewardPanel() {
   isActive = false;
   gameObject()->SetActive(false);
-  TaskProgress* popup = Popup<TaskProgress>();
+  TaskProgress* popup = FindTaskPopup<TaskProgress>();
   AchievelMission* bar = popup ? popup->achievelMission.get() : nullptr;
   MissionManager* mm = Missions();
   if (!bar || !bar->isCanGetReward || !mm) return;

@@ -13,6 +13,7 @@
 #include "game/core/ResourcesType.h"
 #include "game/progression/missions/Mission.h"
 #include "game/ui/PanelBase.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 
@@ -157,5 +158,14 @@ class MilstoneRewardPanel : public PanelBase {
 
 // Registers the three pop-ups' assets.
 void RegisterTaskPopups();
+
+// The pop-up of type T once it is made, else null (asking never makes it).
+template <class T>
+T* FindTaskPopup() {
+  if (UIManager::IsNull()) return nullptr;
+  const auto& panels = UIManager::Instance()->panelNameDict;
+  const auto it = panels.find(T::kName);
+  return it == panels.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+}
 
 }  // namespace driftholm

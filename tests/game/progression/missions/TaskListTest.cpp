@@ -63,12 +63,6 @@ class TaskListTest : public WorldFixture {
     }
     Frames(2);
   }
-  template <class T>
-  T* Popup() {
-    const auto& panels = UIManager::Instance()->panelNameDict;
-    const auto it = panels.find(T::kName);
-    return it == panels.end() ? nullptr : dynamic_cast<T*>(it->second.get());
-  }
   int LitSegments() {
     int lit = 0;
     for (const auto& seg : panel->progressParent) {
@@ -187,7 +181,7 @@ TEST_F(TaskListTest, TheDetailsShowTheFullNumbersAndLeadToTheTask) {
   const Mission* m = mm->curMissionList[0];
   ASSERT_TRUE(Tap(item->btnOpenMessage->gameObject()));
   Frames(30);
-  auto* message = Popup<TaskMessage>();
+  auto* message = FindTaskPopup<TaskMessage>();
   ASSERT_NE(message, nullptr);
   EXPECT_TRUE(message->isActive);
   EXPECT_EQ(message->missId, m->id);
@@ -208,7 +202,7 @@ TEST_F(TaskListTest, AMilestoneIsClaimedInItsPopUpAndPaidWhenTheCelebrationClose
   EXPECT_EQ(LitSegments(), 3) << "a reached milestone lights the whole strip";
   ASSERT_TRUE(Tap(panel->gift->gameObject()));
   Frames(30);
-  auto* popup = Popup<TaskProgress>();
+  auto* popup = FindTaskPopup<TaskProgress>();
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(popup->isActive);
   EXPECT_TRUE(popup->achievelMission->isCanGetReward);
@@ -221,7 +215,7 @@ TEST_F(TaskListTest, AMilestoneIsClaimedInItsPopUpAndPaidWhenTheCelebrationClose
   const double diamonds = Diamonds();
   ASSERT_TRUE(Tap(popup->getRewardBtn->gameObject()));
   Frames(90);  // the marker's tick
-  auto* reward = Popup<MilstoneRewardPanel>();
+  auto* reward = FindTaskPopup<MilstoneRewardPanel>();
   ASSERT_NE(reward, nullptr);
   EXPECT_TRUE(reward->isActive);
   EXPECT_FALSE(popup->isActive);
@@ -251,7 +245,7 @@ TEST_F(TaskListTest, TheDoubleClaimGoesThroughTheAdGateAndPaysTwice) {
   ClaimTasks(3);
   ASSERT_TRUE(Tap(panel->gift->gameObject()));
   Frames(30);
-  auto* popup = Popup<TaskProgress>();
+  auto* popup = FindTaskPopup<TaskProgress>();
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->getRewardBtn->gameObject()->activeSelf()) << "with no ads the doubled claim is the only one";
   const double diamonds = Diamonds();
@@ -259,7 +253,7 @@ TEST_F(TaskListTest, TheDoubleClaimGoesThroughTheAdGateAndPaysTwice) {
   ASSERT_TRUE(Tap(popup->doubleRewardBtn->gameObject()));
   Frames(90);
   EXPECT_EQ(PlayerPrefsDictionary::GetCount(PlacementCountKey(TaskProgress::kDoublePlacement, 1), 0), ads + 1);
-  auto* reward = Popup<MilstoneRewardPanel>();
+  auto* reward = FindTaskPopup<MilstoneRewardPanel>();
   ASSERT_TRUE(reward && reward->isActive);
   EXPECT_EQ(reward->rewardText->text, "+20");
   // Taps during the pop-in speed it up, never below half.
