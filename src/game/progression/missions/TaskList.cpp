@@ -58,7 +58,8 @@ engine::Image* Highlight(engine::GameObject* o) {
 }
 
 void FadeImage(engine::Image* image, float alpha, float duration) {
-  if (!image) return;
+  // Progress reports refresh the strip often; a segment already where it belongs is left alone.
+  if (!image || image->color.a == alpha) return;
   engine::Handle<engine::Image> h(image);
   engine::Tween::Kill(image);
   engine::Tween::To<float>(
