@@ -195,6 +195,25 @@ TEST_F(TaskListTest, TheDetailsShowTheFullNumbersAndLeadToTheTask) {
   }
 }
 
+TEST_F(TaskListTest, BigProgressIsAbbreviatedOnTheCardAndWrittenInFullInTheDetails) {
+  const auto it = std::find_if(mm->curMissionList.begin(), mm->curMissionList.end(),
+                               [](const Mission* m) { return MissionManager::IsProgressType(m->eType); });
+  ASSERT_NE(it, mm->curMissionList.end()) << "world 1 starts with a counted task";
+  Mission* m = *it;
+  m->conditionValue1 = Currency(20000);
+  mm->m_missionData->ModifyMissionProgreesValue(m->id, Currency(1500));
+  panel->UpdateTask();
+  TaskItem* item = panel->normalTaskList[static_cast<std::size_t>(it - mm->curMissionList.begin())].get();
+  EXPECT_EQ(item->txtProgress->text, Currency(1500).GetValueText("") + " / " + Currency(20000).GetValueText(""));
+  EXPECT_NEAR(item->imgProgress->fillAmount(), 0.075f, 1e-3);
+  item->OpenTaskMessage();
+  Frames(5);
+  auto* message = FindTaskPopup<TaskMessage>();
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->messageProgressStr->text, "1500 / 20000");
+  EXPECT_NE(message->messageProgressStr->text, item->txtProgress->text) << "the card abbreviates";
+}
+
 TEST_F(TaskListTest, AMilestoneIsClaimedInItsPopUpAndPaidWhenTheCelebrationCloses) {
   // World 1's first milestone: three claimed tasks, ten diamonds.
   ClaimTasks(3);
