@@ -111,7 +111,7 @@ TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFil
   EXPECT_EQ(first["start"]["visible"], nlohmann::json({101, 102, 103}));
   EXPECT_EQ(first["played"]["claimable"], nlohmann::json({101, 103})) << "the rail, and the salvage task by its catches";
   EXPECT_EQ(first["paid"], 60);
-  EXPECT_EQ(first["visible"], nlohmann::json({104, 102, 103})) << "the next task takes the claimed slot";
+  EXPECT_EQ(first["visible"], nlohmann::json({102, 103, 104})) << "the others move up, the next task comes last";
 
   driftholm::testing::ResetGameStatics();
   {

@@ -17,8 +17,12 @@
 #include "engine/ui/UIDriver.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CameraManager.h"
+#include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingManager.h"
+#include "game/progression/missions/MissionManager.h"
+#include "game/progression/missions/TaskList.h"
+#include "game/progression/missions/TaskPopups.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
@@ -246,6 +250,52 @@ TEST_F(FramePainterOnTheWorld, TheBoatIsDrawnSailingInAndMooredAndAClickWhereItI
   Click(moored->bounds.center());
   Seconds(0.3);
   EXPECT_TRUE(UIManager::Instance()->IsShowPanel("SurvivorPanel"));
+}
+
+
+// The task list with the mouse: three finished tasks claimed where their cards are drawn, the gift
+// opens the milestone pop-up, its claim the celebration, whose tap pays the milestone.
+TEST_F(FramePainterOnTheWorld, TheTaskListIsPlayedWithTheMouseAndTheMilestonePopUpsAreDrawn) {
+  auto* list = GameManager::Instance()->mainUI->gameObject()->GetComponentInChildren<TaskListPanel>(true);
+  ASSERT_NE(list, nullptr);
+  MissionManager* mm = MissionManager::Instance();
+  const auto diamonds = [] { return std::stod(G::dc().GetItemAmountString("Diamond", 0)); };
+  const double before = diamonds();
+  mm->GMFinishCurMission();
+  Seconds(0.2);
+  for (int i = 0; i < 3; ++i) {
+    TaskItem* first = list->normalTaskList[0].get();
+    ASSERT_TRUE(first->CanGetReward) << i;
+    Click(first->btnGetRewards->gameObject());
+    Seconds(1);  // the others slide up
+  }
+  EXPECT_EQ(mm->ClaimedIds().size(), 3u);
+  painter->Paint();
+  const DrawnThing* card = Drawn("Items/TaskItem", "cell_frame");
+  ASSERT_NE(card, nullptr);
+  EXPECT_GT(card->bounds.width, 200) << "a card of its own size, not a row";
+  ASSERT_TRUE(list->redot->activeSelf()) << "the first milestone is reached";
+  Click(list->gift->gameObject());
+  Seconds(0.5);
+  auto* progress = UIManager::Instance()->GetPanel<TaskProgress>(TaskProgress::kName);
+  ASSERT_TRUE(progress && progress->isActive);
+  painter->Paint();
+  const DrawnThing* claim = Drawn("GetRewardBtn", "btn_yellow");
+  ASSERT_NE(claim, nullptr) << "the claim is drawn";
+  EXPECT_FALSE(claim->placeholder);
+  Click(progress->getRewardBtn->gameObject());
+  Seconds(1.5);
+  auto* reward = UIManager::Instance()->GetPanel<MilstoneRewardPanel>(MilstoneRewardPanel::kName);
+  ASSERT_TRUE(reward && reward->isActive);
+  painter->Paint();
+  const DrawnThing* box = Drawn("MilstoneRewardPanel/Box", "icon_Chest");
+  ASSERT_NE(box, nullptr) << "the celebration is drawn";
+  EXPECT_EQ(diamonds(), before) << "paid when it closes";
+  Seconds(2);
+  Click(engine::Vec2{375, 667});
+  Seconds(0.3);
+  EXPECT_FALSE(reward->isActive);
+  EXPECT_EQ(diamonds() - before, 10);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/progression/missions/StarRewardPlane.h"
 #include "game/progression/missions/TaskList.h"
+#include "game/progression/missions/TaskPopups.h"
 
 namespace driftholm {
 
@@ -76,6 +77,7 @@ void RegisterProgressionHooks() {
 
   OfflinePanel::RegisterPrefab();
   StarRewardPlane::RegisterPrefab();
+  RegisterTaskPopups();
   upgrade_outlets::Bind().starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
 
   auto& explore = ExploreLink::Get();

@@ -117,7 +117,7 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
   AddPressPulse(settings);
 
   // The task list under the resource bar, on the left.
-  GameObject* task = Group(s, "TaskPanel", 0, {0, -180}, {330, 235}, MainUIAnimationType::Left);
+  GameObject* task = Group(s, "TaskPanel", 0, {0, -180}, {750, 235}, MainUIAnimationType::Left);
   GameObject* list = Rect(task->transform(), "TaskList", {0, 1}, {1, 1}, {0, 0}, {0, 235});
   list->rectTransform()->SetPivot({0.5f, 1});
   list->rectTransform()->SetAnchoredPosition({0, 0});

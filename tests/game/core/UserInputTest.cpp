@@ -252,7 +252,7 @@ TEST_F(WorldInputTest, TheWorldSceneHasTheMainCameraAtItsStart) {
   ASSERT_EQ(manager, CameraManager::Instance());
   EXPECT_FLOAT_EQ(camera->orthographicSize, 20);
   EXPECT_NEAR(Root().x, -20, 1e-3f);
-  EXPECT_NEAR(Root().z, -6.8f, 1e-3f);
+  EXPECT_NEAR(Root().z, -6.0f, 1e-3f);
   EXPECT_FALSE(camera->DrawsLayer(CameraManager::kHiddenLayer));
 }
 

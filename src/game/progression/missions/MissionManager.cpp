@@ -373,10 +373,13 @@ bool MissionManager::ClaimMission(int missionId, int multiple) {
   if (slot == curMissionList.end()) return false;
   const std::size_t at = static_cast<std::size_t>(slot - curMissionList.begin());
   if (!GetNormalMissionReward(missionId, multiple)) return false;
-  if (Mission* next = GetOneMission(curMissionList)) {
-    curMissionList[at] = next;
+  // The claimed mission leaves its place; the others move up and the next one takes the last
+  // place, as the task list slides it in from the right.
+  Mission* next = GetOneMission(curMissionList);
+  curMissionList.erase(curMissionList.begin() + static_cast<std::ptrdiff_t>(at));
+  if (next) {
+    curMissionList.push_back(next);
   } else {
-    curMissionList.erase(curMissionList.begin() + static_cast<std::ptrdiff_t>(at));
     PlayerPrefsDictionary::RemoveInt(MissionSlotKey(m_iWorldID, static_cast<int>(curMissionList.size())));
   }
   SaveSlots();

@@ -82,8 +82,9 @@ class MissionManager : public SingleInstance<MissionManager> {
   void UpdateTips();
   void GMFinishCurMission();
 
-  // The claim of a visible mission as the task list makes it: paid once, the slot given the next
-  // mission (and saved), one claim counted towards the milestones, the HUD unlocks rechecked.
+  // The claim of a visible mission as the task list makes it: paid once, the others moved up and
+  // the next mission put last (the slots saved), one claim counted towards the milestones, the HUD
+  // unlocks rechecked.
   // False when the mission is not visible or not claimable.
   bool ClaimMission(int missionId, int multiple = 1);
   // The visible mission ids in slot order, and the ids whose reward waits or was claimed.

@@ -167,8 +167,9 @@ TEST_F(MissionManagerTest, AClaimPaysOnceAndTheNextMissionTakesItsSlot) {
   driftholm::testing::ClearAnalytics();
   ASSERT_TRUE(mm->ClaimMission(1));
   EXPECT_EQ(G::dc().GetItemInt("Wood"), wood + 10);
-  EXPECT_EQ(mm->VisibleIds(), (std::vector<int>{2, 4, 3}));
-  EXPECT_EQ(PlayerPrefsDictionary::GetInt(MissionSlotKey(1, 1)), 4);
+  EXPECT_EQ(mm->VisibleIds(), (std::vector<int>{2, 3, 4})) << "the others move up, the next comes last";
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(MissionSlotKey(1, 1)), 3);
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt(MissionSlotKey(1, 2)), 4);
   EXPECT_EQ(mm->rewardId, 1);
   EXPECT_FALSE(mm->ClaimMission(1)) << "paid once";
   EXPECT_EQ(G::dc().GetItemInt("Wood"), wood + 10);
@@ -258,7 +259,7 @@ TEST_F(MissionManagerTest, AReplacementIsSeededWithWhatItsBuildingStillNeeds) {
           Row(4, 4, "BuildingAnyUnit", std::to_string(c.target).c_str(), "13")});
     Report(ConditionType::UpgradeUnit, 1, 110101);
     ASSERT_TRUE(mm->ClaimMission(1));
-    ASSERT_EQ(mm->VisibleIds()[0], 4);
+    ASSERT_EQ(mm->VisibleIds().back(), 4);
     Frames(10);  // seeded 0.1 s after it was chosen
     EXPECT_EQ(M(4).progressValue, Currency(c.progress)) << c.target;
     EXPECT_EQ(M(4).missionState, c.state) << c.target;
