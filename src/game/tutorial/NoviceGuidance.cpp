@@ -34,6 +34,7 @@
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/shop/ShopManager.h"
 #include "game/tutorial/PlayerTallGuide.h"
+#include "game/tutorial/UINoviceFinger.h"
 #include "game/tutorial/UINoviceGuidance.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
@@ -136,8 +137,58 @@ void NoviceGuidance::ReloadLanguage() {
   }
 }
 
+namespace {
+// The HUD's controls the guides and the idle hint point at, each by its element's name.
+struct HudMark {
+  const char* element;
+  UINoviceFingerTag tag;
+};
+constexpr HudMark kHudMarks[] = {
+    {"ShopBtn", UINoviceFingerTag::ClickShopBtn},          {"SurvivorButton", UINoviceFingerTag::SurvivorBtn},
+    {"ExplorBtn", UINoviceFingerTag::ExploreBtn},          {"DailyLoginButton", UINoviceFingerTag::DailyLoginBtn},
+    {"MunicipalBtn", UINoviceFingerTag::ClickMunicipal},   {"collectionBtn", UINoviceFingerTag::ClickCollection},
+    {"FishingBtn", UINoviceFingerTag::ClickFishingGame},
+};
+
+void Mark(engine::Transform* on, UINoviceFingerTag tag) {
+  if (!on) return;
+  for (UINoviceFinger* a : on->gameObject()->GetComponentsInChildren<UINoviceFinger>(true)) {
+    if (a->fingerTag == tag) return;  // marked already
+  }
+  engine::GameObject* o = engine::GameObject::Create("UINoviceFinger", true);
+  o->transform()->SetParent(on, false);
+  if (engine::RectTransform* r = o->rectTransform()) {
+    r->SetAnchorMin({0.5f, 0.5f});
+    r->SetAnchorMax({0.5f, 0.5f});
+    r->SetAnchoredPosition({0, 0});
+  }
+  o->AddComponent<UINoviceFinger>()->fingerTag = tag;
+}
+
+// True once the HUD and its task list were there to mark.
+bool MarkHud() {
+  MainUI* hud = GuideHud();
+  if (!hud) return false;
+  for (const HudMark& m : kHudMarks) {
+    if (MainUITag* tag = hud->GetTag(m.element)) Mark(tag->transform(), m.tag);
+  }
+  MainUITag* tasks = hud->GetTag("TaskPanel");
+  TaskListPanel* list = tasks ? tasks->gameObject()->GetComponentInChildren<TaskListPanel>(true) : nullptr;
+  if (!list || list->normalTaskList.empty()) return false;
+  for (std::size_t i = 0; i < list->normalTaskList.size(); ++i) {
+    TaskItem* row = list->normalTaskList[i].get();
+    if (!row) continue;
+    if (i == 0) Mark(row->transform(), UINoviceFingerTag::TaskFrist);
+    if (row->btnGetRewards) Mark(row->btnGetRewards->transform(), UINoviceFingerTag::TaskFinish);
+  }
+  if (list->gift) Mark(list->gift->transform(), UINoviceFingerTag::TaskProgressClick);
+  return true;
+}
+}  // namespace
+
 void NoviceGuidance::Init() {
   StartupTrace("NoviceGuidance.Init");
+  hudMarked_ = MarkHud();
   engine::Transform* under = nullptr;
   if (!UIManager::IsNull()) {
     UIManager* ui = UIManager::Instance();
@@ -375,6 +426,8 @@ void NoviceGuidance::ShowHint(UINoviceFingerTag tag) {
 }
 
 void NoviceGuidance::Update() {
+  // The HUD comes up after the tutorial's start-up step.
+  if (!hudMarked_) hudMarked_ = MarkHud();
   MainUI* hud = GuideHud();
   if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel("TaskProgress")) return;
   if (!ShopBtn) ShopBtn = hud->GetTag("ShopBtn");

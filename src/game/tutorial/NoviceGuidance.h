@@ -92,6 +92,7 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   void ShowHint(UINoviceFingerTag tag);
   int world_ = 1;
   int dialogueId_ = 0;
+  bool hudMarked_ = false;
 };
 
 }  // namespace driftholm

@@ -220,8 +220,14 @@ bool UINoviceGuidance::FindTaskFinishAnchor() {
   for (const auto& row : list->normalTaskList) {
     TaskItem* item = row.get();
     if (!item || !item->CanGetReward) continue;
-    UINoviceFinger* anchor = item->gameObject()->GetComponent<UINoviceFinger>();
-    if (!anchor) anchor = item->gameObject()->GetComponentInChildren<UINoviceFinger>(true);
+    // The row's own claim mark; a row may carry other marks too (the first task's).
+    UINoviceFinger* anchor = nullptr;
+    for (UINoviceFinger* a : item->gameObject()->GetComponentsInChildren<UINoviceFinger>(true)) {
+      if (a->fingerTag == UINoviceFingerTag::TaskFinish) {
+        anchor = a;
+        break;
+      }
+    }
     if (!anchor) continue;
     AddUIFinger(anchor);
     ShowFingerStatus(anchor, curDelay);

@@ -171,19 +171,42 @@ TEST_F(TutorialOverlayTest, TaskFinishIsSearchedAmongTheClaimableRowsInactiveChi
   ASSERT_NE(list, nullptr);
   ASSERT_GE(list->normalTaskList.size(), 2u);
   TaskItem* row = list->normalTaskList[1].get();
-  engine::GameObject* child = uibuild::At(row->transform(), "Hint", {0.5f, 0.5f}, {0, 0}, {50, 50});
-  child->SetActive(false);
-  auto* anchor = child->AddComponent<UINoviceFinger>();
-  anchor->fingerTag = Tag::TaskFinish;
+  // The row's claim button, and so its mark, is hidden while the row cannot pay.
+  engine::GameObject* claim = row->btnGetRewards->gameObject();
+  claim->SetActive(false);
   for (auto& r : list->normalTaskList) r->CanGetReward = false;
   ov->ShowFinger(Tag::TaskFinish, {}, {}, 0, false);
   EXPECT_EQ(UINoviceGuidance::Anchor(Tag::TaskFinish), nullptr) << "no row can pay";
   row->CanGetReward = true;
   ov->ShowFinger(Tag::TaskFinish, {}, {}, 0, false);
-  EXPECT_EQ(UINoviceGuidance::Anchor(Tag::TaskFinish), anchor);
+  UINoviceFinger* anchor = UINoviceGuidance::Anchor(Tag::TaskFinish);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(anchor->transform()->parent(), claim->transform()) << "the second row's mark, found while hidden";
   EXPECT_TRUE(ov->handGuide->activeSelf());
   ov->HideFinger(Tag::TaskFinish);
   EXPECT_EQ(UINoviceGuidance::Anchor(Tag::TaskFinish), nullptr) << "searched again next time";
+}
+
+TEST_F(TutorialOverlayTest, EveryControlTheIdleHintPointsAtHasItsMarkInTheHud) {
+  Start();
+  Frames(2);
+  MainUI* hud = GameManager::Instance()->mainUI;
+  auto marked = [](engine::Transform* t, Tag tag) {
+    for (UINoviceFinger* a : t->gameObject()->GetComponentsInChildren<UINoviceFinger>(true)) {
+      if (a->fingerTag == tag) return true;
+    }
+    return false;
+  };
+  const std::pair<const char*, Tag> elements[] = {
+      {"ExplorBtn", Tag::ExploreBtn},        {"DailyLoginButton", Tag::DailyLoginBtn}, {"MunicipalBtn", Tag::ClickMunicipal},
+      {"collectionBtn", Tag::ClickCollection}, {"ShopBtn", Tag::ClickShopBtn},         {"SurvivorButton", Tag::SurvivorBtn},
+      {"TaskPanel", Tag::TaskFrist},         {"TaskPanel", Tag::TaskFinish},           {"TaskPanel", Tag::TaskProgressClick}};
+  for (const auto& [element, tag] : elements) {
+    MainUITag* t = hud->GetTag(element);
+    ASSERT_NE(t, nullptr) << element;
+    EXPECT_TRUE(marked(t->transform(), tag)) << element << " " << ToName(tag);
+  }
+  EXPECT_NE(UINoviceGuidance::Anchor(Tag::TaskFrist), nullptr) << "the shown task list's mark is registered";
 }
 
 // The scripted steps chain fingers from inside a tap's action: a hide callback given there runs
