@@ -255,6 +255,8 @@ void NoviceGuidance::NoviceGuidanceFinish() {
     uINovice->HideMask();
     uINovice->HideCurFinger();
     if (uINovice->SkipBtn) uINovice->SkipBtn->gameObject()->SetActive(false);
+    // Nothing of the guide is on show; the idle hint brings the overlay back when it points.
+    if (!isNoviceGuide) uINovice->gameObject()->SetActive(false);
   }
   StandInCall("NoviceGuidanceAnimation.HideAll");
   StandInCall("NoviceGuidance.FunctionGuide");
@@ -352,6 +354,7 @@ void NoviceGuidance::PlayTallGuidanceTallData(int id, std::function<void()> clos
   const GameSceneData* gsd = WorldData();
   const float perLine = gsd ? gsd->baseData.GuidanceTallTime : 8;
   dialogueId_ = id;
+  uINovice->gameObject()->SetActive(true);  // the talk is drawn on the overlay
   uINovice->TallGuide->PlayListGuide(std::move(lines), perLine, std::move(closeAction), id == 2);
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "engine/ui/UIDriver.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/core/CurrentWorld.h"
 #include "game/core/GameManager.h"
 #include "game/core/GuideLinks.h"
 #include "game/progression/missions/TaskList.h"
@@ -137,6 +138,22 @@ TEST_F(NoviceGuidanceTest, ADialogueIsBuiltFromTheTableAndAMissingOneRunsItsClos
   guide->PlayTallGuidanceTallData(99, [&] { ++closed; });
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(engine::Log::Contains("guide dialogue 99", engine::LogLevel::Error));
+}
+
+TEST_F(NoviceGuidanceTest, AnotherWorldWithADialogueTableButNoScriptCountsTheGuideFinished) {
+  StartWorld();
+  PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_2", 3);
+  SetActiveWorld(2);
+  auto* o = engine::GameObject::Create("OtherWorldGuide");
+  auto* guide = o->AddComponent<NoviceGuidance>();
+  ASSERT_FALSE(guide->isFinishGuide);
+  engine::Log::Clear();
+  guide->StartNoviceGuide();
+  SetActiveWorld(1);
+  EXPECT_TRUE(guide->isFinishGuide) << "its taps, offline time and hunger are not held back for ever";
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt("noviceGuidance_2", 0), 1);
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt("noviceGuidanceIndex_2", 0), 19);
+  EXPECT_TRUE(engine::Log::Contains("no scripted guide", engine::LogLevel::Error));
 }
 
 class IdleHintTest : public NoviceGuidanceTest {
