@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "game/tutorial/TutorialAutoPlay.h"
 #include "game/world/GameHost.h"
 #include "window/DesktopWindow.h"
 
@@ -32,6 +33,7 @@ struct Args {
   std::vector<driftholm::window::ScriptedTap> taps;
   driftholm::engine::LogLevel logLevel = driftholm::engine::LogLevel::Warning;
   std::string startTime;
+  driftholm::TutorialAutoPlay::Mode tutorial = driftholm::TutorialAutoPlay::Mode::Play;
   bool help = false;
   bool ok = true;
 };
@@ -40,6 +42,7 @@ void Usage() {
   std::puts(
       "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
       "                 [--data-dir DIR] [--server URL] [--start-time T] [--log-level LEVEL]\n"
+      "                 [--tutorial play|idle]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
@@ -52,6 +55,8 @@ void Usage() {
       "                   with the frames, so that runs starting alike end alike\n"
       "  --tap NAME@S     in the window, tap the object NAME (a name or slash path) at S game seconds\n"
       "  --log-level L    debug, info, warn or error: the lowest level the console shows (default warn)\n"
+      "  --tutorial M     headless: play (default) taps the guide's fingers and closes its dialogues;\n"
+      "                   idle leaves the guide untouched\n"
       "Without a display the window falls back to a headless run.\n"
       "The last line of a run is a JSON summary of the game state.");
 }
@@ -101,6 +106,15 @@ Args Parse(int argc, char** argv) {
         a.ok = false;
       } else {
         a.taps.push_back({s, v.substr(0, at)});
+      }
+    } else if (arg == "--tutorial") {
+      std::string v;
+      value(v);
+      if (auto mode = driftholm::TutorialAutoPlay::Parse(v)) {
+        a.tutorial = *mode;
+      } else if (a.ok) {
+        std::fprintf(stderr, "driftholm: --tutorial takes play or idle\n");
+        a.ok = false;
       }
     } else if (arg == "--start-time") {
       value(a.startTime);
@@ -165,7 +179,9 @@ int RunHeadless(const Args& args) {
   const auto frames = static_cast<long long>(args.seconds / dt + 0.5);
   // With a server the frames keep to real time, so the link's real-time waits mean something.
   const bool paced = !args.server.empty();
+  driftholm::TutorialAutoPlay player(args.tutorial);
   for (long long i = 0; i < frames && !host.runtime().quitRequested(); ++i) {
+    player.BeforeFrame();
     host.Step(dt);
     if (paced) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((i + 1) * dt));
     // A start-up that gave up never finishes: playing on would only wait.

@@ -435,6 +435,10 @@ void CheckGameSceneData(const GameSceneData& d, int worldId, const std::vector<s
       c.Expect(!t.TallData[k].L_Id.empty(), At(place + ".TallData", k) + ".L_Id is empty");
     }
   }
+  // The first world's guides play dialogues 1 to 25; one missing would be passed over unheard.
+  if (worldId == 1) {
+    for (int id = 1; id <= 25; ++id) c.Expect(talkIds.count(id) == 1, "guideTalls has no dialogue " + std::to_string(id));
+  }
 }
 
 void CheckSceneData(const SceneData& d, int worldId, DataCheckReport& report) {

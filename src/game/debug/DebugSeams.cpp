@@ -4,6 +4,7 @@
 #include "engine/LogConsole.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/StandIn.h"
+#include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm::debug_seams {
 
@@ -16,9 +17,9 @@ void OpenChest(ResourcesType type, int count, const std::string& channel) {
   }
 }
 
-void FinishNoviceGuide() { StandInCall("NoviceGuidance.GMFinishGuidance"); }
+void FinishNoviceGuide() { NoviceGuidance::Instance()->GMFinishGuidance(); }
 
-void FinishAllGuides() { StandInCall("NoviceGuidance.GMFinishAllGuidance"); }
+void FinishAllGuides() { NoviceGuidance::Instance()->GMFinishAllGuidance(); }
 
 void OpenLogConsole() { engine::LogConsole::Open(); }
 

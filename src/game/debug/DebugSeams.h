@@ -1,7 +1,6 @@
 #pragma once
-// What the debug panel asks of features that have not landed yet, in one place: chests are
-// opened through the core's chest link (the chest manager's once it binds it), and the tutorial's
-// developer finishes answer as logged stand-ins until the tutorial exists.
+// What the debug panel asks of its neighbours, in one place: chests are opened through the core's
+// chest link (the chest manager's once it binds it); the guides are finished by the tutorial.
 #include <string>
 
 #include "game/core/ResourcesType.h"

@@ -1,32 +1,98 @@
 #pragma once
-// Stand-in for the tutorial until its subsystem lands. It reads the guide's saved progress; a save
-// without any (every save until the tutorial exists) counts the guide as finished, and such a
-// world gets its starting survivors as a finished guide gives them.
+// The tutorial controller of the world scene: the guide's progress per world and the five feature
+// flags, the start, finish and skip of the scripted guide, the dialogues from the world's table,
+// and the idle hint once the guide is through. Other parts read its flags through the seams bound
+// in TutorialHooks.cpp and call its hooks by name.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Routine.h"
+#include "game/core/GameSceneDataRows.h"
 #include "game/core/SingleInstance.h"
-#include "game/core/StandIn.h"
+#include "game/tutorial/UINoviceFingerTag.h"
 
 namespace driftholm {
 
+class UINoviceGuidance;
+class MainUITag;
+class Character;
+
 class NoviceGuidance : public SingleInstance<NoviceGuidance> {
  public:
-  // The step index once every guide is done.
+  // The step index once the scripted guide is through, and once every guide is done.
+  static constexpr int kGuideFinishedIndex = 19;
   static constexpr int kFinishedIndex = 27;
+
+  bool OpenMgr = true;
+  bool isFinishGuide = true;
+  int GuideIndex = kFinishedIndex;
+  bool isCollectionGuide = true, isFishingGuide = true, isSurvivorGuide = true, isChestGuide = true,
+       isExploreGuide = true;
+  bool isNoviceGuide = false;
+  bool isNoviceGuideing = false;
+  bool isExploreGuideing = false;
+  bool IsFunctionGuide = false;
+  bool isNextStep = false;
+  // Idle hint.
+  bool isNotClickAnymore = false;
+  float guideTimeStamp = 0;
+  UINoviceFingerTag curUINoviceFingerTag = UINoviceFingerTag::None;
+  MainUITag* ShopBtn = nullptr;
+
+  UINoviceGuidance* uINovice = nullptr;
+  std::map<int, GuideTall> dicGuideTalls;
+  std::string OrvoName, OtherName;
+  std::vector<std::string> OrvoSprites, OtherHeadIcon;
+  // Run once at the finish; parts that wait for it add theirs while the guide is unfinished.
+  std::vector<std::function<void()>> finishedAction;
+  int curTaskID = 0;
+  bool IsUpgradeJudge = false;
+  std::function<void()> UpgradeAction;
+  bool FocusTask = true;
+  // The save holds no guide progress of this world.
+  bool noSavedGuide = true;
 
   void Awake() override;
   void Init() override;
-  void StopLeisureTimeGuidanceOnce() { StandInCall("NoviceGuidance.StopLeisureTimeGuidanceOnce"); }
-  // The saved novice-guide flag of the current world is set (a save without guide progress counts
-  // as through).
+  void Update() override;
+
+  void StartNoviceGuide();
+  void NoviceGuidanceFinish();
+  void GMFinishGuidance();
+  void GMFinishAllGuidance();
   static bool FinishGuideCompled();
-  bool isFinishGuide = true;
-  bool isNoviceGuideing = false;
-  bool isFishingGuide = true;
-  bool isSurvivorGuide = true;
-  bool isChestGuide = true;
-  int GuideIndex = kFinishedIndex;
-  // The save holds no guide progress.
-  bool noSavedGuide = true;
+  void PlayTallGuidanceTallData(int id, std::function<void()> closeAction);
+  void ReloadLanguage();
+
+  // Idle hint.
+  void OnGuildeClick();
+  void StopLeisureTimeGuidanceOnce();
+  // The hint the idle check would point at now.
+  UINoviceFingerTag ChooseHint() const;
+
+  // Hooks other parts call by name ("Step1_4_1", "CollectionGuideEnd", ...); unknown names and the
+  // hooks of guides not built yet are logged.
+  void Hook(const std::string& name);
+
+  // The dashboard's view: progress, the feature flags, the finger, dialogue and hint on show.
+  nlohmann::json Summary() const;
+  // The dialogue on show, 0 when none.
+  int DialogueOnShow() const;
+
+  // Saves the progress index of this world.
+  void SaveIndex(int index);
+  static std::string FinishKey(int world) { return "noviceGuidance_" + std::to_string(world); }
+  static std::string IndexKey(int world) { return "noviceGuidanceIndex_" + std::to_string(world); }
+
+ private:
+  void ShowHint(UINoviceFingerTag tag);
+  int world_ = 1;
+  int dialogueId_ = 0;
+  bool hudMarked_ = false;
 };
 
 }  // namespace driftholm

@@ -1,5 +1,6 @@
 #include "game/tutorial/TutorialHooks.h"
 
+#include "game/actors/ActorOutlets.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
@@ -10,11 +11,19 @@ namespace driftholm {
 
 void RegisterTutorialHooks() {
   RegisterTutorialSavedKeys();
-  Startup::On(StartupPhase::InitTutorial, "tutorial", [](GameManager&) { NoviceGuidance::Instance()->Init(); });
+  Startup::On(StartupPhase::InitTutorial, "tutorial", [](GameManager&) {
+    // The characters read the guide from its start-up step on; before it they count it as done.
+    auto& slots = actor_outlets::Bind();
+    slots.guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
+    slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
+    slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
+    NoviceGuidance::Instance()->Init();
+  });
 
   auto& out = GameOutlets::Get();
   out.reloading = [] { NoviceGuidance::Instance()->StopLeisureTimeGuidanceOnce(); };
   out.fishingGuideDone = [] { return NoviceGuidance::Instance()->isFishingGuide; };
+  out.fishingGuideHook = [](const std::string& hook) { NoviceGuidance::Instance()->Hook(hook); };
   out.guideLetsTapsThrough = [] {
     NoviceGuidance* guide = NoviceGuidance::Instance();
     return guide->isFinishGuide && !guide->isNoviceGuideing;
@@ -26,6 +35,7 @@ void RegisterTutorialHooks() {
   links.isGuideFinished = [] { return NoviceGuidance::Instance()->isFinishGuide; };
   links.isGuideStepRunning = [] { return NoviceGuidance::Instance()->isNoviceGuideing; };
   links.isGuideFinishSaved = [] { return NoviceGuidance::FinishGuideCompled(); };
+  links.guideStep = [](const std::string& step) { NoviceGuidance::Instance()->Hook(step); };
 }
 
 }  // namespace driftholm

@@ -10,6 +10,10 @@ void RegisterTutorialSavedKeys() {
                        SavedKeys::IntRange(0, NoviceGuidance::kFinishedIndex)});
   SavedKeys::Register({"guide finished", {"noviceGuidance_{n}"}, PrefType::Int, KeyTravel::Uploaded,
                        SavedKeys::IntRange(0, 1)});
+  SavedKeys::Register({"feature guides finished",
+                       {"FinishCollectGuidance", "FinishFishingGuidance", "FinishSurvivorGuidance", "FinishChestGuidance",
+                        "FinishExploreGuidance"},
+                       PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, 1)});
 }
 
 }  // namespace driftholm

@@ -36,6 +36,7 @@
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/SDKManager.h"
 #include "game/sdk/analytics/AbTest.h"
+#include "game/tutorial/NoviceGuidance.h"
 #include "game/world/GameAssembly.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/NativeBridge.h"
@@ -273,6 +274,7 @@ nlohmann::json GameHost::Summary() const {
     const DirectorManager* directors = DirectorManager::Existing();
     j["directors"] = directors ? directors->Summary() : nlohmann::json::object();
     ProductionSummary(j);
+    if (!NoviceGuidance::IsNull()) j["tutorial"] = NoviceGuidance::Instance()->Summary();
     income["Wood"] = gm->GetWoodIncome().GetValueNumber();
     income["Food"] = gm->GetFoodIncome().GetValueNumber();
   } else {

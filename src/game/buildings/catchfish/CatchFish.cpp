@@ -23,7 +23,7 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/ObjectsShowOrHide.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "game/core/CoreLinks.h"
 #include "game/ui/ButtonTips.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/core/CameraManager.h"
@@ -476,7 +476,7 @@ void CatchFish::EndGuidanceSpeedUp(Character* c) {
   IsGuidanceSpeedUp = false;
   if (c) c->speedAStat.RemoveValue("GuidanceSpeedUp");
   if (workTime) workTime->RemoveValue("GuidanceSpeedUp");
-  StandInCall("NoviceGuidance.Step1_4_1");
+  if (const auto& step = Links().guideStep) step("Step1_4_1");
   if (!playableDirectors_Fish.empty()) {
     if (auto* d = playableDirectors_Fish[0].get()) d->SetSpeed(1);
   }

@@ -25,7 +25,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "game/core/CoreLinks.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {
@@ -753,7 +753,7 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   if (IsGuidanceSpeedUp) {
     IsGuidanceSpeedUp = false;
     if (WorkTime) WorkTime->RemoveValue("GuidanceSpeedUp");
-    StandInCall("NoviceGuidance.Step1_8_1");
+    if (const auto& step = Links().guideStep) step("Step1_8_1");
   }
   if (c->behaviorType != CharBehaviorType::Work) {
     // Not at work any more: its post is given up before the router sends it on.
