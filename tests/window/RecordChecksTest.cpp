@@ -51,6 +51,10 @@ TEST(RecordChecksTest, ATextOverAPicturesEdgeOrPartlyUnderALaterOne) {
   problems = windowcheck::OverlapProblems(
       Record({Image("icon", {90, 100, 40, 40}), Image("button", {80, 90, 300, 60}), Text("t", "Settings", {110, 105, 100, 30})}));
   EXPECT_TRUE(problems.empty()) << problems.front();
+  // The guide's hand over the task it points at, drawn after it.
+  problems = windowcheck::OverlapProblems(Record({Text("Tasks/Desc", "Raise the Salvage Rail", {100, 100, 230, 30}),
+                                                  Image("UIRoot/UINoviceGuidance/HandGuide", {200, 80, 80, 80})}));
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(RecordChecksTest, WhatASheetHidesIsNotRead) {

@@ -120,8 +120,10 @@ std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
     const auto& d = drawn[i];
     const std::string kind = d.value("kind", std::string());
     if (Readable(d) && !hidden[i]) texts.push_back(i);
-    if (kind == "image" && !d.value("worldSpace", false) && d.contains("sprite")) pictures.push_back(i);
     const std::string name = d.value("name", std::string());
+    // The guide's hand points at a control and is meant to lie over it.
+    const bool guideHand = d.value("path", std::string()).find("/UINoviceGuidance/") != std::string::npos;
+    if (kind == "image" && !d.value("worldSpace", false) && d.contains("sprite") && !guideHand) pictures.push_back(i);
     if (d.value("worldSpace", false) && (name == "bar" || name == "bubble")) overlays.push_back(i);
   }
   auto world = [&](std::size_t i) { return drawn[i]["kind"] == "label" || drawn[i].value("worldSpace", false); };
