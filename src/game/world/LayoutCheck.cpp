@@ -1,5 +1,7 @@
 #include "game/world/LayoutCheck.h"
 
+#include "game/sdk/ads/SceneItemRandomManager.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <cmath>
@@ -85,6 +87,7 @@ void RegisterReaders() {
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
   RegisterCollectionSceneReaders();
+  RegisterAdsSceneReaders();
   RegisterEditorToolReaders();
 }
 
