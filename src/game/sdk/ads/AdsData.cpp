@@ -146,7 +146,7 @@ void AdsData::ProgressFillAmountAni(int dataId, AdsTagbutton* button, float cur,
   StartCoroutine(DataRingRoutine(engine::Handle<AdsTagbutton>(button), e->cfg.ReadingTime, cur, target, duration));
 }
 
-bool AdsData::ProgressFillAmount(int DataId) {
+bool AdsData::DisplaySecond(int DataId) {
   AdsEntry* e = Entry(DataId);
   if (!e || !e->isStartProgress) return false;
   const float old = e->progressTimer;
@@ -164,6 +164,11 @@ bool AdsData::ProgressFillAmount(int DataId) {
   e->restime = static_cast<float>(e->isOnShortCd && !DataNoAds() ? e->cfg.ResurrectionTimeShortCd : e->cfg.FirstResurrectionTime);
   e->ads_timer = 0;
   e->IsEnable = true;
+  return true;
+}
+
+bool AdsData::ProgressFillAmount(int DataId) {
+  if (!DisplaySecond(DataId)) return false;
   if (AdsCtrl* ctrl = AdsCtrl::Instance) {
     if (auto it = std::find(ctrl->ShowItemList.begin(), ctrl->ShowItemList.end(), DataId); it != ctrl->ShowItemList.end()) {
       ctrl->ShowItemList.erase(it);
@@ -173,23 +178,7 @@ bool AdsData::ProgressFillAmount(int DataId) {
 }
 
 bool AdsData::ProgressFillAmount_SceneRes(int DataId) {
-  AdsEntry* e = Entry(DataId);
-  if (!e || !e->isStartProgress) return false;
-  const float old = e->progressTimer;
-  e->progressTimer += 1;
-  AdsTagbutton* b = DataButtonOf(DataId);
-  ProgressFillAmountAni(DataId, b, old, e->progressTimer, 1);
-  if (e->progressTimer < e->cfg.ReadingTime) return false;
-  e->isStartProgress = false;
-  e->progressTimer = 0;
-  if (b) {
-    if (engine::Button* show = b->buttonShow.get()) show->gameObject()->SetActive(false);
-    DataShowRing(b, false);
-    DataSetRing(b, 1);
-  }
-  e->restime = static_cast<float>(e->isOnShortCd && !DataNoAds() ? e->cfg.ResurrectionTimeShortCd : e->cfg.FirstResurrectionTime);
-  e->ads_timer = 0;
-  e->IsEnable = true;
+  if (!DisplaySecond(DataId)) return false;
   AdsCtrl* ctrl = AdsCtrl::Instance;
   if (!ctrl) return true;
   auto& shown = ctrl->ShowItemList_SceneRes;
@@ -234,6 +223,5 @@ bool AdsData::CloseStep(AdsEntry& e, bool hideButton) {
   return true;
 }
 
-void AdsData::ResetStatics() {}
 
 }  // namespace driftholm

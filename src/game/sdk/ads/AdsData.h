@@ -81,8 +81,9 @@ class AdsData : public SingleInstance<AdsData> {
   // A boost panel closed; true when that ended the display.
   bool CloseStep(AdsEntry& entry, bool hideButton);
 
-  // What a summary shows: buttons on display and bags afloat are counted by the controller.
-  static void ResetStatics();
+ private:
+  // One second of display shared by both kinds; true when it has just ended.
+  bool DisplaySecond(int DataId);
 };
 
 }  // namespace driftholm
