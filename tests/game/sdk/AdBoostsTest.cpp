@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "game/core/G.h"
 #include "game/core/GameOutlets.h"
+#include "game/debug/GM.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/sdk/AdsEfficient.h"
@@ -408,4 +409,13 @@ TEST_F(AdBoostsTest, TheAdButtonShowsFreeATicketOrAVideo) {
   b->updatetime = 0.5f;
   b->Update();
   EXPECT_STREQ(look(), "ticket");
+}
+
+TEST_F(AdBoostsTest, TheDebugPanelsSdkButtonsOpenTheAdServicesDebuggers) {
+  Frames(2);  // the ad service has answered its start
+  ASSERT_TRUE(static_cast<bool>(GM::OnClickSDK1));
+  GM::OnClickSDK1.Invoke();
+  GM::OnClickSDK2.Invoke();
+  EXPECT_TRUE(engine::Log::Contains("ad network: the creative debugger is asked for"));
+  EXPECT_TRUE(engine::Log::Contains("ad network: the mediation debugger is asked for"));
 }
