@@ -76,10 +76,11 @@ GameObject* AdBoostButton(engine::Transform* parent, const std::string& name, Ve
   GameObject* o = At(parent, name, {0.5f, 1}, pos, {104, 104});
   AddButton(o, "hud_button", kButtonTint);
   Element(o, false)->IsAds = true;
-  AddImage(At(o->transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {60, 60}), sprite, Color::white(), false);
+  // The ring drains under the icon.
   GameObject* ringRoot = Stretch(o->transform(), "RingRoot");
-  engine::Image* ring = AddImage(At(ringRoot->transform(), "Ring", {0.5f, 0.5f}, {0, 0}, {100, 100}), "ads_ring",
-                                 Color(0.45f, 0.9f, 0.4f, 1), false);
+  engine::Image* ring = AddImage(At(ringRoot->transform(), "Ring", {0.5f, 0.5f}, {0, 0}, {96, 96}), "ads_ring",
+                                 Color(0.45f, 0.9f, 0.4f, 0.45f), false);
+  AddImage(At(o->transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {60, 60}), sprite, Color::white(), false);
   ring->type = engine::Image::Type::Filled;
   ring->fillMethod = engine::Image::FillMethod::Radial360;
   ringRoot->SetActive(false);
