@@ -302,8 +302,8 @@ void AdsDouble::RegisterPrefab() {
     panel->Btn_StartAds = engine::Handle<engine::Button>(parts.start);
     panel->Btn_close = engine::Handle<engine::Button>(parts.close);
     parts.x->gameObject()->SetActive(false);
-    parts.title->text = LinkText("Ads_DoubleTitle");
-    parts.explain->text = LinkText("Ads_DoubleMoneyexplain");
+    AdsTranslated(parts.title, "Ads_DoubleTitle");
+    AdsTranslated(parts.explain, "Ads_DoubleMoneyexplain");
     AddAdsIcon(parts, "DoubleIcon", "ads_double")->SetActive(true);
     engine::Transform* box = parts.box->transform();
     panel->MaxTime = engine::Handle<engine::Text>(widgets::AddText(box, "MaxTime", {180, 270}, {160, 40}, 24));
@@ -332,7 +332,7 @@ void AdsDouble::RegisterPrefab() {
     widgets::AddImage(gem, engine::Color::white(), "icon_Diamond");
     panel->Diamons = engine::Handle<engine::Text>(widgets::AddText(row->transform(), "Diamons", {210, 0}, {80, 40}, 26));
     engine::Button* claim = widgets::AddButton(row->transform(), "UI_GetDiamnodsBtn", {-60, 0}, {240, 50}, widgets::Hex("#2278FF"), 24);
-    if (engine::Text* label = widgets::LabelOf(claim)) label->text = LinkText("Button_Claim");
+    AdsTranslated(widgets::LabelOf(claim), "Button_Claim");
     claim->gameObject()->SetActive(false);
     panel->UI_GetDiamnodsBtn = engine::Handle<engine::Button>(claim);
     engine::GameObject* wait = widgets::Rect(box, "UI_DiamnodsUnlockTimeObj", {0, -130}, {520, 50});

@@ -3,9 +3,17 @@
 #include "game/core/CoreLinks.h"
 #include "game/panels/PanelWidgets.h"
 #include "game/sdk/ads/AdButton.h"
+#include "game/ui/LanguageText.h"
 #include "game/ui/UiBuild.h"
 
 namespace driftholm {
+
+void AdsTranslated(engine::Text* text, const std::string& key) {
+  if (!text) return;
+  auto* language = text->gameObject()->AddComponent<LanguageText>();
+  language->isUseStringId = true;
+  language->languageId = key;
+}
 
 AdsPanelParts BuildAdsPanel(engine::Transform* parent, const std::string& name) {
   AdsPanelParts p;
@@ -23,20 +31,25 @@ AdsPanelParts BuildAdsPanel(engine::Transform* parent, const std::string& name) 
   p.start = widgets::AddButton(box, "Btn_StartAds", {0, -220}, {300, 100}, widgets::Hex("#6BD739"), 30);
   if (engine::Text* label = widgets::LabelOf(p.start)) label->text.clear();
   // How the gate will pay: a video, a ticket or nothing with the no-ads product.
-  auto look = [&p](const char* name, const char* sprite, const std::string& text) {
+  auto look = [&p](const char* name, const char* sprite, const std::string& key, const std::string& text) {
     engine::GameObject* o = widgets::Rect(p.start->transform(), name, {0, 0}, {300, 100});
     if (sprite) widgets::AddImage(widgets::Rect(o->transform(), "Icon", {-90, 0}, {56, 56}), engine::Color::white(), sprite);
-    widgets::AddText(o->transform(), "Text", {sprite ? 30.0f : 0.0f, 0}, {200, 80}, 30)->text = text;
+    engine::Text* label = widgets::AddText(o->transform(), "Text", {sprite ? 30.0f : 0.0f, 0}, {200, 80}, 30);
+    label->text = text;
+    if (!key.empty()) AdsTranslated(label, key);
     o->SetActive(false);
     return o;
   };
   auto* adButton = p.start->gameObject()->AddComponent<AdButton>();
-  adButton->adStatus = engine::Handle<engine::GameObject>(look("adStatus", "ad_video", LinkText("Text_Video")));
-  adButton->ticketStatus = engine::Handle<engine::GameObject>(look("ticketStatus", "icon_Ticket", "-1"));
-  adButton->freeStatus = engine::Handle<engine::GameObject>(look("freeStatus", nullptr, LinkText("Text_Free")));
+  adButton->adStatus = engine::Handle<engine::GameObject>(look("adStatus", "ad_video", "Text_Video", LinkText("Text_Video")));
+  adButton->ticketStatus = engine::Handle<engine::GameObject>(look("ticketStatus", "icon_Ticket", "", "-1"));
+  adButton->freeStatus = engine::Handle<engine::GameObject>(look("freeStatus", nullptr, "Text_Free", LinkText("Text_Free")));
   adButton->UpdateBtnStatus();
   p.close = widgets::AddButton(p.root->transform(), "Btn_close", {0, -400}, {240, 70}, widgets::Hex("#5597FF"), 26);
-  if (engine::Text* label = widgets::LabelOf(p.close)) label->text = LinkText("Button_NoThanks");
+  if (engine::Text* label = widgets::LabelOf(p.close)) {
+    label->text = LinkText("Button_NoThanks");
+    AdsTranslated(label, "Button_NoThanks");
+  }
   p.x = widgets::AddButton(box, "XreturnBtn", {260, 280}, {64, 64}, widgets::Hex("#FDB70D"), 30);
   if (engine::Text* label = widgets::LabelOf(p.x)) label->text = "X";
   return p;

@@ -27,6 +27,8 @@ struct AdsPanelParts {
 AdsPanelParts BuildAdsPanel(engine::Transform* parent, const std::string& name);
 // One icon of the panel's icon row, hidden until the panel shows its boost's.
 engine::GameObject* AddAdsIcon(const AdsPanelParts& parts, const std::string& name, const std::string& sprite);
+// The text follows the player's language: the key's text now and after every change.
+void AdsTranslated(engine::Text* text, const std::string& key);
 // Every `from` in `text` replaced by `to`.
 std::string AdsReplaceAll(std::string text, const std::string& from, const std::string& to);
 
