@@ -1,6 +1,7 @@
 #include "platform/SimulatedAdNetwork.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -22,36 +23,51 @@ const char* ToString(AdOutcome outcome) {
   return "?";
 }
 
+void SimulatedAdNetwork::Initialize() { initPending_ = true; }
+
+AdInfo SimulatedAdNetwork::Info(const std::string& adUnitId) const {
+  AdInfo info;
+  info.adUnitId = adUnitId;
+  info.placement = placement_;
+  info.revenue = sim_.revenue;
+  info.networkName = "simulated";
+  info.dspName = "simulated";
+  return info;
+}
+
 void SimulatedAdNetwork::LoadRewardedAd(const std::string& adUnitId) {
-  if (!readyUnit_.empty() && readyUnit_ == adUnitId) return;  // one loaded ad per unit is enough
-  if (loading_) return;
-  loading_ = true;
-  loadingUnit_ = adUnitId;
-  loadLeft_ = std::max(0.0f, sim_.loadSeconds);
+  if (IsRewardedAdReady(adUnitId)) return;  // one loaded ad per unit is enough
+  // A unit asked again while it loads starts its wait over, as a fresh request would.
+  loading_[adUnitId] = std::max(0.0f, sim_.loadSeconds);
 }
 
 bool SimulatedAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const {
-  return !readyUnit_.empty() && readyUnit_ == adUnitId;
+  auto it = ready_.find(adUnitId);
+  return it != ready_.end() && it->second;
 }
 
 void SimulatedAdNetwork::ShowRewardedAd(const std::string& adUnitId, const std::string& placement) {
   if (showing_) {
-    OnAdDisplayFailed.Invoke(adUnitId, "an ad is already on screen");
+    OnAdDisplayFailed.Invoke("an ad is already on screen", Info(adUnitId));
     return;
   }
   if (!IsRewardedAdReady(adUnitId)) {
-    OnAdDisplayFailed.Invoke(adUnitId, "no ad is loaded");
+    OnAdDisplayFailed.Invoke("no ad is loaded", Info(adUnitId));
     return;
   }
-  readyUnit_.clear();
+  ready_[adUnitId] = false;
   showing_ = true;
   showingUnit_ = adUnitId;
   placement_ = placement;
   left_ = std::max(0.0f, sim_.adSeconds);
   shown_ = 0;
   engine::Log::Debug("ad network: showing an ad for " + placement);
-  OnAdDisplayed.Invoke(adUnitId);
+  OnAdDisplayed.Invoke(Info(adUnitId));
 }
+
+void SimulatedAdNetwork::ShowCreativeDebugger() { engine::Log::Info("ad network: the creative debugger is asked for"); }
+
+void SimulatedAdNetwork::ShowMediationDebugger() { engine::Log::Info("ad network: the mediation debugger is asked for"); }
 
 void SimulatedAdNetwork::Close() {
   if (!showing_) return;
@@ -60,25 +76,33 @@ void SimulatedAdNetwork::Close() {
 
 void SimulatedAdNetwork::Finish(bool rewarded) {
   showing_ = false;
-  const std::string unit = showingUnit_;
+  const AdInfo info = Info(showingUnit_);
   showingUnit_.clear();
-  if (rewarded) OnAdReceivedReward.Invoke(unit);
-  OnAdHidden.Invoke(unit);
+  if (rewarded) {
+    OnAdRevenuePaid.Invoke(info);
+    OnAdReceivedReward.Invoke(info);
+  }
+  OnAdHidden.Invoke(info);
 }
 
 void SimulatedAdNetwork::Update(float dt) {
   if (dt < 0) dt = 0;
-  if (loading_) {
-    loadLeft_ -= dt;
-    if (loadLeft_ <= 0) {
-      loading_ = false;
-      const std::string unit = loadingUnit_;
-      if (sim_.outcome == AdOutcome::FailToLoad) {
-        OnAdLoadFailed.Invoke(unit, "no fill");
-      } else {
-        readyUnit_ = unit;
-        OnAdLoaded.Invoke(unit);
-      }
+  if (initPending_) {
+    initPending_ = false;
+    OnSdkInitialized.Invoke();
+  }
+  std::vector<std::string> due;
+  for (auto& [unit, left] : loading_) {
+    left -= dt;
+    if (left <= 0) due.push_back(unit);
+  }
+  for (const auto& unit : due) {
+    loading_.erase(unit);
+    if (sim_.outcome == AdOutcome::FailToLoad) {
+      OnAdLoadFailed.Invoke(unit, "no fill");
+    } else {
+      ready_[unit] = true;
+      OnAdLoaded.Invoke(Info(unit));
     }
   }
   if (showing_) {

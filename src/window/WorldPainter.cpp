@@ -75,6 +75,7 @@ struct Known {
   float units;  // wide
 };
 constexpr Known kKnown[] = {
+    {"adsbag", "world/ads_bag", 1.8f},
     {"debris", "world/debris_wood", 1.8f}, {"flotsam", "world/debris_barrel", 1.4f}, {"float", "world/debris_wood", 1.8f},
     {"boat", "world/boat", 5.0f},          {"net", "world/net", 2.0f},              {"pile", "world/pile_wood", 2.4f},
     {"room", "world/warehouse_room", 2.2f}, {"diamondcrate", "world/unit_diamond", 1.6f},

@@ -10,12 +10,13 @@ using namespace driftholm::platform;
 namespace {
 struct Recorder {
   explicit Recorder(AdNetwork& n) {
-    n.OnAdLoaded.Add([this](const std::string& u) { events.push_back("loaded " + u); });
+    n.OnAdLoaded.Add([this](const AdInfo& a) { events.push_back("loaded " + a.adUnitId); });
     n.OnAdLoadFailed.Add([this](const std::string& u, const std::string&) { events.push_back("load failed " + u); });
-    n.OnAdDisplayed.Add([this](const std::string&) { events.push_back("displayed"); });
-    n.OnAdDisplayFailed.Add([this](const std::string&, const std::string&) { events.push_back("display failed"); });
-    n.OnAdReceivedReward.Add([this](const std::string&) { events.push_back("reward"); });
-    n.OnAdHidden.Add([this](const std::string&) { events.push_back("hidden"); });
+    n.OnAdDisplayed.Add([this](const AdInfo&) { events.push_back("displayed"); });
+    n.OnAdDisplayFailed.Add([this](const std::string&, const AdInfo&) { events.push_back("display failed"); });
+    n.OnAdRevenuePaid.Add([this](const AdInfo& a) { events.push_back(a.revenue > 0 ? "revenue" : "no revenue"); });
+    n.OnAdReceivedReward.Add([this](const AdInfo&) { events.push_back("reward"); });
+    n.OnAdHidden.Add([this](const AdInfo&) { events.push_back("hidden"); });
   }
   std::vector<std::string> events;
 };
@@ -31,7 +32,7 @@ TEST(SimulatedAdNetwork, EachOutcomeEndsAsTheSettingSays) {
     std::vector<std::string> events;
   };
   const std::vector<Case> cases = {
-      {AdOutcome::Complete, {"loaded u", "displayed", "reward", "hidden"}},
+      {AdOutcome::Complete, {"loaded u", "displayed", "revenue", "reward", "hidden"}},
       {AdOutcome::CloseEarly, {"loaded u", "displayed", "hidden"}},
       {AdOutcome::FailToLoad, {"load failed u", "display failed"}},
   };
@@ -73,4 +74,24 @@ TEST(SimulatedAdNetwork, OutcomeNamesParse) {
   EXPECT_EQ(ParseAdOutcome("fail"), AdOutcome::FailToLoad);
   EXPECT_EQ(ParseAdOutcome("close"), AdOutcome::CloseEarly);
   EXPECT_EQ(ParseAdOutcome("sometimes"), std::nullopt);
+}
+
+TEST(SimulatedAdNetwork, UnitsLoadApartAndTheStartIsAnsweredOnTheNextUpdate) {
+  SimulatedAdNetwork n({AdOutcome::Complete, 1, 5});
+  int initialised = 0;
+  n.OnSdkInitialized.Add([&initialised] { ++initialised; });
+  n.Initialize();
+  EXPECT_EQ(initialised, 0);
+  n.LoadRewardedAd("a");
+  Advance(n, 0.5f);
+  n.LoadRewardedAd("b");
+  EXPECT_EQ(initialised, 1);
+  Advance(n, 0.5f);
+  EXPECT_TRUE(n.IsRewardedAdReady("a"));
+  EXPECT_FALSE(n.IsRewardedAdReady("b"));
+  Advance(n, 0.5f);
+  EXPECT_TRUE(n.IsRewardedAdReady("b"));
+  n.ShowRewardedAd("b", "p");
+  EXPECT_TRUE(n.IsRewardedAdReady("a"));
+  EXPECT_FALSE(n.IsRewardedAdReady("b"));
 }

@@ -152,6 +152,14 @@ const BrokenCase kBrokenCases[] = {
        "developer.gmPasswords must not ship"},
       {"developer device shipped", "settings", [](Json& j) { j["developer"]["deviceName"] = "123-ABC"; }, "developer.deviceName must be empty"},
       {"unknown ad outcome", "settings", [](Json& j) { j["ads"]["simulation"]["outcome"] = "sometimes"; }, "ads.simulation.outcome must be complete, fail or close"},
+      {"ad boost of no kind", kWorld, [](Json& j) { j["adsmessage"][0]["AdsType"] = "Ads_Fly"; }, "AdsType 'Ads_Fly' is no ad boost kind"},
+      {"bag spawner on an efficiency boost", "Scenes/Scene_1",
+       [](Json& j) {
+         for (auto& o : j["objects"]) {
+           if (o["name"] == "SceneItemRandomManager") o["children"][0]["components"][0]["configId"] = 1;
+         }
+       },
+       "spawner configId 1 is no scene ad boost"},
       {"negative ad length", "settings", [](Json& j) { j["ads"]["simulation"]["adSeconds"] = -1; }, "ads.simulation.adSeconds must be a number"},
 };
 

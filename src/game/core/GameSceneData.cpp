@@ -13,7 +13,7 @@ namespace driftholm {
 // The records' readers and writers, declared with the records.
 DH_JSON_RECORD_DEFINE(ADSMessage, AdsID, AdsType, FirstResurrectionTime, ResurrectionTime, noAdsResurrectionTime,
                       ResurrectionTimeAdd, EffectiveTime, ReadingTime, CollisionList, openAds, maxCount,
-                      ResurrectionTimeShortCd, rewardRatio)
+                      ResurrectionTimeShortCd, rewardRatio, isOnShortCd, onlyClosePanel)
 DH_JSON_RECORD_DEFINE(SurvivorWorkSpendData, postName, hungerValue, staminaValue)
 DH_JSON_RECORD_DEFINE(RepairPointData, id, name, buildingId, des, repairEventsId)
 DH_JSON_RECORD_DEFINE(RepairTable, repairPoints)

@@ -25,6 +25,10 @@ struct ADSMessage {
   int maxCount = 1;
   int ResurrectionTimeShortCd = 0;
   float rewardRatio = 1;
+  // Where the run-time state starts: the short cooldown until the first watched ad, and a close
+  // of the boost's panel that lets the ring run on.
+  bool isOnShortCd = false;
+  bool onlyClosePanel = false;
 };
 DH_JSON_RECORD_DECLARE(ADSMessage)
 

@@ -6,6 +6,7 @@
 #include "game/core/StartupPhases.h"
 #include "game/debug/FPSCounter.h"
 #include "game/debug/GM.h"
+#include "game/sdk/SDKAppLovinMax.h"
 
 namespace driftholm {
 
@@ -25,6 +26,13 @@ void RegisterDebugHooks() {
   });
   Startup::On(StartupPhase::LoadingFinished, "debug", [](GameManager&) { GM::AllGuidanceAndUIAgain(); });
   GameOutlets::Get().debugModelMode = [] { return GM::modelMode; };
+  // The panel's two SDK buttons open the ad service's debuggers once the service is up.
+  SDKAppLovinMax::handDebuggers = [](std::function<void()> creative, std::function<void()> mediation) {
+    GM::OnClickSDK1.Clear();
+    GM::OnClickSDK1.Add(std::move(creative));
+    GM::OnClickSDK2.Clear();
+    GM::OnClickSDK2.Add(std::move(mediation));
+  };
 
   auto& links = Links();
   links.gmDay = [] { return GM::ActiveGmDay(); };

@@ -26,8 +26,13 @@ void AdsManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void AdsManager::MarkSuccess() {
+  isSuccessCallback = true;
+  successFrame = engine::Runtime::Current().frameCount();
+}
+
 void AdsManager::Update() {
-  if (!isSuccessCallback) return;
+  if (!isSuccessCallback || engine::Runtime::Current().frameCount() <= successFrame) return;
   isSuccessCallback = false;
   // Taken out before it runs: a reward that asks for another ad keeps that one's slot.
   auto reward = std::move(successCallback);

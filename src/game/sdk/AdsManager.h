@@ -1,6 +1,7 @@
 #pragma once
 // The rewarded-video front: holds the one pending reward and runs it on the main thread in the
 // frame after the ad network reports the reward as earned.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,9 @@ class AdsManager : public engine::Component {
   inline static std::function<void()> successCallback;
   // Set when the reward has been earned; the next frame runs it.
   bool isSuccessCallback = false;
+  // The frame in which it was earned: the reward never runs inside the network's answer.
+  std::int64_t successFrame = -1;
+  void MarkSuccess();
 
   void Awake() override;
   void OnDestroy() override;

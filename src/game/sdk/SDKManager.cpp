@@ -10,6 +10,7 @@
 #include "game/core/CoreLinks.h"
 #include "game/sdk/AdOverlay.h"
 #include "game/sdk/AdsManager.h"
+#include "game/sdk/SDKAppLovinMax.h"
 #include "game/sdk/analytics/SDKFacebook.h"
 #include "game/sdk/analytics/SDKFirebase.h"
 #include "game/sdk/analytics/SDKGAAnalytics.h"
@@ -21,7 +22,7 @@
 namespace driftholm {
 
 namespace {
-void ReopenSound() {
+void ReopenAudio() {
   if (AudioManager::instance) AudioManager::instance->OpenAudio();
 }
 }  // namespace
@@ -47,10 +48,10 @@ std::string SDKJson::ToText() const {
 
 void SDKManager::Awake() {
   engine::DontDestroyOnLoad(gameObject());
-  adUnit_ = Settings::Get().ads.adRewarded;
-  network_ = MakeNetwork(Settings::Get().ads);
-  Wire();
-  LoadRewardedAd();
+  // The wrapper rides on the same object; a manager made on its own still shows ads.
+  auto* max = GetComponent<SDKAppLovinMax>();
+  if (!max) max = gameObject()->AddComponent<SDKAppLovinMax>();
+  appLovinMax = engine::Handle<SDKAppLovinMax>(max);
 }
 
 void SDKManager::Start() { InitSDK(); }
@@ -119,12 +120,12 @@ void SDKManager::SDKCallback(const std::string& data) {
         engine::Log::Info("NALO::播放激励成功给予奖励");
         haveRewardAd = false;
         // The reward runs in the ad front's next frame, not here.
-        if (AdsManager* ads = AdsManager::Instance()) ads->isSuccessCallback = true;
+        if (AdsManager* ads = AdsManager::Instance()) ads->MarkSuccess();
       } else {
         engine::Log::Info("NALO::播放激励失败");
         if (Links().showToast) Links().showToast(LinkText("Toast_NoAdsYet"), 1);
       }
-      ReopenSound();
+      ReopenAudio();
       break;
     default: break;  // the other kinds carry nothing the game uses
   }
@@ -140,104 +141,38 @@ void SDKManager::JumpMarketShop(const std::string& appPackage, const std::string
 
 void SDKManager::RequestReview() { JumpMarketShop(Settings::Get().app.package, "com.android.vending"); }
 
-void SDKManager::OnDestroy() {
-  // The network's handlers point here; the network goes with the manager.
-  network_.reset();
+namespace {
+const std::string kNoUnit;
 }
 
 void SDKManager::SetNetwork(std::unique_ptr<platform::AdNetwork> network) {
-  network_ = std::move(network);
   haveRewardAd = false;
   loadingRewardAd = false;
-  retryAttempt = 0;
-  CancelInvoke("LoadRewardedAd");
-  Wire();
-  LoadRewardedAd();
+  if (auto* max = appLovinMax.get()) max->SetNetwork(std::move(network));
 }
 
-void SDKManager::Wire() {
-  if (!network_) return;
-  network_->OnAdLoaded.Add([this](const std::string&) { OnLoaded(); }, this);
-  network_->OnAdLoadFailed.Add([this](const std::string&, const std::string&) { OnLoadFailed(); }, this);
-  network_->OnAdDisplayed.Add([this](const std::string&) { ShowOverlay(true); }, this);
-  network_->OnAdDisplayFailed.Add([this](const std::string&, const std::string&) { OnDisplayFailed(); }, this);
-  network_->OnAdReceivedReward.Add([this](const std::string&) { OnReward(); }, this);
-  network_->OnAdHidden.Add([this](const std::string&) { OnHidden(); }, this);
+platform::AdNetwork* SDKManager::network() const {
+  auto* max = appLovinMax.get();
+  return max ? max->network() : nullptr;
 }
 
-void SDKManager::Update() {
-  if (network_) network_->Update(static_cast<float>(engine::Runtime::Current().unscaledDeltaTime()));
+const std::string& SDKManager::adUnit() const {
+  auto* max = appLovinMax.get();
+  return max ? max->adRewarded : kNoUnit;
 }
 
-void SDKManager::LoadRewardedAd() {
-  if (!network_ || network_->IsRewardedAdReady(adUnit_)) return;
-  engine::Log::Info("NALO::[Max]广告1(" + adUnit_ + ")请求加载");
-  loadingRewardAd = true;
-  network_->LoadRewardedAd(adUnit_);
+const std::string& SDKManager::adUnit2() const {
+  auto* max = appLovinMax.get();
+  return max ? max->adRewarded2 : kNoUnit;
 }
 
-void SDKManager::SDKRewardLoad() { LoadRewardedAd(); }
+AdOverlay* SDKManager::overlay() const {
+  auto* max = appLovinMax.get();
+  return max ? max->overlay() : nullptr;
+}
 
 void SDKManager::ShowRewardedAd(const std::string& placement) {
-  if (!network_) return;
-  if (!network_->IsRewardedAdReady(adUnit_)) {
-    engine::Log::Info("NALO::[Max]无广告加载缓存");
-    // Nothing will answer this request: the waiting reward must not block the next one.
-    OnDisplayFailed();
-    return;
-  }
-  engine::Log::Info("NALO::[Max]播放广告ID：" + adUnit_ + " " + placement);
-  network_->ShowRewardedAd(adUnit_, placement);
-}
-
-void SDKManager::OnLoaded() {
-  engine::Log::Info("NALO::[Max]广告加载完成 " + adUnit_);
-  retryAttempt = 0;
-  SDKCallback(kRewardAdLoaded);
-}
-
-void SDKManager::OnLoadFailed() {
-  engine::Log::Info("NALO::[Max]广告加载失败 " + adUnit_);
-  loadingRewardAd = false;
-  ++retryAttempt;
-  const float delay = static_cast<float>(1 << std::min(6, retryAttempt));
-  Invoke("LoadRewardedAd", delay, [this] { LoadRewardedAd(); });
-}
-
-void SDKManager::OnDisplayFailed() {
-  SDKCallback(kRewardAdShowFailed);
-  // Nothing will be earned: the waiting reward must not run for a later ad.
-  AdsManager::DropPending();
-  ShowOverlay(false);
-  LoadRewardedAd();
-}
-
-void SDKManager::OnReward() {
-  isHasRewarded = true;
-  SDKCallback(kRewardAdEarned);
-}
-
-void SDKManager::OnHidden() {
-  ShowOverlay(false);
-  if (!isHasRewarded) {
-    // Closed before the end: nothing is paid, and the sound the gate muted comes back.
-    engine::Log::Info("NALO::广告未看完，没有奖励");
-    AdsManager::DropPending();
-    ReopenSound();
-  }
-  isHasRewarded = false;
-  // The shown ad is used up either way.
-  if (network_ && !network_->IsRewardedAdReady(adUnit_)) haveRewardAd = false;
-  LoadRewardedAd();
-}
-
-void SDKManager::ShowOverlay(bool show) {
-  if (show) {
-    if (!overlay_) overlay_ = engine::Handle<AdOverlay>(AdOverlay::Build(transform()));
-    overlay_->Show(network_.get());
-  } else if (AdOverlay* o = overlay_.get()) {
-    o->Hide();
-  }
+  if (auto* max = appLovinMax.get()) max->ShowRewardedAd(placement);
 }
 
 }  // namespace driftholm

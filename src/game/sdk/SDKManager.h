@@ -1,11 +1,10 @@
 #pragma once
-// The persistent SDK layer: keeps a rewarded ad loaded on the ad network (retrying failed loads
-// with a growing delay), shows it when the ad gate asks, and turns the outside services' answers
-// into the flags and effects the game reads. Every answer arrives as one JSON message of a fixed
-// form (`SDKCallback`): the start and the login, a loaded ad, a reward released to the ad front
-// with the sound back on, a failed show with the no-ads toast. While an ad plays it covers the
-// screen with a countdown and a close button. The object also carries the analytics services,
-// and answers for the host: the device id, the version code and the market page.
+// The persistent SDK layer: it turns the outside services' answers into the flags and effects the
+// game reads. Every answer arrives as one JSON message of a fixed form (`SDKCallback`): the start
+// and the login, a loaded ad, a reward released to the ad front with the sound back on, a failed
+// show with the no-ads toast. The rewarded ads themselves are the wrapper's on the same object
+// (SDKAppLovinMax). The object also carries the analytics services, and answers for the host: the
+// device id, the version code and the market page.
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 namespace driftholm {
 
 class AdOverlay;
+class SDKAppLovinMax;
 
 // The kinds of callback message; 8, 9 and 11 to 13 are not used.
 enum class SDKCallbackType {
@@ -51,8 +51,8 @@ class SDKManager : public SingleInstance<SDKManager> {
   bool IsInit = false;
   bool haveRewardAd = false;
   bool loadingRewardAd = false;
-  int retryAttempt = 0;
-  bool isHasRewarded = false;
+  // The rewarded-ad wrapper among the object's components.
+  engine::Handle<SDKAppLovinMax> appLovinMax;
 
   // The three messages of the ad network.
   static constexpr const char* kRewardAdLoaded = R"({"eventType":4,"data":{"code":1}})";
@@ -61,8 +61,6 @@ class SDKManager : public SingleInstance<SDKManager> {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
-  void OnDestroy() override;
 
   // Dispatches one callback message given as JSON text.
   void SDKCallback(const std::string& data);
@@ -81,31 +79,20 @@ class SDKManager : public SingleInstance<SDKManager> {
   // scene's): the manager, then the design-event, revenue, social and property-event services.
   static SDKManager* BuildSdkObject();
 
-  // Asks for a rewarded ad when none is loaded.
-  void SDKRewardLoad();
-  void LoadRewardedAd();
+  // Asked for by the gate when no ad is loaded: the wrapper's own retries do the loading.
+  void SDKRewardLoad() {}
+  // Through the wrapper: shows the better ready unit for the placement.
   void ShowRewardedAd(const std::string& placement);
 
   // The network the settings choose: the desktop's simulated one.
   static std::unique_ptr<platform::AdNetwork> MakeNetwork(const AdsSettings& settings);
-  // Replaces the network (tests script theirs); a load is asked for at once.
+  // Replaces the wrapper's network (tests script theirs); it starts and asks for loads at once.
   void SetNetwork(std::unique_ptr<platform::AdNetwork> network);
-  platform::AdNetwork* network() const { return network_.get(); }
-  const std::string& adUnit() const { return adUnit_; }
-  AdOverlay* overlay() const { return overlay_.get(); }
-
- private:
-  void Wire();
-  void OnLoaded();
-  void OnLoadFailed();
-  void OnDisplayFailed();
-  void OnReward();
-  void OnHidden();
-  void ShowOverlay(bool show);
-
-  std::unique_ptr<platform::AdNetwork> network_;
-  std::string adUnit_;
-  engine::Handle<AdOverlay> overlay_;
+  platform::AdNetwork* network() const;
+  // Ad unit 1 and 2 of the wrapper.
+  const std::string& adUnit() const;
+  const std::string& adUnit2() const;
+  AdOverlay* overlay() const;
 };
 
 }  // namespace driftholm

@@ -4,11 +4,16 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/GameOutlets.h"
-#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/sdk/AdsManager.h"
+#include "game/sdk/SDKAppLovinMax.h"
 #include "game/sdk/SDKManager.h"
+#include "game/sdk/AdsEfficient.h"
 #include "game/sdk/SdkServices.h"
+#include "game/sdk/ads/AdsDouble.h"
+#include "game/sdk/ads/AdsSceneResourcePanel.h"
+#include "game/sdk/ads/SceneItemRandomManager.h"
+#include "game/ui/MainUI.h"
 #include "game/sdk/analytics/AbTest.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/HudOutlets.h"
@@ -22,8 +27,15 @@ void RegisterSdkHooks() {
   });
   Startup::On(StartupPhase::LoadAdData, "sdk", [](GameManager&) { AdsData::Instance()->InitData(); });
 
+  AdsSceneResourcePanel::RegisterPrefab();
+  AdsDouble::RegisterPrefab();
+  AdsEfficient::RegisterPrefab();
+  RegisterAdsSceneReaders();
+
   auto& out = GameOutlets::Get();
-  out.tapSceneItem = [](engine::GameObject&) { StandInCall("ItemsBase.OnClick"); };
+  out.tapSceneItem = [](engine::GameObject& o) {
+    if (auto* item = o.GetComponent<ItemsBase>()) item->OnClick();
+  };
   out.reportGain = [](ResourcesType type, float amount, const std::string& channel) {
     SDKLog::AddResourcesEvent(type, amount, channel);
   };
@@ -31,14 +43,23 @@ void RegisterSdkHooks() {
     SDKLog::DeleteResourcesEvent(type, amount, channel, 0);
   };
   auto& hud = HudOutlets::Get();
-  hud.adsCtrlInit = [](MainUI&) { StandInCall("AdsCtrl.InIt"); };
+  hud.adsCtrlInit = [](MainUI& ui) {
+    AdsCtrl* ctrl = ui.gameObject()->GetComponent<AdsCtrl>();
+    if (!ctrl) ctrl = ui.gameObject()->AddComponent<AdsCtrl>();
+    ctrl->InIt(ui);
+  };
   hud.unlockAdsItem = [](int dataId, const std::string& adsTag) {
-    StandInCall("AdsCtrl.UnlockAdsItemByAdsTag " + std::to_string(dataId) + " " + adsTag);
+    if (AdsCtrl* ctrl = AdsCtrl::Instance) ctrl->UnlockAdsItemByAdsTag(dataId, ParseADSTag(adsTag).value_or(ADSTag::None));
+  };
+  // The wood-shortage tip offers the floating wood bag.
+  hud.hasSceneAdsWood = [] { return !SceneItemRandomManager::IsNull() && SceneItemRandomManager::Instance()->GetSceneAdsItem(14); };
+  hud.tapSceneAdsWood = [] {
+    if (SceneItemRandomManager::IsNull()) return;
+    if (ItemsBase* bag = SceneItemRandomManager::Instance()->GetSceneAdsItem(14)) bag->OnClick();
   };
 
   auto& links = Links();
-  // The double-income boost comes with the ad boosts.
-  links.isAdsDouble = [] { return false; };
+  links.isAdsDouble = [] { return AdsCtrl::IsADSDouble; };
   links.haveRewardAd = [] { return engine::Runtime::TryCurrent() && SDKManager::Instance()->haveRewardAd; };
   links.isAdPending = [] { return AdsManager::HasPending(); };
   links.showRewardedVideo = [](const std::string& placement, std::function<void()> reward) {
@@ -46,6 +67,8 @@ void RegisterSdkHooks() {
     AdsManager::Instance()->ShowRewardedVideo(placement);
   };
   links.requestRewardAd = [] {
+    // The gate found no ad loaded.
+    ++SDKAppLovinMax::tally.noFill;
     if (engine::Runtime::TryCurrent()) SDKManager::Instance()->SDKRewardLoad();
   };
   links.abTestReady = [] { return AbTest::isInit; };

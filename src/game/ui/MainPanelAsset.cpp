@@ -69,6 +69,45 @@ void Counter(engine::Transform* bar, ResourcesType type, float x) {
   Element(add, false);
 }
 
+// A boost button of the ad controller: hidden until the controller shows it, with its icon and a
+// ring that drains while it is on display.
+GameObject* AdBoostButton(engine::Transform* parent, const std::string& name, Vec2 pos, int dataId, const char* tag,
+                          const char* sprite) {
+  GameObject* o = At(parent, name, {0.5f, 1}, pos, {104, 104});
+  AddButton(o, "hud_button", kButtonTint);
+  Element(o, false)->IsAds = true;
+  // The ring drains under the icon.
+  GameObject* ringRoot = Stretch(o->transform(), "RingRoot");
+  engine::Image* ring = AddImage(At(ringRoot->transform(), "Ring", {0.5f, 0.5f}, {0, 0}, {96, 96}), "ads_ring",
+                                 Color(0.45f, 0.9f, 0.4f, 0.45f), false);
+  AddImage(At(o->transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {60, 60}), sprite, Color::white(), false);
+  ring->type = engine::Image::Type::Filled;
+  ring->fillMethod = engine::Image::FillMethod::Radial360;
+  ringRoot->SetActive(false);
+  auto* item = o->AddComponent<AdsTagbutton>();
+  item->dataId = dataId;
+  item->aDSTag = tag;
+  item->Progress = engine::Handle<engine::Image>(ring);
+  item->buttonShow = engine::Handle<engine::Button>(o->GetComponent<engine::Button>());
+  return o;
+}
+
+// The effect time of a boost: its icon and the time left, shown while the effect runs.
+void AdEffectTime(engine::Transform* parent, const std::string& name, Vec2 pos, int dataId, const char* tag,
+                  const char* sprite) {
+  GameObject* holder = At(parent, name, {0.5f, 1}, pos, {130, 44});
+  GameObject* shown = Stretch(holder->transform(), "Timer");
+  AddImage(shown, "hud_cell", Color(0, 0, 0, 0.45f), false);
+  AddImage(At(shown->transform(), "Icon", {0, 0.5f}, {20, 0}, {32, 32}), sprite, Color::white(), false);
+  engine::Text* time = AddText(At(shown->transform(), "Time", {0, 0.5f}, {82, 0}, {90, 36}), "", 20);
+  shown->SetActive(false);
+  auto* effect = holder->AddComponent<AdsEffectTime>();
+  effect->dataId = dataId;
+  effect->aDSTag = tag;
+  effect->UI_EffectTimerObj = engine::Handle<GameObject>(shown);
+  effect->UI_EffectTimer = engine::Handle<engine::Text>(time);
+}
+
 MainPanelShowData Row(const std::string& panel, std::initializer_list<std::pair<const char*, bool>> groups) {
   MainPanelShowData row;
   row.PanelName = panel;
@@ -141,13 +180,18 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
     FeatureButton(left->transform(), leftButtons[i].name, {0.5f, 1}, {0, -48 - 96.0f * static_cast<float>(i)},
                   {116, 84}, leftButtons[i].key, leftButtons[i].unlocked);
   }
+  // The scene boosts share one place: the one whose bag floats shows, with its ring.
   GameObject* status = Group(s, "LeftStatusBar", 0, {0, -895}, {130, 110}, MainUIAnimationType::Left);
-  GameObject* adsWood = FeatureButton(status->transform(), "AdsWoodButton", {0.5f, 1}, {0, -52}, {116, 90}, "Ads_MoneyTitle", false);
-  MainUITag* adsWoodTag = adsWood->GetComponent<MainUITag>();
-  adsWoodTag->IsAds = true;
-  auto* adsWoodItem = adsWood->AddComponent<AdsTagbutton>();
-  adsWoodItem->dataId = 14;
-  adsWoodItem->aDSTag = "SceneResources";
+  const struct {
+    const char* name;
+    int dataId;
+    const char* tag;
+    const char* sprite;
+  } sceneAds[] = {{"AdsWoodButton", 14, "Ads_SceneMoney", "icon_Wood"},
+                  {"AdsCoinButton", 15, "Ads_SceneCoin", "icon_Coin"},
+                  {"AdsDiamondButton", 16, "Ads_SceneDiamond", "icon_Diamond"},
+                  {"AdsFoodButton", 17, "Ads_SceneFood", "icon_Food"}};
+  for (const auto& a : sceneAds) AdBoostButton(status->transform(), a.name, {0, -52}, a.dataId, a.tag, a.sprite);
 
   // Features and offers down the right side, the ad boost under them.
   GameObject* right = Group(s, "FunctionalPanel", 1, {0, -415}, {250, 400}, MainUIAnimationType::Right);
@@ -183,13 +227,38 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
       dot->AddComponent<RedDot>()->redDotTag = RedDotTag::FishingGame_FishCount;
     }
   }
-  GameObject* ads = Group(s, "RightAdsPanel", 1, {0, -815}, {130, 110}, MainUIAnimationType::Right);
-  GameObject* dbl = FeatureButton(ads->transform(), "DoubleAdBtn", {0.5f, 1}, {0, -52}, {116, 90}, "AdsDouble_Boost_Text", false);
+  // The double boost, and under it the two places of the cooking and sleeping boosts.
+  GameObject* ads = Group(s, "RightAdsPanel", 1, {0, -815}, {130, 330}, MainUIAnimationType::Right);
+  GameObject* dbl = FeatureButton(ads->transform(), "DoubleAdBtn", {0.5f, 1}, {0, -52}, {116, 90}, "", false);
+  KeyLabel(At(dbl->transform(), "Caption", {0.5f, 0}, {0, 14}, {112, 24}), "Label", "AdsDouble_Boost_Text", 16);
   dbl->GetComponent<MainUITag>()->IsAds = true;
   auto* dblItem = dbl->AddComponent<AdsTagbutton>();
-  dblItem->dataId = 1;
-  dblItem->aDSTag = "DoubleIncome";
-  Element(AddText(At(dbl->transform(), "DoubleAdBtnText", {0.5f, 0}, {0, 14}, {116, 24}), "", 16)->gameObject(), true);
+  dblItem->dataId = 4;
+  dblItem->aDSTag = "Ads_Double";
+  dblItem->buttonShow = engine::Handle<engine::Button>(dbl->GetComponent<engine::Button>());
+  AddImage(At(dbl->transform(), "Icon", {0.5f, 0.5f}, {0, 12}, {44, 44}), "ads_double", Color::white(), false);
+  // The ring and its time show while the boost runs ("UsingMask"); the idle look with its hint
+  // while it does not ("NotMask").
+  GameObject* ringRoot = Stretch(dbl->transform(), "DoubleRing");
+  engine::Image* ring = AddImage(At(ringRoot->transform(), "Ring", {0.5f, 0.5f}, {0, 0}, {104, 84}), "ads_ring",
+                                 Color(1, 0.85f, 0.2f, 1), false);
+  ring->type = engine::Image::Type::Filled;
+  ring->fillMethod = engine::Image::FillMethod::Radial360;
+  Element(AddText(At(ringRoot->transform(), "DoubleAdBtnText", {0.5f, 1}, {0, -12}, {112, 20}), "", 14)->gameObject(), true);
+  ringRoot->SetActive(false);
+  GameObject* using_ = At(dbl->transform(), "UsingMask", {1, 1}, {-14, -14}, {26, 26});
+  AddImage(using_, "ads_double", Color(1, 0.85f, 0.2f, 1), false);
+  using_->SetActive(false);
+  GameObject* notMask = Stretch(dbl->transform(), "NotMask");
+  GameObject* hint = At(notMask->transform(), "Girl_Guide", {0, 0.5f}, {-70, 0}, {120, 60});
+  AddImage(hint, "hud_bubble", Color(1, 0.95f, 0.7f, 1), false);
+  KeyLabel(hint, "Text", "AdsDouble_Boost_Text", 16)->color = Color(0.2f, 0.14f, 0.05f, 1);
+  hint->SetActive(false);
+  dblItem->Progress = engine::Handle<engine::Image>(ring);
+  AdBoostButton(ads->transform(), "CookSpeedAdsBtn", {0, -162}, 1, "Ads_SpeedCook", "ads_cook");
+  AdBoostButton(ads->transform(), "SleepSpeedAdsBtn", {0, -272}, 2, "Ads_SpeedSleep", "ads_sleep");
+  AdEffectTime(ads->transform(), "CookEffectTime", {-118, -162}, 1, "Ads_SpeedCook", "ads_cook");
+  AdEffectTime(ads->transform(), "SleepEffectTime", {-118, -272}, 2, "Ads_SpeedSleep", "ads_sleep");
 
   // The bottom bar: its backdrop shows with the first of its buttons.
   GameObject* bottom = At(s, "BottomBar", {0.5f, 0}, {0, 75}, {750, 150});
@@ -226,7 +295,7 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
       Row("FishingPanel", {}),
       Row("ShopPanel", {{"ResPlane", true}, {"TaskPanel", false}, {"FunctionalPanel", false},
                         {"LeftFunctionPanel", false}, {"LeftStatusBar", false}, {"RightAdsPanel", false}}),
-      Row("SettingsUI", {{"TaskPanel", false}}),
+      Row("SettingsUI", {{"TaskPanel", false}, {"RightAdsPanel", false}}),
       Row("RepairPanel", {{"ResPlane", true}, {"TaskPanel", false}}),
   };
   auto* hud = root->AddComponent<MainUI>();

@@ -26,6 +26,25 @@ class AdsTagbutton : public engine::Component {
  public:
   int dataId = 0;
   std::string aDSTag;  // an ADSTag name
+  engine::Handle<engine::Image> Progress;     // the ring, drawn by its fill (its parent shows with it)
+  engine::Handle<engine::Button> buttonShow;  // the part that is shown and hidden
+  void OnCloned(const engine::CloneMap& map) override {
+    Progress = map.Remap(Progress);
+    buttonShow = map.Remap(buttonShow);
+  }
+};
+
+// The effect time of a boost beside its HUD button.
+class AdsEffectTime : public engine::Component {
+ public:
+  int dataId = 0;
+  std::string aDSTag;  // an ADSTag name
+  engine::Handle<engine::GameObject> UI_EffectTimerObj;
+  engine::Handle<engine::Text> UI_EffectTimer;
+  void OnCloned(const engine::CloneMap& map) override {
+    UI_EffectTimerObj = map.Remap(UI_EffectTimerObj);
+    UI_EffectTimer = map.Remap(UI_EffectTimer);
+  }
 };
 
 class MainUITag : public engine::Component {

@@ -34,6 +34,7 @@
 #include "game/progression/rewards/ChestManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
+#include "game/sdk/ads/AdsSummary.h"
 #include "game/sdk/SDKManager.h"
 #include "game/sdk/analytics/AbTest.h"
 #include "game/tutorial/NoviceGuidance.h"
@@ -305,6 +306,8 @@ nlohmann::json GameHost::Summary() const {
   j["hud"] = std::move(hud);
   j["repairs"] = std::move(repairs);
   j["debug"] = GM::Summary();
+  j["ads"] = AdsSummary();
+  j["boosts"] = BoostsSummary();
   // The ice-fishing game: its progress, its tries, where a cast stands and what this run caught.
   if (engine::Runtime::Current().FindObjectOfType<MInigame_Fishing::FishingGameManager>()) {
     j["fishing"] = MInigame_Fishing::FishingGameManager::Instance()->Summary();

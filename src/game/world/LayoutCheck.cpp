@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/progression/collection/DropCtrl.h"
+#include "game/sdk/ads/SceneItemRandomManager.h"
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/CQueue.h"
 #include "game/actors/Character.h"
@@ -85,6 +86,7 @@ void RegisterReaders() {
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
   RegisterCollectionSceneReaders();
+  RegisterAdsSceneReaders();
   RegisterEditorToolReaders();
 }
 
@@ -445,6 +447,51 @@ void CheckCharacters(CharacterManager& cm, Walker& w, int world) {
 
 }  // namespace
 
+// The ad boosts: every entry of a known kind with its times, the ids the HUD and its panels open
+// (1 cooking, 2 sleeping, 4 double, 14 the wood bags), and every bag spawner on an entry of its
+// own scene kind, with a template and spawn points.
+void CheckAdBoosts(int worldId, const std::vector<GameObject*>& roots, DataCheckReport& report) {
+  GameSceneData gsd;
+  if (!ReadForCheck(GameSceneData::PathFor(worldId), gsd, report)) return;
+  const std::string scene = GameSceneData::PathFor(worldId);
+  std::map<int, ADSTag> tags;
+  for (const auto& a : gsd.adsmessage) {
+    const auto tag = ParseADSTag(a.AdsType);
+    if (!tag || *tag == ADSTag::None) {
+      report.Problem(scene, "adsmessage " + std::to_string(a.AdsID) + ": AdsType '" + a.AdsType + "' is no ad boost kind");
+      continue;
+    }
+    tags[a.AdsID] = *tag;
+    if (a.ReadingTime <= 0 && *tag != ADSTag::Ads_Double) report.Problem(scene, "adsmessage " + std::to_string(a.AdsID) + ": ReadingTime must be above 0 (the ring divides by it)");
+  }
+  for (auto [id, tag] : {std::pair{1, ADSTag::Ads_SpeedCook}, {2, ADSTag::Ads_SpeedSleep}, {4, ADSTag::Ads_Double}, {14, ADSTag::Ads_SceneMoney}}) {
+    auto it = tags.find(id);
+    if (it == tags.end() || it->second != tag) report.Problem(scene, "adsmessage needs AdsID " + std::to_string(id) + " of kind " + ToName(tag));
+  }
+  if (gsd.adsratiomsg.CookSpeedAdd <= 0) report.Problem(scene, "adsratiomsg.CookSpeedAdd must be above 0");
+  const std::string layout = "Scenes/Scene_" + std::to_string(worldId);
+  for (GameObject* g : roots) {
+    for (RandomMsg* msg : g->GetComponentsInChildren<RandomMsg>(true)) {
+      const std::string where = PathOf(msg->transform());
+      auto it = tags.find(msg->configId);
+      if (it == tags.end() || !IsSceneTag(it->second)) {
+        report.Problem(layout, where + ": spawner configId " + std::to_string(msg->configId) + " is no scene ad boost");
+        continue;
+      }
+      const BagOfRes* bag = nullptr;
+      const Transform* points = nullptr;
+      for (Transform* child : msg->transform()->children()) {
+        if (auto* b = child->gameObject()->GetComponent<BagOfRes>()) bag = b;
+        if (child->gameObject()->name() == "Points") points = child;
+      }
+      if (!bag) report.Problem(layout, where + ": the spawner has no bag template");
+      if (bag && bag->aDSTag != it->second) report.Problem(layout, where + ": the bag offers another kind than its boost");
+      if (bag && !bag->gameObject()->CompareTag("SceneRes")) report.Problem(layout, where + ": the bag is not tagged SceneRes, so no tap reaches it");
+      if (ChildCount(points) == 0) report.Problem(layout, where + ": the spawner has no spawn points");
+    }
+  }
+}
+
 void CheckWorldLayout(int worldId, DataCheckReport& report) {
   const std::string scenePath = "Scenes/Scene_" + std::to_string(worldId);
   if (!engine::Resources::Exists(scenePath)) {
@@ -563,6 +610,7 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
       if (auto* k = building->GetComponent<Kitchen>()) CheckKitchen(*k, w, maxima);
     }
   }
+  CheckAdBoosts(worldId, roots, report);
   for (GameObject* g : roots) engine::DestroyImmediate(g);
 }
 

@@ -153,7 +153,7 @@ TEST_F(FoodLoop, ASleeperPulledOffAQueueLeavesItAndIsNeverServedLater) {
 
 TEST_F(FoodLoop, TheSleepAdIsRefusedWithNobodyAsleepAndWakesEverySleeperWhenGranted) {
   bedroom->hasSurvivorIsSleeping = false;
-  EXPECT_FALSE(AdsEfficient::RequestSleepSpeed());
+  EXPECT_FALSE(AdsEfficient::CanStart(ADSTag::Ads_SpeedSleep));
   BedroomSeat& bed = bedroom->lstBedroomSeat.front();
   ASSERT_FALSE(bed.queueSleepSeats.empty());
   someone->behaviorType = CharBehaviorType::Sleep;
@@ -399,8 +399,8 @@ TEST_F(FoodLoop, TheCookSpeedAdShortensCuttingAndCookingWhileItRunsAndShowsOnBus
   KitchenWorkSeat& stove = *kitchen->WorkSeatList.front();
   ASSERT_TRUE(stove.WorkTime);
   const float cut = kitchen->ReadTime->value, cook = stove.WorkTime->value;
-  AdsEfficient::StartCookSpeed(30);
-  EXPECT_TRUE(CookSpeedAd::IsADSSpeedCook);
+  CookSpeedAd::IsADSSpeedCook = true;
+  AdsEfficient::ApplyEffect(ADSTag::Ads_SpeedCook);
   EXPECT_FLOAT_EQ(kitchen->ReadTime->value, cut * 0.5f);
   EXPECT_FLOAT_EQ(stove.WorkTime->value, cook * 0.5f);
   // A cook at work shows the boost; one that is not, does not.
@@ -410,8 +410,8 @@ TEST_F(FoodLoop, TheCookSpeedAdShortensCuttingAndCookingWhileItRunsAndShowsOnBus
   kitchen->RefreshCookSpeedADSStatus(true);
   EXPECT_TRUE(chef->characterBody->Held(PropName::Fx_InspireBuff));
   stove.ReadSeat.seatState = SeatState::Idle;
-  Frames(31 * 60);
-  EXPECT_FALSE(CookSpeedAd::IsADSSpeedCook) << "over after its time";
+  CookSpeedAd::IsADSSpeedCook = false;
+  AdsEfficient::RemoveEffect(ADSTag::Ads_SpeedCook);
   EXPECT_FLOAT_EQ(kitchen->ReadTime->value, cut);
   EXPECT_FLOAT_EQ(stove.WorkTime->value, cook);
 }

@@ -185,7 +185,7 @@ TEST_F(RewardsTest, PlayAdPaysThroughTheNoAdsProductATicketOrAWatchedAdInThatOrd
         SDKManager* sdk = SDKManager::Instance();
         sdk->SetNetwork(std::move(net));
         if (ad != Ad::NoneLoaded) n->Load(sdk->adUnit());
-        if (ad == Ad::FailsToShow) n->ready = false;  // reported loaded, gone by the time it is shown
+        if (ad == Ad::FailsToShow) n->SetReady(sdk->adUnit(), false);  // reported loaded, gone by the time it is shown
         AudioManager::instance->srcBgm->mute = false;
 
         int rewarded = 0;
@@ -230,7 +230,7 @@ TEST_F(RewardsTest, ASecondAdWhileTheFirstIsOnItsWayIsRefused) {
   int first = 0, second = 0, third = 0;
   gm->PlayAd("Make_Building_13", [&first] { ++first; });
   ASSERT_TRUE(AdsManager::HasPending());
-  n->ready = true;  // another ad would be ready
+  n->SetReady(sdk->adUnit2(), true);  // another ad would be ready
   gm->PlayAd("Offline_Double", [&second] { ++second; });
   EXPECT_EQ(toasts, std::vector<std::string>{LinkText("Toast_NoAdsYet")});
   EXPECT_EQ(n->shown.size(), 1u);

@@ -180,7 +180,7 @@ TEST_F(HudTest, FishingUnlocksTheGearButtonAndAdElementsWaitForTheAdController) 
   hud->UnlockMainUI("DoubleAdBtn");
   EXPECT_TRUE(hud->IsUnlock("DoubleAdBtn"));
   EXPECT_FALSE(Shown("DoubleAdBtn"));
-  EXPECT_EQ(asked, std::vector<std::string>{"1DoubleIncome"});
+  EXPECT_EQ(asked, std::vector<std::string>{"4Ads_Double"});
 }
 
 TEST_F(HudTest, UnlocksAskedBeforeInitRunOnceAfterIt) {

@@ -1,0 +1,50 @@
+// The boosts' second: the HUD scheduler over every configured boost (cooldowns, rings, places,
+// the double boost's countdown) and the saving of their timers, with the scene's bags afloat.
+#include <benchmark/benchmark.h>
+
+#include "engine/Log.h"
+#include "game/core/CoreLinks.h"
+#include "game/core/CoreServices.h"
+#include "game/sdk/ads/AdsCtrl.h"
+#include "game/sdk/ads/SceneItemRandomManager.h"
+#include "game/world/GameHost.h"
+
+using namespace driftholm;
+
+namespace {
+GameHost& World() {
+  static GameHost* host = [] {
+    engine::Log::SetEchoEnabled(false);
+    auto* h = new GameHost(GameOptions{});
+    for (int i = 0; i < 900 && !LoadingManager::isLoadSceneFinish; ++i) h->Step(1.0 / 60.0);
+    Links().isGuideFinished = [] { return true; };
+    AdsData* data = AdsData::Instance();
+    for (auto& [id, e] : data->adsMessageDic) e.isUnlock = true;
+    // Every spawner fills its points.
+    auto* bags = SceneItemRandomManager::Instance();
+    for (int i = 0; i < 20; ++i) bags->Step(100000);
+    return h;
+  }();
+  return *host;
+}
+}  // namespace
+
+static void BM_EveryBoostsSecond(benchmark::State& state) {
+  World();
+  AdsCtrl* ctrl = AdsCtrl::Instance;
+  AdsData* data = AdsData::Instance();
+  for (auto _ : state) {
+    ctrl->Time();
+    for (const auto& [id, e] : data->adsMessageDic) data->UpdatePlayerPrefs(id);
+  }
+  state.counters["bags"] = static_cast<double>(SceneItemRandomManager::Instance()->itemsBases.size());
+}
+BENCHMARK(BM_EveryBoostsSecond);
+
+// A frame of the bag spawners with every point taken.
+static void BM_BagSpawnersFrame(benchmark::State& state) {
+  World();
+  auto* bags = SceneItemRandomManager::Instance();
+  for (auto _ : state) bags->Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_BagSpawnersFrame);
