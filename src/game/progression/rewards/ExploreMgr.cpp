@@ -91,10 +91,7 @@ Discovery* ExploreMgr::Boat() const {
   return dynamic_cast<Discovery*>(BuildManager::Instance()->GetBuild(16));
 }
 
-void ExploreMgr::Awake() {
-  GameTimeManager::OfflineRefreshAction.Add([this](float seconds) { OfflineAddTime(seconds); }, this);
-  GameTimeManager::DailyRefreshAction.Add([this] { DailyUpdateSpeedUpNumber(); }, this);
-}
+void ExploreMgr::Awake() {}
 
 void ExploreMgr::ChooseRows() {
   GameManager* gm = Gm();
@@ -105,6 +102,10 @@ void ExploreMgr::ChooseRows() {
 
 void ExploreMgr::Init() {
   StartupTrace("ExploreMgr.Init");
+  if (!IsInit) {
+    GameTimeManager::OfflineRefreshAction.Add([this](float seconds) { OfflineAddTime(seconds); }, this);
+    GameTimeManager::DailyRefreshAction.Add([this] { DailyUpdateSpeedUpNumber(); }, this);
+  }
   exploreData = DataManager::GetInstance().ReadObject<ExploreData>(ExploreData::kPath);
   if (exploreData.baseData.DiamondSpeedUpTime <= 0) {
     engine::Log::Error("Explore_data: DiamondSpeedUpTime must be above 0; 60 is used");
@@ -178,6 +179,10 @@ void ExploreMgr::Init() {
 
 void ExploreMgr::OnDestroy() {
   // What ran since the last write of the times reaches the save.
+  if (IsInit) SaveTimes();
+}
+
+void ExploreMgr::OnApplicationQuit() {
   if (IsInit) SaveTimes();
 }
 

@@ -120,7 +120,8 @@ class ExploreMgr : public SingleInstance<ExploreMgr> {
   void Init() override;
   void Update() override;
   void OnDestroy() override;
-  void OnApplicationPause(bool paused);
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
   void UnlockMgr();
   // False when nothing started (already at sea, no crew, no boat).
