@@ -576,7 +576,8 @@ void ExploreMgr::RefreshHud() {
   engine::GameObject* button = tag ? tag->gameObject() : nullptr;
   if (!button) return;
   const bool running = ExploreState == ExploreStateType::Exploring || ExploreState == ExploreStateType::UnderRepair;
-  if (auto* r = button->rectTransform()) r->SetSizeDelta({234, running ? 89.0f : 73.0f});
+  // The button grows to make room for the progress bar while the boat is away or in repair.
+  if (auto* r = button->rectTransform()) r->SetSizeDelta({r->sizeDelta().x, running ? 89.0f : 73.0f});
   engine::Transform* bar = button->transform()->Find("ExploreProgress");
   if (bar) bar->gameObject()->SetActive(running);
   if (running && bar) {

@@ -61,7 +61,7 @@ void ExploreSruvivorItem::Init(int sid) {
   if (!SurvivorManager::IsNull()) {
     for (const auto& s : SurvivorManager::Instance()->GetSurvivors(GameManager::Instance()->WorldId)) {
       if (s.uniqueId != sid) continue;
-      if (const auto* cfg = SurvivorManager::Instance()->GetSurvivorData(s.survivorId)) SetText(NameText, Translate(cfg->nameLanguageId));
+      SetText(NameText, SurvivorManager::Instance()->GetSurvivorName(s.survivorId));
     }
   }
   UpdateSurvivorState();
