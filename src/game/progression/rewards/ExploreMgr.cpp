@@ -130,6 +130,8 @@ void ExploreMgr::Init() {
   NowMaxExploreTime = static_cast<float>(PlayerPrefsDictionary::GetInt(Explor_MaxTimeSave, 0));
   TodaySpeedUpNumber = PlayerPrefsDictionary::GetInt(Explor_AdsSave, 0);
   NowRepairTime = static_cast<float>(PlayerPrefsDictionary::GetInt(Explore_RepairTime, 0));
+  savedVoyage_ = static_cast<int>(NowExplorTime);
+  savedRepair_ = static_cast<int>(NowRepairTime);
 
   const std::string record = PlayerPrefsDictionary::GetString(Explor_DataSave, "");
   if (!record.empty()) {
@@ -268,8 +270,12 @@ void ExploreMgr::StepSecond() {
 
 void ExploreMgr::SaveTimes() {
   sinceTimeSave_ = 0;
-  PlayerPrefsDictionary::SetInt(Explor_TimeSave, static_cast<int>(NowExplorTime));
-  PlayerPrefsDictionary::SetInt(Explore_RepairTime, static_cast<int>(NowRepairTime));
+  // Only what moved is written: a voyage that is not running leaves the save alone.
+  const int voyage = static_cast<int>(NowExplorTime), repair = static_cast<int>(NowRepairTime);
+  if (voyage != savedVoyage_) PlayerPrefsDictionary::SetInt(Explor_TimeSave, voyage);
+  if (repair != savedRepair_) PlayerPrefsDictionary::SetInt(Explore_RepairTime, repair);
+  savedVoyage_ = voyage;
+  savedRepair_ = repair;
 }
 
 void ExploreMgr::OpenEventIfDue() {
@@ -289,6 +295,7 @@ bool ExploreMgr::GoToExplore(const std::vector<int>& crew) {
   NowMaxExploreTime = GuideDone() ? MaxExplorTime : (G::dc().gd ? G::dc().gd->globalBase.GuidanceExploreTime : MaxExplorTime);
   if (NowMaxExploreTime < 1) NowMaxExploreTime = 1;
   PlayerPrefsDictionary::SetInt(Explor_TimeSave, 0);
+  savedVoyage_ = 0;
   PlayerPrefsDictionary::SetInt(Explor_MaxTimeSave, static_cast<int>(NowMaxExploreTime));
   EventOpen = false;
   EventIsGetReward = false;
@@ -412,6 +419,7 @@ void ExploreMgr::JudgeRepair() {
     ExploreState = ExploreStateType::WaitExplore;
     NowRepairTime = 0;
     PlayerPrefsDictionary::SetInt(Explore_RepairTime, 0);
+    savedRepair_ = 0;
     SaveState();
     if (PanelActive && explorePanel) explorePanel->ChangeStateUpdatePanel();
     ChangeSlider();
@@ -527,6 +535,7 @@ void ExploreMgr::GetReward(int multiple) {
   SaveState();
   ClearData();
   PlayerPrefsDictionary::SetInt(Explore_RepairTime, 0);
+  savedRepair_ = 0;
 
   if (wood != Currency(0)) gm->GetReward(ResourcesType::Wood, 10, "Explor", wood);
   if (food != Currency(0)) gm->GetReward(ResourcesType::Food, 10, "Explor", food);

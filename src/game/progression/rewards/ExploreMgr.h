@@ -191,6 +191,7 @@ class ExploreMgr : public SingleInstance<ExploreMgr> {
   Discovery* Boat() const;
   int WorldId() const;
   float sinceTimeSave_ = 0;
+  int savedVoyage_ = 0, savedRepair_ = 0;
   bool restoring_ = false;
   bool restored_ = false;
 };
