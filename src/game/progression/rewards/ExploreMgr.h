@@ -123,6 +123,8 @@ class ExploreMgr : public SingleInstance<ExploreMgr> {
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
+  // One second of the voyage or of the repair (the frame update counts them).
+  void OneSecond() { StepSecond(); }
   void UnlockMgr();
   // False when nothing started (already at sea, no crew, no boat).
   bool GoToExplore(const std::vector<int>& crew);
