@@ -422,27 +422,24 @@ void ExplorePanel::UpdateWoodAndFish() {
   SetText(FishText, f.GetValueText(""));
 }
 
+namespace {
+// Pays the diamonds a speed-up costs, worked out now rather than read from the text shown a
+// moment ago; the shortage toast and false when the wallet cannot.
+bool PayDiamonds(int price) {
+  if (price <= 0 || GameManager::Instance()->UseResource(ResourcesType::Diamond, Currency(price), "ExplorSpeedUp")) return true;
+  ToastManager::ShowNoEnoughtToast(ResourcesType::Diamond);
+  return false;
+}
+}  // namespace
+
 void ExplorePanel::DiamondSpeedUp() {
   ExploreMgr* m = Mgr();
-  if (!m || m->ExploreState != ExploreStateType::Exploring) return;
-  // The price is worked out now, not read from the text shown a moment ago.
-  const int price = m->SpeedUpDiamondPrice();
-  if (price > 0 && !GameManager::Instance()->UseResource(ResourcesType::Diamond, Currency(price), "ExplorSpeedUp")) {
-    ToastManager::ShowNoEnoughtToast(ResourcesType::Diamond);
-    return;
-  }
-  m->SpeedUpExplore();
+  if (m && m->ExploreState == ExploreStateType::Exploring && PayDiamonds(m->SpeedUpDiamondPrice())) m->SpeedUpExplore();
 }
 
 void ExplorePanel::DiamondRepair() {
   ExploreMgr* m = Mgr();
-  if (!m || m->ExploreState != ExploreStateType::UnderRepair) return;
-  const int price = m->RepairDiamondPrice();
-  if (price > 0 && !GameManager::Instance()->UseResource(ResourcesType::Diamond, Currency(price), "ExplorSpeedUp")) {
-    ToastManager::ShowNoEnoughtToast(ResourcesType::Diamond);
-    return;
-  }
-  m->SpeedUpRepair();
+  if (m && m->ExploreState == ExploreStateType::UnderRepair && PayDiamonds(m->RepairDiamondPrice())) m->SpeedUpRepair();
 }
 
 void ExplorePanel::UpdateExploringPanel() {

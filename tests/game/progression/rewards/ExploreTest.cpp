@@ -226,6 +226,32 @@ TEST_F(ExploreTest, TheCrewIsCheckedAtTheFirstPressAndFedOnlyWhenTheBoatSails) {
   EXPECT_NEAR(food - Wallet("Food"), 20, 0.01);
 }
 
+TEST_F(ExploreTest, DiamondSpeedUpsArePricedWhenPaid) {
+  Start();
+  Sail();
+  UIManager::Instance()->ShowUI(ExplorePanel::kName);
+  Frames(3);
+  auto* panel = UIManager::Instance()->GetPanel<ExplorePanel>(ExplorePanel::kName);
+  ASSERT_NE(panel, nullptr);
+  // 61 s left at 60 s a diamond: 2 diamonds, whatever the page showed before.
+  m->NowExplorTime = m->NowMaxExploreTime - 61;
+  G::dc().GetItems("Diamond") = Currency(1);
+  panel->DiamondSpeedUp();
+  EXPECT_EQ(m->ExploreState, ExploreStateType::Exploring) << "one diamond is not enough";
+  G::dc().GetItems("Diamond") = Currency(5);
+  panel->DiamondSpeedUp();
+  EXPECT_EQ(m->ExploreState, ExploreStateType::WaitGetReward);
+  EXPECT_EQ(Wallet("Diamond"), 3);
+  m->GetReward(1);
+  // The repair's price: 300 s at 60 s a diamond.
+  panel->DiamondRepair();
+  EXPECT_EQ(m->ExploreState, ExploreStateType::UnderRepair) << "three diamonds are not enough";
+  G::dc().GetItems("Diamond") = Currency(5);
+  panel->DiamondRepair();
+  EXPECT_EQ(m->ExploreState, ExploreStateType::WaitExplore);
+  EXPECT_EQ(Wallet("Diamond"), 0);
+}
+
 TEST_F(ExploreTest, ASavedVoyageComesBackAndADamagedOneIsDropped) {
   PlayerPrefsDictionary::SetInt("Explor_StateSave", 2);
   PlayerPrefsDictionary::SetInt("Explor_MaxTimeSave", 3600);
