@@ -10,6 +10,9 @@
 #include "game/actors/Character.h"
 #include "game/actors/CharacterManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "engine/Tween.h"
+#include "game/core/AudioManager.h"
+#include "game/core/CameraManager.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -196,10 +199,31 @@ void ExplorePanel::ShowPanel() {
   open_ = true;
   if (ExploreMgr* m = Mgr()) m->PanelActive = true;
   if (GameManager* gm = GameManager::IsNull() ? nullptr : GameManager::Instance(); gm && gm->mainUI) gm->mainUI->AllPanelSetActive(false);
+  if (!CameraManager::IsNull()) CameraManager::Instance()->MatchCulling(true);
   gameObject()->SetActive(true);
   ChangeStateUpdatePanel();
   ExploreMgr* m = Mgr();
   ShowC(FreeSpeedUpAdsBtn, m && m->GuideRunning());
+  // The backdrop does not close the panel in its first half second: the tap that opened it may
+  // still be on its way.
+  if (engine::Button* b = Bg.get()) b->SetInteractable(false);
+  if (engine::GameObject* frame = Parent.get()) {
+    frame->transform()->SetLocalScale({0, 0, 0});
+    engine::Tween::DOScale(frame->transform(), 1.0f, 0.1f);
+  }
+  engine::Handle<ExplorePanel> self(this);
+  if (GameManager* gm = GameManager::IsNull() ? nullptr : GameManager::Instance()) {
+    gm->DelayAction(0.1f, [self] {
+      if (!self || !self->open_) return;
+      UIManager::Instance()->ShowPopUI("ResPanel", PanelArgs{std::vector<ResourcesType>{ResourcesType::Wood, ResourcesType::Metal,
+                                                                                        ResourcesType::Food, ResourcesType::Diamond},
+                                                             std::string(kName)});
+    });
+    gm->DelayAction(0.5f, [self] {
+      if (ExplorePanel* p = self.get(); p && p->Bg) p->Bg->SetInteractable(true);
+    });
+  }
+  if (AudioManager::instance) AudioManager::instance->PlayExploreBgm();
   GuideStepIfBound("ShowExplorePanelLog");
 }
 
@@ -207,7 +231,10 @@ void ExplorePanel::HidePanel() {
   open_ = false;
   if (ExploreMgr* m = Mgr()) m->PanelActive = false;
   if (GameManager* gm = GameManager::IsNull() ? nullptr : GameManager::Instance(); gm && gm->mainUI) gm->mainUI->AllPanelSetActive(true);
+  if (!CameraManager::IsNull()) CameraManager::Instance()->MatchCulling(false);
   gameObject()->SetActive(false);
+  if (UIManager::Instance()->IsShowPanel("ResPanel")) UIManager::Instance()->HideUI("ResPanel");
+  if (AudioManager::instance) AudioManager::instance->BothBgm();
   // Nothing was taken for the crew, so nothing is given back: the choice just ends.
   NeedFish = Currency(0);
   IsSelectSruvivorFinsh = false;
@@ -614,7 +641,7 @@ ExploreRewardItem* RewardLine(engine::Transform* parent, const std::string& name
   if (button) o->AddComponent<engine::Button>();
   auto* item = o->AddComponent<ExploreRewardItem>();
   item->icons = engine::Handle<Icons>(AddResourceIcons(At(o->transform(), "Icons", {0.5f, 0.5f}, {0, 15}, {80, 80})));
-  item->NumberText = engine::Handle<engine::Text>(TextAt(o->transform(), "NumberText", {0, -50}, {140, 40}, 28));
+  item->NumberText = engine::Handle<engine::Text>(TextAt(o->transform(), "NumberText", {0, -50}, {140, 40}, 28, engine::Color::white()));
   engine::GameObject* tips = At(o->transform(), "event", {0.5f, 1}, {0, 0}, {110, 34});
   AddImage(tips, "btn_purple", engine::Color::white(), false);
   TextAt(tips->transform(), "Text", {0, 0}, {110, 34}, 20, engine::Color::white());

@@ -12,11 +12,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
+#include "game/ui/Icons.h"
 #include "game/ui/PanelBase.h"
 
 namespace driftholm {
 
-class Icons;
 class ExplorePanel;
 class Character;
 
@@ -33,6 +33,13 @@ class ExploreSruvivorItem : public engine::Component {
   engine::Handle<engine::GameObject> RestBg, Tick;
   engine::Handle<engine::Button> button;
 
+  void OnCloned(const engine::CloneMap& map) override {
+    TestText = map.Remap(TestText);
+    NameText = map.Remap(NameText);
+    RestBg = map.Remap(RestBg);
+    Tick = map.Remap(Tick);
+    button = map.Remap(button);
+  }
   void Init(int sid);
   void UpdateSurvivorState();
   void ResetState();
@@ -45,6 +52,11 @@ class ExploreRewardItem : public engine::Component {
   engine::Handle<Icons> icons;
   engine::Handle<engine::GameObject> EventTips;
   engine::Handle<engine::Text> NumberText;
+  void OnCloned(const engine::CloneMap& map) override {
+    icons = map.Remap(icons);
+    EventTips = map.Remap(EventTips);
+    NumberText = map.Remap(NumberText);
+  }
   void Init(ResourcesType type, const Currency& amount, bool isEvent);
 };
 
