@@ -304,6 +304,7 @@ void ExplorePanel::InitCreateSruvivorItem() {
   }
   while (SurvivorItemList.size() < ids.size()) {
     engine::GameObject* copy = engine::Instantiate(pref, pref->transform()->parent());
+    copy->SetName("SruvivorItem_" + std::to_string(SurvivorItemList.size()));
     auto* item = copy->GetComponent<ExploreSruvivorItem>();
     item->explorePanel = this;
     engine::Handle<ExploreSruvivorItem> h(item);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Log.h"
+#include "engine/ui/UIDriver.h"
+#include "game/actors/CharacterManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -224,6 +226,41 @@ TEST_F(ExploreTest, TheCrewIsCheckedAtTheFirstPressAndFedOnlyWhenTheBoatSails) {
   panel->NextClick();
   EXPECT_EQ(m->ExploreState, ExploreStateType::Exploring);
   EXPECT_NEAR(food - Wallet("Food"), 20, 0.01);
+}
+
+TEST_F(ExploreTest, APlayerTapsACrewSplitsTheCargoAndSails) {
+  Start();
+  m->exploreData.baseData.FishRequirements = 0;
+  engine::UIDriver ui(*rt, 1.0 / 60.0);
+  UIManager::Instance()->ShowUI(ExplorePanel::kName);
+  Frames(40);
+  auto* panel = UIManager::Instance()->GetPanel<ExplorePanel>(ExplorePanel::kName);
+  ASSERT_NE(panel, nullptr);
+  panel->SruviorNeedFish = 0;
+  for (int i = 0; i < 1200 && CharacterManager::Instance()->characterIdDict.empty(); ++i) Frames(1);
+  ASSERT_FALSE(CharacterManager::Instance()->characterIdDict.empty());
+  UIManager::Instance()->HideUI(ExplorePanel::kName);
+  UIManager::Instance()->ShowUI(ExplorePanel::kName);
+  Frames(40);
+  ASSERT_TRUE(ui.Tap("NextBtn"));
+  EXPECT_FALSE(panel->IsSelectSruvivorFinsh) << "no crew chosen";
+  ASSERT_TRUE(ui.Tap("SruvivorItem_0"));
+  ASSERT_EQ(panel->SelectSruvivorList.size(), 1u);
+  ASSERT_TRUE(ui.Tap("NextBtn"));
+  ASSERT_TRUE(panel->IsSelectSruvivorFinsh);
+  EXPECT_TRUE(panel->ExploreSelectWarehouse->activeSelf());
+  EXPECT_EQ(panel->WarehouseSlider->value(), 5) << "half the cargo space for wood";
+  ASSERT_TRUE(ui.Tap("NextBtn"));
+  EXPECT_EQ(m->ExploreState, ExploreStateType::Exploring);
+  Frames(2);
+  EXPECT_TRUE(panel->ExploringPanel->activeSelf());
+  const int left = m->TodaySpeedUpNumber;
+  ASSERT_GT(left, 0) << "the first day's refresh gave the ad speed-ups";
+  const float before = m->NowExplorTime;
+  ASSERT_TRUE(ui.Tap("SpeedUpAdsBtn"));  // a ticket pays for the ad at once
+  Frames(2);
+  EXPECT_NEAR(m->NowExplorTime - before, m->exploreData.baseData.AdSpeedUpTime, 1);
+  EXPECT_EQ(m->TodaySpeedUpNumber, left - 1);
 }
 
 TEST_F(ExploreTest, DiamondSpeedUpsArePricedWhenPaid) {
