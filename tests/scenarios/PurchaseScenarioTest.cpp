@@ -65,7 +65,8 @@ TEST(PurchaseScenario, APurchaseTheGameDidNotLiveToGrantIsGrantedOnceAtTheNextSt
     const auto purchases = host.Summary()["purchases"];
     EXPECT_EQ(purchases["granted"], 1);
     EXPECT_EQ(purchases["pending"], 0);
-    EXPECT_EQ(Diamonds(host) - before, 100);
+    // The pack's first purchase gives it twice.
+    EXPECT_EQ(Diamonds(host) - before, 200);
     ASSERT_TRUE(host.Quit());
   }
   {
@@ -73,7 +74,7 @@ TEST(PurchaseScenario, APurchaseTheGameDidNotLiveToGrantIsGrantedOnceAtTheNextSt
     GameHost host(options);
     StepFor(host, 5);
     EXPECT_EQ(host.Summary()["purchases"]["granted"], 0);
-    EXPECT_EQ(Diamonds(host) - before, 100) << "granted once only";
+    EXPECT_EQ(Diamonds(host) - before, 200) << "granted once only";
     host.Quit();
   }
   driftholm::testing::ResetGameStatics();

@@ -17,6 +17,8 @@
 #include "game/progression/collection/CustomConditionManager.h"
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/rewards/ChestManager.h"
+#include "game/progression/rewards/ChestOpenWindow.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/progression/missions/StarRewardPlane.h"
@@ -85,6 +87,10 @@ void RegisterProgressionHooks() {
   explore.SetSurvivorNumber = [](int n) { ExploreMgr::Instance()->SurvivorNumber = n; };
   explore.SetMaxExplorTime = [](float t) { ExploreMgr::Instance()->MaxExplorTime = t; };
   explore.SetWarehouseNumber = [](int n) { ExploreMgr::Instance()->WarehouseNumber = n; };
+  explore.GetTimePecent = [] { return ExploreMgr::IsNull() ? 0.0f : ExploreMgr::Instance()->GetTimePecent(); };
+  explore.BaseWoodCurrency = [] { return ExploreMgr::IsNull() ? Currency(0) : ExploreMgr::Instance()->BaseWoodCurrency; };
+  explore.BaseFishCurrency = [] { return ExploreMgr::IsNull() ? Currency(0) : ExploreMgr::Instance()->BaseFishCurrency; };
+  ChestOpenWindow::RegisterPrefab();
   ChestManager::RegisterReveal();
   auto& links = Links();
   links.openChest = [](ResourcesType type, int number, const std::string& channel) {

@@ -34,6 +34,12 @@ void RegisterProgressionSavedKeys() {
   SavedKeys::Register({"milestone claims", {"mileStoneNum{n}"}, PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
   // The level whose rewards were taken is a claim mark: another device's would pay them again.
   SavedKeys::Protect("star rewards taken", {StarLevelManager::kStarRewardKey});
+  // The voyage under way, with the cargo and chests it has yet to pay, stays with this device:
+  // another device's copy would pay them again.
+  SavedKeys::Protect("voyage under way", {"Explor_StateSave", "Explor_TimeSave", "Explor_MaxTimeSave", "Explor_DataSave",
+                                          "Explore_RepairTime", "World_{n}Explore_DoubleResource"});
+  SavedKeys::Register({"voyage counters", {"Explor_AdsSave", "Explore_TodayCount", "Explore_TodayCountold"}, PrefType::Int,
+                       KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
 }
 
 }  // namespace driftholm

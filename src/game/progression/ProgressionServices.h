@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the municipal track, the exploration and the daily login until they land.
+// Stand-ins for the municipal track and the daily login until they land.
 #include <string>
 #include <vector>
 
@@ -14,16 +14,6 @@ namespace driftholm {
 class MunicipalManager : public SingleInstance<MunicipalManager> {
  public:
   void Init() override { StandInCall("MunicipalManager.Init"); }
-};
-
-class ExploreMgr : public SingleInstance<ExploreMgr> {
- public:
-  void Init() override { StandInCall("ExploreMgr.Init"); }
-  void UnlockMgr() { StandInCall("ExploreMgr.UnlockMgr"); }
-  // The voyage's numbers, set by the discovery boat's units.
-  int SurvivorNumber = 0;
-  float MaxExplorTime = 0;
-  int WarehouseNumber = 0;
 };
 
 class DailyLoginManager {

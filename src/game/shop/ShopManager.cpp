@@ -54,16 +54,6 @@ namespace {
 GameManager* RunningGameManager() { return GameManager::IsNull() ? nullptr : GameManager::Instance(); }
 }  // namespace
 
-Currency ProductTimeMachine::GetRewards() {
-  GameManager* gm = RunningGameManager();
-  return (gm ? gm->GetWoodIncome() : Currency(0)) * baseData->reward.value;
-}
-
-Currency ProductFoodMachine::GetRewards() {
-  GameManager* gm = RunningGameManager();
-  return (gm ? gm->GetFoodIncome() : Currency(0)) * baseData->reward.value;
-}
-
 // ---------------------------------------------------------------- the manager
 
 ShopData& ShopManager::GetShopData() {

@@ -220,6 +220,23 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
       AddImage(dot, "red_dot", Color(0.95f, 0.2f, 0.2f, 1), false);
       dot->AddComponent<RedDot>()->redDotTag = RedDotTag::AllinOneRedDot;
     }
+    // The voyage's progress, its event marker and its badge.
+    if (std::string(rightButtons[i].name) == "ExplorBtn") {
+      GameObject* bar = At(b->transform(), "ExploreProgress", {0.5f, 0}, {0, 2}, {110, 26});
+      AddImage(bar, "bar_bg", Color::white(), false);
+      GameObject* fill = Stretch(bar->transform(), "Fill");
+      engine::Image* fillImage = AddImage(fill, "bar_fill", Color::white(), false);
+      fillImage->type = engine::Image::Type::Filled;
+      fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
+      AddText(Stretch(bar->transform(), "Time"), "", 16);
+      bar->SetActive(false);
+      GameObject* event = At(b->transform(), "Event", {0, 1}, {14, -14}, {34, 34});
+      AddImage(event, "explore_event", Color::white(), false);
+      event->SetActive(false);
+      GameObject* dot = At(b->transform(), "RedDot", {1, 1}, {-8, -8}, {22, 22});
+      AddImage(dot, "red_dot", Color(0.95f, 0.2f, 0.2f, 1), false);
+      dot->AddComponent<RedDot>()->redDotTag = RedDotTag::Explore;
+    }
     // Tries left in the fishing game.
     if (std::string(rightButtons[i].name) == "FishingBtn") {
       GameObject* dot = At(b->transform(), "RedDot", {1, 1}, {-8, -8}, {22, 22});

@@ -26,6 +26,7 @@
 #include "game/progression/missions/MissionDataCheck.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/shop/ShopDataCheck.h"
+#include "game/progression/rewards/ExploreDataCheck.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/LanguageData.h"
 #include "game/ui/LanguageDataCheck.h"
@@ -189,6 +190,10 @@ std::vector<DataFileCheck> DataFileChecks() {
                         CheckCollectionData(data, CollectionManager::dataPath, report);
                         CollectTextKeys(data, CollectionManager::dataPath, *keys);
                       }
+                    }});
+  checks.push_back({ExploreData::kPath, [](DataCheckReport& report) {
+                      ExploreData data;
+                      if (ReadForCheck(ExploreData::kPath, data, report)) CheckExploreData(data, ExploreData::kPath, report);
                     }});
   checks.push_back({ShopManager::shopDataPath, [keys](DataCheckReport& report) {
                       ShopData data;

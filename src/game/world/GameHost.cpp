@@ -32,6 +32,7 @@
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/rewards/ChestManager.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/ads/AdsSummary.h"
@@ -240,6 +241,17 @@ void MissionsSummary(nlohmann::json& j) {
     chests["revealsWaiting"] = cm->OpenChestList.size();
   }
   j["chests"] = std::move(chests);
+  // The voyage: its state, the seconds left of the voyage (or of the repair) and those completed.
+  nlohmann::json voyage = {{"state", "None"}, {"secondsLeft", 0}, {"completed", 0}};
+  if (auto* em = rt ? rt->FindObjectOfType<ExploreMgr>() : nullptr) {
+    static const char* names[] = {"None", "WaitExplore", "Exploring", "WaitGetReward", "UnderRepair"};
+    float f = 0;
+    voyage["state"] = names[static_cast<int>(em->ExploreState)];
+    voyage["secondsLeft"] = static_cast<int>(em->ExploreState == ExploreStateType::UnderRepair ? em->GetRepairTime(f)
+                                             : em->ExploreState == ExploreStateType::Exploring ? em->GetExploreTime(f) : 0);
+    voyage["completed"] = em->completedThisRun;
+  }
+  j["voyage"] = std::move(voyage);
   j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
                     {"refused", ShopManager::PurchasesRefused()},
                     {"pending", ShopManager::PurchasesPending()}};

@@ -6,6 +6,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/actors/Character.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "support/GameFixture.h"

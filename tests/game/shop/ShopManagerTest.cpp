@@ -124,6 +124,8 @@ TEST_F(ShopManagerTest, GrantsQueuedBeforeTheShopRunsStartOnePerFrameInTheirOrde
 TEST_F(ShopManagerTest, TheClocksDriveTheTimedProductsAndTheBadgesAsk) {
   StartWorld();
   ShopManager* shop = Shop();
+  // The daily deals' own claims taken, so only the counting product asks for a badge.
+  for (const auto& d : shop->lstDaily) d->freeCount = d->adCurCount = 0;
   ProductBaseData record;
   record.productId = "counting";
   auto counting = std::make_shared<CountingProduct>(&record);

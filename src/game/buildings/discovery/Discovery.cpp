@@ -154,7 +154,7 @@ void DiscoveryPos::Stop() {
 // ---------------------------------------------------------------- the boat
 
 void Discovery::OnCloned(const engine::CloneMap& map) {
-  PostStandIn::OnCloned(map);
+  BuildSceneBase::OnCloned(map);
   for (auto& h : PosList) h = map.Remap(h);
   for (auto* h : {&UI_Camera, &ModelParent, &ShipParent, &outSide}) *h = map.Remap(*h);
   for (auto* h : {&ModelPref, &Fx1, &Fx2, &RepairObj}) *h = map.Remap(*h);
@@ -166,17 +166,17 @@ void Discovery::OnCloned(const engine::CloneMap& map) {
 }
 
 void Discovery::Start() {
-  PostStandIn::Start();
+  BuildSceneBase::Start();
   if (engine::Transform* root = ModelParent.get()) mover_ = std::make_shared<Actor>(root);
 }
 
 void Discovery::OnDestroy() {
   mover_.reset();
-  PostStandIn::OnDestroy();
+  BuildSceneBase::OnDestroy();
 }
 
 void Discovery::Update() {
-  PostStandIn::Update();
+  BuildSceneBase::Update();
   if (!IsGoExplore) return;
   UpdateTime += static_cast<float>(engine::Runtime::Current().deltaTime());
   if (UpdateTime < kCargoRefresh) return;
@@ -197,7 +197,7 @@ void Discovery::ReadPositions() {
 }
 
 void Discovery::ChangeModel() {
-  PostStandIn::ChangeModel();
+  BuildSceneBase::ChangeModel();
   if (engine::GameObject* old = ModelPref.get()) engine::Destroy(old);
   ModelPref.reset();
   ReadPositions();
@@ -217,12 +217,12 @@ void Discovery::ChangeModel() {
 }
 
 void Discovery::Unlock() {
-  PostStandIn::Unlock();
+  BuildSceneBase::Unlock();
   if (auto& f = ExploreLink::Get().UnlockMgr) f();
 }
 
 void Discovery::UnitUpGrade(int unitId, int level) {
-  PostStandIn::UnitUpGrade(unitId, level);
+  BuildSceneBase::UnitUpGrade(unitId, level);
   UpgradeManager* um = UpgradeManager::IsNull() ? nullptr : UpgradeManager::Instance();
   UnitModel* unit = um ? um->FindUnitData(unitId) : nullptr;
   if (!unit || !unit->attribute) return;
@@ -452,6 +452,16 @@ void Discovery::GetReward() {
 }
 
 void Discovery::SetRepair(bool isshow) { Show(RepairObj, isshow); }
+
+// The boat hosts no work post: the router sends nobody here.
+bool Discovery::Into(Character*, CharBehaviorType, WorkType) { return false; }
+
+bool Discovery::HoldsCharacter(const Character* character) const {
+  for (const auto& h : CharacterList) {
+    if (h.get() == character) return true;
+  }
+  return false;
+}
 
 DH_SCENE_FIELDS(Discovery, PosList, UI_Camera, ModelParent, ShipParent, outSide, Fx1, Fx2, RepairObj, BackLinePath,
                 GotoSleepPath, ShipAnimator, Sky, FishWood)

@@ -15,7 +15,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/PlayableDirector.h"
 #include "game/actors/LinePath.h"
-#include "game/actors/PostStandIn.h"
+#include "game/actors/PostBuildings.h"
+#include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/core/Currency.h"
 
@@ -70,11 +71,11 @@ class DiscoveryPos : public engine::Component {
   void SetFishingTimelineDynamic(const std::string& trackName, engine::Object* target);
 };
 
-class Discovery : public PostStandIn {
+class Discovery : public BuildSceneBase, public CharacterHolder {
  public:
   static constexpr float kCargoRefresh = 60;
 
-  Discovery() : PostStandIn(16) {}
+  Discovery() : BuildSceneBase(16) {}
   Discovery(const Discovery& o) = default;
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -99,6 +100,9 @@ class Discovery : public PostStandIn {
   void Unlock() override;
   void UnitUpGrade(int unitId, int level) override;
   void CreateGreenMode(int Id) override;
+  bool Into(Character* character, CharBehaviorType charStateType, WorkType workType) override;
+  // The crew on deck, at sea and on the way home.
+  bool HoldsCharacter(const Character* character) const override;
 
   // The exploration manager's calls.
   void GoExplore(const std::vector<int>& IdList);
