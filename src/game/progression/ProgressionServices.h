@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the municipal track, the exploration and the daily login until they land.
+// A stand-in for the exploration until it lands.
 #include <string>
 #include <vector>
 
@@ -11,11 +11,6 @@
 
 namespace driftholm {
 
-class MunicipalManager : public SingleInstance<MunicipalManager> {
- public:
-  void Init() override { StandInCall("MunicipalManager.Init"); }
-};
-
 class ExploreMgr : public SingleInstance<ExploreMgr> {
  public:
   void Init() override { StandInCall("ExploreMgr.Init"); }
@@ -24,11 +19,6 @@ class ExploreMgr : public SingleInstance<ExploreMgr> {
   int SurvivorNumber = 0;
   float MaxExplorTime = 0;
   int WarehouseNumber = 0;
-};
-
-class DailyLoginManager {
- public:
-  static void Init() { StandInCall("DailyLoginManager.Init"); }
 };
 
 }  // namespace driftholm

@@ -32,6 +32,8 @@
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/rewards/ChestManager.h"
+#include "game/progression/rewards/DailyLoginManager.h"
+#include "game/progression/rewards/MunicipalManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/SDKManager.h"
@@ -238,6 +240,14 @@ void MissionsSummary(nlohmann::json& j) {
     chests["revealsWaiting"] = cm->OpenChestList.size();
   }
   j["chests"] = std::move(chests);
+  // The municipal track's points and claims; the login rewards taken and whether today's waits.
+  nlohmann::json municipal = {{"points", 0}, {"claimed", 0}};
+  if (auto* mm = rt ? rt->FindObjectOfType<MunicipalManager>() : nullptr) {
+    municipal["points"] = mm->GetCurTotalNum();
+    municipal["claimed"] = mm->ClaimedCount();
+  }
+  j["municipal"] = std::move(municipal);
+  j["login"] = {{"claimed", DailyLoginManager::ClaimedCount()}, {"claimableToday", DailyLoginManager::canTodayReward}};
   j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
                     {"refused", ShopManager::PurchasesRefused()},
                     {"pending", ShopManager::PurchasesPending()}};
