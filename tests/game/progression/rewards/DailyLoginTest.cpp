@@ -262,3 +262,29 @@ TEST_F(DailyLoginTest, TheSeventhDayCellAndTheTextsAreSetOnce) {
   EXPECT_EQ(text("Panel/Bg/TopText"), LinkText("Text_DailyLogin_TopText"));
   EXPECT_NE(text("Panel/Bg/TopText"), "Text_DailyLogin_TopText");
 }
+
+TEST_F(DailyLoginTest, MidnightRefreshesTheLoginOnceAndAClockSetBackAndForthPaysNothingTwice) {
+  int rollovers = 0;
+  M::dayRolledOver.Add([&rollovers] { ++rollovers; });
+  Clock::SetNow(LocalDateTime(2026, 3, 2, 23, 59, 50));
+  Frames(70);
+  Claim(Open());  // day 1
+  EXPECT_FALSE(M::canTodayReward);
+  rollovers = 0;  // the game's own first check of the day is behind us
+  Clock::SetNow(LocalDateTime(2026, 3, 3, 0, 0, 5));
+  Frames(130);
+  EXPECT_EQ(rollovers, 1);
+  EXPECT_TRUE(M::canTodayReward);
+  Claim(Open());  // day 2
+  const int count = M::ClaimedCount(), wood = Item("Wood"), coins = Item("Coin");
+  Clock::SetNow(LocalDateTime(2026, 3, 2, 23, 30, 0));  // an hour back: yesterday
+  Frames(130);
+  Open()->ReceiveReward(false);
+  Clock::SetNow(LocalDateTime(2026, 3, 3, 0, 30, 0));  // and forward again: today, taken
+  Frames(130);
+  Open()->ReceiveReward(true);
+  EXPECT_EQ(M::ClaimedCount(), count);
+  EXPECT_EQ(Item("Wood"), wood);
+  EXPECT_EQ(Item("Coin"), coins);
+  EXPECT_EQ(rollovers, 1) << "the same day is not raised again";
+}
