@@ -82,6 +82,9 @@ void StarLevelPanel::SetTexts() {
 SurvivorItem* StarLevelPanel::NewCard() {
   engine::GameObject* slot = Rect(contentTrans.get(), ("SurvivorItem_" + std::to_string(survivorSceneItemList.size())).c_str(),
                                   {0, 0}, {200, 290});
+  // Cards are laid out from the top of the list.
+  slot->rectTransform()->SetAnchorMin({0.5f, 1});
+  slot->rectTransform()->SetAnchorMax({0.5f, 1});
   slot->transform()->SetLocalScale({1.2f, 1.2f, 0});
   auto* item = slot->AddComponent<SurvivorItem>();
   survivorSceneItemList.emplace_back(item);
