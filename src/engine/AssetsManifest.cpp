@@ -30,6 +30,10 @@ void AssetsManifest::Add(AssetEntry entry) {
   entries_[key] = std::move(entry);
 }
 
+void AssetsManifest::Remove(std::string_view key) {
+  if (auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
+}
+
 void AssetsManifest::AddLabel(const std::string& label, const std::string& key) {
   auto& keys = labels_[label];
   if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);

@@ -48,6 +48,8 @@ class AssetsManifest {
   void Clear();
 
   void Add(AssetEntry entry);
+  // Forgets an entry (tests: an asset the game does not ship yet).
+  void Remove(std::string_view key);
   void AddLabel(const std::string& label, const std::string& key);
 
   const AssetEntry* Find(std::string_view key) const;

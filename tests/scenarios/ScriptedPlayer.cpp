@@ -232,6 +232,8 @@ bool ScriptedPlayer::ClaimStarRewards() {
   }
   auto* window = ui->GetPanel<StarRewardPlane>(StarRewardPlane::kName);
   engine::Button* claim = window && ui->IsShowPanel(StarRewardPlane::kName) ? window->RewardBtn.get() : nullptr;
+  // The claim button grows in after the rewards: a player waits for it.
+  for (int i = 0; claim && i < 240 && claim->transform()->localScale().x < 1; ++i) Frames(1);
   const auto at = claim ? engine::UIDriver::ScreenCenterOf(claim->gameObject()) : std::nullopt;
   if (!at) return false;
   ui_->TapAt(*at);

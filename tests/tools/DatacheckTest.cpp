@@ -210,8 +210,12 @@ TEST_F(DatacheckTest, EveryWorldInTheFolderIsChecked) {
   EXPECT_TRUE(report.Mentions("ScriptableObject/SceneData_2: file is missing")) << Joined(report);
   EXPECT_TRUE(report.Mentions("assets: no entry for Assets/zDriftholm/Resource/Build/Scene_2/Camp/Camp_Lv1.prefab"))
       << Joined(report);
+  // Nor a municipal track.
+  EXPECT_TRUE(report.Mentions("GameData/SceneData/municipal_data_2: file is missing")) << Joined(report);
   for (const auto& line : report.lines()) {
-    EXPECT_TRUE(line.find("SceneData_2") != std::string::npos || line.find("Scene_2/") != std::string::npos) << line;
+    EXPECT_TRUE(line.find("SceneData_2") != std::string::npos || line.find("Scene_2/") != std::string::npos ||
+                line.find("municipal_data_2") != std::string::npos)
+        << line;
   }
 }
 

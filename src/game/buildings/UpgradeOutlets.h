@@ -46,6 +46,8 @@ struct Slots {
   std::function<int()> guideIndex;
   // The star level (progression).
   std::function<int()> starLevel;
+  // A survivor finished a meal in the kitchen: the municipal track's points (progression).
+  std::function<void(int points)> municipalAddValue;
 };
 Slots& Bind();
 

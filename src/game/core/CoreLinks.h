@@ -31,6 +31,7 @@ struct CoreLinks {
   std::function<bool()> isGuideFinished;     // the novice guide is finished (absent: finished)
   std::function<bool()> isGuideStepRunning;  // a guide step runs now
   std::function<bool()> isGuideFinishSaved;  // the world's saved guide flag is set (absent: set)
+  std::function<bool()> isCollectionGuideFinished;  // the handbook's guide is through (absent: through)
   // A step of the guides that a feature hands on by name: "CollectionGuideEnd", "Step1_16_1",
   // "StopLeisureTimeGuidanceOnce".
   std::function<void(const std::string& step)> guideStep;

@@ -12,6 +12,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTimeManager.h"
+#include "game/progression/rewards/MunicipalManager.h"
 #include "game/ui/BtnAni.h"
 #include "game/ui/UIManager.h"
 
@@ -95,6 +96,8 @@ void OfflinePanel::GetReward(int multiple) {
   GameManager* gm = GameManager::Instance();
   gm->GetReward(ResourcesType::Wood, 10, "OfflineReward", woodReward * multiple);
   gm->GetReward(ResourcesType::Food, 10, "OfflineReward", foodReward * multiple);
+  // The meals eaten while away count on the municipal track, at the same multiple.
+  if (eatCount > 0) MunicipalManager::Instance()->AddValue(eatCount * multiple);
   GameTimeManager::Instance()->ChangeOfflineTime();
   UIManager::Instance()->HideUI(kName);
 }

@@ -11,16 +11,21 @@
 #include "game/buildings/discovery/Discovery.h"
 #include "game/ui/HudOutlets.h"
 #include "game/progression/OfflinePanel.h"
-#include "game/progression/ProgressionServices.h"
 #include "game/progression/collection/CollectionManager.h"
 #include "game/progression/collection/CollectionPanel.h"
 #include "game/progression/collection/CustomConditionManager.h"
 #include "game/progression/collection/DropCtrl.h"
+#include "game/progression/collection/FlotsamPanel.h"
 #include "game/progression/rewards/ChestManager.h"
 #include "game/progression/rewards/ChestOpenWindow.h"
 #include "game/progression/rewards/ExploreMgr.h"
+#include "game/progression/rewards/DailyLogin.h"
+#include "game/progression/rewards/MunicipalManager.h"
+#include "game/progression/rewards/MunicipalPanel.h"
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/missions/StarLevelManager.h"
+#include "game/progression/missions/MissionTipsPanel.h"
+#include "game/progression/missions/StarLevelPanel.h"
 #include "game/progression/missions/StarRewardPlane.h"
 #include "game/progression/missions/TaskList.h"
 #include "game/progression/missions/TaskPopups.h"
@@ -45,6 +50,8 @@ void RegisterProgressionHooks() {
   // The HUD's task list shows the missions once both are there.
   Startup::On(StartupPhase::InitComplete, owner, [](GameManager& gm) {
     if (gm.mainUI) TaskListPanel::Attach(*gm.mainUI);
+    // The upgrade panel's side tips live on the top layer for the whole scene.
+    MissionTipsPanel::Attach();
   });
 
   GameOutlets::Get().updateMission = [](ConditionType type, const Currency& amount, int targetId) {
@@ -80,7 +87,15 @@ void RegisterProgressionHooks() {
   OfflinePanel::RegisterPrefab();
   StarRewardPlane::RegisterPrefab();
   RegisterTaskPopups();
+  MunicipalPanel::RegisterPrefab();
+  DailyLogin::RegisterPrefab();
+  StarLevelPanel::RegisterPrefab();
+  FlotsamPanel::RegisterPrefab();
+  MissionTipsPanel::RegisterPrefab();
   upgrade_outlets::Bind().starLevel = [] { return StarLevelManager::CurrentStarLevel(); };
+  upgrade_outlets::Bind().municipalAddValue = [](int points) {
+    if (engine::Runtime::TryCurrent()) MunicipalManager::Instance()->AddValue(points);
+  };
 
   auto& explore = ExploreLink::Get();
   explore.UnlockMgr = [] { ExploreMgr::Instance()->UnlockMgr(); };

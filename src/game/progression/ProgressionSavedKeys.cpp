@@ -4,6 +4,7 @@
 #include "game/progression/ProgressionHooks.h"
 #include "game/progression/missions/MissionSave.h"
 #include "game/progression/missions/StarLevelManager.h"
+#include "game/progression/rewards/DailyLoginManager.h"
 
 namespace driftholm {
 
@@ -40,6 +41,16 @@ void RegisterProgressionSavedKeys() {
                                           "Explore_RepairTime", "World_{n}Explore_DoubleResource"});
   SavedKeys::Register({"voyage counters", {"Explor_AdsSave", "Explore_TodayCount", "Explore_TodayCountold"}, PrefType::Int,
                        KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
+  // The municipal points travel like the milestone counter; the claim marks stay on the device.
+  SavedKeys::Register({"municipal points", {"municipal_num_save{n}"}, PrefType::Int, KeyTravel::Uploaded,
+                       SavedKeys::IntRange(0, INT_MAX)});
+  SavedKeys::Protect("municipal claims", {"municipal_reward_{n}_{n}_"});
+  // The login table travels whole, so a restore on another device does not pay it again: a mark
+  // brought down only ever stops a claim.
+  SavedKeys::Register({"login claims", {DailyLoginManager::kCountKey, std::string(DailyLoginManager::kRewardKey) + "{n}"},
+                       PrefType::Int, KeyTravel::Uploaded, SavedKeys::IntRange(0, INT_MAX)});
+  SavedKeys::Register({"login day", {DailyLoginManager::kDayKey}, PrefType::Int, KeyTravel::Uploaded,
+                       SavedKeys::IntRange(-1, INT_MAX)});
 }
 
 }  // namespace driftholm

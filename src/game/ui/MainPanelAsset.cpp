@@ -177,8 +177,15 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
                      {"MapButton", "MapPanelNewMap", false},
                      {"SurvivorButton", "Survivors_Text", false}};
   for (int i = 0; i < 5; ++i) {
-    FeatureButton(left->transform(), leftButtons[i].name, {0.5f, 1}, {0, -48 - 96.0f * static_cast<float>(i)},
-                  {116, 84}, leftButtons[i].key, leftButtons[i].unlocked);
+    GameObject* b = FeatureButton(left->transform(), leftButtons[i].name, {0.5f, 1}, {0, -48 - 96.0f * static_cast<float>(i)},
+                                  {116, 84}, leftButtons[i].key, leftButtons[i].unlocked);
+    // A claim waits on the municipal track, or today's login reward.
+    const std::string name(leftButtons[i].name);
+    if (name == "MunicipalBtn" || name == "DailyLoginButton") {
+      GameObject* dot = At(b->transform(), "RedDot", {1, 1}, {-8, -8}, {22, 22});
+      AddImage(dot, "red_dot", Color(0.95f, 0.2f, 0.2f, 1), false);
+      dot->AddComponent<RedDot>()->redDotTag = name == "MunicipalBtn" ? RedDotTag::MunicipalReward : RedDotTag::DailyLoginRedDot;
+    }
   }
   // The scene boosts share one place: the one whose bag floats shows, with its ring.
   GameObject* status = Group(s, "LeftStatusBar", 0, {0, -895}, {130, 110}, MainUIAnimationType::Left);

@@ -25,6 +25,7 @@
 #include "game/progression/collection/CollectionManager.h"
 #include "game/progression/missions/MissionDataCheck.h"
 #include "game/progression/missions/MissionManager.h"
+#include "game/progression/rewards/MunicipalDataCheck.h"
 #include "game/shop/ShopDataCheck.h"
 #include "game/progression/rewards/ExploreDataCheck.h"
 #include "game/shop/ShopManager.h"
@@ -123,6 +124,15 @@ std::vector<DataFileCheck> DataFileChecks() {
                         if (ReadForCheck(GameSceneData::PathFor(world), data, report)) {
                           CheckGameSceneData(data, world, units->empty() ? Currency::unit() : *units, report);
                           CollectTextKeys(data, GameSceneData::PathFor(world), *keys);
+                        }
+                      }});
+    // The world's municipal track and its mayor.
+    const std::string municipal = MunicipalManager::kConfigPath + std::to_string(world);
+    checks.push_back({municipal, [keys, municipal](DataCheckReport& report) {
+                        MunicipalConfig data;
+                        if (ReadForCheck(municipal, data, report)) {
+                          CheckMunicipalData(data, municipal, report);
+                          CollectTextKeys(data, municipal, *keys);
                         }
                       }});
     checks.push_back({SceneData::PathFor(world), [world](DataCheckReport& report) {

@@ -33,6 +33,8 @@
 #include "game/progression/missions/MissionManager.h"
 #include "game/progression/rewards/ChestManager.h"
 #include "game/progression/rewards/ExploreMgr.h"
+#include "game/progression/rewards/DailyLoginManager.h"
+#include "game/progression/rewards/MunicipalManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/ads/AdsSummary.h"
@@ -252,6 +254,14 @@ void MissionsSummary(nlohmann::json& j) {
     voyage["completed"] = em->completedThisRun;
   }
   j["voyage"] = std::move(voyage);
+  // The municipal track's points and claims; the login rewards taken and whether today's waits.
+  nlohmann::json municipal = {{"points", 0}, {"claimed", 0}};
+  if (auto* mm = rt ? rt->FindObjectOfType<MunicipalManager>() : nullptr) {
+    municipal["points"] = mm->GetCurTotalNum();
+    municipal["claimed"] = mm->ClaimedCount();
+  }
+  j["municipal"] = std::move(municipal);
+  j["login"] = {{"claimed", DailyLoginManager::ClaimedCount()}, {"claimableToday", DailyLoginManager::canTodayReward}};
   j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
                     {"refused", ShopManager::PurchasesRefused()},
                     {"pending", ShopManager::PurchasesPending()}};

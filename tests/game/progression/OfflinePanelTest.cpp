@@ -6,6 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/progression/OfflinePanel.h"
+#include "game/progression/rewards/MunicipalManager.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -62,6 +63,7 @@ TEST_F(OfflinePanelTest, TheTimeAwayIsCountedUpToTheCapAndPaidOnce) {
   EXPECT_EQ(panel->txtAddWood->text, "+" + Currency(6000).GetValueOmit());
   UIManager::Instance()->HideUI(OfflinePanel::kName);  // closing collects
   EXPECT_EQ(Wood(), before + 6000);
+  EXPECT_EQ(MunicipalManager::Instance()->GetCurTotalNum(), 120) << "the meals eaten while away";
   EXPECT_FALSE(GameTimeManager::Instance()->isShowOffinePanel);
   panel->GetOneReward();  // nothing is left to take
   panel->HidePanel();

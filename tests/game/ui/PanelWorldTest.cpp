@@ -127,6 +127,8 @@ TEST_F(PanelWorld, AReloadForgetsTheOldStack) {
 TEST_F(PanelWorld, AHudButtonToAPanelNotBuiltYetLogsOneStandInLine) {
   StartWorld();
   Frames(60);
+  // The star panel as if it were not shipped yet.
+  engine::Assets::Current().manifest().Remove(UIManager::PanelKey("StarLevelPanel"));
   MainUI* hud = GameManager::Instance()->mainUI;
   ASSERT_NE(hud, nullptr);
   MainUITag* star = hud->GetTag("Star");

@@ -17,10 +17,10 @@
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/catchfish/CatchFish.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
-#include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {
@@ -622,7 +622,7 @@ void Kitchen::UpdateEatSeats(float dt) {
     s.Free();
     if (s.seat && !s.seat->children().empty()) s.seat->children()[0]->gameObject()->SetActive(false);
     RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 14);
-    StandInCall("MunicipalManager.AddValue(1)");
+    if (auto& add = upgrade_outlets::Bind().municipalAddValue) add(1);
   }
 }
 

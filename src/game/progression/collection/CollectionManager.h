@@ -17,6 +17,8 @@
 namespace driftholm {
 
 class CollectionPanel;
+class CollectionItem;
+class TipItem;
 class RewardProgress;
 enum class RedDotTag : int;
 
@@ -49,6 +51,9 @@ class CollectionManager : public SingleInstance<CollectionManager> {
   inline static bool dataInit = false;
 
   engine::Handle<CollectionPanel> collectionPanel;
+  // The HUD's notices of new entries waiting, the one shown now and their template.
+  std::vector<engine::Handle<TipItem>> showTips;
+  engine::Handle<TipItem> curTipItemObj, tipTemplate;
   engine::Handle<RewardProgress> reward_Flotsam, reward_Fish;
   std::map<int, CollectionEntry> itemsDic_Item, itemsDic_Fish;
 
@@ -68,6 +73,13 @@ class CollectionManager : public SingleInstance<CollectionManager> {
   void CheckDiamondStatus(int count);
   void InitModels();
   void AddNewItem(CollectionType type, int id, const std::string& modelName);
+
+  // New-entry notices: queued, shown one at a time.
+  void ShowTip(const std::string& type, int id);
+  void ShowFirstTip();
+  void RemoveTip();
+  CollectionItem* GetItemByTypeAndId(const std::string& type, int id);
+  void ShowItemFx(const std::string& type, int id);
 
   // Whether a book has a milestone to claim.
   bool HasClaimable(CollectionType type) const;

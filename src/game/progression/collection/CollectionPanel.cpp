@@ -209,8 +209,12 @@ void CollectionItem::IconSetMaterial(const std::string& material) {
 }
 
 void CollectionItem::ShowFlotsam(bool isNew) {
-  // The detail pop-up of a collected item comes with its own panel.
-  (void)isNew;
+  // Before the handbook's guide is through, the guide shows the book itself.
+  if (Links().isCollectionGuideFinished && !Links().isCollectionGuideFinished()) return;
+  if (!isUnlock) return;
+  if (auto* panel = UIManager::Instance()->GetPanel<CollectionPanel>(CollectionPanel::kName)) {
+    panel->ShowFlotsam(m_TagID, Tr(itemName), Tr(itemDes), isNew, specialDegree);
+  }
 }
 
 void CollectionItem::ShowFish() {

@@ -56,6 +56,8 @@ class CollectionItem : public engine::Component {
   void Unlock();
   bool IsUnlock() const { return isUnlock; }
   void ShowFlotsam(bool isNew);
+  // The highlight of an entry a notice led to, for 3 s.
+  void ShowNewFx(const std::string& material);
   void ShowFish();
   void IconSetMaterial(const std::string& material);
   static std::string GetLanguageIdByBuildingId(int id);
@@ -91,6 +93,10 @@ class CollectionPanel : public PanelBase {
   bool hasShowItem = false;
   bool canClick = true;
   engine::Handle<engine::Button> showFish;
+  // The flotsam pop-up's showcase model and its child shown now; the highlight of a found entry.
+  engine::Handle<engine::GameObject> flotsamParent;
+  engine::Handle<engine::Transform> curShowFlotsam;
+  std::string itemMaterial = "CollectionHighlight";
 
   void Init() override;
   void ShowPanel() override { ShowPanel(PanelArgs{}); }
@@ -107,6 +113,10 @@ class CollectionPanel : public PanelBase {
   void ShowMissionOverStatus(bool claimable, RewardProgress* bar, CollectionType handBookType, bool allTaken);
   void RefreshAdsProcessValue();
   void ShowFish(const Collectionmsg& row);
+  // Opens the flotsam pop-up for item `id` and shows its model.
+  void ShowFlotsam(int id, const std::string& itemName, const std::string& itemDes, bool isNew, int specialDegree);
+  // Scrolls the flotsam grid so the entry stands at the top, and highlights it.
+  void UpdateViewHight(const std::string& type, int id);
   void HideFish();
   void ControlAnimation(bool enable);
 

@@ -9,7 +9,6 @@
 #include "game/core/ConditionType.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/progression/ProgressionServices.h"
 
 using namespace driftholm;
 using namespace driftholm::testing;

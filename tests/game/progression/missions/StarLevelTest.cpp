@@ -79,6 +79,7 @@ TEST_F(StarLevelTest, TheWindowPaysOnceAndALevelGainedWhileItIsOpenJoinsIt) {
   Frames(2);
   EXPECT_EQ(Listed(Window()->resData), (Listing{{ResourcesType::Wood, Currency(150)}, {ResourcesType::Diamond, Currency(2)}}));
   const int wood = G::dc().GetItemInt("Wood"), diamonds = G::dc().GetItemInt("Diamond");
+  Frames(180);  // the buttons grow in one after the other
   engine::UIDriver driver(*rt);
   ASSERT_TRUE(driver.Tap("RewardBtn"));
   Frames(5);
@@ -101,6 +102,7 @@ TEST_F(StarLevelTest, WithNoAdsTheDoubledClaimIsTheOnlyOneAndPaysTwice) {
   EXPECT_FALSE(Window()->RewardBtn->gameObject()->activeSelf());
   EXPECT_TRUE(Window()->freeReward->activeSelf());
   const int wood = G::dc().GetItemInt("Wood");
+  Frames(180);  // the doubled claim grows in
   engine::UIDriver driver(*rt);
   ASSERT_TRUE(driver.Tap("DoubleRewardBtn"));
   Frames(5);
