@@ -323,9 +323,16 @@ void AchievelMission::InitValue(const std::vector<Mission*>& missionList) {
     tip->gameObject()->rectTransform()->SetAnchoredPosition({30 + width * static_cast<float>(i + 1) / static_cast<float>(n), 0});
     getRewardCount += m->missionState == S::HasGotRewards ? 1 : 0;
   }
+  for (std::size_t i = static_cast<std::size_t>(n); i < rewardTipList.size(); ++i) rewardTipList[i]->gameObject()->SetActive(false);
+}
+
+// The milestones are the manager's own: a reloaded mission table replaces every one of them.
+void AchievelMission::Resync() {
+  if (const std::vector<Mission*> live = Milestones(); live != cuAchieveMssion) InitValue(live);
 }
 
 void AchievelMission::UpdateProgress() {
+  Resync();
   canRewardCount = 0;
   const int n = static_cast<int>(cuAchieveMssion.size());
   int done = 0, newest = -1;
@@ -361,6 +368,7 @@ void AchievelMission::UpdateProgress() {
 }
 
 void AchievelMission::RefreshValue(const std::vector<Mission*>& missionList) {
+  if (missionList != cuAchieveMssion) InitValue(missionList);
   for (std::size_t i = 0; i < missionList.size() && i < rewardTipList.size(); ++i) rewardTipList[i]->InitValue(*missionList[i]);
   TaskProgress* popup = FindTaskPopup<TaskProgress>();
   if (!popup || missionList.empty()) return;
@@ -394,6 +402,7 @@ void AchievelMission::UpdateShow() {
 }
 
 void AchievelMission::GetRewardAni(std::function<void()> done) {
+  Resync();
   for (std::size_t i = 0; i < cuAchieveMssion.size() && i < rewardTipList.size(); ++i) {
     if (cuAchieveMssion[i]->missionState != S::HasFinishedButNoGetRewards) continue;
     rewardTipList[i]->FinishiGetRewardAni(0.2f, std::move(done));

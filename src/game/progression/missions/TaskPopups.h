@@ -72,6 +72,8 @@ class AchievelMission : public engine::Component {
   engine::Handle<engine::RectTransform> content;
   std::vector<engine::Handle<RewardTip>> rewardTipList;
   std::vector<Mission*> cuAchieveMssion;
+  // Takes the mission manager's milestones again when its table was reloaded since.
+  void Resync();
   bool isCanGetReward = false;
   int maxRewardCount = 0, getRewardCount = 0, canRewardCount = 0;
   // A newer milestone became claimable since the pop-up was last opened.
