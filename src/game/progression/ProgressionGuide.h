@@ -3,16 +3,12 @@
 #include <string>
 
 #include "game/core/CoreLinks.h"
-#include "game/core/StandIn.h"
 
 namespace driftholm {
 
 inline void GuideStep(const std::string& step) {
-  if (const auto& f = Links().guideStep) {
-    f(step);
-  } else {
-    StandInCall("NoviceGuidance." + step);
-  }
+  // A world put together without the tutorial has no guide to tell.
+  if (const auto& f = Links().guideStep) f(step);
 }
 
 }  // namespace driftholm

@@ -33,6 +33,7 @@
 #include "game/sdk/analytics/AbTest.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/shop/ShopManager.h"
+#include "game/tutorial/NoviceGuidanceAnimation.h"
 #include "game/tutorial/PlayerTallGuide.h"
 #include "game/tutorial/UINoviceFinger.h"
 #include "game/tutorial/UINoviceGuidance.h"
@@ -258,7 +259,10 @@ void NoviceGuidance::NoviceGuidanceFinish() {
     // Nothing of the guide is on show; the idle hint brings the overlay back when it points.
     if (!isNoviceGuide) uINovice->gameObject()->SetActive(false);
   }
-  StandInCall("NoviceGuidanceAnimation.HideAll");
+  // The intro scene, where the world has one, stops with the guide.
+  if (engine::Runtime* rt = engine::Runtime::TryCurrent()) {
+    if (auto* intro = rt->FindObjectOfType<NoviceGuidanceAnimation>()) intro->HideAll();
+  }
   StandInCall("NoviceGuidance.FunctionGuide");
   if (!BuildManager::IsNull()) {
     for (auto& tip : BuildManager::Instance()->TipsList) {

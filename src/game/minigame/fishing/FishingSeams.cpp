@@ -4,7 +4,6 @@
 #include "engine/Log.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
-#include "game/core/StandIn.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/UIManager.h"
 
@@ -20,11 +19,8 @@ bool IsFishingGuide() {
 }
 
 void GuideHook(std::string_view hook) {
-  if (const auto& f = Out().fishingGuideHook) {
-    f(std::string(hook));
-  } else {
-    StandInCall("NoviceGuidance." + std::string(hook));
-  }
+  // A world put together without the tutorial has no guide to tell.
+  if (const auto& f = Out().fishingGuideHook) f(std::string(hook));
 }
 
 bool IsNoAds() { return Links().isNoAds && Links().isNoAds(); }
