@@ -3,6 +3,8 @@
 // for the whole frame, the world's survivors and buildings included.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,14 +35,7 @@ struct World {
   std::vector<GameObject*> followed;
 
   World() {
-    Log::SetEchoEnabled(false);
-    AssembleGame();
-    PrefStore::SetCurrent(store.get());
-    StaticState::ResetAll();
-    rt = std::make_unique<Runtime>();
-    RegisterWorldScenes();
-    rt->LoadSceneAsync("Scene_1");
-    for (int i = 0; i < 900 && !LoadingManager::isLoadSceneFinish; ++i) rt->StepFrame(1.0 / 60);
+    rt = bench::LoadRuntimeWorld(store.get());
     if (!LoadingManager::isLoadSceneFinish) Log::Error("bench: world 1 did not load");
     UIManager* ui = UIManager::Instance();
     ui->ShowUI("SettingsUI");

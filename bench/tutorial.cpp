@@ -2,6 +2,8 @@
 // camera, the strip mask up, a dialogue line's timer and the idle check. Target: under 2 us.
 #include <benchmark/benchmark.h>
 
+#include "BenchWorld.h"
+
 #include <memory>
 
 #include "engine/Log.h"
@@ -29,14 +31,7 @@ struct World {
   PlayerTallGuide* talk = nullptr;
 
   World() {
-    Log::SetEchoEnabled(false);
-    AssembleGame();
-    PrefStore::SetCurrent(store.get());
-    StaticState::ResetAll();
-    rt = std::make_unique<Runtime>();
-    RegisterWorldScenes();
-    rt->LoadSceneAsync("Scene_1");
-    for (int i = 0; i < 900 && !LoadingManager::isLoadSceneFinish; ++i) rt->StepFrame(1.0 / 60);
+    rt = bench::LoadRuntimeWorld(store.get());
     guide = NoviceGuidance::Instance();
     overlay = guide->uINovice;
     overlay->gameObject()->SetActive(true);
