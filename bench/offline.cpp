@@ -11,6 +11,7 @@
 #include "game/core/CoreServices.h"
 #include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/ui/UIManager.h"
 
 using namespace driftholm;
@@ -73,5 +74,25 @@ static void BM_EightHoursAwayCatchUp(benchmark::State& state) {
   if (clock->PendingOfflineSeconds() != 8 * 3600) state.SkipWithError("the time away was not credited");
 }
 BENCHMARK(BM_EightHoursAwayCatchUp)->Unit(benchmark::kMicrosecond);
+
+// The welcome-back panel's amounts for a time away: the cap, wood and food within the star
+// level's maxima, meals and their texts (the panel is open, so its opening is not replayed).
+static void BM_OfflinePanelAmounts(benchmark::State& state) {
+  GameHost& host = World();
+  UIManager::Instance()->ShowPopUI(OfflinePanel::kName, PanelArgs{8 * 3600});
+  for (int i = 0; i < 40; ++i) host.Step(1.0 / 60.0);
+  auto* panel = UIManager::Instance()->GetPanel<OfflinePanel>(OfflinePanel::kName);
+  // Made, but queued behind another popup (the day's login): fill it all the same.
+  if (panel && !panel->isActive) panel->ShowPanel(PanelArgs{8 * 3600});
+  if (!panel || !panel->isActive) {
+    state.SkipWithError("the offline panel did not open");
+    return;
+  }
+  const PanelArgs away{8 * 3600};
+  for (auto _ : state) panel->ShowPanel(away);
+  state.counters["cap"] = panel->capSeconds;
+  UIManager::Instance()->HideUI(OfflinePanel::kName);
+}
+BENCHMARK(BM_OfflinePanelAmounts)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

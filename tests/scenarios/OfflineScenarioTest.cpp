@@ -11,11 +11,14 @@
 
 #include "engine/Clock.h"
 #include "engine/Resources.h"
+#include "engine/ui/Input.h"
 #include "game/buildings/BuildingMakeTime.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CoreServices.h"
+#include "game/core/G.h"
 #include "game/world/GameHost.h"
 #include "game/core/GameManager.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameFixture.h"
 
@@ -202,6 +205,72 @@ TEST(OfflineScenario, AGameKilledBeforeThePanelIsTakenNeitherLosesNorRepeatsTheT
   EXPECT_TRUE(UIManager::Instance()->IsShowPanel("OfflinePanel"));
   UIManager::Instance()->HideUI("OfflinePanel");
   EXPECT_EQ(GameTimeManager::Instance()->PendingOfflineSeconds(), 0);
+  r.host->Quit();
+  r.host.reset();
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(f.save.parent_path());
+}
+
+// Three hours away with a two-hour cap: the panel offers the capped income; a kill before it is
+// taken offers the same again at the next start, and the back key takes it once.
+TEST(OfflineScenario, ThreeHoursAwayOfferTheCappedIncomeUntilTakenAndTheBackKeyTakesItOnce) {
+  const RestoreDataDir keep;
+  const Folders f = MakeFolders("capped");
+  ASSERT_GE(FirstRun(f), 598);
+  Clock::Advance(3 * 3600);
+  const LocalDateTime returned = Clock::Now();
+
+  auto offered = [](GameHost& host) { return host.Summary()["offlineIncome"]; };
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    Restart r;
+    StartAgain(r, f);
+    Play(*r.host, 1);
+    const auto income = offered(*r.host);
+    const bool shown = UIManager::Instance()->IsShowPanel(OfflinePanel::kName);
+    const int report[3] = {shown ? 1 : 0, income["seconds"].get<int>(), std::stoi(income["wood"].get<std::string>())};
+    if (write(fds[1], report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
+    raise(SIGKILL);  // gone with the panel open
+    _exit(4);
+  }
+  close(fds[1]);
+  int report[3] = {0, 0, 0};
+  const bool heard = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(heard);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(report[0], 1) << "the panel greets the return";
+  EXPECT_EQ(report[1], 7200) << "three hours, held to the cap";
+  EXPECT_GT(report[2], 0);
+
+  Clock::SetNow(returned);
+  Clock::Advance(30);
+  Restart r;
+  StartAgain(r, f);
+  Play(*r.host, 1);
+  ASSERT_TRUE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName)) << "offered again";
+  const auto income = offered(*r.host);
+  EXPECT_EQ(income["seconds"], 7200);
+  EXPECT_EQ(std::stoi(income["wood"].get<std::string>()), report[2]) << "the same income, no more";
+  EXPECT_TRUE(income["pending"].get<bool>());
+  auto wood = [] { return std::stod(G::dc().GetItems("Wood").GetValueNumber()); };
+  const double before = wood();
+  for (int i = 0; i < 2; ++i) {
+    engine::Input::PressKey(engine::KeyCode::LeftArrow);  // the desktop back key
+    Play(*r.host, kDt);
+    engine::Input::ReleaseKey(engine::KeyCode::LeftArrow);
+    Play(*r.host, 1);
+  }
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName));
+  // The porters' deliveries of those two seconds come on top.
+  EXPECT_NEAR(wood() - before, report[2], 60) << "taken once";
+  EXPECT_FALSE(offered(*r.host)["pending"].get<bool>());
   r.host->Quit();
   r.host.reset();
   driftholm::testing::ResetGameStatics();

@@ -20,6 +20,11 @@ void RegisterShopHooks() {
     return std::nullopt;
   };
   links.isIncomeManager = [] { return ShopManager::IsIncomeManager(); };
+  links.isIncomeManagerShowable = [] {
+    if (ShopManager::IsNull()) return false;
+    const auto& manager = ShopManager::Instance()->incomeManager;
+    return manager && manager->IsShowUI();
+  };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
   links.isNoviceGiftShowable = [] { return false; };
 }

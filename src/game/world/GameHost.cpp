@@ -28,6 +28,8 @@
 #include "game/net/NetGameMain.h"
 #include "game/net/ServerData.h"
 #include "game/net/framework/MainThreadScheduler.h"
+#include "game/core/GameTimeManager.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/progression/collection/CollectionManager.h"
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/missions/MissionManager.h"
@@ -261,6 +263,20 @@ void MissionsSummary(nlohmann::json& j) {
     municipal["claimed"] = mm->ClaimedCount();
   }
   j["municipal"] = std::move(municipal);
+  // The welcome-back income: what the panel offers (or last offered) and whether it still waits.
+  nlohmann::json offline = {{"seconds", 0}, {"wood", "0"}, {"food", "0"}, {"meals", 0}, {"pending", false}};
+  if (auto* op = rt ? rt->FindObjectOfType<OfflinePanel>(true) : nullptr) {
+    offline["seconds"] = op->countedSeconds;
+    offline["wood"] = op->woodReward.GetValueNumber();
+    offline["food"] = op->foodReward.GetValueNumber();
+    offline["meals"] = op->eatCount;
+    offline["pending"] = op->isActive;
+  }
+  if (!GameTimeManager::IsNull() && GameTimeManager::Instance()->PendingOfflineSeconds() > 0) {
+    offline["pending"] = true;
+    if (offline["seconds"] == 0) offline["seconds"] = GameTimeManager::Instance()->PendingOfflineSeconds();
+  }
+  j["offlineIncome"] = std::move(offline);
   j["login"] = {{"claimed", DailyLoginManager::ClaimedCount()}, {"claimableToday", DailyLoginManager::canTodayReward}};
   j["purchases"] = {{"granted", ShopManager::PurchasesGranted()},
                     {"refused", ShopManager::PurchasesRefused()},
