@@ -41,7 +41,7 @@ class ScriptedPlayer {
     std::string button;
   };
   // The welcome-back payout to begin with; later features add theirs.
-  std::vector<Offer> offers = {{"OfflinePanel", "panel/btnClose"}};
+  std::vector<Offer> offers = {{"OfflinePanel", "panel/bottom/btnClose"}};
   std::vector<std::function<bool(ScriptedPlayer&)>> turnHooks;
   // Runs after the frames of every game second, with the seconds played so far.
   std::function<void(int second)> everySecond;
