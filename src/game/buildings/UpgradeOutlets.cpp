@@ -9,7 +9,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
@@ -19,8 +18,6 @@
 namespace driftholm::upgrade_outlets {
 
 namespace {
-void Note(const std::string& what) { StandInCall(what); }
-std::string Call(const char* what, int a) { return std::string(what) + "(" + std::to_string(a) + ")"; }
 HideAnimation& TheHideAnimation() {
   static HideAnimation animation;
   return animation;
@@ -118,7 +115,7 @@ void HideUpgradeUIAnimation(int targetId, std::function<void()> step) {
     animation(targetId, std::move(step));
     return;
   }
-  Note(Call("ToolUpgradePanel.HideUpgradeUIAnimation", targetId));
+  // No upgrade panel has been set up, so none is on screen to slide away.
   if (step) step();
 }
 

@@ -9,7 +9,6 @@
 #include "engine/StaticState.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/G.h"
-#include "game/core/StandIn.h"
 #include "game/ui/UIManager.h"
 
 namespace driftholm::shortage {
@@ -42,7 +41,9 @@ void ShowResTips(ResourcesType type, const Currency& amount, const std::string& 
     UIManager::Instance()->ShowPopUI("ResTips", PanelArgs{type, amount, id});
     return;
   }
-  StandInCall("ResTips.ShowPanel " + std::string(ToName(type)) + " " + amount.GetValueNumber() + " " + id);
+  // A game assembled without the tip's panel: the player keeps the not-enough toast alone.
+  engine::Log::Error("shortage tip: no \"ResTips\" panel in this game for " + std::string(ToName(type)) + " " +
+                     amount.GetValueNumber() + " " + id);
 }
 
 void ShowDiamondExchange(Exchange exchange) {
@@ -50,7 +51,7 @@ void ShowDiamondExchange(Exchange exchange) {
     f(std::move(exchange));
     return;
   }
-  StandInCall("ResourcesTips.ShowTips " + exchange.logName);
+  engine::Log::Error("diamond exchange: no \"ResourcesTips\" dialog bound for " + exchange.logName);
   ThePending() = std::move(exchange);
 }
 
