@@ -315,6 +315,7 @@ TEST_F(MissionManagerTest, TheRecordIsWrittenOnlyOnAChangeAndOnceAFrame) {
   } marks;
   Load({Row(1, 1, "UpgradeUnit", "10", "110101"), Row(2, 2, "CaughtFish", "100"), Row(3, 3, "HasSurvivor", "99")});
   Frames(1);
+  ISaveMarks* const cloudMarks = PlayerPrefsDictionary::SaveMarks();
   PlayerPrefsDictionary::SetSaveMarks(&marks);
   for (int i = 0; i < 5; ++i) Report(ConditionType::CaughtFish, 1, -999);
   EXPECT_EQ(marks.Of(MissionRecordKey(1)), 0) << "not before the commit";
@@ -328,7 +329,7 @@ TEST_F(MissionManagerTest, TheRecordIsWrittenOnlyOnAChangeAndOnceAFrame) {
   Report(ConditionType::CaughtFish, 0, -999);
   Frames(1);
   EXPECT_EQ(marks.Of(MissionRecordKey(1)), 2) << "nothing changed";
-  PlayerPrefsDictionary::SetSaveMarks(nullptr);
+  PlayerPrefsDictionary::SetSaveMarks(cloudMarks);  // the cloud save's, for the tests after this one
   const auto saved = ReadMissionRecord(PlayerPrefsDictionary::GetString(MissionRecordKey(1)));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Find(2)->progressValue, Currency(5));
