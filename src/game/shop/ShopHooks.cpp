@@ -8,6 +8,7 @@ namespace driftholm {
 
 void RegisterShopHooks() {
   RegisterShopSavedKeys();
+  BindShopHudOutlets();
   Startup::On(StartupPhase::InitShop, "shop", [](GameManager&) { ShopManager::Instance()->Init(); });
 
   auto& links = Links();

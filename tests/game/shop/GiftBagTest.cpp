@@ -9,6 +9,7 @@
 #include "game/core/GameTimeManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/HudOutlets.h"
 #include "game/ui/MainUI.h"
 #include "platform/Store.h"
 #include "support/GameFixture.h"
@@ -195,6 +196,36 @@ TEST_F(StarBundleTest, ARestartKeepsTheOffersEndTime) {
   ASSERT_NE(shop->curMaterialBundle, nullptr);
   EXPECT_EQ(shop->curMaterialBundle->limitedTime, end);
   EXPECT_EQ(shop->curMaterialBundle->SecondsLeft(), 7200 - 1000);
+}
+
+}  // namespace
+}  // namespace driftholm::testing
+
+namespace driftholm::testing {
+namespace {
+
+TEST_F(StarBundleTest, TheHudCountsTheOfferDownAndHearsItEnd) {
+  SetStarLevel(3);
+  Start();
+  auto& out = HudOutlets::Get();
+  ASSERT_TRUE(out.materialBundle);
+  const auto offered = out.materialBundle();
+  ASSERT_TRUE(offered.has_value());
+  EXPECT_EQ(offered->productId, "star_bundle_3");
+  EXPECT_EQ(offered->starLevel, 3);
+  EXPECT_EQ(offered->limitedTime, static_cast<double>(shop->curMaterialBundle->limitedTime));
+  EXPECT_EQ(out.offerProductId(HudOffer::MaterialBundle), "star_bundle_3");
+  std::string shown;
+  int changes = 0;
+  auto* owner = engine::GameObject::Create("Hud");
+  out.onMaterialBundle([&](const std::string& t) { shown = t; }, [&] { ++changes; }, owner);
+  shop->UpdateMaterialBundleTime();
+  EXPECT_EQ(shown, GameTimeManager::GetTimeStampDistanceTime(shop->curMaterialBundle->limitedTime));
+  engine::Clock::Advance(7200);
+  shop->UpdateMaterialBundleTime();
+  EXPECT_GE(changes, 1);
+  EXPECT_FALSE(out.materialBundle().has_value()) << "missed, and no other bundle at level 3";
+  EXPECT_FALSE(out.hasOffer(HudOffer::MaterialBundle));
 }
 
 }  // namespace
