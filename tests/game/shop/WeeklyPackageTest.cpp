@@ -199,5 +199,36 @@ TEST_F(WeeklyPackageTest, TheSubscriptionFollowsItsTermAndIsNotSoldWhileOneRuns)
   EXPECT_EQ(p->GetValidOfflineTimeH(), 0);
 }
 
+// The subscription bought through a store that keeps its terms: the term starts with the purchase,
+// and while it runs a second purchase is refused before the store is asked.
+TEST_F(WeeklyPackageTest, TheSubscriptionIsBoughtThroughTheStoresTerm) {
+  At(10, 9);
+  PlayerPrefsDictionary::SetInt("HasWeeklySubscription", 1);
+  auto owned = std::make_unique<platform::ScriptedStore>();
+  platform::ScriptedStore* store = owned.get();
+  store->keepsTerms = true;
+  platform::Store::SetCurrent(std::move(owned));
+  StartWorld();
+  ProductWeeklyPackage* p = ShopManager::Instance()->weeklyPackage.get();
+  ASSERT_TRUE(p->isSubscription);
+  EXPECT_FALSE(p->IsActive());
+  ASSERT_TRUE(p->BuyProduct(1));
+  ASSERT_EQ(store->requests.size(), 1u);
+  ASSERT_TRUE(store->Answer(platform::PurchaseResult::Purchased));
+  Frames(3);
+  EXPECT_TRUE(p->IsActive());
+  EXPECT_TRUE(p->isTodayHasRewards);
+  EXPECT_TRUE(store->terms.IsRunning(p->productId()));
+  EXPECT_FALSE(p->BuyProduct(1));
+  EXPECT_TRUE(store->requests.empty()) << "no second payment while the term runs";
+  At(12, 9);
+  p->OnUpdate(1);
+  EXPECT_EQ(p->curToday, 3);
+  At(17, 10);
+  p->OnUpdate(1);
+  EXPECT_FALSE(p->IsActive()) << "the 7-day term ended";
+  EXPECT_TRUE(p->BuyProduct(1)) << "sold again";
+}
+
 }  // namespace
 }  // namespace driftholm::testing
