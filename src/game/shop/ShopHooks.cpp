@@ -22,7 +22,10 @@ void RegisterShopHooks() {
   };
   links.isIncomeManager = [] { return ShopManager::IsIncomeManager(); };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
-  links.isNoviceGiftShowable = [] { return false; };
+  // The first rewarded ad offers the novice gift while the shop still sells it.
+  links.isNoviceGiftShowable = [] {
+    return !ShopManager::IsNull() && ShopManager::Instance()->noviceGiftItem && ShopManager::Instance()->noviceGiftItem->IsShowUI();
+  };
 }
 
 }  // namespace driftholm

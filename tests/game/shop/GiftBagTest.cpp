@@ -45,12 +45,15 @@ TEST_F(GiftBagTest, TheAdvancedPackFollowsTheNoviceGiftAndTheShopButton) {
   EXPECT_FALSE(shop->noviceGiftItem->IsShowUI()) << "the shop button is still locked";
   UnlockHud("ShopBtn");
   EXPECT_FALSE(shop->noviceGiftItem->IsShowUI()) << "so is the novice gift's own button";
+  EXPECT_FALSE(Links().isNoviceGiftShowable());
   UnlockHud("NoviceGiftButton");
   EXPECT_TRUE(shop->noviceGiftItem->IsShowUI());
+  EXPECT_TRUE(Links().isNoviceGiftShowable()) << "the first ad may offer it";
   EXPECT_FALSE(shop->advancedPack->IsShowUI());
   ASSERT_TRUE(shop->RewardPurchase("novice_gift", 1));
   EXPECT_GE(advancedUpdates, 1) << "its card hears that it is offered now";
   EXPECT_FALSE(shop->noviceGiftItem->IsShowUI());
+  EXPECT_FALSE(Links().isNoviceGiftShowable());
   EXPECT_TRUE(shop->advancedPack->IsShowUI());
 }
 
