@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sstream>
+
 #include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/StaticState.h"
 
 namespace driftholm::platform {
@@ -90,8 +94,83 @@ void DesktopStore::Update(float dt) {
       receipt.transactionId = "D" + std::to_string(engine::Clock::NowStamp()) + "-" + std::to_string(++serial_);
       receipt.signature = Sign(key_, receipt.productId, receipt.transactionId);
     }
+    KeepTerm(answer_, p.productId);
     if (p.answer) p.answer(answer_, receipt);
   }
+}
+
+void Store::KeepTerm(PurchaseResult result, const std::string& productId) {
+  if (result != PurchaseResult::Purchased || !IsSubscription(productId)) return;
+  if (SubscriptionTerms* terms = Terms()) terms->AddPurchase(productId);
+}
+
+// ---------------------------------------------------------------- subscription terms
+
+// One line per product: "<id> <start> <end>", local time stamps.
+std::map<std::string, SubscriptionTerms::Term> SubscriptionTerms::Read() const {
+  std::map<std::string, Term> terms;
+  if (!engine::PrefStore::Current()) return terms;
+  std::istringstream in(engine::PlayerPrefs::GetString(kSaveKey, ""));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::istringstream row(line);
+    std::string id;
+    Term t;
+    if (!(row >> id >> t.start >> t.end) || t.end < t.start) {
+      engine::Log::Error("a subscription term does not read (" + line + "); it is left out");
+      continue;
+    }
+    terms[id] = t;
+  }
+  return terms;
+}
+
+void SubscriptionTerms::Write(const std::map<std::string, Term>& terms) const {
+  if (!engine::PrefStore::Current()) return;
+  std::string text;
+  for (const auto& [id, t] : terms) text += id + " " + std::to_string(t.start) + " " + std::to_string(t.end) + "\n";
+  engine::PlayerPrefs::SetString(kSaveKey, text);
+}
+
+std::optional<SubscriptionTerms::Term> SubscriptionTerms::Running(const std::string& productId) const {
+  const auto terms = Read();
+  auto it = terms.find(productId);
+  const std::int64_t now = engine::Clock::NowStamp();
+  if (it == terms.end() || now < it->second.start || now >= it->second.end) return std::nullopt;
+  return it->second;
+}
+
+bool SubscriptionTerms::IsRunning(const std::string& productId) const { return Running(productId).has_value(); }
+
+int SubscriptionTerms::DayOfTerm(const std::string& productId) const {
+  const auto t = Running(productId);
+  if (!t) return 0;
+  const auto from = engine::LocalDateTime::FromStamp(t->start).Date();
+  return static_cast<int>((engine::Clock::Today().ToStamp() - from.ToStamp()) / 86400);
+}
+
+int SubscriptionTerms::SecondsToEnd(const std::string& productId) const {
+  const auto t = Running(productId);
+  return t ? static_cast<int>(t->end - engine::Clock::NowStamp()) : 0;
+}
+
+engine::LocalDateTime SubscriptionTerms::BoughtAt(const std::string& productId) const {
+  const auto t = Running(productId);
+  return t ? engine::LocalDateTime::FromStamp(t->start) : engine::LocalDateTime{};
+}
+
+void SubscriptionTerms::AddPurchase(const std::string& productId) {
+  auto terms = Read();
+  const std::int64_t now = engine::Clock::NowStamp();
+  Term& t = terms[productId];
+  if (now >= t.start && now < t.end) {
+    t.end += std::int64_t{kTermDays} * 86400;
+  } else {
+    t.start = now;
+    t.end = now + std::int64_t{kTermDays} * 86400;
+  }
+  Write(terms);
 }
 
 }  // namespace driftholm::platform

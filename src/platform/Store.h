@@ -4,12 +4,17 @@
 // receipt is verified before anything is granted; prices come from the store. No store is ever
 // reached: the desktop store answers as the settings say, and tests script theirs. Until the game
 // installs one, the store in use fails every purchase.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "engine/Clock.h"
 
 namespace driftholm::platform {
 
@@ -21,6 +26,33 @@ struct Receipt {
   std::string productId;
   std::string transactionId;
   std::string signature;
+};
+
+// The subscription terms a store keeps: one term of `kTermDays` days per subscription purchase,
+// a purchase during a term adding its days at the term's end. The terms are kept in the device's
+// preference store under `kSaveKey`, so they outlast the run.
+class SubscriptionTerms {
+ public:
+  static constexpr int kTermDays = 7;
+  static constexpr const char* kSaveKey = "store_subscription_terms";
+
+  // The term runs now.
+  bool IsRunning(const std::string& productId) const;
+  // Whole local days from the term's first day to today (0 on its first day); 0 with no term.
+  int DayOfTerm(const std::string& productId) const;
+  // Seconds to the term's end; 0 when none runs.
+  int SecondsToEnd(const std::string& productId) const;
+  // When the running term was bought; the epoch with none.
+  engine::LocalDateTime BoughtAt(const std::string& productId) const;
+  void AddPurchase(const std::string& productId);
+
+ private:
+  struct Term {
+    std::int64_t start = 0, end = 0;
+  };
+  std::map<std::string, Term> Read() const;
+  void Write(const std::map<std::string, Term>& terms) const;
+  std::optional<Term> Running(const std::string& productId) const;
 };
 
 class Store {
@@ -36,8 +68,21 @@ class Store {
   // Real seconds since the last call; answers come only from here.
   virtual void Update(float dt) = 0;
 
+  // The terms of its subscriptions; null for a store that sells none.
+  virtual SubscriptionTerms* Terms() { return nullptr; }
+  // Which of the products are subscriptions (a real store knows it from its catalogue).
+  void DeclareSubscription(const std::string& productId) { subscriptions_.insert(productId); }
+  bool IsSubscription(const std::string& productId) const { return subscriptions_.contains(productId); }
+
   static Store& Current();
   static void SetCurrent(std::unique_ptr<Store> store);
+
+ protected:
+  // A completed purchase of a subscription starts or extends its term.
+  void KeepTerm(PurchaseResult result, const std::string& productId);
+
+ private:
+  std::set<std::string> subscriptions_;
 };
 
 // The desktop's store: every request is answered `answerSeconds` later with the configured result.
@@ -51,6 +96,7 @@ class DesktopStore final : public Store {
   std::string QueryPrice(const std::string& productId) const override;
   bool Verify(const Receipt& receipt) const override;
   void Update(float dt) override;
+  SubscriptionTerms* Terms() override { return &terms_; }
 
   // The signature the key gives a product and transaction.
   static std::string Sign(std::string_view key, std::string_view productId, std::string_view transactionId);
@@ -66,6 +112,7 @@ class DesktopStore final : public Store {
   float answerSeconds_;
   std::deque<Pending> pending_;
   unsigned serial_ = 0;
+  SubscriptionTerms terms_;
 };
 
 // The store of tests: requests wait until the test answers them.
@@ -83,6 +130,7 @@ class ScriptedStore final : public Store {
   std::string QueryPrice(const std::string& productId) const override { return prices.count(productId) ? prices.at(productId) : ""; }
   bool Verify(const Receipt& receipt) const override { return verifies && receipt.signature == "signed"; }
   void Update(float) override {}
+  SubscriptionTerms* Terms() override { return keepsTerms ? &terms : nullptr; }
 
   // Answers the oldest open request; a purchase carries a receipt signed "signed".
   bool Answer(PurchaseResult result) {
@@ -91,6 +139,7 @@ class ScriptedStore final : public Store {
     requests.pop_front();
     Receipt receipt;
     if (result == PurchaseResult::Purchased) receipt = {r.productId, "T" + std::to_string(++serial), "signed"};
+    if (keepsTerms) KeepTerm(result, r.productId);
     if (r.answer) r.answer(result, receipt);
     return true;
   }
@@ -99,6 +148,9 @@ class ScriptedStore final : public Store {
   std::map<std::string, std::string> prices;
   bool verifies = true;
   unsigned serial = 0;
+  // A test store keeps no subscription terms unless told to.
+  bool keepsTerms = false;
+  SubscriptionTerms terms;
 };
 
 }  // namespace driftholm::platform

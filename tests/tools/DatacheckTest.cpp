@@ -360,6 +360,15 @@ TEST_F(DatacheckTest, TheMissionShopAndFishingRulesAreChecked) {
       {kShop, [](Json& j) { j["coins"][1]["productId"] = j["coins"][0]["productId"]; }, "is used twice"},
       {kShop, [](Json& j) { j["shopUISorts"].push_back("Gadgets"); }, "is no product kind"},
       {kShop, [](Json& j) { j["dailyDeal"][0]["reward"]["type"] = "Coin"; }, "drives the daily refresh"},
+      {kShop, [](Json& j) { j["chests"][0]["label"] = "Cheap"; }, "neither BestPrice nor MostPopular"},
+      {kShop, [](Json& j) { j["noviceGift"]["discount"] = 1.5; }, "price factor from 0 to 1"},
+      {kShop, [](Json& j) { j["advancedPack"]["lstRewards"] = Json::array(); }, "the list is empty"},
+      {kShop, [](Json& j) { j["allinOne"]["lstRewards"][0]["value"] = 0; }, "gives nothing"},
+      {kShop, [](Json& j) { j["MaterialBundleGifts"][0]["limitedTimeS"] = 0; }, "limitedTimeS must be above 0"},
+      {kShop, [](Json& j) { j["MaterialBundleGifts"][1]["StarLevel"] = 1; }, "StarLevel below the bundle before it"},
+      {kShop, [](Json& j) { j["weeklyPackageSubscription"]["productType"] = 0; }, "productType must be 2"},
+      {kShop, [](Json& j) { j["weeklyPackage"]["reward"]["type"] = "Diamond"; }, "hours of OfflineTime"},
+      {kShop, [](Json& j) { j["MaterialBundleGifts"][0]["DecLanguage"] = "Shop_no_such_text"; }, "Shop_no_such_text"},
       {"GameData/Fishing_data", [](Json& j) { j["fishDatas"][2]["id"] = 9; }, "fishDatas row 3 has id 9, not 3"},
   };
   for (const Case& c : cases) {

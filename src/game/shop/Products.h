@@ -1,14 +1,16 @@
 #pragma once
 // The product families of the shop: the stock sold for diamonds (chests, coins, time and food
-// machines) or through the store (diamond and ticket packs), the daily deals, and the families
-// whose own behaviour is still to come (the gift bags, star bundles, weekly package and special
-// managers keep the base product's, plus what the shop manager reads of them).
+// machines) or through the store (diamond and ticket packs) and the daily deals; the gift bags,
+// star bundles, special managers and the weekly package have headers of their own.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "game/core/ResourcesType.h"
+#include "game/shop/GiftBags.h"
 #include "game/shop/ProductBase.h"
+#include "game/shop/SpecialManagers.h"
+#include "game/shop/WeeklyPackage.h"
 
 namespace driftholm {
 
@@ -122,38 +124,6 @@ class ProductFoodMachine : public ProductDiamondBought {
   bool BuyProduct(int count) override;
   Currency GetRewards() override;
   std::string GetShowRewardTime() const;
-};
-
-// The one-time gift bags.
-class ProductDiscount : public ProductBase {
- public:
-  explicit ProductDiscount(ProductBaseData* data) : ProductBase(ProductType::Discount, data) {}
-};
-
-// A star bundle: offered from its star level for a while.
-class ProductMaterialBundle : public ProductDiscount {
- public:
-  ProductMaterialBundle(ProductBaseData* data, int bundleIndex) : ProductDiscount(data), index(bundleIndex) {}
-  int index = 0;
-  bool isMissComlete = false;
-};
-
-class ProductWeeklyPackage : public ProductDiscount {
- public:
-  ProductWeeklyPackage(ProductBaseData* data, bool subscription) : ProductDiscount(data), isSubscription(subscription) {}
-  bool isSubscription = false;
-  // A day's reward waits to be claimed.
-  bool isTodayHasRewards = false;
-};
-
-class ProductSaleManager : public ProductBase {
- public:
-  explicit ProductSaleManager(ProductBaseData* data) : ProductBase(ProductType::SpecialManager, data) {}
-};
-
-class ProductOfflineManager : public ProductBase {
- public:
-  explicit ProductOfflineManager(ProductBaseData* data) : ProductBase(ProductType::SpecialManager, data) {}
 };
 
 // A daily deal: one free claim a day, then a few claims by watching an ad; all deals are restored

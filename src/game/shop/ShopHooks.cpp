@@ -8,6 +8,7 @@ namespace driftholm {
 
 void RegisterShopHooks() {
   RegisterShopSavedKeys();
+  BindShopHudOutlets();
   Startup::On(StartupPhase::InitShop, "shop", [](GameManager&) { ShopManager::Instance()->Init(); });
 
   auto& links = Links();
@@ -26,7 +27,10 @@ void RegisterShopHooks() {
     return manager && manager->IsShowUI();
   };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
-  links.isNoviceGiftShowable = [] { return false; };
+  // The first rewarded ad offers the novice gift while the shop still sells it.
+  links.isNoviceGiftShowable = [] {
+    return !ShopManager::IsNull() && ShopManager::Instance()->noviceGiftItem && ShopManager::Instance()->noviceGiftItem->IsShowUI();
+  };
 }
 
 }  // namespace driftholm

@@ -5,5 +5,7 @@ namespace driftholm {
 void RegisterShopHooks();
 // The shop's owned marks, which a download never brings: the store decides what a restore is.
 void RegisterShopSavedKeys();
+// The HUD's offer buttons and the star bundle's countdown, answered by the shop's products.
+void BindShopHudOutlets();
 
 }  // namespace driftholm

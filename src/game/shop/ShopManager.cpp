@@ -9,7 +9,9 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StartupPhases.h"
 #include "game/sdk/analytics/AbTest.h"
+#include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/analytics/SDKLog.h"
+#include "game/ui/UIWindown.h"
 #include "game/ui/RedDot.h"
 #include "platform/Store.h"
 
@@ -106,16 +108,20 @@ void ShopManager::Init() {
   advancedPack->isBuyComlete = IsAdvancedPack();
 
   for (std::size_t i = 0; i < data.MaterialBundleGifts.size(); ++i) {
-    const int index = static_cast<int>(i);
-    auto bundle = Make<ProductMaterialBundle>(&data.MaterialBundleGifts[i], index);
-    bundle->isBuyComlete = IsBuyMaterialBundleGift(index);
-    bundle->isMissComlete = IsMissMaterialBundleGift(index);
-    MaterialBundleList.push_back(std::move(bundle));
+    MaterialBundleList.push_back(Make<ProductMaterialBundle>(&data.MaterialBundleGifts[i], static_cast<int>(i)));
   }
+  curMaterialBundle.reset();
   UpdateMaterialBundleData();
 
-  const bool subscription =
+  platform::Store::Current().DeclareSubscription(data.weeklyPackageSubscription.productId);
+  BindStoreTerms();
+  bool subscription =
       AbTest::GetABValue("weekly_subscription") == 1 || PlayerPrefsDictionary::GetInt("HasWeeklySubscription", 0) == 1;
+  if (subscription && !ProductWeeklyPackage::HasTermProvider()) {
+    // Without a term a subscription would pay for nothing lasting.
+    engine::Log::Warning("the store keeps no subscription terms: the weekly package is sold as the standard one");
+    subscription = false;
+  }
   weeklyPackage = Make<ProductWeeklyPackage>(subscription ? &data.weeklyPackageSubscription : &data.weeklyPackage, subscription);
 
   incomeManager = Make<ProductSaleManager>(&data.incomeManager);
@@ -157,16 +163,68 @@ void ShopManager::Update() {
 }
 
 void ShopManager::UpdateOnceSecond() {
-  // The star bundles' own countdown joins here when they are offered.
   for (const auto& p : lstAllUpdate) p->OnUpdate(1);
+  UpdateMaterialBundleTime();
 }
 
 void ShopManager::OfflineUpdate(float seconds) {
   for (const auto& p : lstAllUpdate) p->OnUpdate(seconds);
 }
 
-// Which bundle the star level offers is the star bundles' own rule; the change is announced.
-void ShopManager::UpdateMaterialBundleData() { MaterialBundleChangeEvent.Invoke(); }
+void ShopManager::UpdateMaterialBundleData() {
+  if (curMaterialBundle) return;
+  const int star = StarLevelManager::CurrentStarLevel();
+  for (const auto& bundle : MaterialBundleList) {
+    if (star < bundle->StarLevel || bundle->isBuyComlete || bundle->isMissComlete) continue;
+    bundle->StartOffer();
+    curMaterialBundle = bundle;
+    break;
+  }
+  MaterialBundleChangeEvent.Invoke();
+}
+
+void ShopManager::UpdateMaterialBundleTime() {
+  if (!curMaterialBundle || curMaterialBundle->isBuyComlete || curMaterialBundle->isMissComlete) return;
+  const std::int64_t left = curMaterialBundle->SecondsLeft();
+  if (left <= 0) {
+    curMaterialBundle->MissThisGift();
+    curMaterialBundle.reset();
+    UpdateMaterialBundleData();
+    return;
+  }
+  MaterialBundleTimeEvent.Invoke(GameTimeManager::GetTimeStampDistanceTime(curMaterialBundle->limitedTime));
+}
+
+namespace {
+engine::Routine AllInOneWhenFree(engine::Handle<ShopManager> self, int last, int cur) {
+  while (UIWindown::IsHasShowUI()) {
+    co_await engine::NextFrame{};
+    ShopManager* shop = self.get();
+    if (!shop || !shop->allinOneItem || !shop->allinOneItem->IsShowUI()) co_return;
+  }
+  if (last < cur && Links().showPopUI) Links().showPopUI("AllinOnePanel", {});
+}
+}  // namespace
+
+void ShopManager::ShowAllInOne() {
+  GameTimeManager* clock = GameTimeManager::IsNull() ? nullptr : GameTimeManager::Instance();
+  if (!clock || clock->GetActualDay() <= 1) return;
+  const int last = PlayerPrefsDictionary::GetInt("AllinOneShowDay", 0);
+  const int cur = clock->GetActualDay();
+  PlayerPrefsDictionary::SetInt("AllinOneShowDay", cur);
+  StartCoroutine(AllInOneWhenFree(engine::Handle<ShopManager>(this), last, cur));
+}
+
+void ShopManager::BindStoreTerms() {
+  if (ProductWeeklyPackage::HasTermProvider() || !platform::Store::Current().Terms()) return;
+  auto terms = [] { return platform::Store::Current().Terms(); };
+  ProductWeeklyPackage::termQueries = {
+      [terms](const std::string& id) { return terms() && terms()->IsRunning(id); },
+      [terms](const std::string& id) { return terms() ? terms()->DayOfTerm(id) : 0; },
+      [terms](const std::string& id) { return terms() ? terms()->SecondsToEnd(id) : 0; },
+      [terms](const std::string& id) { return terms() ? terms()->BoughtAt(id) : engine::LocalDateTime{}; },
+  };
+}
 
 bool ShopManager::IsNoAds() { return Owned(ProductSave::PRODUCT_NO_ADS); }
 bool ShopManager::IsNoviceGift() { return Owned(ProductSave::PRODUCT_NOVICE_GIFT); }
@@ -210,8 +268,37 @@ bool ShopManager::IsShowRedDot() {
   return false;
 }
 
+nlohmann::json ShopManager::Summary() {
+  nlohmann::json owned = nlohmann::json::array();
+  const ShopData& data = GetShopData();
+  const std::pair<const char*, const ProductBaseData*> once[] = {
+      {ProductSave::PRODUCT_NOVICE_GIFT, &data.noviceGift},         {ProductSave::PRODUCT_ADVANCED_PACK, &data.advancedPack},
+      {ProductSave::PRODUCT_ALL_IN_ONE, &data.allinOne},            {ProductSave::PRODUCT_INCOME_MANAGER, &data.incomeManager},
+      {ProductSave::PRODUCT_OFFLINE_MANAGER, &data.offlineManager},
+  };
+  for (const auto& [key, record] : once) {
+    if (Owned(key)) owned.push_back(record->productId);
+  }
+  if (IsNoAds()) owned.push_back("no_ads");
+  for (std::size_t i = 0; i < data.MaterialBundleGifts.size(); ++i) {
+    if (IsBuyMaterialBundleGift(static_cast<int>(i))) owned.push_back(data.MaterialBundleGifts[i].productId);
+  }
+  const ShopManager* shop = IsNull() ? nullptr : Instance();
+  nlohmann::json weekly = {{"active", false}, {"day", 0}, {"claimable", false}};
+  nlohmann::json star = nullptr;
+  if (shop && shop->weeklyPackage) {
+    const ProductWeeklyPackage& w = *shop->weeklyPackage;
+    weekly = {{"active", w.IsActive()}, {"day", w.IsActive() ? w.curToday : 0}, {"claimable", w.isTodayHasRewards}};
+  }
+  if (shop && shop->curMaterialBundle) {
+    star = {{"id", shop->curMaterialBundle->productId()}, {"secondsLeft", std::max<std::int64_t>(shop->curMaterialBundle->SecondsLeft(), 0)}};
+  }
+  return {{"owned", std::move(owned)}, {"weekly", std::move(weekly)}, {"starBundle", std::move(star)}};
+}
+
 void ShopManager::ResetStatics() {
   dicProductModel.clear();
+  ProductWeeklyPackage::termQueries = {};
   rewardProducts.clear();
   shopData_.reset();
   purchasesGranted_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Json.h"
 #include "game/core/CallBack.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
@@ -62,8 +63,16 @@ class ShopManager : public SingleInstance<ShopManager> {
   void OnDestroy() override;
   void UpdateOnceSecond();
   void OfflineUpdate(float seconds);
-  // The star bundle on offer: re-evaluated on every change of the star level.
+  // The star bundle on offer: the first by index whose star level is reached, neither bought nor
+  // missed; re-evaluated on every change of the star level and when an offer ends.
   void UpdateMaterialBundleData();
+  // The offer's clock, each second: a bundle whose time ran out is missed and the next is offered.
+  void UpdateMaterialBundleTime();
+  // The all-in-one pop-up, once per play day from the second on, when no panel is in the way.
+  void ShowAllInOne();
+  // The term queries of the weekly subscription follow the current store's terms, when it keeps
+  // any and nobody set them otherwise.
+  static void BindStoreTerms();
 
   static bool IsNoAds();
   static bool IsNoviceGift();
@@ -74,6 +83,9 @@ class ShopManager : public SingleInstance<ShopManager> {
   static bool IsBuyMaterialBundleGift(int index);
   static bool IsMissMaterialBundleGift(int index);
   bool IsMaterialBundleGift(const std::string& productId) const;
+  // The i-th diamond or ticket pack; null when there are fewer.
+  ProductDiamond* GetDiamond(std::size_t i) const { return i < lstDiamond.size() ? lstDiamond[i].get() : nullptr; }
+  ProductTicket* GetTicket(std::size_t i) const { return i < lstTicket.size() ? lstTicket[i].get() : nullptr; }
   ProductTimeMachine* GetTimeMachine(ResourcesType type) const;
   ProductFoodMachine* GetFoodMachine(ResourcesType type) const;
   bool GetDailyFreeRedDot() const;
@@ -121,11 +133,17 @@ class ShopManager : public SingleInstance<ShopManager> {
 
   static void ResetStatics();
 
+  // The headless run's view: the one-time products owned, the weekly package's day and the star
+  // bundle on offer with its seconds left (null when none is).
+  static nlohmann::json Summary();
+
  private:
   static void ResetPurchaseStatics();
   template <class T, class... A>
   std::shared_ptr<T> Make(A&&... args);
+  // Pays every entry of a bag in order, each as its card shows it.
   void PayGiftBag(const GiftBagData& bag, const char* channel);
+  bool IsStarBundleRecord(const GiftBagData& bag) const;
   void RefreshDirectors();
   // The purchases the save holds as pending go to their grant, once per run.
   void RedeliverPending();

@@ -184,6 +184,10 @@ bool ShopManager::RewardPurchase(const std::string& productId, int count) {
     if (productId == data.weeklyPackageSubscription.productId) {
       PlayerPrefsDictionary::SetInt("HasWeeklySubscription", 1);
       if (!weeklyPackage || weeklyPackage->isSubscription) return false;
+      if (!ProductWeeklyPackage::HasTermProvider()) {
+        engine::Log::Error("the store keeps no subscription terms: the weekly package stays the standard one");
+        return false;
+      }
       weeklyPackage->isSubscription = true;
       weeklyPackage->ResetProductData(&GetShopData().weeklyPackageSubscription);
       return false;
@@ -258,7 +262,17 @@ bool ShopManager::RewardPurchase(const std::string& productId, int count) {
 void ShopManager::PayGiftBag(const GiftBagData& bag, const char* channel) {
   GameManager* gm = RunningGameManager();
   if (!gm) return;
-  for (const ResData& entry : bag.lstRewards) gm->GetReward(entry.eType, entry.value, channel, entry.GetCurrency());
+  for (const ResData& entry : bag.lstRewards) {
+    const GiftEntryPay pay = ProductDiscount::EntryPay(entry, IsStarBundleRecord(bag));
+    gm->GetReward(pay.type, pay.flyCount, channel, pay.amount);
+  }
+}
+
+bool ShopManager::IsStarBundleRecord(const GiftBagData& bag) const {
+  for (const auto& b : MaterialBundleList) {
+    if (b && b->baseData == &bag) return true;
+  }
+  return false;
 }
 
 void ShopManager::RefreshDirectors() {
@@ -287,7 +301,7 @@ bool ShopManager::RewardALLinOne() {
   PayGiftBag(GetShopData().allinOne, "ShopALLinOne");
   Own(ProductSave::PRODUCT_NO_ADS);
   UpdateNoAdsCallback();
-  if (allinOneItem) allinOneItem->BuyCompleted();
+  // The grant's last step completes the all-in-one itself, once.
   Own(ProductSave::PRODUCT_OFFLINE_MANAGER);
   if (GameManager* gm = RunningGameManager()) {
     gm->AddResource(ResourcesType::OfflineTime, GetShopData().offlineManager.reward.GetCurrency() * 3600, "ShopOfflineManager");
@@ -302,9 +316,8 @@ bool ShopManager::RewardOfflineManager() {
   if (GameManager* gm = RunningGameManager()) {
     gm->AddResource(ResourcesType::OfflineTime, GetShopData().offlineManager.reward.GetCurrency() * 3600, "ShopOfflineManager");
   }
-  // The all-in-one holds this manager: it is offered no more.
-  Own(ProductSave::PRODUCT_ALL_IN_ONE);
-  if (allinOneItem) allinOneItem->BuyCompleted();
+  // The all-in-one holds this manager: it hides by its own rule, still not owned.
+  if (allinOneItem) allinOneItem->itemUpdateCallback.Invoke();
   RefreshDirectors();
   return true;
 }
@@ -319,8 +332,7 @@ bool ShopManager::RewardIncomeManager() {
 bool ShopManager::RewardNoAds() {
   if (Owned(ProductSave::PRODUCT_NO_ADS)) return false;
   Own(ProductSave::PRODUCT_NO_ADS);
-  Own(ProductSave::PRODUCT_ALL_IN_ONE);
-  if (allinOneItem) allinOneItem->BuyCompleted();
+  if (allinOneItem) allinOneItem->itemUpdateCallback.Invoke();
   UpdateNoAdsCallback();
   return true;
 }
@@ -333,17 +345,7 @@ bool ShopManager::RewardMaterialBundle(const std::string& productId) {
   const std::string key = std::string(ProductSave::PRODUCT_MATERIAL_BUNDLE_GIFT) + std::to_string(bundle.index);
   if (PlayerPrefsDictionary::GetInt(key, 0) == 1) return false;
   PlayerPrefsDictionary::SetInt(key, 1);
-  if (GameManager* gm = RunningGameManager()) {
-    if (const auto* data = bundle.GetData<GiftBagData>()) {
-      for (const ResData& entry : data->lstRewards) {
-        if (entry.eType == ResourcesType::TimeMachine1) {
-          gm->GetReward(ResourcesType::Wood, 10, "ShopStarPackage", gm->GetWoodIncome() * entry.value);
-        } else {
-          gm->GetReward(entry.eType, entry.value, "ShopStarPackage", entry.GetCurrency());
-        }
-      }
-    }
-  }
+  if (const auto* data = bundle.GetData<GiftBagData>()) PayGiftBag(*data, "ShopStarPackage");
   bundle.isBuyComlete = true;
   if (curMaterialBundle.get() == &bundle) curMaterialBundle.reset();
   UpdateMaterialBundleData();

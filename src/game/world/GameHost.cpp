@@ -321,6 +321,7 @@ nlohmann::json GameHost::Summary() const {
     j["directors"] = nlohmann::json::object();
   }
   j["incomePerMinute"] = std::move(income);
+  j["shop"] = ShopManager::Summary();
   MissionsSummary(j);
   // The HUD elements the player has unlocked, and per building its repairs done and the markers
   // open now.

@@ -10,6 +10,7 @@
 #include "game/sdk/analytics/AbTest.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/RedDot.h"
+#include "platform/Store.h"
 #include "support/Analytics.h"
 #include "support/GameFixture.h"
 
@@ -62,6 +63,10 @@ TEST_F(ShopManagerTest, SavedFlagsAndGroupsChooseWhatIsOwnedAndWhichWeeklyPackag
   PlayerPrefsDictionary::SetInt("product_income_manager", 1);
   PlayerPrefsDictionary::SetInt("product_material_bundle_gift1", 2);
   PlayerPrefsDictionary::SetInt("HasWeeklySubscription", 1);
+  // The subscription is sold only through a store that keeps its terms.
+  auto store = std::make_unique<platform::ScriptedStore>();
+  store->keepsTerms = true;
+  platform::Store::SetCurrent(std::move(store));
   StartWorld();
   EXPECT_TRUE(ShopManager::IsNoAds());
   EXPECT_TRUE(Links().isNoAds());
@@ -73,6 +78,15 @@ TEST_F(ShopManagerTest, SavedFlagsAndGroupsChooseWhatIsOwnedAndWhichWeeklyPackag
   EXPECT_EQ(Shop()->weeklyPackage->productId(), "weekly_subscription");
   // The income manager doubles the income.
   EXPECT_EQ(GameManager::Instance()->GetIncomeMarkup(), 2);
+}
+
+TEST_F(ShopManagerTest, WithoutAStoreThatKeepsTermsTheSubscriptionIsNotSold) {
+  PlayerPrefsDictionary::SetInt("HasWeeklySubscription", 1);
+  StartWorld();
+  EXPECT_FALSE(Shop()->weeklyPackage->isSubscription);
+  EXPECT_EQ(Shop()->weeklyPackage->productId(), "weekly_package");
+  EXPECT_FALSE(Shop()->RewardPurchase("weekly_subscription", 1));
+  EXPECT_FALSE(Shop()->weeklyPackage->isSubscription) << "a grant does not switch it either";
 }
 
 TEST_F(ShopManagerTest, TheMachinesPayTheirMinutesOfIncomeAndOnlyTheirTypesFindThem) {
