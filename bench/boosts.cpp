@@ -1,12 +1,16 @@
 // The boosts' second: the HUD scheduler over every configured boost (cooldowns, rings, places,
-// the double boost's countdown) and the saving of their timers, with the scene's bags afloat.
+// the double boost's countdown) and the saving of their timers, with the scene's bags afloat;
+// and that second with the voyage at sea and the daily deals beside it, as the game's tick runs
+// them.
 #include <benchmark/benchmark.h>
 
 #include "engine/Log.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/CoreServices.h"
 #include "game/sdk/ads/AdsCtrl.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/sdk/ads/SceneItemRandomManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/world/GameHost.h"
 
 using namespace driftholm;
@@ -23,6 +27,12 @@ GameHost& World() {
     // Every spawner fills its points.
     auto* bags = SceneItemRandomManager::Instance();
     for (int i = 0; i < 20; ++i) bags->Step(100000);
+    // A voyage that never ends while the benchmark runs.
+    ExploreMgr* m = ExploreMgr::Instance();
+    m->MaxExplorTime = 1e9f;
+    m->UnlockMgr();
+    for (int i = 0; i < 60; ++i) h->Step(1.0 / 60.0);
+    if (m->ExploreState == ExploreStateType::WaitExplore) m->GoToExplore({1});
     return h;
   }();
   return *host;
@@ -48,3 +58,29 @@ static void BM_BagSpawnersFrame(benchmark::State& state) {
   for (auto _ : state) bags->Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_BagSpawnersFrame);
+
+// One game second of all of them: every boost with its saving, the eight bags' spawners, the
+// voyage at sea and the deals.
+static void BM_BoostsBagsVoyageAndDealsSecond(benchmark::State& state) {
+  World();
+  AdsCtrl* ctrl = AdsCtrl::Instance;
+  AdsData* data = AdsData::Instance();
+  auto* bags = SceneItemRandomManager::Instance();
+  ExploreMgr* voyage = ExploreMgr::Instance();
+  ShopManager* shop = ShopManager::Instance();
+  if (bags->itemsBases.size() != 8) {
+    state.SkipWithError("the world's spawners do not float eight bags");
+    return;
+  }
+  for (auto _ : state) {
+    ctrl->Time();
+    for (const auto& [id, e] : data->adsMessageDic) data->UpdatePlayerPrefs(id);
+    bags->Step(1.0f);
+    voyage->OneSecond();
+    shop->UpdateOnceSecond();
+    if (voyage->NowExplorTime > 1e8f) voyage->NowExplorTime = 0;
+  }
+  state.counters["bags"] = static_cast<double>(bags->itemsBases.size());
+  state.counters["atSea"] = voyage->ExploreState == ExploreStateType::Exploring;
+}
+BENCHMARK(BM_BoostsBagsVoyageAndDealsSecond);

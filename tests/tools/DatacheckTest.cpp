@@ -360,6 +360,10 @@ TEST_F(DatacheckTest, TheMissionShopAndFishingRulesAreChecked) {
       {kShop, [](Json& j) { j["coins"][1]["productId"] = j["coins"][0]["productId"]; }, "is used twice"},
       {kShop, [](Json& j) { j["shopUISorts"].push_back("Gadgets"); }, "is no product kind"},
       {kShop, [](Json& j) { j["dailyDeal"][0]["reward"]["type"] = "Coin"; }, "drives the daily refresh"},
+      // The divisors: a deal's refill period and the voyage's diamond step.
+      {kShop, [](Json& j) { j["dailyDeal"][1]["adRefresh"] = 0; }, "daily_wood: adRefresh must be above 0"},
+      {kShop, [](Json& j) { j["dailyDeal"][2].erase("adRefresh"); }, "daily_diamond: adRefresh must be above 0"},
+      {"GameData/Explore_data", [](Json& j) { j["baseData"]["DiamondSpeedUpTime"] = 0; }, "DiamondSpeedUpTime must be above 0"},
       {"GameData/Fishing_data", [](Json& j) { j["fishDatas"][2]["id"] = 9; }, "fishDatas row 3 has id 9, not 3"},
   };
   for (const Case& c : cases) {

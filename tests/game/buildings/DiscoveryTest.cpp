@@ -100,9 +100,17 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   EXPECT_TRUE(boat->IsGoExplore);
   EXPECT_EQ(boat->CharacterList[0]->transform()->parent(), boat->PosList[0].get());
   EXPECT_EQ(boat->CharacterList[0]->workType, WorkType::Explore);
-  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
+  // It sails out from the berth rather than appearing at sea, its crew on deck.
+  const engine::Vec3 berth = boat->transform()->position();
+  EXPECT_TRUE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, berth.z, 1e-4);
+  const float deckOffset = boat->CharacterList[0]->transform()->position().z - boat->ModelParent->position().z;
   EXPECT_FLOAT_EQ(boat->SkyAlpha(), -0.7f);
   Frames(70);
+  const float under = boat->ModelParent->position().z;
+  EXPECT_GT(under, berth.z + 1);
+  EXPECT_LT(under, boat->outSide->position().z - 1);
+  EXPECT_NEAR(boat->CharacterList[0]->transform()->position().z - under, deckOffset, 1e-3) << "the crew sail with it";
   EXPECT_NEAR(boat->SkyAlpha(), -0.25f, 1e-4);
   EXPECT_TRUE(boat->Fx2->activeSelf());
   // 70 % wood: layout 3; a quarter of the way, three of its ten pieces.
@@ -111,11 +119,22 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   progress = 0.5f;
   Frames(60 * 61);
   EXPECT_EQ(boat->FishWood->ShownPieces(true), 6);  // refreshed once a minute
+  EXPECT_FALSE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
   Character* first = boat->CharacterList[0].get();
   boat->AdsBackHome();
   EXPECT_FALSE(boat->IsGoExplore);
   EXPECT_EQ(boat->FishWood->ShownPieces(false), 10);
-  Frames(2);
+  // Home along its way back, the crew still aboard until it berths.
+  Frames(60);
+  EXPECT_TRUE(boat->IsSailing());
+  EXPECT_LT(boat->ModelParent->position().z, boat->outSide->position().z - 1);
+  EXPECT_GT(boat->ModelParent->position().z, berth.z + 1);
+  ASSERT_FALSE(boat->CharacterList.empty());
+  EXPECT_EQ(first->transform()->parent(), boat->PosList[0].get());
+  Frames(6 * 60);
+  EXPECT_FALSE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->BackLinePath->GetPath().back().z, 1e-4);
   EXPECT_TRUE(boat->CharacterList.empty());
   EXPECT_EQ(first->transform()->parent(), CharacterManager::Instance()->transform());
   EXPECT_TRUE(first->IsWalking());
@@ -124,6 +143,24 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   EXPECT_TRUE(boat->RepairObj->activeSelf());
   boat->SetRepair(false);
   EXPECT_FALSE(boat->RepairObj->activeSelf());
+}
+
+TEST_F(DiscoveryTest, ANewVoyageWhileTheBoatSailsHomeSendsTheLastCrewAshoreFirst) {
+  std::vector<int> ids = Crew(2);
+  ASSERT_EQ(ids.size(), 2u);
+  boat->GoExplore({ids[0]});
+  Frames(6 * 60);
+  Character* last = boat->CharacterList.at(0).get();
+  boat->AdsBackHome();
+  Frames(30);
+  ASSERT_TRUE(boat->IsSailing());
+  boat->GoExplore({ids[1]});
+  EXPECT_EQ(last->transform()->parent(), CharacterManager::Instance()->transform()) << "not left on deck";
+  EXPECT_TRUE(last->IsWalking());
+  ASSERT_EQ(boat->CharacterList.size(), 1u);
+  EXPECT_EQ(boat->CharacterList[0].get(), CharacterManager::Instance()->GetCharacter(ids[1]));
+  Frames(6 * 60);
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
 }
 
 TEST_F(DiscoveryTest, TheDiamondUnitPreviewsOnlyBeforeItIsBuilt) {
