@@ -4,6 +4,7 @@
 // them.
 #include <benchmark/benchmark.h>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/CoreServices.h"
@@ -24,8 +25,20 @@ GameHost& World() {
     Links().isGuideFinished = [] { return true; };
     AdsData* data = AdsData::Instance();
     for (auto& [id, e] : data->adsMessageDic) e.isUnlock = true;
-    // Every spawner fills its points.
+    // Eight bags afloat: two for each spawner, with a second point where the world has one.
     auto* bags = SceneItemRandomManager::Instance();
+    for (const auto& m : bags->randomMsgs) {
+      RandomMsg* msg = m.get();
+      engine::Transform* points = msg ? msg->pointListRoot.get() : nullptr;
+      if (!points || points->childCount() == 0) continue;
+      while (points->childCount() < 2) {
+        auto* extra = engine::GameObject::Create("Point_bench");
+        extra->transform()->SetParent(points, false);
+        extra->transform()->SetPosition(points->GetChild(0)->position() + engine::Vec3{2.5f, 0, 0});
+      }
+      msg->maxCount = 2;
+      msg->indexLst = {0, 1};
+    }
     for (int i = 0; i < 20; ++i) bags->Step(100000);
     // A voyage that never ends while the benchmark runs.
     ExploreMgr* m = ExploreMgr::Instance();
@@ -39,6 +52,7 @@ GameHost& World() {
 }
 }  // namespace
 
+// The scheduler's second and the saving of the boosts' timers.
 static void BM_EveryBoostsSecond(benchmark::State& state) {
   World();
   AdsCtrl* ctrl = AdsCtrl::Instance;
