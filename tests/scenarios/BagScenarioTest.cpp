@@ -2,8 +2,6 @@
 // ad to its end and takes the wood; the other bag keeps the HUD's wood button coming back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,46 +18,24 @@
 #include "game/sdk/ads/SceneItemRandomManager.h"
 #include "game/ui/MainUITag.h"
 #include "game/ui/UIManager.h"
-#include "game/world/GameHost.h"
-#include "support/GameFixture.h"
+#include "scenarios/HostScenario.h"
 
 using namespace driftholm;
 using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 
 namespace {
-constexpr double kDt = 1.0 / 30.0;
 constexpr int kWood = 14;
 
-class BagScenario : public ::testing::Test {
+class BagScenario : public driftholm::scenarios::HostScenario {
  protected:
   void SetUp() override {
-    save_ = std::filesystem::temp_directory_path() / ("driftholm-bags-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(save_);
-    std::filesystem::create_directories(save_);
-    driftholm::testing::ResetGameStatics();
-    Clock::SetNow(LocalDateTime(2026, 3, 2, 10, 0, 0));
-    GameOptions o;
-    o.saveDir = save_;
-    host_ = std::make_unique<GameHost>(o);
+    Start("bags", LocalDateTime(2026, 3, 2, 10, 0, 0));
     ui_ = std::make_unique<engine::UIDriver>(host_->runtime(), kDt);
   }
   void TearDown() override {
     ui_.reset();
-    host_.reset();
-    driftholm::testing::ResetGameStatics();
-    std::filesystem::remove_all(save_);
-  }
-  void Play(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-      Clock::Advance(kDt);
-      host_->Step(kDt);
-    }
-  }
-  template <class F>
-  bool PlayUntil(F done, double maxSeconds) {
-    for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(kDt);
-    return done();
+    HostScenario::TearDown();
   }
   // The HUD element as a finished mission count unlocks it.
   void UnlockHud(const std::string& element) {
@@ -82,8 +58,6 @@ class BagScenario : public ::testing::Test {
   }
   double Wood() const { return std::stod(G::dc().GetItems("Wood").GetValueNumber()); }
 
-  std::filesystem::path save_;
-  std::unique_ptr<GameHost> host_;
   std::unique_ptr<engine::UIDriver> ui_;
 };
 }  // namespace

@@ -3,8 +3,6 @@
 // hour back and forward again pays nothing twice.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -21,8 +19,7 @@
 #include "game/shop/Products.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/UIManager.h"
-#include "game/world/GameHost.h"
-#include "support/GameFixture.h"
+#include "scenarios/HostScenario.h"
 
 using namespace driftholm;
 using driftholm::engine::Clock;
@@ -30,36 +27,9 @@ using driftholm::engine::LocalDateTime;
 using Login = DailyLoginManager;
 
 namespace {
-constexpr double kDt = 1.0 / 30.0;
-
-class DayBoundaryScenario : public ::testing::Test {
+class DayBoundaryScenario : public driftholm::scenarios::HostScenario {
  protected:
-  void SetUp() override {
-    save_ = std::filesystem::temp_directory_path() / ("driftholm-midnight-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(save_);
-    std::filesystem::create_directories(save_);
-    driftholm::testing::ResetGameStatics();
-    Clock::SetNow(LocalDateTime(2026, 3, 2, 23, 56, 0));
-    GameOptions o;
-    o.saveDir = save_;
-    host_ = std::make_unique<GameHost>(o);
-  }
-  void TearDown() override {
-    host_.reset();
-    driftholm::testing::ResetGameStatics();
-    std::filesystem::remove_all(save_);
-  }
-  void Play(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-      Clock::Advance(kDt);
-      host_->Step(kDt);
-    }
-  }
-  template <class F>
-  bool PlayUntil(F done, double maxSeconds) {
-    for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(kDt);
-    return done();
-  }
+  void SetUp() override { Start("midnight", LocalDateTime(2026, 3, 2, 23, 56, 0)); }
   static ProductDaily* Deal(const char* id) { return dynamic_cast<ProductDaily*>(ShopManager::dicProductModel.at(id).get()); }
   static int Item(const char* name) { return G::dc().GetItemInt(name); }
   DailyLogin* LoginPanel() {
@@ -74,9 +44,6 @@ class DayBoundaryScenario : public ::testing::Test {
     if (!deal->BuyProduct(1)) return false;
     return PlayUntil([&] { return deal->adCurCount < left; }, 30);
   }
-
-  std::filesystem::path save_;
-  std::unique_ptr<GameHost> host_;
 };
 }  // namespace
 
