@@ -46,8 +46,14 @@ class DiscoveryTest : public WorldFixture {
     StartWorld();
     Frames(30);
     boat = dynamic_cast<Discovery*>(BuildManager::Instance()->GetBuild(16));
-    // The boat is built: its level model gives the crew their places.
-    // A built boat's level model: the crew's places and the boat with its deck.
+    OfferLevelModel();
+    UpgradeManager::Instance()->SetBuildingLevel(16, 1);
+    boat->BuildUpGrade(1);
+    Frames(5);
+  }
+  // A built boat's level model, handed to the next level change: the crew's places and the boat
+  // with its deck.
+  void OfferLevelModel() {
     auto* model = engine::GameObject::Create("Discovery_LvT");
     auto* crew = engine::GameObject::Create("ExplorePos");
     crew->transform()->SetParent(model->transform(), false);
@@ -64,9 +70,6 @@ class DiscoveryTest : public WorldFixture {
     ship->AddComponent<driftholm::Seat>()->gameObjects = {engine::Handle<engine::GameObject>(hull)};
     model->SetActive(false);
     BuildManager::Instance()->dicBuildingPrefabs[16] = engine::Handle<engine::GameObject>(model);
-    UpgradeManager::Instance()->SetBuildingLevel(16, 1);
-    boat->BuildUpGrade(1);
-    Frames(5);
   }
   void TearDown() override {
     ExploreLink::Get() = saved_;
@@ -161,6 +164,31 @@ TEST_F(DiscoveryTest, ANewVoyageWhileTheBoatSailsHomeSendsTheLastCrewAshoreFirst
   EXPECT_EQ(boat->CharacterList[0].get(), CharacterManager::Instance()->GetCharacter(ids[1]));
   Frames(6 * 60);
   EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
+}
+
+TEST_F(DiscoveryTest, ANewLevelAtSeaKeepsTheCrewAboardAndOneAfterTheVoyageLeavesThemAshore) {
+  std::vector<int> ids = Crew(1);
+  ASSERT_EQ(ids.size(), 1u);
+  boat->GoExplore(ids);
+  Frames(6 * 60);
+  engine::Handle<Character> sailor = boat->CharacterList.at(0);
+  const engine::Handle<engine::Transform> oldPlace = boat->PosList.at(0);
+  OfferLevelModel();
+  UpgradeManager::Instance()->SetBuildingLevel(16, 2);
+  boat->BuildUpGrade(2);
+  Frames(5);
+  ASSERT_TRUE(sailor) << "the old deck goes, its sailor does not";
+  EXPECT_FALSE(oldPlace) << "the old deck is gone";
+  EXPECT_EQ(sailor->transform()->parent(), boat->PosList.at(0).get()) << "on the new deck";
+  EXPECT_EQ(boat->PosList[0]->parent()->parent(), boat->ModelParent.get()) << "which rides on the boat";
+  boat->AdsBackHome();
+  Frames(6 * 60);
+  ASSERT_TRUE(boat->CharacterList.empty());
+  OfferLevelModel();
+  UpgradeManager::Instance()->SetBuildingLevel(16, 3);
+  boat->BuildUpGrade(3);
+  Frames(5);
+  EXPECT_EQ(sailor->transform()->parent(), CharacterManager::Instance()->transform()) << "ashore stays ashore";
 }
 
 TEST_F(DiscoveryTest, TheDiamondUnitPreviewsOnlyBeforeItIsBuilt) {

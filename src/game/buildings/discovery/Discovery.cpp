@@ -196,7 +196,10 @@ void Discovery::ReadPositions() {
   std::vector<std::pair<engine::Handle<Character>, bool>> aboard;
   for (const auto& h : PosList) {
     const DiscoveryPos* pos = h ? h->gameObject()->GetComponent<DiscoveryPos>() : nullptr;
-    if (pos && pos->character) aboard.emplace_back(pos->character, pos->IsCatchMaterial);
+    // Only who still sits there: a place keeps its last explorer after they went ashore.
+    if (pos && pos->character && pos->character->transform()->parent() == h.get()) {
+      aboard.emplace_back(pos->character, pos->IsCatchMaterial);
+    }
   }
   // The places ride on the boat, so the crew sail out and home with it; placed as they stand in
   // the level model at the berth.
