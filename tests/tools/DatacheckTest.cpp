@@ -369,6 +369,10 @@ TEST_F(DatacheckTest, TheMissionShopAndFishingRulesAreChecked) {
       {kShop, [](Json& j) { j["weeklyPackageSubscription"]["productType"] = 0; }, "productType must be 2"},
       {kShop, [](Json& j) { j["weeklyPackage"]["reward"]["type"] = "Diamond"; }, "hours of OfflineTime"},
       {kShop, [](Json& j) { j["MaterialBundleGifts"][0]["DecLanguage"] = "Shop_no_such_text"; }, "Shop_no_such_text"},
+      // The divisors: a deal's refill period and the voyage's diamond step.
+      {kShop, [](Json& j) { j["dailyDeal"][1]["adRefresh"] = 0; }, "daily_wood: adRefresh must be above 0"},
+      {kShop, [](Json& j) { j["dailyDeal"][2].erase("adRefresh"); }, "daily_diamond: adRefresh must be above 0"},
+      {"GameData/Explore_data", [](Json& j) { j["baseData"]["DiamondSpeedUpTime"] = 0; }, "DiamondSpeedUpTime must be above 0"},
       {"GameData/Fishing_data", [](Json& j) { j["fishDatas"][2]["id"] = 9; }, "fishDatas row 3 has id 9, not 3"},
   };
   for (const Case& c : cases) {

@@ -37,6 +37,11 @@
 #include "game/actors/DirectorManager.h"
 #include "game/actors/EffectManager.h"
 #include "game/panels/DirectorPanel.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/CollectionPanel.h"
+#include "game/progression/collection/FlotsamPanel.h"
+#include "game/progression/rewards/DailyLogin.h"
+#include "game/progression/rewards/MunicipalPanel.h"
 #include "game/panels/DirectorUpgardePanel.h"
 #include "game/panels/SurvivorPanel.h"
 #include "game/panels/UpgradePanel.h"
@@ -489,6 +494,53 @@ TEST_F(PlayerScenarioTest, TheLevelUpBurstShowsItsSparksAndIsGoneInSeconds) {
   EXPECT_EQ(placeholders, 0) << "with its art";
   Seconds(5);
   EXPECT_EQ(burst().first, 0) << "and gone within seconds";
+}
+
+}  // namespace
+}  // namespace driftholm::window
+
+namespace driftholm::window {
+namespace {
+
+// The council's track, the week of login rewards and a handbook entry's card, each as a player
+// sees it in the window: every text readable on its paper. The track's last marker cut at the
+// edge of its scrolling strip is how a strip shows there is more.
+TEST_F(PlayerScenarioTest, TheCouncilLoginAndFlotsamPanelsRead) {
+  UIManager* ui = UIManager::Instance();
+  auto expectReadable = [&](const std::string& name) {
+    for (const auto& p : Look(name)) {
+      if (p.find("rewardProgress/scrollRect/Content") != std::string::npos && p.find("is cut by its box") != std::string::npos) continue;
+      ADD_FAILURE() << name << ": " << p;
+    }
+  };
+  ui->ShowUI(MunicipalPanel::kName);
+  Seconds(1);
+  ASSERT_TRUE(ui->IsShowPanel(MunicipalPanel::kName));
+  auto* council = ui->GetPanel<MunicipalPanel>(MunicipalPanel::kName);
+  ASSERT_NE(council, nullptr);
+  // Looked at once the mayor's line is typed out.
+  for (int i = 0; i < 60 * 6 && !council->isNextTall; ++i) Frame();
+  ASSERT_TRUE(council->isNextTall);
+  ASSERT_FALSE(council->tallText->m_Text.empty());
+  expectReadable("30-council");
+  ui->HideUI(MunicipalPanel::kName);
+  Seconds(1);
+
+  ui->ShowUI(DailyLogin::kName);
+  Seconds(1.5);
+  ASSERT_TRUE(ui->IsShowPanel(DailyLogin::kName));
+  expectReadable("31-login");
+  ui->HideUI(DailyLogin::kName);
+  Seconds(1);
+
+  ui->ShowUI(CollectionPanel::kName);
+  Seconds(1.5);
+  ASSERT_TRUE(ui->IsShowPanel(CollectionPanel::kName));
+  expectReadable("32-handbook");
+  ASSERT_TRUE(CollectionManager::Instance()->NewUnlock("Item", 1));
+  Seconds(1.5);
+  ASSERT_TRUE(ui->IsShowPanel(FlotsamPanel::kName)) << "a new entry shows its card";
+  expectReadable("33-flotsam");
 }
 
 }  // namespace

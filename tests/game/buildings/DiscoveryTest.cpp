@@ -46,8 +46,14 @@ class DiscoveryTest : public WorldFixture {
     StartWorld();
     Frames(30);
     boat = dynamic_cast<Discovery*>(BuildManager::Instance()->GetBuild(16));
-    // The boat is built: its level model gives the crew their places.
-    // A built boat's level model: the crew's places and the boat with its deck.
+    OfferLevelModel();
+    UpgradeManager::Instance()->SetBuildingLevel(16, 1);
+    boat->BuildUpGrade(1);
+    Frames(5);
+  }
+  // A built boat's level model, handed to the next level change: the crew's places and the boat
+  // with its deck.
+  void OfferLevelModel() {
     auto* model = engine::GameObject::Create("Discovery_LvT");
     auto* crew = engine::GameObject::Create("ExplorePos");
     crew->transform()->SetParent(model->transform(), false);
@@ -64,9 +70,6 @@ class DiscoveryTest : public WorldFixture {
     ship->AddComponent<driftholm::Seat>()->gameObjects = {engine::Handle<engine::GameObject>(hull)};
     model->SetActive(false);
     BuildManager::Instance()->dicBuildingPrefabs[16] = engine::Handle<engine::GameObject>(model);
-    UpgradeManager::Instance()->SetBuildingLevel(16, 1);
-    boat->BuildUpGrade(1);
-    Frames(5);
   }
   void TearDown() override {
     ExploreLink::Get() = saved_;
@@ -100,9 +103,17 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   EXPECT_TRUE(boat->IsGoExplore);
   EXPECT_EQ(boat->CharacterList[0]->transform()->parent(), boat->PosList[0].get());
   EXPECT_EQ(boat->CharacterList[0]->workType, WorkType::Explore);
-  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
+  // It sails out from the berth rather than appearing at sea, its crew on deck.
+  const engine::Vec3 berth = boat->transform()->position();
+  EXPECT_TRUE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, berth.z, 1e-4);
+  const float deckOffset = boat->CharacterList[0]->transform()->position().z - boat->ModelParent->position().z;
   EXPECT_FLOAT_EQ(boat->SkyAlpha(), -0.7f);
   Frames(70);
+  const float under = boat->ModelParent->position().z;
+  EXPECT_GT(under, berth.z + 1);
+  EXPECT_LT(under, boat->outSide->position().z - 1);
+  EXPECT_NEAR(boat->CharacterList[0]->transform()->position().z - under, deckOffset, 1e-3) << "the crew sail with it";
   EXPECT_NEAR(boat->SkyAlpha(), -0.25f, 1e-4);
   EXPECT_TRUE(boat->Fx2->activeSelf());
   // 70 % wood: layout 3; a quarter of the way, three of its ten pieces.
@@ -111,11 +122,22 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   progress = 0.5f;
   Frames(60 * 61);
   EXPECT_EQ(boat->FishWood->ShownPieces(true), 6);  // refreshed once a minute
+  EXPECT_FALSE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
   Character* first = boat->CharacterList[0].get();
   boat->AdsBackHome();
   EXPECT_FALSE(boat->IsGoExplore);
   EXPECT_EQ(boat->FishWood->ShownPieces(false), 10);
-  Frames(2);
+  // Home along its way back, the crew still aboard until it berths.
+  Frames(60);
+  EXPECT_TRUE(boat->IsSailing());
+  EXPECT_LT(boat->ModelParent->position().z, boat->outSide->position().z - 1);
+  EXPECT_GT(boat->ModelParent->position().z, berth.z + 1);
+  ASSERT_FALSE(boat->CharacterList.empty());
+  EXPECT_EQ(first->transform()->parent(), boat->PosList[0].get());
+  Frames(6 * 60);
+  EXPECT_FALSE(boat->IsSailing());
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->BackLinePath->GetPath().back().z, 1e-4);
   EXPECT_TRUE(boat->CharacterList.empty());
   EXPECT_EQ(first->transform()->parent(), CharacterManager::Instance()->transform());
   EXPECT_TRUE(first->IsWalking());
@@ -124,6 +146,49 @@ TEST_F(DiscoveryTest, AVoyageSeatsItsCrewSailsFillsItsCargoAndComesBack) {
   EXPECT_TRUE(boat->RepairObj->activeSelf());
   boat->SetRepair(false);
   EXPECT_FALSE(boat->RepairObj->activeSelf());
+}
+
+TEST_F(DiscoveryTest, ANewVoyageWhileTheBoatSailsHomeSendsTheLastCrewAshoreFirst) {
+  std::vector<int> ids = Crew(2);
+  ASSERT_EQ(ids.size(), 2u);
+  boat->GoExplore({ids[0]});
+  Frames(6 * 60);
+  Character* last = boat->CharacterList.at(0).get();
+  boat->AdsBackHome();
+  Frames(30);
+  ASSERT_TRUE(boat->IsSailing());
+  boat->GoExplore({ids[1]});
+  EXPECT_EQ(last->transform()->parent(), CharacterManager::Instance()->transform()) << "not left on deck";
+  EXPECT_TRUE(last->IsWalking());
+  ASSERT_EQ(boat->CharacterList.size(), 1u);
+  EXPECT_EQ(boat->CharacterList[0].get(), CharacterManager::Instance()->GetCharacter(ids[1]));
+  Frames(6 * 60);
+  EXPECT_NEAR(boat->ModelParent->position().z, boat->outSide->position().z, 1e-4);
+}
+
+TEST_F(DiscoveryTest, ANewLevelAtSeaKeepsTheCrewAboardAndOneAfterTheVoyageLeavesThemAshore) {
+  std::vector<int> ids = Crew(1);
+  ASSERT_EQ(ids.size(), 1u);
+  boat->GoExplore(ids);
+  Frames(6 * 60);
+  engine::Handle<Character> sailor = boat->CharacterList.at(0);
+  const engine::Handle<engine::Transform> oldPlace = boat->PosList.at(0);
+  OfferLevelModel();
+  UpgradeManager::Instance()->SetBuildingLevel(16, 2);
+  boat->BuildUpGrade(2);
+  Frames(5);
+  ASSERT_TRUE(sailor) << "the old deck goes, its sailor does not";
+  EXPECT_FALSE(oldPlace) << "the old deck is gone";
+  EXPECT_EQ(sailor->transform()->parent(), boat->PosList.at(0).get()) << "on the new deck";
+  EXPECT_EQ(boat->PosList[0]->parent()->parent(), boat->ModelParent.get()) << "which rides on the boat";
+  boat->AdsBackHome();
+  Frames(6 * 60);
+  ASSERT_TRUE(boat->CharacterList.empty());
+  OfferLevelModel();
+  UpgradeManager::Instance()->SetBuildingLevel(16, 3);
+  boat->BuildUpGrade(3);
+  Frames(5);
+  EXPECT_EQ(sailor->transform()->parent(), CharacterManager::Instance()->transform()) << "ashore stays ashore";
 }
 
 TEST_F(DiscoveryTest, TheDiamondUnitPreviewsOnlyBeforeItIsBuilt) {

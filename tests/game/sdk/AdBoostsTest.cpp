@@ -13,6 +13,10 @@
 #include "game/debug/GM.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/actors/CharacterManager.h"
+#include "game/actors/SurvivorGameManager.h"
+#include "game/progression/rewards/ExploreMgr.h"
+#include "game/shop/ShopManager.h"
 #include "game/sdk/AdsEfficient.h"
 #include "game/sdk/SDKManager.h"
 #include "game/sdk/ads/AdButton.h"
@@ -418,4 +422,62 @@ TEST_F(AdBoostsTest, TheDebugPanelsSdkButtonsOpenTheAdServicesDebuggers) {
   GM::OnClickSDK2.Invoke();
   EXPECT_TRUE(engine::Log::Contains("ad network: the creative debugger is asked for"));
   EXPECT_TRUE(engine::Log::Contains("ad network: the mediation debugger is asked for"));
+}
+
+// The per-second steps write a key only when its value moves: a quiet second commits nothing.
+TEST_F(AdBoostsTest, ASecondInWhichNothingChangesWritesNoKey) {
+  engine::PrefStore* store = engine::PrefStore::Current();
+  ASSERT_NE(store, nullptr);
+  auto* bags = SceneItemRandomManager::Instance();
+  ExploreMgr* voyage = ExploreMgr::Instance();
+  ShopManager* shop = ShopManager::Instance();
+  voyage->UnlockMgr();
+  Frames(3);
+  ASSERT_EQ(voyage->ExploreState, ExploreStateType::WaitExplore);
+  for (auto& [id, e] : data->adsMessageDic) e.isUnlock = false;
+  auto second = [&] {
+    ctrl->Time();
+    for (const auto& [id, e] : data->adsMessageDic) data->UpdatePlayerPrefs(id);
+    bags->Step(1.0f);
+    voyage->OneSecond();
+    shop->UpdateOnceSecond();
+  };
+  second();
+  ASSERT_TRUE(store->Commit());
+  for (int i = 0; i < 10; ++i) second();
+  EXPECT_FALSE(store->HasPendingChanges()) << "locked boosts, a boat in port and full deals hold still";
+
+  // A counting cooldown is written as it moves.
+  AdsEntry& cook = E(1);
+  cook.isUnlock = true;
+  second();
+  EXPECT_TRUE(store->HasPendingChanges());
+  EXPECT_FLOAT_EQ(store->GetFloat(cook.enableKey, -1), cook.ads_timer);
+  cook.isUnlock = false;
+  second();
+  ASSERT_TRUE(store->Commit());
+  second();
+  EXPECT_FALSE(store->HasPendingChanges());
+
+  // At sea the voyage's time is kept every few seconds, not every second.
+  if (CharacterManager::Instance()->characterIdDict.empty()) SurvivorGameManager::Instance()->SpawnSurvivors(true);
+  Frames(5);
+  second();
+  ASSERT_TRUE(store->Commit());
+  std::vector<int> crew;
+  for (const auto& [id, c] : CharacterManager::Instance()->characterIdDict) {
+    if (c && crew.empty()) crew.push_back(id);
+  }
+  ASSERT_FALSE(crew.empty());
+  voyage->MaxExplorTime = 3600;
+  ASSERT_TRUE(voyage->GoToExplore(crew));
+  second();
+  ASSERT_TRUE(store->Commit());
+  int quiet = 0;
+  for (int i = 0; i < static_cast<int>(ExploreMgr::kTimeSaveEvery) + 1; ++i) {
+    second();
+    if (!store->HasPendingChanges()) ++quiet;
+  }
+  EXPECT_GE(quiet, static_cast<int>(ExploreMgr::kTimeSaveEvery) - 2);
+  EXPECT_TRUE(store->HasPendingChanges()) << "and written within its period";
 }

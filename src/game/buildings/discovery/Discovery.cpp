@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -163,6 +165,7 @@ void Discovery::OnCloned(const engine::CloneMap& map) {
   ShipAnimator = map.Remap(ShipAnimator);
   Sky = map.Remap(Sky);
   FishWood = map.Remap(FishWood);
+  crewDeck_ = map.Remap(crewDeck_);
 }
 
 void Discovery::Start() {
@@ -177,6 +180,7 @@ void Discovery::OnDestroy() {
 
 void Discovery::Update() {
   BuildSceneBase::Update();
+  if (sailing_ && mover_) mover_->ActorMove(kSailSpeed);
   if (!IsGoExplore) return;
   UpdateTime += static_cast<float>(engine::Runtime::Current().deltaTime());
   if (UpdateTime < kCargoRefresh) return;
@@ -188,12 +192,34 @@ void Discovery::ReadPositions() {
   if (!curLevelModel) return;
   engine::Transform* crew = curLevelModel->transform()->Find("ExplorePos");
   if (!crew) return;
+  // Whoever sits on the old deck moves over before it goes.
+  std::vector<std::pair<engine::Handle<Character>, bool>> aboard;
+  for (const auto& h : PosList) {
+    const DiscoveryPos* pos = h ? h->gameObject()->GetComponent<DiscoveryPos>() : nullptr;
+    // Only who still sits there: a place keeps its last explorer after they went ashore.
+    if (pos && pos->character && pos->character->transform()->parent() == h.get()) {
+      aboard.emplace_back(pos->character, pos->IsCatchMaterial);
+    }
+  }
+  // The places ride on the boat, so the crew sail out and home with it; placed as they stand in
+  // the level model at the berth.
+  if (engine::Transform* boat = ModelParent.get()) crew->SetParent(boat, false);
   PosList.clear();
   for (int i = 0; i < crew->childCount(); ++i) {
     engine::Transform* at = crew->GetChild(i);
     if (!at->gameObject()->GetComponent<DiscoveryPos>()) at->gameObject()->AddComponent<DiscoveryPos>();
     PosList.emplace_back(at);
   }
+  for (std::size_t i = 0; i < aboard.size() && i < PosList.size(); ++i) {
+    Character* c = aboard[i].first.get();
+    auto* pos = PosList[i]->gameObject()->GetComponent<DiscoveryPos>();
+    c->transform()->SetParent(PosList[i].get(), false);
+    pos->IsCatchMaterial = aboard[i].second;
+    pos->character = aboard[i].first;
+    if (IsGoExplore) pos->GoToEnd();
+  }
+  if (engine::GameObject* old = crewDeck_.get(); old && old != crew->gameObject()) engine::Destroy(old);
+  crewDeck_ = engine::Handle<engine::GameObject>(crew->gameObject());
 }
 
 void Discovery::ChangeModel() {
@@ -327,11 +353,55 @@ void Discovery::CargoInit() {
   cargo->ChangeWoodFoodChild(TimePecent());
 }
 
+void Discovery::Sail(const std::vector<engine::Vec3>& way, std::function<void()> arrived) {
+  if (mover_) mover_->Clean();
+  if (!mover_ || way.empty()) {
+    sailing_ = false;
+    if (arrived) arrived();
+    return;
+  }
+  // The heading is set by whoever sends the boat: it holds it the whole way.
+  mover_->SetMoveRotate(false);
+  mover_->SetPath(std::span<const engine::Vec3>(way), true);
+  engine::Handle<Discovery> self(this);
+  mover_->action = [self, arrived = std::move(arrived)] {
+    if (Discovery* d = self.get()) {
+      d->sailing_ = false;
+      if (arrived) arrived();
+    }
+  };
+  sailing_ = true;
+}
+
+void Discovery::Berth() {
+  engine::Transform* root = ModelParent.get();
+  if (!root || !BackLinePath) return;
+  root->SetEulerAngles(BackLinePath->GetFirstDirection());
+  const auto path = BackLinePath->GetPath();
+  if (!path.empty()) root->SetPosition(path.back());
+}
+
+void Discovery::FinishReturn() {
+  if (!homeward_) return;
+  homeward_ = false;
+  sailing_ = false;
+  if (mover_) mover_->Clean();
+  Berth();
+  GoHome();
+}
+
 void Discovery::AtSea(bool animate) {
   if (mover_) mover_->Clean();
+  sailing_ = false;
   if (engine::Transform* root = ModelParent.get()) {
-    if (engine::Transform* sea = outSide.get()) root->SetPosition(sea->position());
     root->SetEulerAngles({0, 0, 0});
+    if (engine::Transform* sea = outSide.get()) {
+      if (animate) {
+        Sail({sea->position()}, {});
+      } else {
+        root->SetPosition(sea->position());
+      }
+    }
   }
   Show(Fx1, true);
   engine::Renderer* sky = Sky.get();
@@ -367,21 +437,24 @@ void Discovery::AtSea(bool animate) {
 }
 
 void Discovery::GoExplore(const std::vector<int>& IdList) {
+  FinishReturn();  // the last crew go ashore before the next one boards
   Seat(IdList);
   AtSea(true);
 }
 
 void Discovery::GoExploreInit(const std::vector<int>& IdList) {
+  FinishReturn();
   Seat(IdList);
   AtSea(false);
 }
 
 void Discovery::AdsBackHome() {
   if (mover_) mover_->Clean();
+  sailing_ = false;
+  std::vector<engine::Vec3> way;
   if (engine::Transform* root = ModelParent.get(); root && BackLinePath) {
     root->SetEulerAngles(BackLinePath->GetFirstDirection());
-    const auto path = BackLinePath->GetPath();
-    if (!path.empty()) root->SetPosition(path.back());
+    way = BackLinePath->GetPath();
   }
   for (const auto& h : PosList) {
     if (auto* pos = h ? h->gameObject()->GetComponent<DiscoveryPos>() : nullptr) pos->Stop();
@@ -398,12 +471,23 @@ void Discovery::AdsBackHome() {
     ship->SetLocalEulerAngles({1.256f, 0.003f, -0.299f});
   }
   if (DiscoveryFishWood* cargo = FishWood.get()) cargo->ChangeWoodFoodChild(1);
+  // The boat sails its way home with the crew on deck; they go ashore a frame after it berths.
+  homeward_ = true;
   engine::Handle<Discovery> self(this);
-  if (GameManager* gm = upgrade_outlets::ExistingGameManager()) {
-    gm->DelayAction(static_cast<float>(engine::Runtime::Current().deltaTime()), [self] {
-      if (Discovery* d = self.get()) d->GoHome();
-    });
-  }
+  Sail(way, [self] {
+    GameManager* gm = upgrade_outlets::ExistingGameManager();
+    auto ashore = [self] {
+      if (Discovery* d = self.get(); d && d->homeward_) {
+        d->homeward_ = false;
+        d->GoHome();
+      }
+    };
+    if (gm) {
+      gm->DelayAction(static_cast<float>(engine::Runtime::Current().deltaTime()), ashore);
+    } else {
+      ashore();
+    }
+  });
 }
 
 void Discovery::GoHome() {
@@ -431,11 +515,10 @@ void Discovery::GoHome() {
 }
 
 void Discovery::ExploreRewardInit() {
-  if (engine::Transform* root = ModelParent.get(); root && BackLinePath) {
-    root->SetEulerAngles(BackLinePath->GetFirstDirection());
-    const auto path = BackLinePath->GetPath();
-    if (!path.empty()) root->SetPosition(path.back());
-  }
+  FinishReturn();
+  if (mover_) mover_->Clean();
+  sailing_ = false;
+  Berth();
   if (engine::Transform* cam = UI_Camera.get()) {
     cam->SetLocalPosition({-19.39f, 21.34f, 11.16f});
     cam->SetLocalEulerAngles({50, 120, 0});

@@ -74,6 +74,8 @@ class DiscoveryPos : public engine::Component {
 class Discovery : public BuildSceneBase, public CharacterHolder {
  public:
   static constexpr float kCargoRefresh = 60;
+  // The boat's speed out to sea and home, units a second: a few seconds each way.
+  static constexpr float kSailSpeed = 4;
 
   Discovery() : BuildSceneBase(16) {}
   Discovery(const Discovery& o) = default;
@@ -118,6 +120,8 @@ class Discovery : public BuildSceneBase, public CharacterHolder {
   // The cargo layout for a wood share: 10 minus the nearest tenth, halves to the even one.
   static int CargoLayout(int woodPercent);
   float SkyAlpha() const;
+  // Whether the boat is under way (out to sea, or home with its crew still on deck).
+  bool IsSailing() const { return sailing_; }
 
  private:
   void Seat(const std::vector<int>& IdList);
@@ -125,8 +129,16 @@ class Discovery : public BuildSceneBase, public CharacterHolder {
   void CargoInit();
   void GoHome();
   void ReadPositions();
+  void Sail(const std::vector<engine::Vec3>& way, std::function<void()> arrived);
+  void Berth();
+  void FinishReturn();
   int WoodPercent() const;
   std::shared_ptr<Actor> mover_;
+  // The crew's places ride on the boat, out of the level model they come with.
+  engine::Handle<engine::GameObject> crewDeck_;
+  bool sailing_ = false;
+  // The way home is under way: the crew go ashore when the boat berths.
+  bool homeward_ = false;
 };
 
 void RegisterDiscoverySceneReaders();

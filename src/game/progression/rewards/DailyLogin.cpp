@@ -278,7 +278,8 @@ void DailyLogin::RegisterPrefab() {
       image->type = engine::Image::Type::Sliced;
       auto* b = c->AddComponent<engine::Button>();
       b->targetGraphic = image;
-      AddText(c->transform(), "DayText", {0, size.y / 2 - 20}, {size.x - 10, 34}, 22);
+      // Dark on the cell's pale header, as on today's gold one.
+      AddText(c->transform(), "DayText", {0, size.y / 2 - 20}, {size.x - 10, 34}, 22)->color = widgets::Hex("#1F2D3D");
       engine::GameObject* fx = Rect(c->transform(), "fx", {0, 0}, {size.x + 16, size.y + 16});
       widgets::AddImage(fx, engine::Color::white(), "municipal_glow")->raycastTarget = false;
       fx->transform()->SetSiblingIndex(0);

@@ -211,33 +211,41 @@ void MunicipalPanel::RegisterPrefab() {
     // The mayor and the speech bubble.
     engine::GameObject* mayor = Rect(b, "Mayor", {-220, 250}, {200, 240});
     widgets::AddImage(mayor, engine::Color::white(), "municipal_mayor")->preserveAspect = true;
-    p->txtTallName = AddText(b, "txtTallName", {-220, 112}, {240, 40}, 26);
+    // Dark ink: every text of the panel stands on its light paper.
+    const engine::Color ink = widgets::Hex("#2B3A4A");
+    p->txtTallName = AddText(b, "txtTallName", {-220, 116}, {240, 36}, 26);
+    p->txtTallName->color = ink;
     engine::GameObject* bubble = Rect(b, "Bubble", {100, 260}, {400, 200});
     widgets::AddImage(bubble, engine::Color::white(), "municipal_bubble")->type = engine::Image::Type::Sliced;
     engine::Text* line = AddText(bubble->transform(), "tallText", {10, 0}, {350, 170}, 26, engine::TextAnchor::MiddleLeft);
-    line->color = widgets::Hex("#2B3A4A");
+    line->color = ink;
     p->tallText = engine::Handle<TrendsText>(line->gameObject()->AddComponent<TrendsText>());
 
     // The points.
-    engine::GameObject* points = Rect(b, "Points", {0, 70}, {560, 70});
+    engine::GameObject* points = Rect(b, "Points", {0, 52}, {560, 64});
     widgets::AddImage(points, engine::Color::white(), "panel_inner")->type = engine::Image::Type::Sliced;
     p->txtPoints = AddText(points->transform(), "txtPoints", {-90, 0}, {340, 56}, 28);
     p->txtValue = AddText(points->transform(), "txtValue", {190, 0}, {150, 56}, 36);
+    p->txtPoints->color = ink;
+    p->txtValue->color = ink;
 
     // The reward in reach, or the line shown once all are taken.
     engine::GameObject* info = Rect(b, "rewardInfoObj", {0, -40}, {560, 110});
     p->rewardInfoObj = engine::Handle<engine::GameObject>(info);
     p->txtGoal = AddText(info->transform(), "txtGoal", {-80, 0}, {380, 90}, 24);
+    p->txtGoal->color = ink;
     engine::GameObject* cell = Rect(info->transform(), "rewardItem", {210, 0}, {110, 100});
     widgets::AddImage(cell, engine::Color::white(), "municipal_cell");
     auto* reward = cell->AddComponent<RewardItem>();
     engine::GameObject* icon = Rect(cell->transform(), "Icons", {0, 12}, {56, 56});
     reward->rewardIcons = engine::Handle<Icons>(uibuild::AddResourceIcons(icon));
     reward->txtNumber = engine::Handle<engine::Text>(AddText(cell->transform(), "txtNumber", {0, -32}, {108, 30}, 22));
+    reward->txtNumber->color = ink;
     p->rewardItem = engine::Handle<RewardItem>(reward);
     engine::GameObject* endInfo = Rect(b, "rewardEndInfoObj", {0, -40}, {560, 110});
     p->rewardEndInfoObj = engine::Handle<engine::GameObject>(endInfo);
     p->txtEnd = AddText(endInfo->transform(), "txtEnd", {0, 0}, {540, 90}, 28);
+    p->txtEnd->color = ink;
     endInfo->SetActive(false);
 
     p->rewardProgress = engine::Handle<RewardProgressBase>(RewardProgressBase::Build(b, {0, -290}, 640));

@@ -250,6 +250,9 @@ void RewardProgressBase::UpdateShow(int curValue) {
 // ---------------------------------------------------------------- built in code
 
 namespace {
+// The bar stands on the panels' light paper.
+const engine::Color kBarInk = widgets::Hex("#2B3A4A");
+
 GameObject* Box(engine::Transform* parent, const char* name, Vec2 pos, Vec2 size, const std::string& sprite = "",
                 engine::Color color = engine::Color::white()) {
   GameObject* go = widgets::Rect(parent, name, pos, size);
@@ -279,6 +282,7 @@ RewardTipBase* Marker(engine::Transform* parent) {
   Icons* icons = uibuild::AddResourceIcons(iconBox);
   tip->rewardIcons = engine::Handle<Icons>(icons);
   tip->txtRewardValue = widgets::AddText(reward->transform(), "txtRewardValue", {0, -26}, {96, 28}, 20);
+  tip->txtRewardValue->color = kBarInk;
   GameObject* status = Box(root->transform(), "completeStatus", {0, 50}, {96, 84});
   Box(status->transform(), "CanGet", {36, 34}, {26, 26}, "red_dot")->SetActive(false);
   GameObject* claimed = Box(status->transform(), "Claimed", {0, 0}, {96, 84}, "", {0, 0, 0, 0.45f});
@@ -287,6 +291,7 @@ RewardTipBase* Marker(engine::Transform* parent) {
   tip->completeStatus = engine::Handle<engine::Transform>(status->transform());
   Box(root->transform(), "Node", {0, -22}, {30, 30}, "municipal_node");
   tip->txtTargetCount = widgets::AddText(root->transform(), "txtTargetCount", {0, -58}, {110, 30}, 22);
+  tip->txtTargetCount->color = kBarInk;
   tip->rectTransform = engine::Handle<engine::RectTransform>(root->rectTransform());
   return tip;
 }
@@ -296,6 +301,7 @@ RewardProgressBase* RewardProgressBase::Build(engine::Transform* parent, Vec2 po
   GameObject* root = Box(parent, "rewardProgress", pos, {width, 380});
   auto* bar = root->AddComponent<RewardProgressBase>();
   bar->txtStageValue = widgets::AddText(root->transform(), "txtStageValue", {width / 2 - 60, 165}, {110, 36}, 24);
+  bar->txtStageValue->color = kBarInk;
   GameObject* view = Box(root->transform(), "scrollRect", {0, 60}, {width, 200});
   view->AddComponent<engine::RectMask2D>();
   auto* scroll = view->AddComponent<engine::ScrollRect>();
@@ -304,9 +310,11 @@ RewardProgressBase* RewardProgressBase::Build(engine::Transform* parent, Vec2 po
   LeftAnchored(content, {0, 0});
   scroll->content = engine::Handle<engine::RectTransform>(content->rectTransform());
   bar->scrollRect = engine::Handle<engine::ScrollRect>(scroll);
-  GameObject* track = Box(content->transform(), "imgProgressBg", {0, -22}, {kMarkerStep, 18}, "bar_bg");
+  // The track's round ends keep their shape however long it grows.
+  GameObject* track = Box(content->transform(), "imgProgressBg", {0, -22}, {kMarkerStep, 24}, "bar_bg");
+  track->GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
   LeftAnchored(track, {20, -22});
-  GameObject* fillObj = Box(track->transform(), "imgProgress", {0, 0}, {kMarkerStep, 18}, "municipal_progress");
+  GameObject* fillObj = Box(track->transform(), "imgProgress", {0, 0}, {kMarkerStep, 24}, "municipal_progress");
   LeftAnchored(fillObj, {0, 0});
   engine::Image* fill = fillObj->GetComponent<engine::Image>();
   fill->type = engine::Image::Type::Filled;
