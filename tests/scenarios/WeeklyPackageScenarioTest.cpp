@@ -2,9 +2,11 @@
 // day by day; a skipped day is lost, and setting the clock back opens nothing a second time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/Clock.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
@@ -34,6 +36,7 @@ TEST(WeeklyPackageScenario, EachDayIsClaimedOnceAndNothingOpensTwice) {
   ProductWeeklyPackage* weekly = ShopManager::Instance()->weeklyPackage.get();
   ASSERT_NE(weekly, nullptr);
   EXPECT_EQ(weekly->GetValidOfflineTimeH(), 0) << "not bought yet";
+  const int baseCap = OfflinePanel::OfflineCap();
   EXPECT_EQ(host.Summary()["shop"]["weekly"]["active"], false);
 
   ASSERT_TRUE(weekly->BuyProduct(1));
@@ -43,6 +46,8 @@ TEST(WeeklyPackageScenario, EachDayIsClaimedOnceAndNothingOpensTwice) {
   EXPECT_EQ(shop["weekly"]["day"], 1);
   EXPECT_EQ(shop["weekly"]["claimable"], true);
   EXPECT_GT(weekly->GetValidOfflineTimeH(), 0);
+  // While the package runs the welcome-back panel counts its hours too.
+  EXPECT_EQ(OfflinePanel::OfflineCap(), baseCap + static_cast<int>(std::lround(3600 * weekly->GetValidOfflineTimeH())));
 
   struct Visit {
     int day;
@@ -72,6 +77,7 @@ TEST(WeeklyPackageScenario, EachDayIsClaimedOnceAndNothingOpensTwice) {
   EXPECT_EQ(shop["weekly"]["active"], false);
   EXPECT_EQ(shop["weekly"]["claimable"], false);
   EXPECT_EQ(weekly->GetValidOfflineTimeH(), 0) << "only while the period runs";
+  EXPECT_EQ(OfflinePanel::OfflineCap(), baseCap);
   host.Quit();
   driftholm::testing::ResetGameStatics();
 }

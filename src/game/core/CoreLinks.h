@@ -59,7 +59,7 @@ struct CoreLinks {
   // The shop may offer the income manager (shown and not yet owned is the caller's question).
   std::function<bool()> isIncomeManagerShowable;
   // Hours the active weekly package adds to the offline cap; unbound or inactive: 0.
-  std::function<int()> weeklyOfflineHours;
+  std::function<float()> weeklyOfflineHours;
   std::function<bool()> isNoAds;
   std::function<bool()> isNoviceGiftShowable;
   std::function<void(const std::string& condition)> checkCollectionCondition;

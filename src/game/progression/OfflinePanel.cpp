@@ -75,9 +75,10 @@ void SetClickable(const engine::Handle<engine::Button>& b, bool clickable) {
 
 int OfflinePanel::OfflineCap() {
   const std::int64_t base = G::dc().gd ? G::dc().gd->globalBase.offlineBaseMaxSec : 0;
-  const std::int64_t weekly = Links().weeklyOfflineHours ? std::max(0, Links().weeklyOfflineHours()) : 0;
+  const float hours = Links().weeklyOfflineHours ? std::max(0.0f, Links().weeklyOfflineHours()) : 0.0f;
+  const std::int64_t weekly = std::llround(3600.0 * std::min(hours, 1.0e5f));
   const Currency& extra = G::dc().GetItems(std::string(ToName(ResourcesType::OfflineTime)));
-  const std::int64_t cap = base + 3600 * weekly + (extra.MaxInt() ? INT_MAX : extra.GetValueInt());
+  const std::int64_t cap = base + weekly + (extra.MaxInt() ? INT_MAX : extra.GetValueInt());
   return static_cast<int>(std::clamp<std::int64_t>(cap, 0, INT_MAX));
 }
 

@@ -3,6 +3,7 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/StartupPhases.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/WeeklyPackage.h"
 
 namespace driftholm {
 
@@ -27,6 +28,11 @@ void RegisterShopHooks() {
     return manager && manager->IsShowUI();
   };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
+  // The active weekly package's hours lengthen the offline cap.
+  links.weeklyOfflineHours = [] {
+    if (ShopManager::IsNull() || !ShopManager::Instance()->weeklyPackage) return 0.0f;
+    return ShopManager::Instance()->weeklyPackage->GetValidOfflineTimeH();
+  };
   // The first rewarded ad offers the novice gift while the shop still sells it.
   links.isNoviceGiftShowable = [] {
     return !ShopManager::IsNull() && ShopManager::Instance()->noviceGiftItem && ShopManager::Instance()->noviceGiftItem->IsShowUI();

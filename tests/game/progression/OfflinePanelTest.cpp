@@ -111,7 +111,7 @@ TEST_F(OfflinePanelTest, TheCapAddsTheWeeklyPackageAndOfflineTimeAndPaysWholeMin
     const int have = G::dc().GetItemInt("OfflineTime");
     if (c.offlineTime > have) GameManager::Instance()->AddResource(ResourcesType::OfflineTime, Currency(c.offlineTime - have), "test");
     const int weekly = c.weeklyHours;
-    Links().weeklyOfflineHours = [weekly] { return weekly; };
+    Links().weeklyOfflineHours = [weekly] { return static_cast<float>(weekly); };
     OfflinePanel* panel = Open(c.away);
     EXPECT_EQ(panel->capSeconds, c.cap);
     EXPECT_EQ(panel->countedSeconds, c.counted);
