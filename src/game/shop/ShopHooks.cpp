@@ -3,6 +3,10 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/StartupPhases.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ui/OfferPanels.h"
+#include "game/shop/ui/ShopPanel.h"
+#include "game/ui/HudOutlets.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 
@@ -22,6 +26,15 @@ void RegisterShopHooks() {
   links.isIncomeManager = [] { return ShopManager::IsIncomeManager(); };
   links.isNoAds = [] { return ShopManager::IsNoAds(); };
   links.isNoviceGiftShowable = [] { return false; };
+
+  ShopPanel::RegisterPrefab();
+  AllinOnePanel::RegisterPrefab();
+  NoviceGiftPanel::RegisterPrefab();
+  // The resource bar's jump while the shop is open scrolls it instead of opening it again.
+  HudOutlets::Get().jumpToProductCard = [](int productType) {
+    if (UIManager::IsNull()) return;
+    if (auto* shop = UIManager::Instance()->GetPanel<ShopPanel>(ShopPanel::kName)) shop->JumpToProductCard(static_cast<ProductType>(productType));
+  };
 }
 
 }  // namespace driftholm
