@@ -395,7 +395,7 @@ TEST_F(WorldShopTest, AnOfferWidgetSendsOneRequestPerPressAndHidesWithItsOffer) 
   EXPECT_EQ(w->txtCost->text, offer->baseData->price);
   // The bag's 0.5 discount shows the price before it struck through.
   EXPECT_TRUE(w->txtOldCost->gameObject()->activeSelf());
-  EXPECT_EQ(w->txtOldCost->text, "<s>" + offer->baseData->GetOriginalCost() + "</s>");
+  EXPECT_EQ(w->txtOldCost->text, offer->baseData->GetOriginalCost());
   w->btnBuy->onClick.Invoke();
   w->btnBuy->onClick.Invoke();
   EXPECT_EQ(offer->requests, 1) << "the button waits while the request is open";

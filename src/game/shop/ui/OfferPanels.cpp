@@ -73,7 +73,7 @@ void NoviceGiftPanel::Init() {
     SetText(txtCost, noviceGift->baseData->price);
     const bool discounted = noviceGift->baseData->IsHasDiscount();
     SetShown(txtOldCost, discounted);
-    if (discounted) SetText(txtOldCost, "<s>" + noviceGift->baseData->GetOriginalCost() + "</s>");
+    if (discounted) SetText(txtOldCost, noviceGift->baseData->GetOriginalCost());
   }
 }
 
@@ -165,8 +165,7 @@ void NoviceGiftPanel::RegisterPrefab() {
                                                              engine::TextAnchor::MiddleCenter, kPopupInk));
       p->lstRewards.emplace_back(item);
     }
-    p->txtOldCost = engine::Handle<engine::Text>(AddText(At(b, "txtOldCost", {0.5f, 0}, {0, 140}, {200, 40}), "", 26,
-                                                         engine::TextAnchor::MiddleCenter, {0.55f, 0.2f, 0.15f, 1}));
+    p->txtOldCost = engine::Handle<engine::Text>(StruckPrice(b, {0, 140}));
     return p->gameObject();
   });
 }

@@ -247,7 +247,7 @@ void ShopPanel::LayoutCards() {
     float x = 0;
     for (const auto& h : lstShowButtons) {
       engine::RectTransform* r = h->gameObject()->rectTransform();
-      r->SetAnchoredPosition({x + r->sizeDelta().x / 2, 0});
+      r->SetAnchoredPosition({x + r->sizeDelta().x * r->pivot().x, 0});
       x += r->sizeDelta().x;
     }
     content->SetSizeDelta({x, content->sizeDelta().y});

@@ -191,7 +191,7 @@ UIDiscountProduct* GiftBagWidget(engine::Transform* content, const std::string& 
     w->lstRewardText.push_back(TextAt(slot, "txtReward", {0, 0.5f}, {105, 0}, {80, 50}, 24));
   }
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(t, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
-  w->txtOldCost = TextAt(t, "txtOldCost", {0.5f, 0}, {180, 42}, {130, 40}, 22, {0.55f, 0.2f, 0.15f, 1});
+  w->txtOldCost = engine::Handle<engine::Text>(StruckPrice(t, {190, 42}));
   return w;
 }
 
@@ -210,7 +210,7 @@ UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content) {
     AddText(At(slot, "txtMinu", {0.5f, 0}, {0, -8}, {140, 24}), "", 16, engine::TextAnchor::MiddleCenter, kInk);
   }
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(t, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
-  w->txtOldCost = TextAt(t, "txtOldCost", {0.5f, 0}, {180, 42}, {130, 40}, 22, {0.55f, 0.2f, 0.15f, 1});
+  w->txtOldCost = engine::Handle<engine::Text>(StruckPrice(t, {190, 42}));
   return w;
 }
 
@@ -293,6 +293,8 @@ void TicketCard(engine::Transform* content, std::size_t count) {
 
 void Tab(engine::Transform* content, ProductType type) {
   engine::GameObject* o = At(content, "Tab" + std::string(ToName(type)), {0, 0.5f}, {0, 0}, {150, 110});
+  // Placed by its left edge: the bar scrolls a tab's left edge into view.
+  o->rectTransform()->SetPivot({0, 0.5f});
   AddButton(o, "shop_tab", kWhite);
   engine::GameObject* dim = Stretch(o->transform(), "NotSelected");
   AddImage(dim, "shop_tab_dim", kWhite, false);

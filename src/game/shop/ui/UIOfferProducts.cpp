@@ -11,6 +11,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Translate.h"
+#include "game/ui/UiBuild.h"
 
 namespace driftholm {
 
@@ -52,6 +53,14 @@ std::vector<std::string> GiftBagRewardTexts(const ProductBase& product) {
   return texts;
 }
 
+// A price shown struck through: the text and a line over it.
+engine::Text* StruckPrice(engine::Transform* parent, engine::Vec2 at) {
+  engine::GameObject* o = uibuild::At(parent, "txtOldCost", {0.5f, 0}, at, {130, 40});
+  engine::Text* t = uibuild::AddText(o, "", 24, engine::TextAnchor::MiddleCenter, {0.55f, 0.2f, 0.15f, 1});
+  uibuild::AddImage(uibuild::At(o->transform(), "Strike", {0.5f, 0.5f}, {0, 0}, {100, 3}), "", {0.75f, 0.15f, 0.1f, 1}, false);
+  return t;
+}
+
 // ------------------------------------------------------------------ offer widget
 
 void UIDiscountProduct::InitValue(std::shared_ptr<ProductBase> bound) {
@@ -71,7 +80,7 @@ void UIDiscountProduct::ShowPrice() {
   SetText(txtCost, product->baseData->price);
   const bool discounted = product->baseData->IsHasDiscount();
   SetShown(txtOldCost, discounted);
-  if (discounted) SetText(txtOldCost, "<s>" + product->baseData->GetOriginalCost() + "</s>");
+  if (discounted) SetText(txtOldCost, product->baseData->GetOriginalCost());
 }
 
 void UIDiscountProduct::UpdateRewardShow() {
@@ -83,9 +92,11 @@ void UIDiscountProduct::UpdateRewardShow() {
     if (!slot) continue;
     const bool shown = i < texts.size();
     SetShown(slot->gameObject(), shown);
+    engine::Transform* parent = slot->transform()->parent();
+    // A reward slot is the text's frame: it goes with its text.
+    if (parent && parent != transform()) SetShown(parent->gameObject(), shown);
     if (!shown) continue;
     slot->text = texts[i];
-    engine::Transform* parent = slot->transform()->parent();
     Icons* icon = parent ? parent->gameObject()->GetComponentInChildren<Icons>(true) : nullptr;
     if (icon) {
       icon->ShowIcon(bag->lstRewards[i].eType);

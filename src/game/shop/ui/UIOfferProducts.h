@@ -15,6 +15,8 @@ class Icons;
 // Shown texts of a gift bag's rewards: the amount of each as a short value (a time machine's
 // minutes followed by the minutes text).
 std::vector<std::string> GiftBagRewardTexts(const ProductBase& product);
+// A price shown struck through: the text "txtOldCost" and a line over it.
+engine::Text* StruckPrice(engine::Transform* parent, engine::Vec2 at);
 
 class UIDiscountProduct : public UIProductBase {
  public:

@@ -1,0 +1,50 @@
+// Opening the shop window on world 1's shop: its asset is made (every card and widget), the
+// cards bind to their products, the list is ordered and laid out, and the window shows and takes
+// its first frame. Target: under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include "BenchWorld.h"
+
+#include <memory>
+
+#include "engine/AssetsPrefabs.h"
+#include "engine/Log.h"
+#include "engine/PrefStore.h"
+#include "engine/Runtime.h"
+#include "engine/StaticState.h"
+#include "game/core/LoadingManager.h"
+#include "game/shop/ui/ShopPanel.h"
+#include "game/ui/UIManager.h"
+
+using namespace driftholm;
+using namespace driftholm::engine;
+
+namespace {
+
+void BM_OpenShopWindow(benchmark::State& state) {
+  std::unique_ptr<PrefStore> store = PrefStore::InMemory();
+  std::unique_ptr<Runtime> rt = bench::LoadRuntimeWorld(store.get());
+  if (!LoadingManager::isLoadSceneFinish) Log::Error("bench: world 1 did not load");
+  const PrefabBuilder* build = PrefabRegistry::Find(ShopPanel::kName);
+  Transform* parent = UIManager::Instance()->FullScreenUI()->transform();
+  int cards = 0;
+  for (auto _ : state) {
+    GameObject* root = (*build)(parent);
+    auto* shop = root->GetComponent<ShopPanel>();
+    shop->ShowPanel(PanelArgs{});
+    rt->StepFrame(1.0 / 60);
+    cards = static_cast<int>(shop->lstAllProducts.size());
+    state.PauseTiming();
+    Destroy(root);
+    rt->StepFrame(1.0 / 60);
+    state.ResumeTiming();
+  }
+  state.counters["cards"] = cards;
+  rt.reset();
+  StaticState::ResetAll();
+  PrefStore::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenShopWindow)->Unit(benchmark::kMicrosecond);
