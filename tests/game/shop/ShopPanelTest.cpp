@@ -15,6 +15,8 @@
 #include "game/shop/ui/UIOfferProducts.h"
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
+#include "game/ui/HudOutlets.h"
+#include "platform/Store.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBuild.h"
 #include "support/GameFixture.h"
@@ -292,6 +294,61 @@ TEST_F(WorldShopTest, OpensOnTheRequestedTypeOrTheDailyDealsWhileTheChestGuideRu
   EXPECT_EQ(shop->SelectedType(), P::DailyDeal);
   // The window holds a card for every product of the configuration.
   EXPECT_EQ(Card<UIChestProductCard>(shop)->lstProducts.size(), ShopManager::Instance()->lstChest.size());
+}
+
+TEST_F(WorldShopTest, AnOfferIdJumpsByItsWidgetAndTheResourceBarJumpsAnOpenShop) {
+  StartWorld();
+  ShopGuide::isChestGuide = [] { return true; };
+  const std::string id = ShopManager::Instance()->advancedPack->productId();
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount)), std::any(id)});
+  auto* offers = Card<UIDiscountProductCard>(shop);
+  ASSERT_NE(offers, nullptr);
+  engine::RectTransform* widget = offers->GetProductRectTransform(id);
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(offers->GetProductRectTransform(""), nullptr);
+  EXPECT_EQ(offers->GetProductRectTransform("no_such_offer"), nullptr);
+  const float V = shop->GetCurViewSize(), C = shop->scrollView->content->sizeDelta().y;
+  // The widget's own place inside its card, not the card's.
+  EXPECT_NEAR(shop->scrollView->content->anchoredPosition().y, shoplayout::JumpEnd(widget->anchoredPosition().y, 40, V, C), 0.01f);
+  EXPECT_EQ(shop->SelectedType(), P::Discount);
+  HudOutlets::Get().jumpToProductCard(static_cast<int>(P::Diamond));
+  Frames(25);
+  EXPECT_EQ(shop->SelectedType(), P::Diamond);
+}
+
+TEST_F(WorldShopTest, ADiamondOrTicketCardWithoutASecondPackIsNotShown) {
+  StartWorld();
+  ShopManager* m = ShopManager::Instance();
+  m->lstDiamond.resize(1);
+  m->lstTicket.clear();
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Diamond))});
+  ASSERT_NE(shop, nullptr);
+  EXPECT_FALSE(Card<UIDiamondProductCard>(shop)->IsShow());
+  EXPECT_FALSE(Card<UITicketProductCard>(shop)->IsShow());
+  EXPECT_FALSE(shop->dicBottoms.at(P::Diamond)->IsShow());
+  EXPECT_EQ(shop->SelectedType(), P::DailyDeal) << "the requested type has no shown card: the first tab";
+}
+
+TEST_F(WorldShopTest, TheAllInOnePopUpAsksTheStoreForItsBag) {
+  StartWorld();
+  auto scripted = std::make_unique<platform::ScriptedStore>();
+  platform::ScriptedStore* store = scripted.get();
+  platform::Store::SetCurrent(std::move(scripted));
+  UIManager::Instance()->ShowPopUI(AllinOnePanel::kName);
+  Frames(20);
+  auto* popup = UIManager::Instance()->GetPanel<AllinOnePanel>(AllinOnePanel::kName);
+  ASSERT_NE(popup, nullptr);
+  const GiftBagData& bag = ShopManager::GetShopData().allinOne;
+  EXPECT_EQ(popup->txtCost->text, bag.price);
+  ASSERT_FALSE(bag.lstRewards.empty());
+  EXPECT_EQ(popup->lstRewards[0]->text, bag.lstRewards[0].GetCurrency().GetValueOmit());
+  popup->btnBuy->onClick.Invoke();
+  ASSERT_EQ(store->requests.size(), 1u);
+  EXPECT_EQ(store->requests.front().productId, bag.productId);
+  EXPECT_EQ(store->requests.front().origin, "Main");
+  popup->btnClose->onClick.Invoke();
+  Frames(2);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel(AllinOnePanel::kName));
 }
 
 TEST_F(WorldShopTest, TheTicketCardIsShortWithNoAds) {

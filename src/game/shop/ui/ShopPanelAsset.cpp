@@ -110,7 +110,7 @@ void DiamondWidget(engine::Transform* card, int i) {
   ProductIconImage(t, -95, 120);
   w->txtRewards = TextAt(t, "txtRewards", {0.5f, 1}, {0, -180}, {200, 40}, 30);
   w->btnRes = engine::Handle<engine::Button>(BuyButton(t, "btnRes", "btn_green", "", &w->txtCostText));
-  engine::GameObject* first = At(t, "firstTimeStatus", {0, 1}, {50, -24}, {96, 40});
+  engine::GameObject* first = At(t, "firstTimeStatus", {1, 1}, {-52, -26}, {96, 40});
   AddImage(first, "label_best", kWhite, false);
   KeyLabel(first, "Text", "Shop_FirstDouble", 18);
   w->firstTimeStatus = engine::Handle<engine::GameObject>(first);
@@ -304,6 +304,8 @@ void Tab(engine::Transform* content, ProductType type) {
 
 engine::GameObject* LabelTemplate(engine::Transform* parent, const char* name, const char* sprite, const char* key) {
   engine::GameObject* o = At(parent, name, {0, 1}, {0, 0}, {110, 40});
+  // A copy sits with its top left corner at its place on the widget.
+  o->rectTransform()->SetPivot({0, 1});
   AddImage(o, sprite, kWhite, false);
   KeyLabel(o, "Text", key, 18);
   o->SetActive(false);

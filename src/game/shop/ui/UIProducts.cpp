@@ -228,7 +228,8 @@ void UIDiamondProduct::BuyComplete() {
 void UIMachineProduct::UpdateValue() {
   ProductDiamondBought* m = Machine();
   if (!m) return;
-  SetText(txtProductName, RewardTime() + Translate("Text_Minu"));
+  // The minutes text carries its own unit.
+  SetText(txtProductName, RewardTime());
   SetText(txtRewards, m->GetRewards().GetValueOmit());
   SetText(txtCost, std::to_string(m->GetOnceCost()));
 }
