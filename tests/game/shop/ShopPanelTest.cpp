@@ -16,6 +16,7 @@
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
 #include "game/ui/HudOutlets.h"
+#include "game/ui/Translate.h"
 #include "platform/Store.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBuild.h"
@@ -349,6 +350,42 @@ TEST_F(WorldShopTest, TheAllInOnePopUpAsksTheStoreForItsBag) {
   popup->btnClose->onClick.Invoke();
   Frames(2);
   EXPECT_FALSE(UIManager::Instance()->IsShowPanel(AllinOnePanel::kName));
+}
+
+TEST_F(WorldShopTest, TheStarBundleWidgetShowsTheBundleOnOfferAndHidesWithoutOne) {
+  StartWorld();
+  ShopManager* m = ShopManager::Instance();
+  ASSERT_FALSE(m->MaterialBundleList.empty());
+  m->curMaterialBundle = nullptr;
+  GiftBagData* bag = m->MaterialBundleList[0]->GetData<GiftBagData>();
+  ASSERT_NE(bag, nullptr);
+  bag->lstRewards = {ResData(ResourcesType::TimeMachine2, 30, "1"), ResData(ResourcesType::Diamond, 100, "1")};
+  bag->StarLevel = 6;
+  ShopPanel* shop = Open({});
+  UIMaterialBundleProduct* w = Card<UIDiscountProductCard>(shop)->materialBundle.get();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->gameObject()->activeSelf()) << "no bundle on offer";
+  m->curMaterialBundle = m->MaterialBundleList[0];
+  m->MaterialBundleChangeEvent.Invoke();
+  ASSERT_TRUE(w->gameObject()->activeSelf());
+  engine::Transform* slot = w->icons[0]->transform()->parent();
+  auto* minutes = slot->GetChild(slot->childCount() - 1)->gameObject();
+  auto* amount = slot->GetChild(slot->childCount() - 2)->gameObject();
+  EXPECT_TRUE(minutes->activeSelf());
+  EXPECT_EQ(minutes->GetComponent<engine::Text>()->text, "30" + Translate("Text_Minu"));
+  EXPECT_EQ(amount->GetComponent<engine::Text>()->text, (GameManager::Instance()->GetWoodIncome() * 30).GetValueOmit());
+  EXPECT_EQ(amount->rectTransform()->anchoredPosition().x, 63.5f);
+  engine::Transform* second = w->icons[1]->transform()->parent();
+  EXPECT_FALSE(second->GetChild(second->childCount() - 1)->gameObject()->activeSelf());
+  EXPECT_EQ(second->GetChild(second->childCount() - 2)->gameObject()->rectTransform()->anchoredPosition().x, 52.5f);
+  EXPECT_FALSE(w->icons[2]->transform()->parent()->gameObject()->activeSelf()) << "a slot past the bag's rewards";
+  EXPECT_EQ(w->DecText->text, Translate(bag->DecLanguage));
+  EXPECT_EQ(w->TitleText->text, w->TitleText2->text);
+  m->MaterialBundleTimeEvent.Invoke("01:59:59");
+  EXPECT_EQ(w->TimeText->text, "01:59:59");
+  m->curMaterialBundle = nullptr;
+  m->MaterialBundleChangeEvent.Invoke();
+  EXPECT_FALSE(w->gameObject()->activeSelf());
 }
 
 TEST_F(WorldShopTest, TheTicketCardIsShortWithNoAds) {
