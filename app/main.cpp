@@ -206,7 +206,9 @@ int RunHeadless(const Args& args) {
 // --screenshot, unpaced 1/60 s frames, the same as a headless run of as many seconds.
 int RunWindow(const Args& args, std::unique_ptr<driftholm::window::DesktopWindow> window) {
   auto wallStart = std::chrono::steady_clock::now();
-  driftholm::GameHost host(HostOptions(args));
+  driftholm::GameOptions options = HostOptions(args);
+  options.storeSheet = true;
+  driftholm::GameHost host(options);
   driftholm::window::RunOptions run;
   const bool shooting = !args.screenshot.empty();
   if (shooting) {

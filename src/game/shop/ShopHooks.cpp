@@ -4,6 +4,10 @@
 #include "game/core/StartupPhases.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/WeeklyPackage.h"
+#include "game/shop/ui/OfferPanels.h"
+#include "game/shop/ui/ShopPanel.h"
+#include "game/ui/HudOutlets.h"
+#include "game/ui/UIManager.h"
 
 namespace driftholm {
 
@@ -36,6 +40,15 @@ void RegisterShopHooks() {
   // The first rewarded ad offers the novice gift while the shop still sells it.
   links.isNoviceGiftShowable = [] {
     return !ShopManager::IsNull() && ShopManager::Instance()->noviceGiftItem && ShopManager::Instance()->noviceGiftItem->IsShowUI();
+  };
+
+  ShopPanel::RegisterPrefab();
+  AllinOnePanel::RegisterPrefab();
+  NoviceGiftPanel::RegisterPrefab();
+  // The resource bar's jump while the shop is open scrolls it instead of opening it again.
+  HudOutlets::Get().jumpToProductCard = [](int productType) {
+    if (UIManager::IsNull()) return;
+    if (auto* shop = UIManager::Instance()->GetPanel<ShopPanel>(ShopPanel::kName)) shop->JumpToProductCard(static_cast<ProductType>(productType));
   };
 }
 

@@ -5,6 +5,7 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/shop/ui/ShopPanel.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
@@ -17,6 +18,7 @@ void RegisterTutorialHooks() {
     slots.guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
     slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
     slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
+    ShopGuide::isChestGuide = [] { return NoviceGuidance::Instance()->isChestGuide; };
     NoviceGuidance::Instance()->Init();
   });
 

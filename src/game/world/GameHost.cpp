@@ -38,6 +38,7 @@
 #include "game/progression/rewards/DailyLoginManager.h"
 #include "game/progression/rewards/MunicipalManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ui/StoreSheet.h"
 #include "game/progression/missions/StarLevelManager.h"
 #include "game/sdk/ads/AdsSummary.h"
 #include "game/sdk/SDKManager.h"
@@ -75,7 +76,7 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   const RemoteConfigSettings& remote = Settings::Get().remoteConfig;
   platform::RemoteConfig::SetCurrent(std::make_unique<platform::RemoteConfig>(
       remote.values, remote.readySeconds >= 0 ? std::optional<float>(remote.readySeconds) : std::nullopt));
-  InstallStore();
+  InstallStore(options_.storeSheet);
   SceneData::SetWorldSource([] { return CurrentWorldId(); });
   AssembleGame();
   StartServerLink();
@@ -83,7 +84,7 @@ GameHost::GameHost(const GameOptions& options) : options_(options) {
   runtime_->LoadSceneAsync(kPrepareScene);
 }
 
-void GameHost::InstallStore() {
+void GameHost::InstallStore(bool sheet) {
   const StoreSettings& store = Settings::Get().store;
   platform::PurchaseResult answer = platform::PurchaseResult::Purchased;
   if (store.answer == "cancelled") {
@@ -95,7 +96,9 @@ void GameHost::InstallStore() {
                        "the store fails every purchase");
     answer = platform::PurchaseResult::Failed;
   }
-  platform::Store::SetCurrent(std::make_unique<platform::DesktopStore>(answer, store.receiptKey, store.answerSeconds));
+  std::unique_ptr<platform::Store> desktop = std::make_unique<platform::DesktopStore>(answer, store.receiptKey, store.answerSeconds);
+  if (sheet) desktop = std::make_unique<StoreSheet>(std::move(desktop));
+  platform::Store::SetCurrent(std::move(desktop));
 }
 
 void GameHost::StartServerLink() {

@@ -21,6 +21,8 @@ struct GameOptions {
   // The local time the game starts at, moving on with the frames: runs that start alike end
   // alike. Empty: the device's clock.
   std::optional<engine::LocalDateTime> startTime;
+  // Purchases ask the player on the store's own sheet first (the window); else the store answers.
+  bool storeSheet = false;
 };
 
 class GameHost {
@@ -47,7 +49,7 @@ class GameHost {
 
  private:
   // The desktop store, answering as the settings say.
-  static void InstallStore();
+  static void InstallStore(bool sheet);
   void StartServerLink();
 
   GameOptions options_;

@@ -1,0 +1,139 @@
+// A player opens the shop from the HUD, goes to the offers by their tab and buys the novice gift
+// on the store's sheet: cancelled first, then bought; the gift is kept over a restart and is not
+// paid a second time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+
+#include "engine/Runtime.h"
+#include "engine/ui/UIDriver.h"
+#include "game/core/AudioManager.h"
+#include "game/core/G.h"
+#include "game/core/GameManager.h"
+#include "game/shop/ShopManager.h"
+#include "game/shop/ui/OfferPanels.h"
+#include "game/shop/ui/ShopPanel.h"
+#include "game/shop/ui/StoreSheet.h"
+#include "game/shop/ui/UIOfferProducts.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/UIManager.h"
+#include "game/world/WorldScenes.h"
+#include "platform/Store.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+
+class ShopScenario : public driftholm::testing::WorldFixture {
+ protected:
+  platform::ScriptedStore* store = nullptr;
+  StoreSheet* sheet = nullptr;
+
+  void Begin() {
+    StartWorld();
+    auto scripted = std::make_unique<platform::ScriptedStore>();
+    store = scripted.get();
+    auto wrapped = std::make_unique<StoreSheet>(std::move(scripted));
+    sheet = wrapped.get();
+    platform::Store::SetCurrent(std::move(wrapped));
+    GameManager::Instance()->mainUI->UnlockMainUI("ShopBtn");
+    Frames(60);  // the HUD wires its buttons once it is set up
+  }
+  void Restart() {
+    rt.reset();
+    driftholm::testing::ResetGameStatics();
+    rt = std::make_unique<engine::Runtime>();
+    RegisterWorldScenes();
+    AudioManager::Create();
+    Begin();
+  }
+  static double Amount(const char* key) { return std::stod(G::dc().GetItems(key).GetValueNumber()); }
+  bool TapObject(engine::GameObject* o) {
+    auto at = engine::UIDriver::ScreenCenterOf(o);
+    if (!at) return false;
+    engine::UIDriver(*rt).TapAt(*at);
+    return true;
+  }
+  UIDiscountProductCard* Offers() {
+    auto* shop = UIManager::Instance()->GetPanel<ShopPanel>(ShopPanel::kName);
+    if (!shop) return nullptr;
+    for (auto& h : shop->lstAllProducts) {
+      if (auto* c = dynamic_cast<UIDiscountProductCard*>(h.get())) return c;
+    }
+    return nullptr;
+  }
+  void OpenOffers() {
+    ASSERT_TRUE(engine::UIDriver(*rt).Tap("ShopBtn"));
+    Frames(40);
+    ASSERT_TRUE(UIManager::Instance()->IsShowPanel(ShopPanel::kName));
+    ASSERT_TRUE(engine::UIDriver(*rt).Tap("TabDiscount"));
+    Frames(30);
+    ASSERT_EQ(UIManager::Instance()->GetPanel<ShopPanel>(ShopPanel::kName)->SelectedType(), ProductType::Discount);
+  }
+};
+
+TEST_F(ShopScenario, BuyTheNoviceGiftFromTheHudCancelledThenPurchasedOnceAndKept) {
+  Begin();
+  OpenOffers();
+  UIDiscountProductCard* offers = Offers();
+  ASSERT_NE(offers, nullptr);
+  UIDiscountProduct* gift = offers->noviceGiftPack.get();
+  ASSERT_NE(gift, nullptr);
+  ASSERT_TRUE(gift->gameObject()->activeInHierarchy()) << "the novice gift is on offer";
+  ASSERT_TRUE(engine::UIDriver(*rt).Tap("btnClose"));
+  Frames(30);
+  ASSERT_FALSE(UIManager::Instance()->IsShowPanel(ShopPanel::kName));
+
+  // The HUD's novice gift button opens its pop-up.
+  UIManager::Instance()->ShowPopUI(NoviceGiftPanel::kName);
+  Frames(30);
+  auto* popup = UIManager::Instance()->GetPanel<NoviceGiftPanel>(NoviceGiftPanel::kName);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(popup->gameObject()->activeInHierarchy());
+  EXPECT_EQ(popup->txtCost->text, ShopManager::Instance()->noviceGiftItem->baseData->price);
+  const double diamonds = Amount("Diamond"), tickets = Amount("Ticket");
+
+  // Cancelled on the store's sheet: nothing asked of the store, nothing granted.
+  ASSERT_TRUE(TapObject(popup->btnBuy->gameObject()));
+  ASSERT_EQ(sheet->Showing(), ShopManager::Instance()->noviceGiftItem->productId());
+  ASSERT_NE(sheet->sheet(), nullptr);
+  EXPECT_TRUE(sheet->sheet()->activeInHierarchy());
+  ASSERT_TRUE(TapObject(sheet->sheet()->transform()->Find("Sheet/btnCancel")->gameObject()));
+  Frames(5);
+  EXPECT_TRUE(store->requests.empty());
+  EXPECT_FALSE(sheet->sheet()->activeSelf());
+  EXPECT_EQ(Amount("Diamond"), diamonds);
+  EXPECT_FALSE(ShopManager::IsNoviceGift());
+  EXPECT_EQ(ShopManager::PurchasesRefused(), 1);
+  EXPECT_TRUE(popup->gameObject()->activeSelf()) << "the offer stays open";
+
+  // Bought: the store is asked, its answer grants the bag once.
+  ASSERT_TRUE(TapObject(popup->btnBuy->gameObject()));
+  ASSERT_TRUE(TapObject(sheet->sheet()->transform()->Find("Sheet/btnBuy")->gameObject()));
+  ASSERT_EQ(store->requests.size(), 1u);
+  ASSERT_TRUE(store->Answer(platform::PurchaseResult::Purchased));
+  Frames(5);
+  EXPECT_TRUE(ShopManager::IsNoviceGift());
+  EXPECT_EQ(Amount("Diamond") - diamonds, 200);
+  EXPECT_EQ(Amount("Ticket") - tickets, 5);
+  EXPECT_EQ(ShopManager::PurchasesGranted(), 1);
+  // The shop's widgets follow their products' own offer rules.
+  EXPECT_EQ(gift->gameObject()->activeSelf(), ShopManager::Instance()->noviceGiftItem->IsShowUI());
+  EXPECT_EQ(offers->advancedPack->gameObject()->activeSelf(), ShopManager::Instance()->advancedPack->IsShowUI());
+
+  // Kept over a restart; a second purchase pays nothing.
+  Restart();
+  EXPECT_TRUE(ShopManager::IsNoviceGift());
+  const double kept = Amount("Diamond");
+  EXPECT_EQ(kept - diamonds, 200);
+  ShopManager::Instance()->PurchaseProduct(ShopManager::Instance()->noviceGiftItem->productId(), "Main");
+  ASSERT_TRUE(TapObject(sheet->sheet()->transform()->Find("Sheet/btnBuy")->gameObject()));
+  ASSERT_TRUE(store->Answer(platform::PurchaseResult::Purchased));
+  Frames(5);
+  EXPECT_EQ(Amount("Diamond"), kept);
+  EXPECT_EQ(ShopManager::PurchasesGranted(), 0);
+}
+
+}  // namespace
