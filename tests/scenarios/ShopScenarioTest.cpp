@@ -39,6 +39,7 @@ class ShopScenario : public driftholm::testing::WorldFixture {
     sheet = wrapped.get();
     platform::Store::SetCurrent(std::move(wrapped));
     GameManager::Instance()->mainUI->UnlockMainUI("ShopBtn");
+    GameManager::Instance()->mainUI->UnlockMainUI("NoviceGiftButton");
     Frames(60);  // the HUD wires its buttons once it is set up
   }
   void Restart() {
@@ -119,9 +120,9 @@ TEST_F(ShopScenario, BuyTheNoviceGiftFromTheHudCancelledThenPurchasedOnceAndKept
   EXPECT_EQ(Amount("Diamond") - diamonds, 200);
   EXPECT_EQ(Amount("Ticket") - tickets, 5);
   EXPECT_EQ(ShopManager::PurchasesGranted(), 1);
-  // The shop's widgets follow their products' own offer rules.
-  EXPECT_EQ(gift->gameObject()->activeSelf(), ShopManager::Instance()->noviceGiftItem->IsShowUI());
-  EXPECT_EQ(offers->advancedPack->gameObject()->activeSelf(), ShopManager::Instance()->advancedPack->IsShowUI());
+  // Bought: its card goes, and the advanced pack that follows it is offered.
+  EXPECT_FALSE(gift->gameObject()->activeSelf());
+  EXPECT_TRUE(offers->advancedPack->gameObject()->activeSelf());
 
   // Kept over a restart; a second purchase pays nothing.
   Restart();
