@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/progression/missions/StarLevelManager.h"
+#include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm::testing {
 
@@ -17,10 +18,18 @@ namespace {
 // Every game test runs in the game as the program puts it together, whichever test runs first.
 class AssembledGame : public ::testing::Environment {
  public:
-  void SetUp() override { AssembleGame(); }
+  void SetUp() override {
+    AssembleGame();
+    // Game tests are about something else than the guide: a fresh save starts with every guide
+    // through, as before the first world had one. The guide's own tests play it (PlayTheGuide).
+    NoviceGuidance::newSaveSkipsGuide = true;
+  }
 };
 [[maybe_unused]] ::testing::Environment* const kAssembled = ::testing::AddGlobalTestEnvironment(new AssembledGame);
 }  // namespace
+
+PlayTheGuide::PlayTheGuide() { NoviceGuidance::newSaveSkipsGuide = false; }
+PlayTheGuide::~PlayTheGuide() { NoviceGuidance::newSaveSkipsGuide = true; }
 
 void ResetGameStatics() { engine::StaticState::ResetAll(); }
 

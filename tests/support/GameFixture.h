@@ -19,6 +19,16 @@ void ResetGameStatics();
 // its experience or rewards.
 void SetStarLevel(int level);
 
+// While one lives, a fresh save plays the first world's guide; game tests otherwise start from a
+// finished guide.
+class PlayTheGuide {
+ public:
+  PlayTheGuide();
+  ~PlayTheGuide();
+  PlayTheGuide(const PlayTheGuide&) = delete;
+  PlayTheGuide& operator=(const PlayTheGuide&) = delete;
+};
+
 class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -191,6 +191,8 @@ void BuildManager::Request(WaitingLoading request) {
   if (IsLoadBuildingPrefab(request.id)) {
     engine::Log::Error(engine::Format("重复调用预加载建筑({0})模型，请检查流程！", request.id));
     request.loadFinish.Invoke(request.id);
+    // Served from the queue, it must hand on to the next waiting load, or those wait for ever.
+    ServeQueue();
     return;
   }
   if (isResLoading) {

@@ -93,7 +93,7 @@ bool BuildingModel::UpdateLimited() {
   if (level <= 0) {
     // A locked building waits for its star level; reaching it opens the unlock.
     const bool was = isLimited;
-    isLimited = buildingUnlockTimeData && star < buildingUnlockTimeData->unlockNeedStar;
+    isLimited = buildingUnlockTimeData && star < buildingUnlockTimeData->unlockNeedStar && !IsGuideGift();
     return was && !isLimited;
   }
   if (progress == 1.0f && isLimited && levelConfig) {
@@ -121,11 +121,19 @@ void BuildingModel::UpdateEnoughRes() {
   lstIsEnoughRes.resize(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) {
     const ResData& item = (*items)[i];
-    lstIsEnoughRes[i] = dc.HasEnoughItems(item.type, item.GetCurrency());
+    lstIsEnoughRes[i] = IsGuideGift() || dc.HasEnoughItems(item.type, item.GetCurrency());
   }
 }
 
+bool BuildingModel::IsGuideGift() const {
+  // The first world's guide builds its first production buildings with the player before any
+  // star or wood is earned: at those steps they wait for no star and cost nothing.
+  const int index = upgrade_outlets::GuideIndex();
+  return level <= 0 && index >= 2 && index <= 9 && (id == 11 || id == 13 || id == 14 || id == 15);
+}
+
 bool BuildingModel::IsEnoughRes() const {
+  if (IsGuideGift()) return true;
   return std::all_of(lstIsEnoughRes.begin(), lstIsEnoughRes.end(), [](bool b) { return b; });
 }
 

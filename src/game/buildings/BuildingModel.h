@@ -53,6 +53,8 @@ class BuildingModel {
   bool isCanUpgrade() const { return level > 0 && level < maxLevel && IsEnoughRes() && !isLimited; }
   bool IsCanUnlock() const { return level <= 0 && !isUnlocking && buildingUnlockTimeData && IsEnoughRes() && !isLimited; }
   bool IsEnoughRes() const;
+  // Built by the first world's guide as its gift, free of its price and its star level.
+  bool IsGuideGift() const;
   bool IsHasUnitInCurrent(int unitId) const { return levelConfig && levelConfig->Needs(unitId); }
   int GetNeedUpgradeCount() const { return std::max(0, stageLevel - moveLevel); }
   int GetCurLimitValue() const { return levelConfig ? levelConfig->limitStar : 0; }

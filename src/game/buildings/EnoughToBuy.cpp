@@ -12,7 +12,11 @@ void EnoughToBuy::Flag::Set(bool enough) const {
   switch (kind) {
     case Kind::UnitPrice: static_cast<UnitModel*>(model)->isEnoughRes = enough; break;
     case Kind::UnitUnlock: static_cast<UnitModel*>(model)->isEnoughUnlock[item] = enough; break;
-    case Kind::BuildingCost: static_cast<BuildingModel*>(model)->lstIsEnoughRes[item] = enough; break;
+    case Kind::BuildingCost: {
+      auto* building = static_cast<BuildingModel*>(model);
+      building->lstIsEnoughRes[item] = enough || building->IsGuideGift();
+      break;
+    }
   }
 }
 

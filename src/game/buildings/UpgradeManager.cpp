@@ -494,7 +494,7 @@ void UpgradeManager::MakeUnlockBuilding(int buildingId, CallBack<> completed) {
   // Its star level comes first.
   b->UpdateLimited();
   if (b->isLimited) return;
-  if (!PayAll(b->buildingUnlockTimeData->unlockCost, kUnlockBuliding)) {
+  if (!b->IsGuideGift() && !PayAll(b->buildingUnlockTimeData->unlockCost, kUnlockBuliding)) {
     engine::Log::Error("出大事，建筑升级流程存在基础逻辑bug");
     return;
   }

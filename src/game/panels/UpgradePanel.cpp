@@ -23,6 +23,7 @@
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/AudioManager.h"
 #include "game/core/CameraManager.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -567,7 +568,11 @@ void UISelectedUnit::UpgradeBtnOnClick() {
   UnitModel* u = cacheUnit;
   if (!u) return;
   if (u->isEnoughRes) {
-    if (u->isCanUpgrade()) Model()->UpgradeUnit(u->id, false);
+    if (u->isCanUpgrade()) {
+      Model()->UpgradeUnit(u->id, false);
+      // The guide ends its upgrade step once the task it pointed at is done.
+      if (const auto& step = Links().guideStep) step("UpgradeJudge");
+    }
     return;
   }
   upgrade_outlets::ShowNoEnoughtToast(u->costType);
@@ -827,6 +832,7 @@ void UpgradePanel::ShowPanel(const PanelArgs& args) {
   mainBg->rectTransform()->SetAnchoredPosition({0, -SheetHeight()});
   SlideSheet(0, 0.3f, [this] {
     if (btnClose) btnClose->SetInteractable(true);
+    if (const auto& step = Links().guideStep) step("NoviceShowUpgradeFinger");
     if (ToolUpgradePanel::isTaskGuide && cacheBuilding) {
       if (cacheBuilding->isMaking) {
         upgrade_outlets::ShowPopUI("BuildingMakePanel", {cacheBuilding->id});

@@ -33,6 +33,8 @@
 #include "game/sdk/analytics/AbTest.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/shop/ShopManager.h"
+#include "game/tutorial/FirstWorldGuide.h"
+#include "game/tutorial/GuideAnchors.h"
 #include "game/tutorial/NoviceGuidanceAnimation.h"
 #include "game/tutorial/PlayerTallGuide.h"
 #include "game/tutorial/UINoviceFinger.h"
@@ -86,27 +88,24 @@ engine::Routine CameraToStart() {
 
 bool NoviceGuidance::FinishGuideCompled() {
   const int world = CurrentWorldId();
-  // A save without any guide progress counts as through (see Awake).
-  if (!PlayerPrefsDictionary::HasKey(IndexKey(world))) return true;
+  if (newSaveSkipsGuide && !PlayerPrefsDictionary::HasKey(IndexKey(world))) return true;
   return PlayerPrefsDictionary::GetInt(FinishKey(world), 0) == 1;
 }
 
 void NoviceGuidance::Awake() {
   world_ = CurrentWorldId();
-  // Until the first world's scripted steps play here, a save without guide progress counts the
-  // guide as done and the world's starting survivors come at once, as a finished guide gives them.
-  noSavedGuide = !PlayerPrefsDictionary::HasKey(IndexKey(world_));
-  if (noSavedGuide) {
+  const bool skipAll = newSaveSkipsGuide && !PlayerPrefsDictionary::HasKey(IndexKey(world_));
+  if (skipAll) {
     GuideIndex = kFinishedIndex;
     isFinishGuide = true;
   } else {
-    // Progress we cannot read counts as the guide done: its steps and gifts do not come again.
+    // A fresh save starts at the first step; progress we cannot read counts as the guide done:
+    // its steps and gifts do not come again.
     GuideIndex = PlayerPrefsDictionary::GetCount(IndexKey(world_), 1, kFinishedIndex);
     isFinishGuide = PlayerPrefsDictionary::IsMarked(FinishKey(world_));
   }
-  // The feature flags are shared by all worlds. Without any guide progress they count as done.
-  const bool fresh = noSavedGuide && !PlayerPrefsDictionary::HasKey("FinishCollectGuidance");
-  auto flag = [fresh](const char* key) { return fresh || PlayerPrefsDictionary::GetInt(key, 0) == 1; };
+  // The feature flags are shared by all worlds.
+  auto flag = [skipAll](const char* key) { return skipAll || PlayerPrefsDictionary::GetInt(key, 0) == 1; };
   isCollectionGuide = flag("FinishCollectGuidance");
   isFishingGuide = flag("FinishFishingGuidance");
   isSurvivorGuide = flag("FinishSurvivorGuidance");
@@ -138,58 +137,9 @@ void NoviceGuidance::ReloadLanguage() {
   }
 }
 
-namespace {
-// The HUD's controls the guides and the idle hint point at, each by its element's name.
-struct HudMark {
-  const char* element;
-  UINoviceFingerTag tag;
-};
-constexpr HudMark kHudMarks[] = {
-    {"ShopBtn", UINoviceFingerTag::ClickShopBtn},          {"SurvivorButton", UINoviceFingerTag::SurvivorBtn},
-    {"ExplorBtn", UINoviceFingerTag::ExploreBtn},          {"DailyLoginButton", UINoviceFingerTag::DailyLoginBtn},
-    {"MunicipalBtn", UINoviceFingerTag::ClickMunicipal},   {"collectionBtn", UINoviceFingerTag::ClickCollection},
-    {"FishingBtn", UINoviceFingerTag::ClickFishingGame},
-};
-
-void Mark(engine::Transform* on, UINoviceFingerTag tag) {
-  if (!on) return;
-  for (UINoviceFinger* a : on->gameObject()->GetComponentsInChildren<UINoviceFinger>(true)) {
-    if (a->fingerTag == tag) return;  // marked already
-  }
-  engine::GameObject* o = engine::GameObject::Create("UINoviceFinger", true);
-  o->transform()->SetParent(on, false);
-  if (engine::RectTransform* r = o->rectTransform()) {
-    r->SetAnchorMin({0.5f, 0.5f});
-    r->SetAnchorMax({0.5f, 0.5f});
-    r->SetAnchoredPosition({0, 0});
-  }
-  o->AddComponent<UINoviceFinger>()->fingerTag = tag;
-}
-
-// True once the HUD and its task list were there to mark.
-bool MarkHud() {
-  MainUI* hud = GuideHud();
-  if (!hud) return false;
-  for (const HudMark& m : kHudMarks) {
-    if (MainUITag* tag = hud->GetTag(m.element)) Mark(tag->transform(), m.tag);
-  }
-  MainUITag* tasks = hud->GetTag("TaskPanel");
-  TaskListPanel* list = tasks ? tasks->gameObject()->GetComponentInChildren<TaskListPanel>(true) : nullptr;
-  if (!list || list->normalTaskList.empty()) return false;
-  for (std::size_t i = 0; i < list->normalTaskList.size(); ++i) {
-    TaskItem* row = list->normalTaskList[i].get();
-    if (!row) continue;
-    if (i == 0) Mark(row->transform(), UINoviceFingerTag::TaskFrist);
-    if (row->btnGetRewards) Mark(row->btnGetRewards->transform(), UINoviceFingerTag::TaskFinish);
-  }
-  if (list->gift) Mark(list->gift->transform(), UINoviceFingerTag::TaskProgressClick);
-  return true;
-}
-}  // namespace
-
 void NoviceGuidance::Init() {
   StartupTrace("NoviceGuidance.Init");
-  hudMarked_ = MarkHud();
+  hudMarked_ = MarkGuideHud();
   engine::Transform* under = nullptr;
   if (!UIManager::IsNull()) {
     UIManager* ui = UIManager::Instance();
@@ -209,7 +159,9 @@ void NoviceGuidance::Init() {
   } else {
     StartNoviceGuide();
   }
-  if (noSavedGuide) {
+  if (isFinishGuide) {
+    // A world whose guide is through but that has no survivors yet (a world without a scripted
+    // guide) gets its starting ones, as the guide's first step gives them.
     StartCoroutine(StartingSurvivors(engine::Handle<NoviceGuidance>(this), 1), engine::RoutinePolicy::SurviveDeactivation);
   }
 }
@@ -228,7 +180,10 @@ void NoviceGuidance::StartNoviceGuide() {
     NoviceGuidanceFinish();
     return;
   }
-  StandInCall("NoviceGuidance.Guidance_1");
+  if (!FirstWorldGuide::Start(*this)) {
+    engine::Log::Error("world 1 has no scripted guide in its scene: counted as finished");
+    NoviceGuidanceFinish();
+  }
 }
 
 void NoviceGuidance::SaveIndex(int index) {
@@ -434,7 +389,7 @@ void NoviceGuidance::ShowHint(UINoviceFingerTag tag) {
 
 void NoviceGuidance::Update() {
   // The HUD comes up after the tutorial's start-up step.
-  if (!hudMarked_) hudMarked_ = MarkHud();
+  if (!hudMarked_) hudMarked_ = MarkGuideHud();
   MainUI* hud = GuideHud();
   if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel("TaskProgress")) return;
   if (!ShopBtn) ShopBtn = hud->GetTag("ShopBtn");
@@ -467,6 +422,7 @@ void NoviceGuidance::Hook(const std::string& name) {
     StopLeisureTimeGuidanceOnce();
     return;
   }
+  if (FirstWorldGuide::Hook(*this, name)) return;
   StandInCall("NoviceGuidance." + name);
 }
 

@@ -53,8 +53,8 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   bool IsUpgradeJudge = false;
   std::function<void()> UpgradeAction;
   bool FocusTask = true;
-  // The save holds no guide progress of this world.
-  bool noSavedGuide = true;
+  // A save without guide progress starts with every guide through (runs about something else).
+  inline static bool newSaveSkipsGuide = false;
 
   void Awake() override;
   void Init() override;
@@ -78,6 +78,9 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   // hooks of guides not built yet are logged.
   void Hook(const std::string& name);
 
+  // Shows the idle hint on the tag at once.
+  void ShowHint(UINoviceFingerTag tag);
+
   // The dashboard's view: progress, the feature flags, the finger, dialogue and hint on show.
   nlohmann::json Summary() const;
   // The dialogue on show, 0 when none.
@@ -89,7 +92,6 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   static std::string IndexKey(int world) { return "noviceGuidanceIndex_" + std::to_string(world); }
 
  private:
-  void ShowHint(UINoviceFingerTag tag);
   int world_ = 1;
   int dialogueId_ = 0;
   bool hudMarked_ = false;

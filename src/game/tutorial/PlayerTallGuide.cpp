@@ -56,6 +56,13 @@ void PlayerTall_Item::InitTalk(const std::string& Icon, const std::string& name,
   if (ShowObj) ShowObj->SetActive(IsShowObj);
 }
 
+void PlayerTall_Item::OnCloned(const engine::CloneMap& map) {
+  HeadIcon = map.Remap(HeadIcon);
+  NameText = map.Remap(NameText);
+  TalkText = map.Remap(TalkText);
+  ShowObj = map.Remap(ShowObj);
+}
+
 engine::GameObject* TallPool::GetOne() {
   GameObject* bubble = nullptr;
   while (!DiePool.empty() && !bubble) {

@@ -25,6 +25,8 @@ class PlayerTall_Item : public engine::Component {
   engine::Handle<engine::GameObject> ShowObj;
 
   void InitTalk(const std::string& Icon, const std::string& name, const std::string& talk, bool IsShowObj);
+  // A bubble made from the template shows its own picture and texts, not the template's.
+  void OnCloned(const engine::CloneMap& map) override;
 };
 
 class TallPool {

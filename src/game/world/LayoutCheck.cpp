@@ -29,6 +29,8 @@
 #include "game/actors/LinePath.h"
 #include "game/actors/PropManager.h"
 #include "game/actors/SurvivorData.h"
+#include "game/tutorial/FirstWorldGuide.h"
+#include "game/world/GuideCheck.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingTag.h"
 #include "game/buildings/Ids.h"
@@ -85,6 +87,7 @@ void RegisterReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterGuideSceneReaders();
   RegisterCollectionSceneReaders();
   RegisterAdsSceneReaders();
   RegisterEditorToolReaders();
@@ -611,6 +614,7 @@ void CheckWorldLayout(int worldId, DataCheckReport& report) {
     }
   }
   CheckAdBoosts(worldId, roots, report);
+  CheckGuideScene(worldId, roots, report);
   for (GameObject* g : roots) engine::DestroyImmediate(g);
 }
 

@@ -10,6 +10,7 @@
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/LinePath.h"
 #include "engine/physics/Collider.h"
+#include "game/tutorial/FirstWorldGuide.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/BuildingServices.h"
 #include "game/buildings/bedroom/Bedroom.h"
@@ -159,6 +160,7 @@ void RegisterSceneReaders() {
   RegisterKitchenSceneReaders();
   RegisterBedroomSceneReaders();
   RegisterDiscoverySceneReaders();
+  RegisterGuideSceneReaders();
   RegisterEditorToolReaders();
 }
 

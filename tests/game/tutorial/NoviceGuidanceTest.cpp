@@ -124,6 +124,8 @@ TEST_F(NoviceGuidanceTest, ADialogueIsBuiltFromTheTableAndAMissingOneRunsItsClos
   ASSERT_EQ(p->LeftTall.LivingPool.size(), 1u);
   auto* item = p->LeftTall.LivingPool[0]->GetComponent<PlayerTall_Item>();
   EXPECT_EQ(item->NameText->text, guide->OrvoName);
+  // The bubble on show carries the texts, not the template it was made from.
+  EXPECT_TRUE(item->NameText->transform()->IsChildOf(p->LeftTall.LivingPool[0]->transform()));
   EXPECT_FALSE(guide->OrvoName.empty());
   EXPECT_NE(item->TalkText->text, "GuideTall_1_1") << "the text of the key, not the key";
   for (int i = 0; i < 2; ++i) {

@@ -15,6 +15,7 @@
 #include "game/ui/MainUITag.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBuild.h"
+#include "game/tutorial/FirstWorldGuide.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -26,6 +27,8 @@ class TutorialOverlayTest : public driftholm::testing::WorldFixture {
  protected:
   UINoviceGuidance* Start() {
     StartWorld();
+    // The world's own anchor over the buildings would answer for the fake ones.
+    if (auto* guide = FirstWorldGuide::Find(); guide && guide->worldAnchor) engine::DestroyImmediate(guide->worldAnchor->gameObject());
     UINoviceGuidance* ov = UINoviceGuidance::uINovice.get();
     EXPECT_NE(ov, nullptr);
     ov->gameObject()->SetActive(true);

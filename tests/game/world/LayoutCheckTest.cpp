@@ -107,6 +107,31 @@ TEST_F(LayoutCheckTest, AUnitWithoutItsCameraTagOrADiamondUnitWithoutItsObjectIs
   EXPECT_TRUE(report.Mentions("diamond unit 150201 has no unit object"));
 }
 
+TEST_F(LayoutCheckTest, TheGuidesSceneDialoguesAndAnchorsAreChecked) {
+  auto dir = Copy();
+  // The guide's tag of the kitchen points at the camp, the intro loses its place for the second
+  // starting survivor, the world anchor is no longer the building finger, and a dialogue and a
+  // line's text go missing.
+  Replace(dir / "Scenes/Scene_1.json", R"("CatchFish",
+      "Kitchen",)", R"("CatchFish",
+      "Camp",)");
+  Replace(dir / "Scenes/Scene_1.json", R"("CharacterList": [
+        "Guidance/Intro/Places/Place1"
+       ],)", R"("CharacterList": [],)");
+  Replace(dir / "Scenes/Scene_1.json", R"("fingerTag": 1,)", R"("fingerTag": 33,)");
+  Replace(dir / "GameData/SceneData/game_scene_1.json", R"("id": 25,)", R"("id": 26,)");
+  Replace(dir / "Language/English.json", R"("Type": "GuideTall_1_1",)", R"("Type": "GuideTall_1_1_gone",)");
+  engine::Resources::SetDataDir(dir);
+  engine::SceneLoader::ClearCache();
+  DataCheckReport report;
+  CheckWorldLayout(1, report);
+  EXPECT_TRUE(report.Mentions("guide building tag 1 is not the tag of building 14"));
+  EXPECT_TRUE(report.Mentions("the intro has 0 places for the 1 starting survivors after the first"));
+  EXPECT_TRUE(report.Mentions("the guide shows finger Normal, which no anchor has"));
+  EXPECT_TRUE(report.Mentions("guide dialogue 25 is missing"));
+  EXPECT_TRUE(report.Mentions("no text for guide line GuideTall_1_1"));
+}
+
 // The display figures stand in world 1: the coach sets himself up and stands, the swimmer swims
 // only when waved on, and the random clip player waits for a start nobody gives.
 class DisplayFiguresTest : public driftholm::testing::WorldFixture {};
