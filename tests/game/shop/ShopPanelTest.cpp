@@ -264,6 +264,12 @@ TEST_F(ShopPanelTest, OpenersArgumentsRead) {
 
 class WorldShopTest : public WorldFixture {
  protected:
+  // The shop and its novice gift as a player who has reached them sees them.
+  void UnlockOffers() {
+    GameManager::Instance()->mainUI->UnlockMainUI("ShopBtn");
+    GameManager::Instance()->mainUI->UnlockMainUI("NoviceGiftButton");
+    Frames(2);
+  }
   ShopPanel* Open(PanelArgs args) {
     UIManager::Instance()->ShowUI(ShopPanel::kName, args);
     Frames(40);
@@ -299,8 +305,9 @@ TEST_F(WorldShopTest, OpensOnTheRequestedTypeOrTheDailyDealsWhileTheChestGuideRu
 
 TEST_F(WorldShopTest, AnOfferIdJumpsByItsWidgetAndTheResourceBarJumpsAnOpenShop) {
   StartWorld();
+  UnlockOffers();
   ShopGuide::isChestGuide = [] { return true; };
-  const std::string id = ShopManager::Instance()->advancedPack->productId();
+  const std::string id = ShopManager::Instance()->noviceGiftItem->productId();
   ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount)), std::any(id)});
   auto* offers = Card<UIDiscountProductCard>(shop);
   ASSERT_NE(offers, nullptr);
@@ -511,9 +518,11 @@ TEST_F(WorldShopTest, AnOfferWidgetSendsOneRequestPerPressAndHidesWithItsOffer) 
 
 TEST_F(WorldShopTest, TheDiscountCardAsksForALayoutOnlyWhenItsHeightChanges) {
   StartWorld();
+  UnlockOffers();
   ShopPanel* shop = Open({});
   auto* offers = Card<UIDiscountProductCard>(shop);
   ASSERT_NE(offers, nullptr);
+  ASSERT_TRUE(offers->noviceGiftPack->gameObject()->activeSelf());
   const int rebuilds = offers->rebuilds;
   Frames(5);
   EXPECT_EQ(offers->rebuilds, rebuilds);
