@@ -1,12 +1,12 @@
 #pragma once
-// A map that is walked every frame: its entries sit side by side in the order they came, with a
-// hash index for lookups, so a walk touches no tree nodes. Removing an entry moves the last one
-// into its place. References to entries stay valid while entries are added (not across a
-// removal); walk it by index where the walk may add or remove entries.
+// A map that is walked every frame: its entries sit side by side in one array in the order they
+// came, with a hash index for lookups, so a walk touches no tree nodes. Removing an entry moves
+// the last one into its place. Adding or removing may move entries: hold no reference across
+// either, and walk it by index where the walk may add or remove entries.
 #include <cstddef>
-#include <deque>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace driftholm::engine {
 
@@ -57,7 +57,7 @@ class FlatMap {
   }
 
  private:
-  std::deque<value_type> items_;
+  std::vector<value_type> items_;
   std::unordered_map<K, std::size_t> index_;
 };
 

@@ -88,8 +88,10 @@ void EnoughToBuy::Follow(Resource& r) {
   const Currency& amount = G::dc().GetItems(r.name);
   if (amount == r.seen) return;
   r.seen = amount;
-  const std::size_t covered = Covered(r, amount);
-  for (std::size_t i = std::min(covered, r.covered); i < std::max(covered, r.covered); ++i) r.flags[i].Set(i < covered);
+  // A change moves the count by the prices it crosses, usually none: walk from where it was.
+  std::size_t covered = r.covered;
+  while (covered < r.flags.size() && amount.Enough(r.flags[covered].price)) r.flags[covered++].Set(true);
+  while (covered > 0 && !amount.Enough(r.flags[covered - 1].price)) r.flags[--covered].Set(false);
   r.covered = covered;
 }
 

@@ -115,11 +115,11 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
   if (!follow) return nullptr;
   Start();
   if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < 1e-10f) offset = DefaultOffset(emojiType);
-  auto [found, made] = emojiObjDict.try_emplace(follow);
-  Entry& entry = *found;
-  if (made || !entry.follow) entry.follow = engine::Handle<engine::Transform>(follow);
-  EmojiObj& obj = entry.obj;
-  if (!obj.emoji) {
+  {
+    auto [entry, made] = emojiObjDict.try_emplace(follow);
+    if (made || !entry->follow) entry->follow = engine::Handle<engine::Transform>(follow);
+  }
+  if (!emojiObjDict.find(follow)->obj.emoji) {
     engine::GameObject* frame = emojiFrame.get();
     engine::GameObject* bubble = frame ? PoolManager::Instance()->GetGameObject(kPool, frame->transform()->parent()) : nullptr;
     if (!bubble) return nullptr;
@@ -141,8 +141,10 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
     engine::Tween::Kill(t);
     bubble->SetActive(true);
     t->SetLocalScale(startScale);
-    obj.emoji = engine::Handle<engine::Transform>(t);
+    // Looked up again: the entries may have moved while the bubble was made.
+    emojiObjDict.find(follow)->obj.emoji = engine::Handle<engine::Transform>(t);
   }
+  EmojiObj& obj = emojiObjDict.find(follow)->obj;
   if (emojiType != obj.emojiType) {
     engine::Transform* t = obj.emoji.get();
     engine::Transform* iconT = Path(t, {0, 1});
