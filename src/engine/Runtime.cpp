@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/EndOfFrame.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
 #include "engine/RoutineScheduler.h"
@@ -260,9 +261,12 @@ void Runtime::ForgetStart(Component* c) {
 void Runtime::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
+  // What this frame gathered so far belongs in the save the quit flushes.
+  RunEndOfFrameWork();
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (Component* c = components_[i]; c && !c->destroyed_) c->OnApplicationQuit();
   }
+  RunEndOfFrameWork();
 }
 
 void Runtime::SetFocus(bool focused) {

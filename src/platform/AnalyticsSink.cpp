@@ -69,8 +69,15 @@ void FileAnalyticsSink::Flush() {
 void RecordingAnalyticsSink::Write(std::string_view line) {
   ++written_;
   if (capacity_ == 0) return;
-  if (lines_.size() >= capacity_) lines_.pop_front();
-  lines_.emplace_back(line);
+  if (lines_.size() < capacity_) {
+    lines_.emplace_back(line);
+    return;
+  }
+  // A full ring reuses its oldest line's storage: a long run records without allocating.
+  std::string reused = std::move(lines_.front());
+  lines_.pop_front();
+  reused.assign(line);
+  lines_.push_back(std::move(reused));
 }
 
 // ---------------------------------------------------------------- the sinks in force

@@ -37,6 +37,7 @@ PlayableDirector::PlayableDirector(const PlayableDirector& o)
 
 void PlayableDirector::OnCloned(const CloneMap& map) {
   for (auto& [name, target] : bindings_) target = map.Remap(target);
+  ++bindingsAt_;
 }
 
 void PlayableDirector::Awake() {
@@ -123,6 +124,7 @@ void PlayableDirector::SetGenericBinding(std::string_view streamName, Object* ta
   } else if (it != bindings_.end()) {
     bindings_.erase(it);
   }
+  ++bindingsAt_;
   if (playing_) Evaluate(false);
 }
 
@@ -160,6 +162,15 @@ void PlayableDirector::ReleaseAll() {
   }
 }
 
+void PlayableDirector::Bind(const TimelineTrack& track, TrackState& ts) {
+  auto b = bindings_.find(track.name);
+  Object* target = b == bindings_.end() ? nullptr : b->second.get();
+  ts.target = Handle<Object>(target);
+  ts.object = Handle<GameObject>(track.type == TimelineTrackType::Activation ? ObjectFor(target) : nullptr);
+  ts.animator = Handle<Animator>(track.type == TimelineTrackType::Activation ? nullptr : AnimatorFor(target));
+  ts.boundAt = bindingsAt_;
+}
+
 void PlayableDirector::Evaluate(bool fireEvents) {
   if (!asset_) return;
   const double t = time_;
@@ -168,17 +179,21 @@ void PlayableDirector::Evaluate(bool fireEvents) {
     const TimelineTrack& track = asset_->tracks[i];
     if (!track.bindable) continue;
     TrackState& ts = tracks_[i];
-    auto b = bindings_.find(track.name);
-    Object* target = b == bindings_.end() ? nullptr : b->second.get();
+    if (ts.boundAt != bindingsAt_) Bind(track, ts);
     int active = -1;
     for (std::size_t c = 0; c < track.clips.size(); ++c) {
       if (Covers(track.clips[c], t, d)) active = static_cast<int>(c);
     }
     if (track.type == TimelineTrackType::Activation) {
-      if (GameObject* g = ObjectFor(target); g && g->activeSelf() != (active >= 0)) g->SetActive(active >= 0);
+      if (GameObject* g = ts.object.get(); g && g->activeSelf() != (active >= 0)) g->SetActive(active >= 0);
       continue;
     }
-    Animator* a = AnimatorFor(target);
+    Animator* a = ts.animator.get();
+    if (!a && ts.target) {
+      // Bound to an object whose animator came later or went: looked for again.
+      a = AnimatorFor(ts.target.get());
+      ts.animator = Handle<Animator>(a);
+    }
     if (ts.driven.get() != a) {
       if (Animator* old = ts.driven.get(); old && ts.lastClip >= 0) old->ReleaseTimelineClip();
       ts.driven = Handle<Animator>(a);

@@ -99,7 +99,14 @@ class PlayableDirector : public SteppedComponent {
   struct TrackState {
     int lastClip = -1;
     Handle<Animator> driven;
+    // What the track's binding resolves to, looked up again only when the bindings change (or
+    // what it found is gone): a frame does no name lookup and no cast.
+    std::uint64_t boundAt = 0;
+    Handle<Object> target;
+    Handle<GameObject> object;
+    Handle<Animator> animator;
   };
+  void Bind(const TimelineTrack& track, TrackState& ts);
   Animator* AnimatorFor(const Object* target) const;
   GameObject* ObjectFor(const Object* target) const;
   void Evaluate(bool fireEvents);
@@ -117,6 +124,7 @@ class PlayableDirector : public SteppedComponent {
   bool ended_ = false;
   int loops_ = 0;
   std::uint64_t generation_ = 0;  // changes with every play, stop or asset, to stop a stale step
+  std::uint64_t bindingsAt_ = 1;  // changes with every binding
   std::deque<TimelineRecord> history_;
 };
 

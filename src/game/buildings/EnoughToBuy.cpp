@@ -72,15 +72,31 @@ void EnoughToBuy::Refresh(const std::vector<std::shared_ptr<UnitModel>>& units,
     Rebuild(units, buildings);
     return;
   }
-  DataCenter& dc = G::dc();
-  for (Resource& r : resources_) {
-    const Currency& amount = dc.GetItems(r.name);
-    if (amount == r.seen) continue;
-    r.seen = amount;
-    const std::size_t covered = Covered(r, amount);
-    for (std::size_t i = std::min(covered, r.covered); i < std::max(covered, r.covered); ++i) r.flags[i].Set(i < covered);
-    r.covered = covered;
+  for (Resource& r : resources_) Follow(r);
+}
+
+void EnoughToBuy::Refresh(const std::vector<std::shared_ptr<UnitModel>>& units,
+                          const std::vector<std::shared_ptr<BuildingModel>>& buildings, std::string_view changed,
+                          std::span<const std::string_view> announced) {
+  if (!valid_) {
+    Rebuild(units, buildings);
+    return;
   }
+  for (Resource& r : resources_) {
+    if (r.name != changed && std::find(announced.begin(), announced.end(), r.name) != announced.end()) continue;
+    Follow(r);
+  }
+}
+
+void EnoughToBuy::Follow(Resource& r) {
+  const Currency& amount = G::dc().GetItems(r.name);
+  if (amount == r.seen) return;
+  r.seen = amount;
+  // A change moves the count by the prices it crosses, usually none: walk from where it was.
+  std::size_t covered = r.covered;
+  while (covered < r.flags.size() && amount.Enough(r.flags[covered].price)) r.flags[covered++].Set(true);
+  while (covered > 0 && !amount.Enough(r.flags[covered - 1].price)) r.flags[--covered].Set(false);
+  r.covered = covered;
 }
 
 }  // namespace driftholm

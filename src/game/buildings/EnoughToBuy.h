@@ -7,7 +7,9 @@
 // rebuilds it with one pass over the models.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/Currency.h"
@@ -26,6 +28,11 @@ class EnoughToBuy {
   // only the resources whose amount differs from what the index last saw.
   void Refresh(const std::vector<std::shared_ptr<UnitModel>>& units,
                const std::vector<std::shared_ptr<BuildingModel>>& buildings);
+  // The same after a change of `changed` alone: the other resources in `announced` report
+  // their own changes and are left as they are.
+  void Refresh(const std::vector<std::shared_ptr<UnitModel>>& units,
+               const std::vector<std::shared_ptr<BuildingModel>>& buildings, std::string_view changed,
+               std::span<const std::string_view> announced);
 
  private:
   struct Flag {
@@ -46,6 +53,7 @@ class EnoughToBuy {
                const std::vector<std::shared_ptr<BuildingModel>>& buildings);
   Resource& Of(std::string_view name);
   static std::size_t Covered(const Resource& r, const Currency& amount);
+  static void Follow(Resource& r);
 
   bool valid_ = false;
   std::vector<Resource> resources_;

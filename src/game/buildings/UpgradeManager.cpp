@@ -66,6 +66,12 @@ engine::Routine BuildingLoader(UpgradeManager* self) {
   out::InitCompleted();
 }
 
+namespace {
+// The wallet types whose changes move the "enough to buy" flags at once.
+constexpr ResourcesType kPriceTypes[] = {ResourcesType::Wood, ResourcesType::Metal, ResourcesType::Coin,
+                                         ResourcesType::Gear, ResourcesType::Diamond};
+}  // namespace
+
 engine::Routine MissionReplay(UpgradeManager* self) {
   if (!LoadingManager::isLoadSceneFinish) co_await engine::WaitUntil{[] { return LoadingManager::isLoadSceneFinish; }};
   for (auto& building : self->buildings_) {
@@ -110,9 +116,8 @@ void UpgradeManager::InitData() {
   StartCoroutine(BuildingLoader(this), engine::RoutinePolicy::SurviveDeactivation);
   StartCoroutine(MissionReplay(this), engine::RoutinePolicy::SurviveDeactivation);
   if (auto* gm = out::ExistingGameManager()) {
-    for (auto type : {ResourcesType::Wood, ResourcesType::Metal, ResourcesType::Coin, ResourcesType::Gear,
-                      ResourcesType::Diamond}) {
-      subscriptions_.push_back(gm->AttachResCallback(type, [this] { OnWalletChange(); }, this));
+    for (auto type : kPriceTypes) {
+      subscriptions_.push_back(gm->AttachResCallback(type, [this, type] { OnWalletChange(type); }, this));
     }
     subscriptions_.push_back(gm->AttachResCallback(ResourcesType::Star, [this] { UpdateStarLimit(); }, this));
   }
@@ -233,9 +238,12 @@ void UpgradeManager::UpdateResEnough() {
   out::UpdateRedDot(kLumenvaleDataPanel);
 }
 
-void UpgradeManager::OnWalletChange() {
+void UpgradeManager::OnWalletChange(ResourcesType changed) {
   if (!upgradeTime) {
-    enough_.Refresh(units_, buildings_);
+    // The other price types announce their own changes; the rest are followed with each.
+    static const std::string_view kAnnounced[] = {ToName(kPriceTypes[0]), ToName(kPriceTypes[1]), ToName(kPriceTypes[2]),
+                                                      ToName(kPriceTypes[3]), ToName(kPriceTypes[4])};
+    enough_.Refresh(units_, buildings_, ToName(changed), kAnnounced);
     isUpgradeNotUpdate = false;
     updateUpgradeTimer = 0;
     viewsPending_ = true;

@@ -82,7 +82,7 @@ class UpgradeManager : public SingleInstance<UpgradeManager> {
   void UpdateResEnough();
   // A wallet change of a type the models are priced in: the flags it passes are set now, the
   // views are told at the end of the frame.
-  void OnWalletChange();
+  void OnWalletChange(ResourcesType changed);
   void UpdateUnitModel(int unitId, bool isClickUpgrade);
   void UpdateBuildingModel(int buildingId);
   void UpdateStarLimit();

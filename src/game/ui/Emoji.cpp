@@ -107,19 +107,19 @@ std::string Emoji::GetEmojiSpriteBg(EmojiType type) const {
 }
 
 const EmojiObj* Emoji::EntryOf(const engine::Transform* follow) const {
-  auto it = emojiObjDict.find(follow);
-  return it == emojiObjDict.end() ? nullptr : &it->second.obj;
+  const Entry* entry = emojiObjDict.find(follow);
+  return entry ? &entry->obj : nullptr;
 }
 
 engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiType, engine::Vec3 offset) {
   if (!follow) return nullptr;
   Start();
   if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < 1e-10f) offset = DefaultOffset(emojiType);
-  auto [it, made] = emojiObjDict.try_emplace(follow);
-  Entry& entry = it->second;
-  if (made || !entry.follow) entry.follow = engine::Handle<engine::Transform>(follow);
-  EmojiObj& obj = entry.obj;
-  if (!obj.emoji) {
+  {
+    auto [entry, made] = emojiObjDict.try_emplace(follow);
+    if (made || !entry->follow) entry->follow = engine::Handle<engine::Transform>(follow);
+  }
+  if (!emojiObjDict.find(follow)->obj.emoji) {
     engine::GameObject* frame = emojiFrame.get();
     engine::GameObject* bubble = frame ? PoolManager::Instance()->GetGameObject(kPool, frame->transform()->parent()) : nullptr;
     if (!bubble) return nullptr;
@@ -141,8 +141,10 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
     engine::Tween::Kill(t);
     bubble->SetActive(true);
     t->SetLocalScale(startScale);
-    obj.emoji = engine::Handle<engine::Transform>(t);
+    // Looked up again: the entries may have moved while the bubble was made.
+    emojiObjDict.find(follow)->obj.emoji = engine::Handle<engine::Transform>(t);
   }
+  EmojiObj& obj = emojiObjDict.find(follow)->obj;
   if (emojiType != obj.emojiType) {
     engine::Transform* t = obj.emoji.get();
     engine::Transform* iconT = Path(t, {0, 1});
@@ -162,7 +164,7 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
 
 engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiType, float time, engine::Vec3 offset) {
   engine::GameObject* bubble = ShowEmoji(follow, emojiType, offset);
-  if (auto it = emojiObjDict.find(follow); it != emojiObjDict.end()) it->second.obj.time = time;
+  if (Entry* entry = emojiObjDict.find(follow)) entry->obj.time = time;
   return bubble;
 }
 
@@ -180,12 +182,12 @@ void Emoji::PutAway(engine::Transform* bubble) {
 }
 
 void Emoji::HideEmoji(engine::Transform* follow) {
-  auto it = emojiObjDict.find(follow);
-  if (it == emojiObjDict.end() || !it->second.obj.emoji) return;
-  engine::Transform* bubble = it->second.obj.emoji.get();
+  Entry* entry = emojiObjDict.find(follow);
+  if (!entry || !entry->obj.emoji) return;
+  engine::Transform* bubble = entry->obj.emoji.get();
   // The entry keeps its kind and place: showing the same kind again changes nothing else.
-  it->second.obj.emoji = {};
-  it->second.obj.time = -1;
+  entry->obj.emoji = {};
+  entry->obj.time = -1;
   PutAway(bubble);
 }
 
@@ -221,10 +223,10 @@ void Emoji::Update() {
   }
   for (const engine::Transform* key : expired) HideEmoji(const_cast<engine::Transform*>(key));
   for (const engine::Transform* key : gone) {
-    auto it = emojiObjDict.find(key);
-    if (it == emojiObjDict.end()) continue;
-    PutAway(it->second.obj.emoji.get());
-    emojiObjDict.erase(it);
+    Entry* entry = emojiObjDict.find(key);
+    if (!entry) continue;
+    PutAway(entry->obj.emoji.get());
+    emojiObjDict.erase(key);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FlatMap.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -39,7 +40,8 @@ class Emoji : public engine::Component {
     engine::Handle<engine::Transform> follow;
     EmojiObj obj;
   };
-  std::map<const engine::Transform*, Entry> emojiObjDict;
+  // Walked every frame: flat, by the object each bubble follows.
+  engine::FlatMap<const engine::Transform*, Entry> emojiObjDict;
   engine::Vec3 startScale{1, 1, 1};
 
   void Awake() override;

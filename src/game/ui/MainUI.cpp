@@ -6,6 +6,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Clock.h"
+#include "engine/EndOfFrame.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
@@ -373,6 +374,34 @@ void MainUI::UpdateUI(const std::string& item) {
     if (auto type = ResourcesTypeFromName(item)) {
       if (auto* bar = Ui()->GetPanel<ResPanel>("ResPanel")) bar->UpdateUI(*type);
     }
+  }
+}
+
+namespace {
+constexpr const char* kFrameEndCounters[] = {"Wood", "Food", "Metal", "Gear", "Coin", "Diamond"};
+}
+
+void MainUI::ShowAmount(const std::string& item) {
+  for (unsigned i = 0; i < std::size(kFrameEndCounters); ++i) {
+    if (item != kFrameEndCounters[i]) continue;
+    const bool queued = amountsWaiting_ != 0;
+    amountsWaiting_ |= 1u << i;
+    if (!queued) {
+      engine::Handle<MainUI> self(this);
+      engine::AtEndOfFrame([self] {
+        if (MainUI* hud = self.get()) hud->FlushAmounts();
+      });
+    }
+    return;
+  }
+  UpdateUI(item);
+}
+
+void MainUI::FlushAmounts() {
+  const unsigned waiting = amountsWaiting_;
+  amountsWaiting_ = 0;
+  for (unsigned i = 0; i < std::size(kFrameEndCounters); ++i) {
+    if (waiting & (1u << i)) UpdateUI(kFrameEndCounters[i]);
   }
 }
 

@@ -108,6 +108,7 @@ class MainUI : public PanelBase {
 
   // How many times UpdateUI ran (for the summary and tests).
   int refreshes = 0;
+  unsigned amountsWaiting_ = 0;  // bits of the counters set at the frame's end
 
   void Awake() override;
   void OnDestroy() override;
@@ -117,6 +118,11 @@ class MainUI : public PanelBase {
   MainUITag* GetTag(const std::string& name) const;
   bool IsUnlock(const std::string& name) const;
   void UpdateUI(const std::string& item);
+  // A wallet change's counter: the amounts a frame changes many times are set once, at its end;
+  // the star and its experience at once.
+  void ShowAmount(const std::string& item);
+  // Sets the counters still waiting for the frame's end, now.
+  void FlushAmounts();
   void SetText(const std::string& name, const std::string& text);
   void SetImage(const std::string& name, const std::string& sprite);
   void SetButton(const std::string& name, std::function<void()> action);

@@ -498,11 +498,16 @@ void SceneCanvas::Awake() {
 
 void SceneCanvas::Update() {
   // A hidden bar follows nothing: it catches up when it shows again.
-  for (auto& [key, entry] : barDict) {
-    if (entry.first && entry.second && entry.second->gameObject()->activeSelf()) entry.second->UIUpdate();
+  // By index: a bar's update may add or remove bars.
+  for (std::size_t i = 0; i < barDict.size(); ++i) {
+    auto& entry = barDict.at(i).second;
+    if (!entry.first) continue;
+    if (Bar* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
   }
-  for (auto& [key, entry] : charStateBarDict) {
-    if (entry.first && entry.second && entry.second->gameObject()->activeSelf()) entry.second->UIUpdate();
+  for (std::size_t i = 0; i < charStateBarDict.size(); ++i) {
+    auto& entry = charStateBarDict.at(i).second;
+    if (!entry.first) continue;
+    if (CharStateBar* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
   }
 }
 
@@ -526,16 +531,14 @@ Bar* SceneCanvas::GetBar(engine::Transform* follow, engine::Vec3 pos) {
 }
 
 void SceneCanvas::RemoveBar(engine::Transform* follow) {
-  auto it = barDict.find(follow);
-  if (it == barDict.end()) return;
-  if (Bar* b = it->second.second.get()) engine::Destroy(b->gameObject());
-  barDict.erase(it);
+  auto* entry = barDict.find(follow);
+  if (!entry) return;
+  if (Bar* b = entry->second.get()) engine::Destroy(b->gameObject());
+  barDict.erase(follow);
 }
 
 CharStateBar* SceneCanvas::GetStateBar(engine::Transform* follow, engine::Vec3 pos) {
-  if (auto it = charStateBarDict.find(follow); it != charStateBarDict.end() && it->second.first && it->second.second) {
-    return it->second.second.get();
-  }
+  if (auto* entry = charStateBarDict.find(follow); entry && entry->first && entry->second) return entry->second.get();
   engine::GameObject* copy = CopyBeside(charStateBarPrefab.get(), false);
   if (!copy) return nullptr;
   CharStateBar* bar = copy->GetComponent<CharStateBar>();
@@ -545,10 +548,10 @@ CharStateBar* SceneCanvas::GetStateBar(engine::Transform* follow, engine::Vec3 p
 }
 
 void SceneCanvas::RemoveStateBar(engine::Transform* follow) {
-  auto it = charStateBarDict.find(follow);
-  if (it == charStateBarDict.end()) return;
-  if (CharStateBar* b = it->second.second.get()) engine::Destroy(b->gameObject());
-  charStateBarDict.erase(it);
+  auto* entry = charStateBarDict.find(follow);
+  if (!entry) return;
+  if (CharStateBar* b = entry->second.get()) engine::Destroy(b->gameObject());
+  charStateBarDict.erase(follow);
 }
 
 BuildUnlockTimeText* SceneCanvas::GetUnlockBuildTimeText(int buildId, engine::Vec3 pos) {

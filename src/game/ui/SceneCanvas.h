@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FlatMap.h"
 #include "engine/GameObject.h"
 #include "engine/Gradient.h"
 #include "engine/ui/Canvas.h"
@@ -168,8 +169,9 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   engine::Handle<engine::GameObject> barPrefab, charStateBarPrefab, timeBuildingUnlock, wareResourcePrefab,
       warehouseBuildResourcePrefab, fishBuildResourcePrefab, pileTextPrefab;
   std::vector<BuildSceneUI> buildScenes;
-  std::map<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<Bar>>> barDict;
-  std::map<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<CharStateBar>>>
+  // Walked every frame: flat, by the object each follows.
+  engine::FlatMap<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<Bar>>> barDict;
+  engine::FlatMap<const engine::Transform*, std::pair<engine::Handle<engine::Transform>, engine::Handle<CharStateBar>>>
       charStateBarDict;
   std::map<int, BuildSceneUI> dicBuildScenes;
   std::map<int, engine::Handle<BuildUnlockTimeText>> timeBuildingMakeUnlockDict;
@@ -178,7 +180,7 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   engine::Handle<engine::GameObject> moneyTextObj, municipalObj, x2ani, x4ani, hungerValue, staminaValue, foodValue,
       resTextParent;
   engine::Handle<Emoji> emoji;
-  std::shared_ptr<GameObjectPool> moneyTextObjPool;
+  std::shared_ptr<GameObjectPool> moneyTextObjPool, hungerValuePool, staminaValuePool, foodValuePool;
 
   // The world canvas with its templates, seen through the main camera.
   static SceneCanvas* Create();

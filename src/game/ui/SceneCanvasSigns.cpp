@@ -34,25 +34,29 @@ void Face(engine::Transform* t) {
 // A meter or food value: "+" for zero and above, then up to two decimals.
 std::string ValueText(float value) { return (value >= 0 ? "+" : "") + engine::ToText(value, "#0.##"); }
 
-// A value text rises over its character for a second, then goes a second later.
+// A value text rises over its character for a second, then goes back to its pool a second later.
 engine::Routine FollowCharacter(engine::Handle<GameObject> copy, engine::Handle<engine::Transform> character,
-                                engine::Vec3 startPos) {
+                                engine::Vec3 startPos, std::weak_ptr<GameObjectPool> pool) {
   float remaining = 1;
   while (remaining > 0) {
     remaining -= static_cast<float>(engine::Runtime::Current().deltaTime());
     GameObject* o = copy.get();
     if (!o) co_return;
     engine::Transform* c = character.get();
-    if (!c) {
-      engine::Destroy(o, 1);
-      co_return;
-    }
+    if (!c) break;
     const float t = engine::Clamp01(1 - remaining);
     const engine::Vec3 along = startPos + engine::Vec3{0, 1, 0} * t;
     o->transform()->SetPosition(c->position() + along - SceneCanvas::CameraForward() * 3.0f);
     co_await engine::NextFrame{};
   }
-  if (GameObject* o = copy.get()) engine::Destroy(o, 1);
+  co_await engine::WaitForSeconds{1};
+  GameObject* o = copy.get();
+  if (!o) co_return;
+  if (auto p = pool.lock()) {
+    p->RemoveGameObject(o);
+  } else {
+    engine::Destroy(o);
+  }
 }
 
 X2HeadAni* MakeMark(engine::Transform* parent, const std::string& name, const std::string& sprite) {
@@ -106,6 +110,10 @@ void SceneCanvas::BuildSigns() {
   hungerValue = valueTemplate("Hunger", engine::Color(1, 0.65f, 0.25f, 1));
   staminaValue = valueTemplate("Stamina", engine::Color(0.4f, 0.75f, 1, 1));
   foodValue = valueTemplate("Food", engine::Color(0.5f, 0.9f, 0.4f, 1));
+  // Every meter change of every survivor rises one: their copies are kept for the next.
+  hungerValuePool = std::make_shared<GameObjectPool>(hungerValue.get());
+  staminaValuePool = std::make_shared<GameObjectPool>(staminaValue.get());
+  foodValuePool = std::make_shared<GameObjectPool>(foodValue.get());
 
   // The rising resource texts, one template per kind, with the income marks under their text.
   GameObject* res = uibuild::At(rt, "ResText", {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -175,21 +183,34 @@ void SceneCanvas::ShowMoneyText(engine::Vec3 pos, const std::string& money) {
 }
 
 namespace {
-void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<GameObject>& under, float value,
-               engine::Transform* character, engine::Vec3 startPos) {
+void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<GameObject>& under,
+               const std::shared_ptr<GameObjectPool>& pool, float value, engine::Transform* character,
+               engine::Vec3 startPos) {
   GameObject* t = templ.get();
   GameObject* parent = under.get();
-  if (!t || !parent || !character) return;
-  GameObject* copy = engine::Instantiate(t, parent->transform()->parent());
-  if (auto* text = copy->GetComponentInChildren<engine::TextGraphic>(true)) text->text = ValueText(value);
-  copy->SetActive(true);
+  if (!t || !parent || !character || !pool) return;
+  GameObject* copy = pool->GetGameObject(parent->transform()->parent());
+  if (!copy) return;
   engine::Transform* ct = copy->transform();
+  auto* image = copy->GetComponentInChildren<engine::Image>(true);
+  auto* label = copy->GetComponentInChildren<engine::TextGraphic>(true);
+  // A copy back from its pool starts where and as its template does.
+  engine::Tween::Kill(ct);
+  ct->SetLocalPosition(t->transform()->localPosition());
+  if (image) {
+    engine::Tween::Kill(image);
+    if (const auto* from = t->GetComponentInChildren<engine::Image>(true)) image->color = from->color;
+  }
+  if (label) {
+    engine::Tween::Kill(label);
+    if (const auto* from = t->GetComponentInChildren<engine::TextGraphic>(true)) label->color = from->color;
+    label->text = ValueText(value);
+  }
   engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1).OnComplete([h = engine::Handle<GameObject>(copy)] {
     if (GameObject* o = h.get()) o->SetActive(false);
   });
   const engine::Color clearWhite(1, 1, 1, 0);
-  for (engine::Graphic* g : {static_cast<engine::Graphic*>(copy->GetComponentInChildren<engine::Image>(true)),
-                             static_cast<engine::Graphic*>(copy->GetComponentInChildren<engine::TextGraphic>(true))}) {
+  for (engine::Graphic* g : {static_cast<engine::Graphic*>(image), static_cast<engine::Graphic*>(label)}) {
     if (!g) continue;
     engine::Handle<engine::Graphic> ref(g);
     engine::Tween::To<engine::Color>(
@@ -201,22 +222,22 @@ void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<Gam
         .SetDelay(0.5f);
   }
   Face(ct);
-  copy->transform()->StartCoroutine(
-      FollowCharacter(engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character), startPos),
-      engine::RoutinePolicy::SurviveDeactivation);
+  ct->StartCoroutine(FollowCharacter(engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character),
+                                     startPos, pool),
+                     engine::RoutinePolicy::SurviveDeactivation);
 }
 }  // namespace
 
 void SceneCanvas::ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startPos) {
-  ShowValue(hungerValue, hungerValue, value, character, startPos);
+  ShowValue(hungerValue, hungerValue, hungerValuePool, value, character, startPos);
 }
 
 void SceneCanvas::ShowStaminaValue(float value, engine::Transform* character, engine::Vec3 startPos) {
-  ShowValue(staminaValue, hungerValue, value, character, startPos);
+  ShowValue(staminaValue, hungerValue, staminaValuePool, value, character, startPos);
 }
 
 void SceneCanvas::ShowFoodValue(float value, engine::Transform* character, engine::Vec3 startPos) {
-  ShowValue(foodValue, hungerValue, value, character, startPos);
+  ShowValue(foodValue, hungerValue, foodValuePool, value, character, startPos);
 }
 
 void SceneCanvas::GetResText(ResourcesType resourcesType, const std::string& value, engine::Vec3 pos) {

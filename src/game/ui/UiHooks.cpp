@@ -61,7 +61,7 @@ void RegisterUiHooks() {
   Startup::WaitFor(StartupPhase::InitComplete, "ui", [](GameManager& gm) { return gm.mainUI != nullptr; });
 
   auto& out = GameOutlets::Get();
-  out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.UpdateUI(resourceName); };
+  out.showAmount = [](MainUI& hud, const std::string& resourceName) { hud.ShowAmount(resourceName); };
   out.backKey = [] { UIWindown::HideCurUI(); };
   out.resourcesLanguage = [](ResourcesType type) { return LanguageManager::ResourcesLanguage(type); };
   out.tapAllowedAt = [](engine::Vec2 screen) { return ClickValidator::IsClickValid(screen); };

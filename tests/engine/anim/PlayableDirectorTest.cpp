@@ -169,6 +169,28 @@ TEST_F(DirectorTest, BoundTracksDriveTheirObjects) {
   EXPECT_FALSE(animator->drivenByTimeline());
 }
 
+TEST_F(DirectorTest, ABindingIsResolvedOnceAndAgainWhenWhatItFoundIsGone) {
+  GameObject* porter = GameObject::Create("Porter");
+  director->SetGenericBinding("CharacterLoop", porter);
+  director->Play(loop);
+  Run(0.1);
+  // The object had no animator when it was bound; the one it gets later is found.
+  GameObject* body = GameObject::Create("Body");
+  body->transform()->SetParent(porter->transform());
+  auto* first = body->AddComponent<Animator>();
+  Run(0.1);
+  EXPECT_TRUE(first->drivenByTimeline());
+  GameObject* spare = GameObject::Create("Spare");
+  spare->transform()->SetParent(porter->transform());
+  auto* second = spare->AddComponent<Animator>();
+  Run(0.1);
+  EXPECT_FALSE(second->drivenByTimeline()) << "the one found stays while it lives";
+  DestroyImmediate(body);
+  Run(0.1);
+  EXPECT_TRUE(second->drivenByTimeline());
+  EXPECT_EQ(second->showing().name, "PutWarehouseRes");
+}
+
 TEST_F(DirectorTest, BindingsOutliveASwapOfAsset) {
   auto* animator = GameObject::Create("Porter")->AddComponent<Animator>();
   director->SetGenericBinding("CharacterLoop", animator);

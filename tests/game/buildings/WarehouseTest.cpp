@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/PrefStore.h"
 
 #include "game/actors/CharacterManager.h"
 #include "game/actors/SurvivorManager.h"
@@ -11,6 +15,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/ui/SceneCanvas.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -137,10 +142,49 @@ TEST_F(WarehouseTest, AmountsPastTheFloatsPrecisionComeBackWhole) {
   Currency big(std::string_view("123456789"));
   Wallet(W, big);
   w->AddRes(W, big, 0);
+  Frames(1);  // saved at the frame's end
   EXPECT_NE(Currency(w->GetSaveData(0, W)), big) << "the float alone would lose digits";
   w->resourceCanvasGroup.front()->baseStorageCount.Clean();
   w->InitResData();
   EXPECT_EQ(w->resourceCanvasGroup.front()->baseStorageCount, big);
+}
+
+TEST_F(WarehouseTest, TheChangesOfAFrameAreShownAndSavedOnceAtItsEndInItsCommit) {
+  ASSERT_FALSE(w->resourceCanvasGroup.empty());
+  auto shown = [this] {
+    std::vector<std::string> texts;
+    for (const auto& r : w->resourceCanvasGroup) {
+      const WarehouseRes* label = r->warehouseRes.get();
+      texts.push_back(label && label->resValue ? label->resValue->text : "-");
+    }
+    return texts;
+  };
+  auto saved = [this] {
+    std::vector<float> amounts;
+    for (const auto& r : w->resourceCanvasGroup) amounts.push_back(w->GetSaveData(r->SeatIndex, r->resourcesType));
+    return amounts;
+  };
+  Frames(1);
+  const auto textsBefore = shown();
+  const auto savedBefore = saved();
+  ASSERT_NE(textsBefore.front(), "-") << "the rooms have their labels";
+  for (int i = 0; i < 40; ++i) {
+    GameManager::Instance()->AddResource(W, Currency(3), "test", true);
+    ASSERT_TRUE(GameManager::Instance()->UseResource(W, Currency(1), "test"));
+  }
+  EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood")) << "the amounts move at once";
+  EXPECT_EQ(shown(), textsBefore);
+  EXPECT_EQ(saved(), savedBefore);
+  Frames(1);
+  EXPECT_FALSE(engine::PrefStore::Current()->HasPendingChanges()) << "in the frame's commit";
+  const auto textsAfter = shown();
+  EXPECT_NE(textsAfter, textsBefore);
+  for (std::size_t i = 0; i < w->resourceCanvasGroup.size(); ++i) {
+    WarehouseResSeat& r = *w->resourceCanvasGroup[i];
+    EXPECT_EQ(w->GetSaveData(r.SeatIndex, r.resourcesType), r.baseStorageCount.GetValueFloat()) << i;
+    r.RefreshValue();
+  }
+  EXPECT_EQ(shown(), textsAfter) << "the labels show the rooms as they are";
 }
 
 TEST_F(WarehouseTest, TheWalletsWoodEndsUpInTheRoomsAfterTheStart) {

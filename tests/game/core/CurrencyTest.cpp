@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "game/core/Currency.h"
 
@@ -452,6 +453,20 @@ TEST_F(CurrencyTest, TextsReadBack) {
   for (float value : {0.25f, 7.25f, 12.5f, 999.75f, 123456.5f}) {
     EXPECT_EQ(Currency(value).GetValueFloat(), value);
   }
+}
+
+TEST_F(CurrencyTest, FloatOfAWholeAmountIsTheFloatOfItsDigits) {
+  // Whole amounts take a short way to their float; it must round as reading the digits does,
+  // past 2^24 and up to where the short way ends (10^15) and beyond.
+  const Currency amounts[] = {Currency(0), Currency(1), Currency(16777216), Amount({0, 217, 777, 16}),
+                              Amount({0, 999, 999, 999, 999, 999}), Amount({0, 1, 0, 0, 0, 0, 1}),
+                              Amount({0, 5, 4, 3, 2, 1, 0, 0, 0, 7}), Amount({0, 333, 333, 333, 333, 33})};
+  for (const auto& amount : amounts) {
+    float read = -1;
+    ASSERT_TRUE(engine::ParseFloat(amount.GetValueNumber(), read));
+    EXPECT_EQ(amount.GetValueFloat(), read) << amount.GetValueNumber();
+  }
+  EXPECT_EQ(Amount({0, 217, 777, 16}).GetValueFloat(), 16777216.0f);  // 16777217 rounds to even
 }
 
 TEST_F(CurrencyTest, SavedForm) {

@@ -100,6 +100,7 @@ TEST_F(HudPanelsTest, TheBarsRowsFollowTheWallet) {
   ui->ShowPopUI("ResPanel", PanelArgs{std::any(std::vector<ResourcesType>{ResourcesType::Wood})});
   Frames(2);
   gm->AddResource(ResourcesType::Wood, Currency(12000), "Test");
+  Frames(1);  // the counters are set at the frame's end
   EXPECT_EQ(bar->RDic[ResourcesType::Wood].text->text, G::dc().GetItems("Wood").GetValueOmit());
 }
 

@@ -59,12 +59,32 @@ TEST_F(HudTest, TheHudInitialisesOnceWithTheWalletsCounters) {
   EXPECT_TRUE(hud->IsInit);
   EXPECT_EQ(Text(hud, "WoodText"), G::dc().GetItems("Wood").GetValueOmit());
   gm->AddResource(ResourcesType::Coin, Currency(1234), "Test");
+  Frames(1);  // the counters are set at the frame's end
   EXPECT_EQ(Text(hud, "CoinText"), G::dc().GetItemAmountString("Coin"));
   // The init-finished event after the game manager's own call changes nothing.
   hud->SetText("WoodText", "x");
   GameManager::InitFinishAction.Invoke();
   hud->Init();
   EXPECT_EQ(Text(hud, "WoodText"), "x");
+}
+
+TEST_F(HudTest, ManyChangesInAFrameSetEachCounterOnceAtItsEnd) {
+  ASSERT_NE(hud, nullptr);
+  Frames(1);
+  const std::string woodBefore = Text(hud, "WoodText");
+  const int refreshesBefore = hud->refreshes;
+  for (int i = 0; i < 100; ++i) {
+    gm->AddResource(ResourcesType::Wood, Currency(3), "Test");
+    gm->AddResource(ResourcesType::Coin, Currency(1), "Test");
+  }
+  ASSERT_TRUE(gm->UseResource(ResourcesType::Wood, Currency(1), "Test"));
+  EXPECT_EQ(Text(hud, "WoodText"), woodBefore);
+  Frames(1);
+  EXPECT_EQ(Text(hud, "WoodText"), G::dc().GetItems("Wood").GetValueOmit());
+  EXPECT_EQ(Text(hud, "CoinText"), G::dc().GetItemAmountString("Coin"));
+  EXPECT_EQ(hud->refreshes - refreshesBefore, 2);
+  Frames(1);
+  EXPECT_EQ(hud->refreshes - refreshesBefore, 2);  // nothing waits once they are set
 }
 
 TEST_F(HudTest, TextsSetBeforeInitArriveHalfASecondLater) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Runtime.h"
@@ -97,6 +98,26 @@ TEST_F(WorldSignsTest, MeterValuesShowTheirSign) {
   }
   Seconds(2.5);
   EXPECT_EQ(Texts("-1.5"), 0) << "the texts go when they have risen";
+}
+
+TEST_F(WorldSignsTest, ARisenMeterValueIsKeptAndComesBackAsNew) {
+  ASSERT_NE(canvas->staminaValuePool, nullptr);
+  canvas->ShowStaminaValue(3, person->transform(), {});
+  ASSERT_FALSE(canvas->staminaValuePool->livePool.empty());
+  engine::GameObject* first = canvas->staminaValuePool->livePool.back().get();
+  ASSERT_NE(first, nullptr);
+  Seconds(2.5);
+  const auto& idle = canvas->staminaValuePool->deathPool;
+  ASSERT_TRUE(std::any_of(idle.begin(), idle.end(), [first](const auto& h) { return h.get() == first; }))
+      << "back in its pool, not destroyed";
+  canvas->ShowStaminaValue(-4, person->transform(), {});
+  Frames(1);
+  EXPECT_EQ(canvas->staminaValuePool->livePool.back().get(), first);
+  EXPECT_EQ(Texts("-4"), 1);
+  EXPECT_EQ(Texts("+3"), 0);
+  const auto* label = first->GetComponentInChildren<engine::TextGraphic>(true);
+  const auto* shape = canvas->staminaValue->GetComponentInChildren<engine::TextGraphic>(true);
+  EXPECT_EQ(label->color.a, shape->color.a) << "not the faded colour of its last rise";
 }
 
 TEST_F(WorldSignsTest, ResourceTextsCarryTheIncomeMarkup) {

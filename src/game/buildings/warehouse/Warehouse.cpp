@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/EndOfFrame.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
@@ -298,26 +299,26 @@ void Warehouse::AddRes(ResourcesType type, const Currency& currency, int index) 
     if (i == index) {
       room.baseStorageCount.Add(left);
       left.Clean();
-      room.RefreshValue();
+      room.viewStale = true;
     } else if (index == -1 && room.resourcesType == type && !room.isFull() && left.CompareTo(Currency()) > 0) {
       Currency put = Currency::GetDistanceValue(room.baseStorageSize, room.baseStorageCount);
       if (left.CompareTo(put) < 0) put = left;
       room.baseStorageCount.Add(put);
       left.Use(put);
-      room.RefreshValue();
+      room.viewStale = true;
     }
-    SaveRoom(room);
   }
   if (left.CompareTo(Currency()) > 0) {
     for (int i = static_cast<int>(resourceCanvasGroup.size()) - 1; i >= 0; --i) {
       WarehouseResSeat& room = *resourceCanvasGroup[static_cast<std::size_t>(i)];
       if (room.resourcesType != type) continue;
       room.baseStorageCount.Add(left);
-      room.RefreshValue();
-      SaveRoom(room);
+      room.viewStale = true;
       break;
     }
   }
+  // A credit saves every room, as it always has.
+  RoomsChanged(true);
 }
 
 void Warehouse::UseRes(ResourcesType type, const Currency& currency) {
@@ -335,8 +336,36 @@ void Warehouse::UseRes(ResourcesType type, const Currency& currency) {
     }
   }
   for (auto& r : resourceCanvasGroup) {
-    if (r->resourcesType == type) r->RefreshValue();
+    if (r->resourcesType == type) r->viewStale = true;
   }
+  RoomsChanged(false);
+}
+
+void Warehouse::RoomsChanged(bool save) {
+  saveQueued_ = saveQueued_ || save;
+  if (flushQueued_) return;
+  flushQueued_ = true;
+  engine::Handle<Warehouse> self(this);
+  engine::AtEndOfFrame([self] {
+    if (Warehouse* w = self.get()) w->FlushRooms();
+  });
+}
+
+void Warehouse::FlushRooms() {
+  flushQueued_ = false;
+  for (auto& r : resourceCanvasGroup) {
+    if (!r->viewStale) continue;
+    r->viewStale = false;
+    r->RefreshValue();
+  }
+  if (!saveQueued_) return;
+  saveQueued_ = false;
+  for (int i = static_cast<int>(resourceCanvasGroup.size()) - 1; i >= 0; --i) SaveRoom(*resourceCanvasGroup[static_cast<std::size_t>(i)]);
+}
+
+void Warehouse::OnDestroy() {
+  // Gone before the frame's end: what it gathered is still shown and saved.
+  if (flushQueued_) FlushRooms();
 }
 
 void Warehouse::Spread(bool wood, bool metal, bool save) {
@@ -373,6 +402,8 @@ void Warehouse::InitResData(ResourcesType type) {
 }
 
 void Warehouse::InitResData() {
+  // The saved rooms are read back: what a credit of this frame left to save goes in first.
+  if (saveQueued_) FlushRooms();
   if (PlayerPrefsDictionary::GetInt(WorldKey(kSaveWarehouseData), 0) != 1) {
     InitRes();
     return;

@@ -39,6 +39,8 @@ class WarehouseResSeat {
   Currency baseStorageCount;
   std::vector<engine::Handle<engine::GameObject>> showObjs;
   int SeatIndex = 0;
+  // The label and fill models wait for the frame's end (set by credits and spends).
+  bool viewStale = false;
 
   bool isFull() const { return baseStorageCount.Enough(baseStorageSize); }
   void RefreshValue();
@@ -80,9 +82,12 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
   void SaveData(int seatIndex, ResourcesType type, float value);
   // What the rooms of a type hold together.
   Currency Stock(ResourcesType type) const;
+  // Shows and saves what credits and spends left for the frame's end, now.
+  void FlushRooms();
 
   // The building's operations.
   void Update() override;
+  void OnDestroy() override;
   void Init() override;
   void UnitUnlock(int) override {}
   void MakeUnlockUnit(int unitId) override;
@@ -118,8 +123,13 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
   void PostSeatWork(PostSeat& post, Character* character, ResourcesType type, int seatIndex);
   void ReadTheArticle(ResourcesType type);
   void FinishUnload(PostSeat& post, ResourcesType type, int seatIndex);
+  // A resource change shows and saves the rooms once, at the frame's end: a frame credits and
+  // spends many times and only its last state is seen and committed.
+  void RoomsChanged(bool save);
   std::vector<int> unlockedRooms_;
   bool restored_ = false;
+  bool flushQueued_ = false;
+  bool saveQueued_ = false;
 };
 
 DH_SCENE_FIELDS(Warehouse, woodWorkTransParent, metalWorkTransParent, workCQueues_Wood, workCQueues_Metal)

@@ -2,10 +2,21 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace driftholm {
 
 namespace {
+// No character of `text` needs escaping in JSON.
+bool Plain(std::string_view text) {
+  bool plain = true;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    plain &= c >= 0x20 && c != '"' && c != '\\';
+  }
+  return plain;
+}
+
 template <class T>
 void AppendNumber(std::string& out, T value) {
   if constexpr (std::is_floating_point_v<T>) {
@@ -13,20 +24,52 @@ void AppendNumber(std::string& out, T value) {
       out += "null";
       return;
     }
+    // A small whole amount, the usual one, is written as its digits: the shortest form of such
+    // a float is exactly those (below 10^4 no exponent form is as short).
+    if (value > -10000 && value < 10000 && value == static_cast<T>(static_cast<int>(value)) &&
+        !(value == 0 && std::signbit(value))) {
+      AppendNumber(out, static_cast<int>(value));
+      return;
+    }
   }
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, res.ptr);
 }
+// The text of the last line sent, kept for the next: a line is built in storage that has room
+// already, so sending an event allocates nothing.
+// Never destroyed: an event may still be sent while the program exits.
+std::string& SpareText() {
+  static auto* spare = new std::string;
+  return *spare;
+}
 }  // namespace
 
-AnalyticsLine::AnalyticsLine(std::string_view type) {
+AnalyticsLine::AnalyticsLine(std::string_view type) : text_(std::move(SpareText())) {
+  text_.clear();
   text_.reserve(160);
   text_ += "{\"type\":";
   Quote(type);
 }
 
 void AnalyticsLine::Key(std::string_view key) {
+  // A plain key goes in with its comma, quotes and colon in one piece.
+  char piece[72];
+  if (key.size() <= 64 && Plain(key)) {
+    std::size_t n = 0;
+    if (first_) {
+      first_ = false;
+    } else {
+      piece[n++] = ',';
+    }
+    piece[n++] = '"';
+    std::memcpy(piece + n, key.data(), key.size());
+    n += key.size();
+    piece[n++] = '"';
+    piece[n++] = ':';
+    text_.append(piece, n);
+    return;
+  }
   if (first_) {
     first_ = false;
   } else {
@@ -50,6 +93,14 @@ AnalyticsLine& AnalyticsLine::EndObject() {
 }
 
 void AnalyticsLine::Quote(std::string_view text) {
+  if (text.size() <= 64 && Plain(text)) {
+    char piece[66];
+    piece[0] = '"';
+    std::memcpy(piece + 1, text.data(), text.size());
+    piece[text.size() + 1] = '"';
+    text_.append(piece, text.size() + 2);
+    return;
+  }
   text_ += '"';
   // Plain runs go in whole; only the few characters JSON must escape are written one by one.
   std::size_t run = 0;
@@ -150,6 +201,8 @@ AnalyticsLine& AnalyticsLine::Properties(std::string_view key,
   return *this;
 }
 
+void AnalyticsLine::AppendFloat(std::string& out, float value) { AppendNumber(out, value); }
+
 std::string AnalyticsLine::Close() {
   text_ += '}';
   return std::move(text_);
@@ -158,6 +211,7 @@ std::string AnalyticsLine::Close() {
 void AnalyticsLine::SendTo(platform::AnalyticsService service) {
   text_ += '}';
   platform::AnalyticsSinks::Get(service).Write(text_);
+  SpareText() = std::move(text_);
 }
 
 }  // namespace driftholm

@@ -36,6 +36,8 @@ class AnalyticsLine {
   void SendTo(platform::AnalyticsService service);
   // Closes the object and gives its text.
   std::string Close();
+  // A number as the lines write it.
+  static void AppendFloat(std::string& out, float value);
 
  private:
   void Key(std::string_view key);

@@ -1,6 +1,7 @@
 #include "game/sdk/analytics/SDKGAAnalytics.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "engine/Format.h"
@@ -178,15 +179,54 @@ void SDKGAAnalytics::NewDesignEvent(std::string_view eventId) {
   AnalyticsLine("design").Text("id", eventId).SendTo(AnalyticsService::GameAnalytics);
 }
 
+namespace {
+// Every wallet change sends a resource event, and those of one resource, flow and channel differ
+// only in their amount: the text around the amount is written once and kept.
+struct ResourceLineParts {
+  bool source = false;
+  std::string currency, itemType, itemId;
+  std::string head, tail;  // the line up to the amount's value, and after it
+};
+struct ResourceLines {
+  std::array<ResourceLineParts, 16> parts;
+  std::size_t used = 0, next = 0;
+  std::string line;
+};
+ResourceLines& TheResourceLines() {
+  static auto* lines = new ResourceLines;  // never destroyed: events may be sent at exit
+  return *lines;
+}
+const ResourceLineParts& PartsOf(bool source, std::string_view currency, std::string_view itemType,
+                                 std::string_view itemId) {
+  ResourceLines& all = TheResourceLines();
+  for (std::size_t i = 0; i < all.used; ++i) {
+    const ResourceLineParts& p = all.parts[i];
+    if (p.source == source && p.itemId == itemId && p.currency == currency && p.itemType == itemType) return p;
+  }
+  ResourceLineParts& p = all.parts[all.used < all.parts.size() ? all.used++ : all.next++ % all.parts.size()];
+  p.source = source;
+  p.currency = currency;
+  p.itemType = itemType;
+  p.itemId = itemId;
+  // {"type":"resource","flow":…,"currency":…}, open again for the amount.
+  p.head = AnalyticsLine("resource").Text("flow", source ? "Source" : "Sink").Text("currency", currency).Close();
+  p.head.pop_back();
+  p.head += ",\"amount\":";
+  // {"type":"","itemType":…,"itemId":…} without its type.
+  const std::string rest = AnalyticsLine("").Text("itemType", itemType).Text("itemId", itemId).Close();
+  p.tail = rest.substr(std::string_view("{\"type\":\"\"").size());
+  return p;
+}
+}  // namespace
+
 void SDKGAAnalytics::NewResourceEvent(bool source, std::string_view currency, float amount, std::string_view itemType,
                                       std::string_view itemId) {
-  AnalyticsLine("resource")
-      .Text("flow", source ? "Source" : "Sink")
-      .Text("currency", currency)
-      .Float("amount", amount)
-      .Text("itemType", itemType)
-      .Text("itemId", itemId)
-      .SendTo(AnalyticsService::GameAnalytics);
+  const ResourceLineParts& parts = PartsOf(source, currency, itemType, itemId);
+  std::string& line = TheResourceLines().line;
+  line.assign(parts.head);
+  AnalyticsLine::AppendFloat(line, amount);
+  line += parts.tail;
+  platform::AnalyticsSinks::Get(AnalyticsService::GameAnalytics).Write(line);
 }
 
 void SDKGAAnalytics::NewAdEvent(bool show, std::string_view sdkName, std::string_view placement) {
