@@ -7,6 +7,7 @@
 #include "engine/PrefStore.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/kitchen/Kitchen.h"
 #include "game/core/CoreLinks.h"
@@ -23,7 +24,7 @@
 namespace driftholm {
 
 namespace {
-Kitchen* EfficientKitchen() { return dynamic_cast<Kitchen*>(BuildManager::Instance()->GetBuild(14)); }
+Kitchen* EfficientKitchen() { return dynamic_cast<Kitchen*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen)); }
 float EfficientCookSpeedAdd() {
   const GameSceneData* gsd = G::dc().gsd.get();
   return gsd ? gsd->adsratiomsg.CookSpeedAdd : 1.0f;
@@ -42,7 +43,7 @@ int AdsEfficient::CookPercent(float add) {
 bool AdsEfficient::CanStart(ADSTag tag) {
   if (tag != ADSTag::Ads_SpeedSleep) return true;
   Bedroom* bedroom = AdsCtrl::Instance ? AdsCtrl::Instance->GetBedroom()
-                                       : dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15));
+                                       : dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom));
   if (bedroom && bedroom->hasSurvivorIsSleeping) return true;
   EfficientToast("Ads_NoOneisSleeping");
   return false;
@@ -55,7 +56,7 @@ void AdsEfficient::ApplyEffect(ADSTag tag) {
       BuildAttributeMgr::Instance()->UpdateAttributeValue(type, CookBonusName(), EfficientCookSpeedAdd(), BonusType::DoublingAndAdd);
     }
   } else if (tag == ADSTag::Ads_SpeedSleep) {
-    if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) b->EndSleep();
+    if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) b->EndSleep();
   }
 }
 

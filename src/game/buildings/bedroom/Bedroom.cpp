@@ -1,3 +1,4 @@
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/bedroom/Bedroom.h"
 
@@ -24,7 +25,7 @@ DH_SCENE_FIELDS(Bedroom, LockWaitQueue)
 
 namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
-constexpr int kFirstBed = 150101;
+constexpr int kFirstBed = IdBuildUnit::Bedroom1;
 constexpr int kBeds = 4;
 
 QueueMove WalkWith(Character* c) {
@@ -140,7 +141,7 @@ void Bedroom::RefreshBridge() {
   Seat* s = SeatOn(curLevelModel->transform(), "Bedroom");
   engine::GameObject* bridge = s ? s->At(0) : nullptr;
   if (!bridge) return;
-  bridge->SetActive(UpgradeManager::Instance()->GetBuildingLevel(10) <= 1);
+  bridge->SetActive(UpgradeManager::Instance()->GetBuildingLevel(IdBuildUnit::Camp) <= 1);
 }
 
 void Bedroom::RelineQueues(const std::vector<CQueue*>& before) {
@@ -213,7 +214,7 @@ void Bedroom::RefreshBedroomSeatOtherBuild() {
 
 void Bedroom::ChangeModel() {
   RefreshBedroomSeat();
-  if (auto* b = UpgradeManager::Instance()->GetBuildingData(15)) {
+  if (auto* b = UpgradeManager::Instance()->GetBuildingData(IdBuildUnit::Bedroom)) {
     for (int id : b->lstAllUnits) UnitUpGrade(id, UpgradeManager::Instance()->GetUnitLevel(id));
   }
 }
@@ -238,7 +239,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     isInitBuilding = true;
     RefreshBedroom();
     // The birds sit on the diamond unit's model: each new model shows them again.
-    if (BuildUnit* diamond = GetBuildUnit(150201)) {
+    if (BuildUnit* diamond = GetBuildUnit(IdBuildUnit::BedroomDiamond1)) {
       engine::Handle<Bedroom> self(this);
       diamond->AddLoadCompleAction([self] {
         if (Bedroom* b = self.get()) b->UpdatebirdPos();
@@ -249,7 +250,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     BedroomSeat& bed = lstBedroomSeat[static_cast<std::size_t>(id - kFirstBed)];
     if (auto* item = bed.unlockItem.get()) item->SetActive(newLevel > 0);
     if (!bed.SleepTime) bed.SleepTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  } else if (id == 150201) {
+  } else if (id == IdBuildUnit::BedroomDiamond1) {
     const float v = UpgradeManager::Instance()->GetUnitValue(id);
     BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::BedroomHeater, "BedroomDiamond1", -v,
                                                         BonusType::Doubling);
@@ -258,7 +259,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
 }
 
 void Bedroom::UpdatebirdPos() {
-  BuildUnit* diamond = GetBuildUnit(150201);
+  BuildUnit* diamond = GetBuildUnit(IdBuildUnit::BedroomDiamond1);
   engine::GameObject* model = diamond ? diamond->curAnimatorModelParent.get() : nullptr;
   Seat* birds = model ? model->GetComponentInChildren<Seat>(true) : nullptr;
   if (!birds) return;
@@ -311,7 +312,7 @@ void Bedroom::MakeUnlockUnit(int id) {
 }
 
 void Bedroom::OhterBuildUpGrade(int buildId, int) {
-  if (buildId == 10) RefreshBedroomSeatOtherBuild();
+  if (buildId == IdBuildUnit::Camp) RefreshBedroomSeatOtherBuild();
 }
 
 // ---------------------------------------------------------------- arrivals
@@ -530,8 +531,8 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
     Later(this, kWakeDelay, [self, h] {
       if (Bedroom* me = self.get())
         std::erase_if(me->waking_, [&h](const auto& w) { return !w || w.get() == h.get(); });
-      if (Character* who = h.get(); who && who->buildId == 15 && who->behaviorType == CharBehaviorType::Sleep) {
-        RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, 15);
+      if (Character* who = h.get(); who && who->buildId == IdBuildUnit::Bedroom && who->behaviorType == CharBehaviorType::Sleep) {
+        RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, IdBuildUnit::Bedroom);
       }
     });
     UpdateSleeping();
@@ -573,12 +574,12 @@ void Bedroom::CharacterStopWork(Character* c) {
 void Bedroom::CreateGreenMode(int id) {
   auto* upgrade = UpgradeManager::Instance();
   if (upgrade->GetUnitLevel(id) != 0) return;
-  if (id / 100 == 1502) {
+  if (id / 100 == TypeId(UnitType::BedroomDiamond1)) {
     // The tip stands at the first object of unit 150201's seat.
     engine::Transform* unit = transform()->Find("150201");
     Seat* seat = unit ? unit->gameObject()->GetComponent<Seat>() : nullptr;
     if (engine::GameObject* at = seat ? seat->At(0) : nullptr) UpgradeTipsMgr::ShowNextUpgradeTip(id, at->transform()->position(), {});
-  } else if (id / 100 == 1501) {
+  } else if (id / 100 == TypeId(UnitType::BedroomHeater)) {
     const UnitModel* u = upgrade->GetUnitData(id);
     if (u && u->isUnlocking) return;
     for (const BedroomSeat& bed : lstBedroomSeat) {

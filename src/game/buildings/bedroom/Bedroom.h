@@ -13,6 +13,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 
 namespace driftholm {
@@ -52,7 +53,7 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
  public:
   static constexpr float kWakeDelay = 0.2f;
 
-  Bedroom() : BuildSceneBase(15) {}
+  Bedroom() : BuildSceneBase(IdBuildUnit::Bedroom) {}
   Bedroom(const Bedroom& o) : BuildSceneBase(o), LockWaitQueue(o.LockWaitQueue) {}
   void OnCloned(const engine::CloneMap& map) override;
 

@@ -1,3 +1,4 @@
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/catchfish/CatchFish.h"
 
@@ -189,7 +190,7 @@ void CatchFish::Unlock() {
   if (!catchFishResSeat.warehouseRes && Existing<SceneCanvas>()) {
     if (engine::GameObject* g = Existing<SceneCanvas>()->GetFishBuildResource()) {
       if (auto* w = g->GetComponent<WarehouseRes>()) {
-        w->unitType = 1304;
+        w->unitType = TypeId(UnitType::CatchFishTransport);
         w->SetIcon("AllResIcon/Food");
         catchFishResSeat.warehouseRes = engine::Handle<WarehouseRes>(w);
       }
@@ -379,10 +380,10 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
   auto* upgrade = UpgradeManager::Instance();
   const float v = upgrade->GetUnitValue(id);
   auto* attrs = BuildAttributeMgr::Instance();
-  if (id == 130101) {
+  if (id == IdBuildUnit::CatchFishSeat) {
     // One rounding for seats and the post: the value's whole part.
     const int whole = std::max(0, static_cast<int>(std::floor(v)));
-    RaftCharPathManager::Instance()->UnlockPost(13, 130101, whole);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchFish, IdPost::Fishing, whole);
     const std::size_t n = queueWorkSeats.size();
     engine::Transform* parent = workTransParent.get();
     const int places = parent ? static_cast<int>(parent->children().size()) : 0;
@@ -404,11 +405,11 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       r.seat->gameObject()->SetActive(true);
       FishingRods.push_back(r);
     }
-  } else if (id == 130201) {
-    if (!baseFishingReward || baseFishingReward->name.empty()) baseFishingReward = attrs->GetAttribute(130201);
-  } else if (id == 130501) {
+  } else if (id == IdBuildUnit::CatchFishTool) {
+    if (!baseFishingReward || baseFishingReward->name.empty()) baseFishingReward = attrs->GetAttribute(IdBuildUnit::CatchFishTool);
+  } else if (id == IdBuildUnit::CatchFishTime) {
     if (!workTime) {
-      workTime = attrs->GetAttribute(130501);
+      workTime = attrs->GetAttribute(IdBuildUnit::CatchFishTime);
       if (workTime) {
         engine::Handle<CatchFish> self(this);
         workTime->UpdateFinishAction = [self](float) {
@@ -417,19 +418,19 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       }
     }
     UpdateRealEndTime();
-  } else if (id == 130601 || id == 130701) {
-    attrs->UpdateAttributeValue(id == 130601 ? UnitType::CatchFishTool : UnitType::CatchFishPool,
-                                id == 130601 ? "CatchFishDiamond1" : "CatchFishDiamond2", v, BonusType::Doubling);
+  } else if (id == IdBuildUnit::CatchFishDiamond1 || id == IdBuildUnit::CatchFishDiamond2) {
+    attrs->UpdateAttributeValue(id == IdBuildUnit::CatchFishDiamond1 ? UnitType::CatchFishTool : UnitType::CatchFishPool,
+                                id == IdBuildUnit::CatchFishDiamond1 ? "CatchFishDiamond1" : "CatchFishDiamond2", v, BonusType::Doubling);
     DiamondUnitUpgrade(id, newLevel);
-  } else if (id == 130301) {
+  } else if (id == IdBuildUnit::CatchFishPool) {
     if (!unlockBreed && newLevel >= 1) {
       unlockBreed = true;
       if (engine::GameObject* g = GetNomoalSeatObj(8)) g->SetActive(false);
       if (engine::GameObject* g = GetNomoalSeatObj(11)) g->SetActive(true);
-      catchFishAquacultureArea.baseStorageSize_Fish = attrs->GetAttribute(130301);
+      catchFishAquacultureArea.baseStorageSize_Fish = attrs->GetAttribute(IdBuildUnit::CatchFishPool);
     }
-  } else if (id / 100 == 1304) {
-    const int k = id - 130401;
+  } else if (id / 100 == TypeId(UnitType::CatchFishTransport)) {
+    const int k = id - IdBuildUnit::CatchFishTransport1;
     const bool exists = queueWorkSeats_TransportDic.contains(k);
     if (newLevel < 1 || exists) {
       catchFishResSeat.onceTakeSize[k] = static_cast<int>(v);
@@ -450,14 +451,14 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       cartAt->gameObject()->SetActive(true);
       catchFishResSeat.queueWorkSeats.push_back(cart);
       if (!catchFishResSeat.onceTakeSize.contains(k)) catchFishResSeat.onceTakeSize[k] = static_cast<int>(v);
-      RaftCharPathManager::Instance()->UnlockPost(13, 1304, static_cast<int>(queueWorkSeats_Transport.size()));
+      RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchFish, IdPost::FishPorter, static_cast<int>(queueWorkSeats_Transport.size()));
     }
   }
   BuildSceneBase::UnitUpGrade(id, newLevel);
 }
 
 void CatchFish::OhterBuildUpGrade(int buildId, int) {
-  if (buildId != 10) return;
+  if (buildId != IdBuildUnit::Camp) return;
   auto putBack = [](PostSeat& s) {
     Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
     if (c && s.seatState == SeatState::Using && s.seat) c->transform()->SetPosition(s.seat->position());
@@ -679,7 +680,7 @@ void CatchFish::Catch(int seat, Character* c) {
   ReportMissionProgress(ConditionType::CaughtFish, Currency(markup * std::floor(reward)), -999);
   auto* router = RaftCharPathManager::Instance();
   const bool abnormal = c->IsAbnormalState();
-  if (abnormal || router->IsNeedLeave(c, 130101)) {
+  if (abnormal || router->IsNeedLeave(c, IdPost::Fishing)) {
     PostSeat& s = queueWorkSeats[static_cast<std::size_t>(seat)];
     s.Free();
     if (seat < static_cast<int>(playableDirectors_Fish.size())) {
@@ -702,7 +703,7 @@ void CatchFish::Catch(int seat, Character* c) {
                  if (abnormal) {
                    r->Goto(who, who->GetAbnormalState(), seatUnit);
                  } else {
-                   r->CharacterLeavePost(who, 130101);
+                   r->CharacterLeavePost(who, IdPost::Fishing);
                  }
                });
   }
@@ -868,8 +869,8 @@ bool CatchFish::CanPorterFish() {
 void CatchFish::DispatchPorters() {
   CQueue* q = transportCQueue.get();
   if (!q || !q->IsArrive()) return;
-  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(14);
-  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14));
+  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(IdBuildUnit::Kitchen);
+  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
   const bool fridgeFull = kitchen && kitchen->IsFridgeFull();
   int cart = -1;
   if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
@@ -992,7 +993,7 @@ void CatchFish::UpdatePorters(float dt) {
   }
 }
 
-bool CatchFish::unlockedPorterUnit(int id) const { return queueWorkSeats_TransportDic.contains(id - 130401); }
+bool CatchFish::unlockedPorterUnit(int id) const { return queueWorkSeats_TransportDic.contains(id - IdBuildUnit::CatchFishTransport1); }
 
 int CatchFish::CartOf(const Character* c) const {
   for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
@@ -1006,7 +1007,7 @@ void CatchFish::StartTrip(int k, Character* c) {
   const int carry = store.onceTakeSize[k];
   Currency load = store.baseStorageCount_Fish >= Currency(carry) ? Currency(carry) : store.baseStorageCount_Fish;
   // No more than the fridge can take: a bigger cart would only wait at it, then overfill it.
-  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14))) {
+  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen))) {
     if (const Currency room = kitchen->FridgeRoom(); room < load) load = room;
   }
   store.baseStorageCount_Fish.Use(load);
@@ -1078,7 +1079,7 @@ void CatchFish::PorterAtCart(Character* c, int cart) {
   auto enter = [h] {
     Character* who = h.get();
     if (!who) return;
-    BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(14);
+    BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen);
     if (!kitchen || !kitchen->Into(who, CharBehaviorType::Work, WorkType::Porter)) {
       RaftCharPathManager::Instance()->StopWork(who);
       RaftCharPathManager::Instance()->SendToCamp(who);
@@ -1097,7 +1098,7 @@ void CatchFish::PorterAtCart(Character* c, int cart) {
 
 void CatchFish::ReturnTool(Character* c) {
   if (!c) return;
-  c->buildId = 13;
+  c->buildId = IdBuildUnit::CatchFish;
   const int cart = CartOf(c);
   CharacterBody* body = BodyOf(c);
   if (engine::GameObject* prop = body ? body->Held(PropName::FishesCart) : nullptr) {
@@ -1141,14 +1142,14 @@ void CatchFish::PorterBack(Character* c) {
   UpdateCarPorterCamera();
   auto* router = RaftCharPathManager::Instance();
   if (c->IsAbnormalState()) {
-    router->Goto(c, c->GetAbnormalState(), 13);
-  } else if (router->IsNeedLeave(c, 1304)) {
-    router->CharacterLeavePost(c, 1304);
+    router->Goto(c, c->GetAbnormalState(), IdBuildUnit::CatchFish);
+  } else if (router->IsNeedLeave(c, IdPost::FishPorter)) {
+    router->CharacterLeavePost(c, IdPost::FishPorter);
   } else if (CanPorterFish() || (catchFishResSeat.baseStorageCount_Fish > Currency(0) &&
                                  G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
     Into(c, CharBehaviorType::Work, WorkType::Porter);
   } else {
-    router->Goto(c, CharBehaviorType::Idle, 13);
+    router->Goto(c, CharBehaviorType::Idle, IdBuildUnit::CatchFish);
   }
   SetFlag(c, "PullCar", false);
 }
@@ -1159,14 +1160,14 @@ void CatchFish::UpdateCarPorterCamera() {
 
 void CatchFish::UpdateCarPorterCamera(int index) {
   if (index < 0 || index > 3) return;
-  UpgradeCameraInfo(130401 + index);
+  UpgradeCameraInfo(IdBuildUnit::CatchFishTransport1 + index);
 }
 
 void CatchFish::UpgradeCameraInfo(int id) {
-  if (id < 130401 || id > 130404) return;
+  if (id < IdBuildUnit::CatchFishTransport1 || id > IdBuildUnit::CatchFishTransport4) return;
   if (!unlockedPorterUnit(id)) return;
-  int cart = id - 130401;
-  if (id == 130404) cart = queueWorkSeats_TransportDic.contains(2) ? 3 : 2;
+  int cart = id - IdBuildUnit::CatchFishTransport1;
+  if (id == IdBuildUnit::CatchFishTransport4) cart = queueWorkSeats_TransportDic.contains(2) ? 3 : 2;
   if (cart >= static_cast<int>(catchFishResSeat.queueWorkSeats.size())) return;
   const QueueSeat& c = catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)];
   engine::GameObject* follow = nullptr;
@@ -1314,7 +1315,7 @@ void CatchFish::CharacterStopWork(Character* c) {
 
 void CatchFish::CreateGreenMode(int id) {
   // The previews' look belongs to the upgrade tips; the places they stand at are worked out here.
-  if (id == 130101) {
+  if (id == IdBuildUnit::CatchFishSeat) {
     engine::Transform* parent = workTransParent.get();
     if (!parent || parent->childCount() == 0) return;
     // The next seat's preview id: "130101", "0" and the building's level, read as one number.
@@ -1323,16 +1324,16 @@ void CatchFish::CreateGreenMode(int id) {
     engine::Transform* seat = parent->GetChild(std::clamp(static_cast<int>(queueWorkSeats.size()), 0, last));
     engine::Transform* at = seat->childCount() > 0 ? seat->GetChild(0) : seat;
     UpgradeTipsMgr::ShowNextUpgradeTip(preview, at->position(), at->eulerAngles());
-  } else if (id / 100 == 1304) {
+  } else if (id / 100 == TypeId(UnitType::CatchFishTransport)) {
     if (catchFishResSeat.warehouseRes) catchFishResSeat.warehouseRes->Show();
-    const int k = id - 130401;
+    const int k = id - IdBuildUnit::CatchFishTransport1;
     engine::Transform* slots = transportTransParent.get();
     if (slots && k >= static_cast<int>(queueWorkSeats_Transport.size()) && k < static_cast<int>(slots->childCount())) {
       engine::Transform* slot = slots->GetChild(k);
       engine::Transform* cart = slot->Find("Cart");
       UpgradeTipsMgr::ShowNextUpgradeTip(id, (cart ? cart : slot)->position(), slot->eulerAngles());
     }
-  } else if ((id == 130601 || id == 130701) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
+  } else if ((id == IdBuildUnit::CatchFishDiamond1 || id == IdBuildUnit::CatchFishDiamond2) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
     engine::Transform* unit = transform()->Find(std::to_string(id));
     UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }
@@ -1341,7 +1342,7 @@ void CatchFish::CreateGreenMode(int id) {
 void RegisterCatchFishSceneReaders() {
   engine::SceneComponents::Register<CatchFish>("CatchFish");
   GameOutlets::Get().tapBreedingPool = [](engine::GameObject&) {
-    if (auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13))) fish->TapBreedingPool();
+    if (auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish))) fish->TapBreedingPool();
   };
 }
 

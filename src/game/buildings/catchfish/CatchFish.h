@@ -17,6 +17,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/core/Currency.h"
 
@@ -72,7 +73,7 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   // The loading moment at which the cart's pieces show: 26/35 of the loading time.
   static constexpr float kCartFillAt = 0.74285716f;
 
-  CatchFish() : BuildSceneBase(13) {}
+  CatchFish() : BuildSceneBase(IdBuildUnit::CatchFish) {}
   CatchFish(const CatchFish& o);
   void OnCloned(const engine::CloneMap& map) override;
 

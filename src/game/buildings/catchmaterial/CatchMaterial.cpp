@@ -89,12 +89,12 @@ std::string CatchMaterial::PileKey(const char* base) {
 bool CatchMaterial::HasWoodAndMater() { return Positive(woodPileCount) || Positive(metalPileCount); }
 
 bool CatchMaterial::CanPorterWarehouseNoFull() {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   return !w || w->IsWoodFull();
 }
 
 bool CatchMaterial::RoomFor(ResourcesType type) const {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   return w && !w->IsFull(type);
 }
 
@@ -104,7 +104,7 @@ bool CatchMaterial::HasLoadWithRoom() {
 }
 
 Currency CatchMaterial::PileRoom(ResourcesType type) const {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   const Currency cap = w ? w->Capacity(type) : Currency();
   // Without rooms to measure by, a pile takes what comes.
   if (!(cap > Currency(0))) return Currency(std::numeric_limits<int>::max());
@@ -285,8 +285,8 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
     if (found && found != catchFloatingObj.get()) {
       catchFloatingObj = engine::Handle<CatchFloatingObj>(found);
       if (init) found->Init();
-      const int rails = UpgradeManager::Instance()->GetUnitLevel(110101) > 0
-                            ? static_cast<int>(UpgradeManager::Instance()->GetUnitValue(110101))
+      const int rails = UpgradeManager::Instance()->GetUnitLevel(IdBuildUnit::CatchMaterialRail) > 0
+                            ? static_cast<int>(UpgradeManager::Instance()->GetUnitValue(IdBuildUnit::CatchMaterialRail))
                             : 0;
       found->SetCollectNet(rails - 1);
     }
@@ -313,7 +313,7 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         auto post = std::make_shared<CatchMaterialPostSeat>();
         post->seat = engine::Handle<engine::Transform>(point);
         post->seatState = SeatState::Nothing;
-        post->unitId = 110201 + i;
+        post->unitId = IdBuildUnit::CatchMaterialTool1 + i;
         if (engine::Runtime::TryCurrent()) {
           if (Bar* bar = SceneCanvas::Instance()->GetBar(point, Vec3::up() * 3)) {
             post->bar = engine::Handle<Bar>(bar);
@@ -339,7 +339,7 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         auto post = std::make_shared<PoterMaterialPostSeat>();
         post->seat = engine::Handle<engine::Transform>(point);
         post->seatState = SeatState::Nothing;
-        post->unitId = 110301 + i;
+        post->unitId = IdBuildUnit::CatchMaterialTransport1 + i;
         engine::GameObject* cart = engine::Instantiate(point->gameObject(), transform());
         cart->SetName("Cart_" + std::to_string(i));
         cart->transform()->SetPosition(point->position());
@@ -399,7 +399,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
   const int type = id / 100;
   const bool starting = !BuildManager::Instance()->init;
   const float v = upgrade->GetUnitValue(id);
-  if (id == 110101) {
+  if (id == IdBuildUnit::CatchMaterialRail) {
     const int n = static_cast<int>(v);
     for (int i = 0; i < static_cast<int>(catchRailSeats.size()); ++i) {
       PostSeat& r = *catchRailSeats[static_cast<std::size_t>(i)];
@@ -412,7 +412,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
     return;
   }
   const bool unlocks = starting ? unitLevel >= 1 : unitLevel == 1;
-  if (type == 1102 && unlocks) {
+  if (type == TypeId(UnitType::CatchMaterialTool) && unlocks) {
     ++catchWorkCount;
     while (hookSeat && static_cast<int>(hookSeatList.size()) < catchWorkCount) {
       engine::GameObject* copy = engine::Instantiate(hookSeat.get(), hookSeat->transform()->parent());
@@ -430,7 +430,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
       post.weight = BuildAttributeMgr::Instance()->GetAttribute(id);
       break;
     }
-    RaftCharPathManager::Instance()->UnlockPost(11, 1102, catchWorkCount);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchMaterial, IdPost::Wood, catchWorkCount);
     if (starting && Positive(woodPileCount)) {
       engine::GameObject* parent = floatingObjStackingParent.get();
       if (parent && !catchWorkSeats.empty()) {
@@ -441,7 +441,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
     }
     return;
   }
-  if (type == 1103 && unlocks) {
+  if (type == TypeId(UnitType::CatchMaterialTransport) && unlocks) {
     ++porterWorkCount;
     for (int i = 0; i < porterWorkCount && i < static_cast<int>(poterWorkSeats.size()); ++i) {
       PoterMaterialPostSeat& post = *poterWorkSeats[static_cast<std::size_t>(i)];
@@ -452,19 +452,19 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
       post.weight = BuildAttributeMgr::Instance()->GetAttribute(id);
       break;
     }
-    RaftCharPathManager::Instance()->UnlockPost(11, 1103, porterWorkCount);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchMaterial, IdPost::MaterialPorter, porterWorkCount);
     return;
   }
-  if (id == 110401 && !WorkTime) WorkTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  if (id == 110501 && !SortingTime) SortingTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  if (id == 110601) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTransport, "CatchMaterialDiamond1", v, BonusType::Doubling);
-  if (id == 110701) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTool, "CatchMaterialDiamond2", v, BonusType::Doubling);
-  if (id == 110601 || id == 110701) DiamondUnitUpgrade(id, unitLevel);
+  if (id == IdBuildUnit::CatchMaterialTime && !WorkTime) WorkTime = BuildAttributeMgr::Instance()->GetAttribute(id);
+  if (id == IdBuildUnit::CatchMaterialSortingTime && !SortingTime) SortingTime = BuildAttributeMgr::Instance()->GetAttribute(id);
+  if (id == IdBuildUnit::CatchMaterialDiamond1) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTransport, "CatchMaterialDiamond1", v, BonusType::Doubling);
+  if (id == IdBuildUnit::CatchMaterialDiamond2) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTool, "CatchMaterialDiamond2", v, BonusType::Doubling);
+  if (id == IdBuildUnit::CatchMaterialDiamond1 || id == IdBuildUnit::CatchMaterialDiamond2) DiamondUnitUpgrade(id, unitLevel);
 }
 
 void CatchMaterial::CreateGreenMode(int id) {
   const int type = id / 100;
-  if (id == 110101) {
+  if (id == IdBuildUnit::CatchMaterialRail) {
     for (auto& r : catchRailSeats) {
       if (r->seatState == SeatState::Nothing && r->seat) {
         UpgradeTipsMgr::ShowNextUpgradeTip(id, r->seat->position(), r->seat->eulerAngles());
@@ -473,27 +473,27 @@ void CatchMaterial::CreateGreenMode(int id) {
     }
     return;
   }
-  if (type == 1102) {
+  if (type == TypeId(UnitType::CatchMaterialTool)) {
     for (auto& p : catchWorkSeats) {
       if (p->unitId == id && p->seatState == SeatState::Nothing) {
         engine::GameObject* tool = ToolOf(*p);
         engine::Transform* at = tool ? tool->transform() : p->seat.get();
-        if (at) UpgradeTipsMgr::ShowNextUpgradeTip(1102, at->position(), at->eulerAngles());
+        if (at) UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::CatchMaterialTool), at->position(), at->eulerAngles());
         return;
       }
     }
     return;
   }
-  if (type == 1103) {
+  if (type == TypeId(UnitType::CatchMaterialTransport)) {
     for (auto& p : poterWorkSeats) {
       if (p->unitId == id && p->seatState == SeatState::Nothing && p->cart) {
-        UpgradeTipsMgr::ShowNextUpgradeTip(1103, p->cart->transform()->position(), p->cart->transform()->eulerAngles());
+        UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::CatchMaterialTransport), p->cart->transform()->position(), p->cart->transform()->eulerAngles());
         return;
       }
     }
     return;
   }
-  if ((type == 1106 || type == 1107) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
+  if ((type == TypeId(UnitType::CatchMaterialDiamond1) || type == TypeId(UnitType::CatchMaterialDiamond2)) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
     UpgradeTipsMgr::ShowNextUpgradeTip(id, transform()->position(), {0, 0, 0});
   }
 }
@@ -759,7 +759,7 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
     // Not at work any more: its post is given up before the router sends it on.
     post.Free();
     Leave(c);
-    router->Goto(c, CharBehaviorType::Work, 11);
+    router->Goto(c, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     return;
   }
   c->SpendHungerAndStamina(StaminaSpendMeterType::Cleaner);
@@ -770,11 +770,11 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   if (c->IsAbnormalState()) {
     post.Free();
     Leave(c);
-    router->Goto(c, c->GetAbnormalState(), 11);
-  } else if (router->IsNeedLeave(c, 1102)) {
+    router->Goto(c, c->GetAbnormalState(), IdBuildUnit::CatchMaterial);
+  } else if (router->IsNeedLeave(c, IdPost::Wood)) {
     post.Free();
     Leave(c);
-    router->CharacterLeavePost(c, 1102);
+    router->CharacterLeavePost(c, IdPost::Wood);
   }
 }
 
@@ -951,7 +951,7 @@ void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
   ++porterTrips;
   ProductionStats::Progress();
   Leave(c);
-  if (BuildSceneBase* warehouse = BuildManager::Instance()->GetBuild(12)) {
+  if (BuildSceneBase* warehouse = BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse)) {
     warehouse->Into(c, CharBehaviorType::Work, WorkType::Porter);
   }
   floatingObjStackingCount = std::max(0, floatingObjStackingCount - 1);
@@ -968,7 +968,7 @@ std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, c
     room.Use(metal);
   }
   // Wood only while its rooms can take it: a load for full rooms would wait at the warehouse.
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   if (Positive(room) && (!w || !w->IsFull(ResourcesType::Wood))) {
     const Currency wood = UseWood(room);
     if (Positive(wood)) load[ResourcesType::Wood] = wood;
@@ -978,8 +978,8 @@ std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, c
 
 void CatchMaterial::PorterReturnCart(Character* c) {
   if (!c) return;
-  c->postId = 1103;
-  c->buildId = 11;
+  c->postId = IdPost::MaterialPorter;
+  c->buildId = IdBuildUnit::CatchMaterial;
   std::shared_ptr<PoterMaterialPostSeat> mine;
   for (auto& p : poterWorkSeats) {
     if (p->user.get() == c->transform()) mine = p;
@@ -989,7 +989,7 @@ void CatchMaterial::PorterReturnCart(Character* c) {
     engine::Log::Error("搬运工不正确");
     if (engine::GameObject* cart = c->cart.get()) cart->SetActive(false);
     c->RemoveCart();
-    RaftCharPathManager::Instance()->Goto(c, CharBehaviorType::Work, 11);
+    RaftCharPathManager::Instance()->Goto(c, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     return;
   }
   Join(c);
@@ -1015,16 +1015,16 @@ void CatchMaterial::PorterReturnCart(Character* c) {
     auto* router = RaftCharPathManager::Instance();
     if (who->IsAbnormalState()) {
       m->Leave(who);
-      router->Goto(who, who->GetAbnormalState(), 11);
-    } else if (router->IsNeedLeave(who, 1103)) {
+      router->Goto(who, who->GetAbnormalState(), IdBuildUnit::CatchMaterial);
+    } else if (router->IsNeedLeave(who, IdPost::MaterialPorter)) {
       m->Leave(who);
-      router->CharacterLeavePost(who, 1103);
+      router->CharacterLeavePost(who, IdPost::MaterialPorter);
     } else if (m->HasLoadWithRoom()) {
       post->seatState = SeatState::Using;
       m->StartTrip(*post, who);
     } else {
       m->Leave(who);
-      router->Goto(who, CharBehaviorType::Work, 11);
+      router->Goto(who, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     }
   });
 }

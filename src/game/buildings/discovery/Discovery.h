@@ -18,6 +18,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildAttribute.h"
+#include "game/buildings/Ids.h"
 #include "game/core/Currency.h"
 
 namespace driftholm {
@@ -75,7 +76,7 @@ class Discovery : public BuildSceneBase, public CharacterHolder {
  public:
   static constexpr float kCargoRefresh = 60;
 
-  Discovery() : BuildSceneBase(16) {}
+  Discovery() : BuildSceneBase(IdBuildUnit::Discovery) {}
   Discovery(const Discovery& o) = default;
   void OnCloned(const engine::CloneMap& map) override;
 

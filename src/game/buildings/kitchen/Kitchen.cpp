@@ -1,3 +1,4 @@
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
@@ -85,7 +86,7 @@ float Kitchen::KitchenUseFood() const {
 }
 
 void Kitchen::Start() {
-  catchFish = engine::Handle<CatchFish>(dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13)));
+  catchFish = engine::Handle<CatchFish>(dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish)));
   if (KitchenTransportTimeline* t = T_timeline.get()) t->kitchen = engine::Handle<Kitchen>(this);
   // When the kitchen's model is shifted, its places and the people on them follow.
   engine::Handle<Kitchen> me(this);
@@ -269,7 +270,7 @@ void Kitchen::WatchWaits() {
       StopIdle(c);
       RemoveIntoList(c);
       c->IsCooking = false;
-      router->Goto(c, c->GetAbnormalState(), 14);
+      router->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
     }
   }
   // Eaters whom no cook comes to serve: the first helps itself to a plate.
@@ -426,7 +427,7 @@ void Kitchen::PorterAtFridge(Character* porter) {
   auto food = NowFishCurrency.find(ResourcesType::Food);
   if (food == NowFishCurrency.end()) {
     TransportSeats.Free();
-    RaftCharPathManager::Instance()->Goto(porter, porter->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(porter, porter->GetAbnormalState(), IdBuildUnit::Kitchen);
     return;
   }
   const float T = TransportTime ? TransportTime->value : 10.0f;
@@ -499,7 +500,7 @@ void Kitchen::UpdateTransport(float dt) {
 void Kitchen::TransportOutKitchen(Character* porter) {
   if (!porter) return;
   if (TransportSeats.user.get() == porter->transform()) TransportSeats.Free();
-  porter->buildId = 13;
+  porter->buildId = IdBuildUnit::CatchFish;
   engine::Handle<Kitchen> self(this);
   engine::Handle<Character> h(porter);
   auto back = [self, h] {
@@ -509,7 +510,7 @@ void Kitchen::TransportOutKitchen(Character* porter) {
     if (CatchFish* fish = me->catchFish.get()) {
       fish->ReturnTool(who);
     } else {
-      RaftCharPathManager::Instance()->Goto(who, who->GetAbnormalState(), 14);
+      RaftCharPathManager::Instance()->Goto(who, who->GetAbnormalState(), IdBuildUnit::Kitchen);
     }
   };
   std::vector<Vec3> path = OutLinePath ? OutLinePath->GetPath() : std::vector<Vec3>{};
@@ -621,7 +622,7 @@ void Kitchen::UpdateEatSeats(float dt) {
     ProductionStats::Add("meals", 1);
     s.Free();
     if (s.seat && !s.seat->children().empty()) s.seat->children()[0]->gameObject()->SetActive(false);
-    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
     if (auto& add = upgrade_outlets::Bind().municipalAddValue) add(1);
   }
 }
@@ -685,7 +686,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
   auto* attrs = BuildAttributeMgr::Instance();
   const float v = UpgradeManager::Instance()->GetUnitValue(id);
   const int type = id / 100;
-  if (type == 1401) {
+  if (type == TypeId(UnitType::KitchenStove)) {
     const bool have =
         std::any_of(WorkSeatList.begin(), WorkSeatList.end(), [id](const auto& s) { return s->Id == id; });
     const auto stoves = Kids(WorkTranform);
@@ -710,11 +711,11 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
         }
       }
       WorkSeatList.push_back(std::move(seat));
-      RaftCharPathManager::Instance()->UnlockPost(14, 1404, static_cast<int>(WorkSeatList.size()));
+      RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::Kitchen, IdPost::Chef, static_cast<int>(WorkSeatList.size()));
     }
-  } else if (type == 1404) {
+  } else if (type == TypeId(UnitType::KitchenCooker)) {
     if (!ReadTime) ReadTime = attrs->GetAttribute(id);
-  } else if (type == 1403) {
+  } else if (type == TypeId(UnitType::KitchenFridge)) {
     if (!FishWarehouse) {
       FishWarehouse = attrs->GetAttribute(id);
       if (FishWarehouse) {
@@ -725,7 +726,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
       }
       UpdateText();
     }
-  } else if (type == 1402) {
+  } else if (type == TypeId(UnitType::KitchenTable)) {
     const auto places = Kids(EatTranform);
     const std::size_t wanted = static_cast<std::size_t>(EatPlacesFor(v, static_cast<int>(places.size())));
     while (queueEatSeats.size() < wanted) {
@@ -734,7 +735,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
       queueEatSeats.push_back(s);
     }
     UpdateEatChair();
-  } else if (id == 140501) {
+  } else if (id == IdBuildUnit::KitchenDiamond1) {
     attrs->UpdateAttributeValue(UnitType::KitchenCooker, "KitchenDiamond1", -v, BonusType::Doubling);
     attrs->UpdateAttributeValue(UnitType::KitchenStove, "KitchenDiamond1", -v, BonusType::Doubling);
     DiamondUnitUpgrade(id, newLevel);
@@ -936,21 +937,21 @@ void Kitchen::CharacterStopWork(Character* c) {
 
 void Kitchen::CreateGreenMode(int id) {
   auto* upgrade = UpgradeManager::Instance();
-  if (id == 140201) {
+  if (id == IdBuildUnit::KitchenTable) {
     // The next table stands at the first chair of the level model that has no eat place yet.
     Seat* chairs = ChairSeat.get();
     const int places = static_cast<int>(queueEatSeats.size());
     if (engine::GameObject* chair = chairs ? chairs->At(places) : nullptr) {
       UpgradeTipsMgr::ShowNextUpgradeTip(id, chair->transform()->position(), chair->transform()->eulerAngles());
     }
-  } else if (id / 100 == 1401 && upgrade->GetUnitLevel(id) == 0) {
+  } else if (id / 100 == TypeId(UnitType::KitchenStove) && upgrade->GetUnitLevel(id) == 0) {
     engine::Transform* work = WorkTranform.get();
-    const int k = id - 140101;
+    const int k = id - IdBuildUnit::KitchenStove1;
     if (work && k >= 0 && k < static_cast<int>(work->childCount())) {
       engine::Transform* stove = work->GetChild(k);
-      UpgradeTipsMgr::ShowNextUpgradeTip(1401, stove->position(), stove->eulerAngles());
+      UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::KitchenStove), stove->position(), stove->eulerAngles());
     }
-  } else if (id == 140501 && upgrade->GetUnitLevel(id) == 0) {
+  } else if (id == IdBuildUnit::KitchenDiamond1 && upgrade->GetUnitLevel(id) == 0) {
     engine::Transform* unit = transform()->Find(std::to_string(id));
     UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }

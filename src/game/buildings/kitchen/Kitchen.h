@@ -17,6 +17,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/KitchenIdlePos.h"
 #include "game/buildings/kitchen/KitchenTimelines.h"
@@ -38,7 +39,7 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   // Game seconds eaters wait at an empty fridge before they go to rest in the camp.
   static constexpr float kNoFoodPatience = 60;
 
-  Kitchen() : BuildSceneBase(14) {}
+  Kitchen() : BuildSceneBase(IdBuildUnit::Kitchen) {}
   Kitchen(const Kitchen& o);
   void OnCloned(const engine::CloneMap& map) override;
 

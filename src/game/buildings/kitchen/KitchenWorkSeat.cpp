@@ -6,6 +6,7 @@
 #include "game/actors/CharacterBody.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildingDelay.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/Kitchen.h"
@@ -323,7 +324,7 @@ void KitchenWorkSeat::GotoGiveFood(engine::Transform* pos) {
     if (cook->hungerAStat.value - hunger <= 0) self->IsEat = true;
     if (cook->IsAbnormalState()) {
       self->WorkCharacter.reset();
-      RaftCharPathManager::Instance()->Goto(cook, cook->GetAbnormalState(), 14);
+      RaftCharPathManager::Instance()->Goto(cook, cook->GetAbnormalState(), IdBuildUnit::Kitchen);
     } else if (self->WorkSeat.seat) {
       engine::Handle<Character> h(cook);
       engine::Transform* stove = self->WorkSeat.seat.get();
@@ -347,7 +348,7 @@ void KitchenWorkSeat::JudgeGoToOtherWork() {
     ReadSeat.seatState = SeatState::Idle;
     WorkSeat.seatState = SeatState::Idle;
     kitchen->StopIdle(c);
-    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
   } else if (IdleOnce) {
     IdleOnce = false;
     kitchen->WorkIdle(c);

@@ -11,6 +11,7 @@
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
@@ -25,10 +26,11 @@
 namespace driftholm {
 
 namespace {
-constexpr int kRoomUnits[4] = {120101, 120102, 120103, 120201};
+constexpr int kRoomUnits[4] = {IdBuildUnit::WarehouseWoodRoom1, IdBuildUnit::WarehouseWoodRoom2,
+                               IdBuildUnit::WarehouseWoodRoom3, IdBuildUnit::WarehouseMetalRoom1};
 
-ResourcesType RoomType(int unitId) { return unitId == 120201 ? ResourcesType::Metal : ResourcesType::Wood; }
-int RoomSeat(int unitId) { return unitId == 120201 ? 0 : unitId - 120101; }
+ResourcesType RoomType(int unitId) { return unitId == IdBuildUnit::WarehouseMetalRoom1 ? ResourcesType::Metal : ResourcesType::Wood; }
+int RoomSeat(int unitId) { return unitId == IdBuildUnit::WarehouseMetalRoom1 ? 0 : unitId - IdBuildUnit::WarehouseWoodRoom1; }
 
 // World 1 keeps the keys it always had; other worlds keep their rooms apart from it.
 std::string WorldKey(std::string base) {
@@ -55,7 +57,7 @@ QueueMove WalkWith(Character* c) {
 }
 
 CatchMaterialSeam* Material() {
-  return dynamic_cast<CatchMaterialSeam*>(BuildManager::Instance()->GetBuild(11));
+  return dynamic_cast<CatchMaterialSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchMaterial));
 }
 
 void SetPullCar(Character* c, bool on) {
@@ -129,7 +131,7 @@ void Warehouse::InitRoom(ResourcesType type, int seatIndex, int unitId) {
     if (engine::GameObject* label = SceneCanvas::Instance()->GetWarehouseBuildResource()) {
       if (auto* res = label->GetComponent<WarehouseRes>()) {
         room->warehouseRes = engine::Handle<WarehouseRes>(res);
-        res->unitType = type == ResourcesType::Metal ? 1202 : 1201;
+        res->unitType = type == ResourcesType::Metal ? TypeId(UnitType::WarehouseMetalRoom) : TypeId(UnitType::WarehouseWoodRoom);
         if (type == ResourcesType::Metal) {
           res->SetBgImgColor_Metal();
         } else {
@@ -459,7 +461,7 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
     }
     InitRoom(type, seatIndex, id);
     unlockedRooms_.push_back(id);
-    if (id == 120201) {
+    if (id == IdBuildUnit::WarehouseMetalRoom1) {
       if (CatchMaterialSeam* m = Material()) m->MaterWarehouseUnlock();
     }
     if (auto attribute = BuildAttributeMgr::Instance()->GetAttribute(id)) {
@@ -469,13 +471,13 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
       };
       SetWarehouseSize(seatIndex, static_cast<int>(attribute->value), type);
     }
-    if (id == 120101 || id == 120201) InitResData(type);
+    if (id == IdBuildUnit::WarehouseWoodRoom1 || id == IdBuildUnit::WarehouseMetalRoom1) InitResData(type);
     return;
   }
-  if (id == 120301) {
+  if (id == IdBuildUnit::WarehouseTime) {
     if (!workTime) workTime = BuildAttributeMgr::Instance()->GetAttribute(id);
     if (BuildManager::Instance()->init) {
-      for (int unit : {120201, 120101, 120102, 120103}) {
+      for (int unit : {IdBuildUnit::WarehouseMetalRoom1, IdBuildUnit::WarehouseWoodRoom1, IdBuildUnit::WarehouseWoodRoom2, IdBuildUnit::WarehouseWoodRoom3}) {
         if (upgrade->GetUnitLevel(unit) > 0) upgrade_outlets::ShowGreenFx(unit);
       }
     }
@@ -484,20 +486,20 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
 
 void Warehouse::CreateGreenMode(int id) {
   const int type = id / 100;
-  if (type == 1201 || type == 1202) {
+  if (type == TypeId(UnitType::WarehouseWoodRoom) || type == TypeId(UnitType::WarehouseMetalRoom)) {
     for (auto& r : resourceCanvasGroup) {
       if (WarehouseRes* res = r->warehouseRes.get()) res->Show();
     }
   }
   auto* upgrade = UpgradeManager::Instance();
   UnitModel* unit = upgrade->FindUnitData(id);
-  if (type == 1202) {
+  if (type == TypeId(UnitType::WarehouseMetalRoom)) {
     if (metalWorkTransParent && static_cast<int>(queueWarehouseSeats_Matal.size()) < metalWorkTransParent->childCount()) {
-      UpgradeTipsMgr::ShowNextUpgradeTip(1202, metalWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Matal.size()))->position(), {});
+      UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::WarehouseMetalRoom), metalWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Matal.size()))->position(), {});
     }
     return;
   }
-  if ((id == 120102 || id == 120103) && unit && !unit->isUnlock() && !unit->isUnlocking && woodWorkTransParent &&
+  if ((id == IdBuildUnit::WarehouseWoodRoom2 || id == IdBuildUnit::WarehouseWoodRoom3) && unit && !unit->isUnlock() && !unit->isUnlocking && woodWorkTransParent &&
       static_cast<int>(queueWarehouseSeats_Wood.size()) < woodWorkTransParent->childCount()) {
     UpgradeTipsMgr::ShowNextUpgradeTip(id, woodWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Wood.size()))->position(), {});
   }
@@ -591,7 +593,7 @@ void Warehouse::PostSeatWork(PostSeat& post, Character* c, ResourcesType type, i
       // Nothing to park and nothing to take back: the porter goes back to work.
       engine::Log::Error("捕捞搬运没有车");
       post->Free();
-      RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, 12);
+      RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, IdBuildUnit::Warehouse);
       return;
     }
     cart->transform()->SetParent(w->transform(), true);
@@ -728,7 +730,7 @@ bool Warehouse::HoldsCharacter(const Character* c) const {
     if (line && line->IsHasUser(c->transform())) return true;
   }
   // A porter walking between the posts, the line and its cart still belongs here.
-  return c->buildId == 12 && c->behaviorType == CharBehaviorType::Work;
+  return c->buildId == IdBuildUnit::Warehouse && c->behaviorType == CharBehaviorType::Work;
 }
 
 // ---------------------------------------------------------------- wiring
@@ -741,7 +743,7 @@ Warehouse* FindWarehouse() {
   static engine::Handle<Warehouse> cached;
   if (Warehouse* w = cached.get()) return w;
   if (!engine::Runtime::TryCurrent()) return nullptr;
-  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   if (w) cached = engine::Handle<Warehouse>(w);
   return w;
 }
