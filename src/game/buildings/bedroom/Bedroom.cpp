@@ -1,4 +1,3 @@
-#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/bedroom/Bedroom.h"
 

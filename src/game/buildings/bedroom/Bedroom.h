@@ -13,6 +13,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 
@@ -49,7 +50,7 @@ class BedroomSeat {
   void StopSleep(Character* character);
 };
 
-class Bedroom : public BuildSceneBase, public CharacterHolder {
+class Bedroom : public BuildSceneBase, public CharacterHolder, public BedroomSeam {
  public:
   static constexpr float kWakeDelay = 0.2f;
 
@@ -89,9 +90,10 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   // A sleeper has walked to the back of `line`: it joins it.
   void ArriveAtLine(Character* character, CQueue* line);
 
-  void RefreshBridge();
+  void RefreshBridge() override;
   // Every sleeper wakes in the next frame (the sleep-speed ad).
-  void EndSleep();
+  void EndSleep() override;
+  bool AnyoneSleeping() const override { return hasSurvivorIsSleeping; }
   bool HereisOnSleeping() const;
   void TakePlace(BedroomSeat& bed, int place, Character* character);
 

@@ -1,5 +1,3 @@
-#include "game/buildings/Ids.h"
-#include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
@@ -287,7 +286,7 @@ void Camp::UnitUpGrade(int id, int unitLevel) {
 
 void Camp::BuildUpGrade(int newLevel) {
   BuildSceneBase::BuildUpGrade(newLevel);
-  if (auto* bedroom = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) bedroom->RefreshBridge();
+  if (auto* bedroom = dynamic_cast<BedroomSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) bedroom->RefreshBridge();
   auto* upgrade = UpgradeManager::Instance();
   for (int i = 0; i < 6; ++i) {
     const int unitLevel = upgrade->GetUnitLevel(kFurnitureUnits[i]);

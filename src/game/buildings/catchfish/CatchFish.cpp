@@ -1,4 +1,3 @@
-#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/catchfish/CatchFish.h"
 
@@ -16,7 +15,6 @@
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/ShotManager.h"
-#include "game/buildings/kitchen/KitchenTimelines.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
@@ -1173,11 +1171,10 @@ void CatchFish::UpgradeCameraInfo(int id) {
   engine::GameObject* follow = nullptr;
   if (c.seatState == SeatState::Using && c.user) {
     // Inside the kitchen's unloading the timeline's own cart stands for the porter's.
-    auto* rt = engine::Runtime::TryCurrent();
-    auto* unloading = rt ? rt->FindObjectOfType<KitchenTransportTimeline>() : nullptr;
+    auto* kitchen = dynamic_cast<KitchenUnloadingSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
     Character* user = c.user->gameObject()->GetComponent<Character>();
-    if (unloading && user && unloading->s_character.get() == user && unloading->Cart) {
-      follow = unloading->Cart.get();
+    if (engine::GameObject* cart = kitchen && user ? kitchen->UnloadingCartOf(user) : nullptr) {
+      follow = cart;
     } else if (CharacterBody* body = BodyOf(user)) {
       follow = body->Held(PropName::FishesCart);
     }

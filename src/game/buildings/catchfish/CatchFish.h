@@ -17,6 +17,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/core/Currency.h"
@@ -65,7 +66,7 @@ class CatchFishAquacultureArea {
   void endTaking();
 };
 
-class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterHolder {
+class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterHolder, public FishPorterSeam {
  public:
   static constexpr int kFishTotalFrames = 814;
   static constexpr int kFishLoopStartFrame = 155;
@@ -148,8 +149,8 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   int GetWorkIndex_Fish(const PostSeat* postSeat) const;
   engine::GameObject* GetNomoalSeatObj(int index) const;
   // The kitchen hands the porter back with its empty cart.
-  void ReturnTool(Character* character);
-  void UpdateCarPorterCamera();
+  void ReturnTool(Character* character) override;
+  void UpdateCarPorterCamera() override;
   void UpdateCarPorterCamera(int index);
   // The player tapped the ready pool.
   void TapBreedingPool();

@@ -1,4 +1,3 @@
-#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
@@ -19,7 +18,6 @@
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
-#include "game/buildings/catchfish/CatchFish.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
 #include "game/ui/SceneCanvas.h"
@@ -86,7 +84,7 @@ float Kitchen::KitchenUseFood() const {
 }
 
 void Kitchen::Start() {
-  catchFish = engine::Handle<CatchFish>(dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish)));
+  catchFish = engine::Handle<BuildSceneBase>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish));
   if (KitchenTransportTimeline* t = T_timeline.get()) t->kitchen = engine::Handle<Kitchen>(this);
   // When the kitchen's model is shifted, its places and the people on them follow.
   engine::Handle<Kitchen> me(this);
@@ -507,7 +505,7 @@ void Kitchen::TransportOutKitchen(Character* porter) {
     Kitchen* me = self.get();
     Character* who = h.get();
     if (!me || !who) return;
-    if (CatchFish* fish = me->catchFish.get()) {
+    if (auto* fish = dynamic_cast<FishPorterSeam*>(me->catchFish.get())) {
       fish->ReturnTool(who);
     } else {
       RaftCharPathManager::Instance()->Goto(who, who->GetAbnormalState(), IdBuildUnit::Kitchen);
@@ -677,6 +675,13 @@ void Kitchen::UpdateText() {
 
 void Kitchen::RefreshCookSpeedADSStatus(bool IsOn) {
   for (auto& s : WorkSeatList) s->RefreshCookSpeedADSStatus(IsOn);
+}
+
+engine::GameObject* Kitchen::UnloadingCartOf(const Character* porter) const {
+  auto* rt = engine::Runtime::TryCurrent();
+  auto* unloading = rt ? rt->FindObjectOfType<KitchenTransportTimeline>() : nullptr;
+  if (!unloading || !porter || unloading->s_character.get() != porter) return nullptr;
+  return unloading->Cart.get();
 }
 
 // ---------------------------------------------------------------- upgrades and layout
@@ -901,7 +906,7 @@ void Kitchen::CharacterStopWork(Character* c) {
         q->Dequeue(c->transform());
       }
       c->Clean();
-      if (CatchFish* fish = catchFish.get()) fish->CharacterStopWork(c);
+      if (BuildSceneBase* fish = catchFish.get()) fish->CharacterStopWork(c);
     } else if (c->workType == WorkType::Chef) {
       bool onStove = false;
       for (auto& s : WorkSeatList) {

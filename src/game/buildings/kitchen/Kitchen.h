@@ -17,6 +17,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/KitchenIdlePos.h"
@@ -27,9 +28,12 @@
 
 namespace driftholm {
 
-class CatchFish;
 
-class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSeam {
+class Kitchen : public BuildSceneBase,
+                public CharacterHolder,
+                public KitchenSeam,
+                public KitchenUnloadingSeam,
+                public KitchenBoostSeam {
  public:
   static constexpr float kTick = 0.5f;
   // Game seconds a cook waits with nobody to cook for before it goes where work is.
@@ -62,7 +66,8 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   engine::Handle<Seat> ChairSeat;
   bool AddOnce = false;
   engine::Handle<LinePath> OutLinePath;
-  engine::Handle<CatchFish> catchFish;
+  // The fish building its porters come from and go back to.
+  engine::Handle<BuildSceneBase> catchFish;
   int NowFishNumber = 0;
   std::map<ResourcesType, Currency> NowFishCurrency;
   float AddFishTime = 0, PlayAddFishTime = 0;
@@ -100,7 +105,8 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   void TransportOutKitchen(Character* character);
   bool WarehouseIsMax() const;
   void UpdateText();
-  void RefreshCookSpeedADSStatus(bool IsOn);
+  void RefreshCookSpeedADSStatus(bool IsOn) override;
+  engine::GameObject* UnloadingCartOf(const Character* porter) const override;
   void CharacterPosChange();
   void UpdateEatChair();
   void RemoveIntoList(Character* character);
