@@ -7,12 +7,14 @@
 #include "engine/Runtime.h"
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/actors/LineWalk.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -27,15 +29,6 @@ constexpr Vec3 kBarOffset{0, 3, 0};
 constexpr int kFirstBed = IdBuildUnit::Bedroom1;
 constexpr int kBeds = 4;
 
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
-Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 void Zzz(Character* c, bool on) {
   if (engine::Transform* mp = c->modelParent.get()) {
     if (engine::Transform* z = mp->Find("Fx_ZZZ")) z->gameObject()->SetActive(on);
@@ -98,8 +91,7 @@ void BedroomSeat::StopSleep(Character* c) {
     if (s.user.get() != t && s.goCharater.get() != t) continue;
     s.Free();
     s.goCharater.reset();
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    post_work::EndCycle(s);
   }
 }
 
@@ -494,22 +486,12 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
     if (!c) {
       s.Free();
       s.goCharater.reset();
-      s.time = 0;
-      if (Bar* b = s.bar.get()) b->Hide();
+      post_work::EndCycle(s);
       UpdateSleeping();
       continue;
     }
-    if (!s.bar && Existing<SceneCanvas>() && s.sleepPos) {
-      s.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(s.sleepPos.get(), kBarOffset));
-    }
-    s.time += dt;
-    if (Bar* b = s.bar.get()) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
-    if (s.time < T) continue;
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    // The bar stands over the bed, not where the sleeper walks in.
+    if (!post_work::Run(s, dt, T, kBarOffset, s.sleepPos.get())) continue;
     if (c->behaviorType == CharBehaviorType::Work) continue;
     c->PlayAnimationNow("Idle");
     Zzz(c, false);

@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
@@ -16,6 +17,7 @@
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/ShotManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -39,15 +41,6 @@ namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
 
 float ValueOf(const std::shared_ptr<Attribute>& a, float fallback) { return a ? a->value : fallback; }
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
 
 const std::vector<int>& FishResShowLevel() {
   static const std::vector<int> none;
@@ -201,19 +194,6 @@ void CatchFish::Unlock() {
   }
   catchFishResSeat.obj = fishResStorages;
   catchFishResSeat.RefreshShow(true);
-}
-
-Bar* CatchFish::EnsureBar(PostSeat& seat, Vec3 offset) {
-  if (Bar* b = seat.bar.get()) return b;
-  SceneCanvas* canvas = Existing<SceneCanvas>();
-  if (!canvas || !seat.seat) return nullptr;
-  Bar* b = canvas->GetBar(seat.seat.get(), offset);
-  seat.bar = engine::Handle<Bar>(b);
-  return b;
-}
-
-void CatchFish::HideBar(PostSeat& seat) {
-  if (Bar* b = seat.bar.get()) b->Hide();
 }
 
 engine::GameObject* CatchFish::GetNomoalSeatObj(int index) const {
@@ -458,7 +438,7 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
 void CatchFish::OhterBuildUpGrade(int buildId, int) {
   if (buildId != IdBuildUnit::Camp) return;
   auto putBack = [](PostSeat& s) {
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (c && s.seatState == SeatState::Using && s.seat) c->transform()->SetPosition(s.seat->position());
   };
   for (auto& s : queueWorkSeats) putBack(s);
@@ -494,8 +474,7 @@ bool CatchFish::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
     if (!line) return;
     engine::Handle<CQueue> q(line);
     walkingToQueue_.push_back(h);
-    engine::Transform* end = line->GetFistNullSeat();
-    if (!end) end = line->GetLastPos();
+    engine::Transform* end = LineEntry(*line);
     c->Clean();
     c->NavMove(end ? end->position() : transform()->position(), [self, h, q] {
       CatchFish* me = self.get();
@@ -640,27 +619,20 @@ void CatchFish::UpdateFishing(float dt) {
   for (std::size_t i = 0; i < queueWorkSeats.size(); ++i) {
     PostSeat& s = queueWorkSeats[i];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
-    s.time += dt + GetFishTimeBonus(c);
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(W > 0 ? s.time / W : 1.0f);
-      b->Show();
-    }
+    const bool full = post_work::Advance(s, dt + GetFishTimeBonus(c), W, kBarOffset);
     engine::PlayableDirector* d = i < playableDirectors_Fish.size() ? playableDirectors_Fish[i].get() : nullptr;
     if (d) {
       const float to = LoopJumpTime(static_cast<float>(d->time()), s.time, fishStartTime, fishEndTime, realEndTime, W,
                                     static_cast<float>(d->duration()));
       if (to >= 0) d->SetTime(to);
     }
-    if (s.time < W) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!full) continue;
+    post_work::EndCycle(s);
     if (c->behaviorType != CharBehaviorType::Work) continue;
     if (IsGuidanceSpeedUp) EndGuidanceSpeedUp(c);
     Catch(static_cast<int>(i), c);
@@ -756,21 +728,12 @@ void CatchFish::UpdateBreedSeats(float dt) {
   for (std::size_t i = 0; i < breedPostSeat.size(); ++i) {
     PostSeat& s = breedPostSeat[i];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
-    s.time += dt;
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(fishBreedWorkTime > 0 ? s.time / fishBreedWorkTime : 1.0f);
-      b->Show();
-    }
-    if (s.time < fishBreedWorkTime) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!post_work::Run(s, dt, fishBreedWorkTime, kBarOffset)) continue;
     if (c->behaviorType != CharBehaviorType::Work) continue;
     Scoop(static_cast<int>(i), c);
   }
@@ -791,9 +754,7 @@ void CatchFish::Scoop(int seat, Character* c) {
   catchFishResSeat.RefreshShow(true);
   PostSeat& s = breedPostSeat[static_cast<std::size_t>(seat)];
   if (c->IsAbnormalState() || !pool.HasLeft()) {
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     const int n = static_cast<int>(catchFishAquacultureArea_PlayableDirector.size());
     if (n > 0) {
       if (auto* d =
@@ -814,13 +775,8 @@ void CatchFish::UpdatePool(float dt) {
   auto& pool = catchFishAquacultureArea;
   if (!unlockBreed || pool.isReady() || pool.isTaking) return;
   PostSeat& growth = pool.postSeat;
-  growth.time += dt;
-  if (Bar* b = EnsureBar(growth, kBarOffset)) {
-    b->SetBar(pool.workTime > 0 ? growth.time / pool.workTime : 1.0f);
-    b->Show();
-  }
-  if (growth.time >= pool.workTime) {
-    HideBar(growth);
+  if (post_work::Advance(growth, dt, pool.workTime, kBarOffset)) {
+    post_work::HideBar(growth);
     pool.RefreshShow();
     if (auto* b = breedBox.get()) b->SetActive(true);
     if (auto* t = fishBreedCanClickTip.get()) t->SetActive(true);
@@ -968,25 +924,18 @@ void CatchFish::UpdatePorters(float dt) {
   for (const auto& [k, index] : queueWorkSeats_TransportDic) {
     PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(index)];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
     const float before = s.time;
-    s.time += dt;
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
+    const bool full = post_work::Advance(s, dt, T, kBarOffset);
     if (before < kCartFillAt * T && s.time >= kCartFillAt * T) {
       ShowCartPieces(SlotTimelineCart(k), catchFishResSeat.onceTakeSize[k]);
     }
-    if (s.time < T) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!full) continue;
+    post_work::EndCycle(s);
     if (c->behaviorType == CharBehaviorType::Work) StartTrip(k, c);
   }
 }
@@ -1209,9 +1158,7 @@ void CatchFish::CharacterStopWork(Character* c) {
   for (std::size_t i = 0; i < queueWorkSeats.size(); ++i) {
     PostSeat& s = queueWorkSeats[i];
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     if (i < playableDirectors_Fish.size()) {
       if (auto* d = playableDirectors_Fish[i].get()) d->Stop();
     }
@@ -1222,9 +1169,7 @@ void CatchFish::CharacterStopWork(Character* c) {
   for (const auto& [k, index] : queueWorkSeats_TransportDic) {
     PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(index)];
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     // The cart it had reserved waits for the next porter.
     for (auto& cart : catchFishResSeat.queueWorkSeats) {
       if (cart.user.get() == t && cart.seatState == SeatState::Idle) cart.user.reset();
@@ -1279,17 +1224,14 @@ void CatchFish::CharacterStopWork(Character* c) {
     for (auto& s : breedPostSeat) {
       if (s.user.get() != t) continue;
       scooping = true;
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
     }
     for (const auto& [who, seat] : goingToBreed_) {
       if (who.get() != c || seat >= static_cast<int>(breedPostSeat.size())) continue;
       PostSeat& s = breedPostSeat[static_cast<std::size_t>(seat)];
       if (!s.user) {
         s.seatState = SeatState::Idle;
-        s.time = 0;
-        HideBar(s);
+        post_work::EndCycle(s);
       }
     }
     (void)scooping;

@@ -179,8 +179,6 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   bool unlockedPorterUnit(int id) const;
   void ShowCartPieces(engine::GameObject* cart, int amount) const;
   engine::GameObject* SlotTimelineCart(int slot) const;
-  Bar* EnsureBar(PostSeat& seat, engine::Vec3 offset);
-  static void HideBar(PostSeat& seat);
   std::vector<engine::Handle<Character>> walkingToQueue_;
   std::vector<std::pair<engine::Handle<Character>, int>> goingToBreed_;  // seat a taker walks to
   bool started_ = false;

@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildAttributeMgr.h"
@@ -19,6 +20,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/ConditionType.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
@@ -38,18 +40,6 @@ void CatchMaterial::OnCloned(const engine::CloneMap& map) { engine::RemapSceneFi
 
 namespace {
 enum TripStep { kNoTrip = 0, kToPost, kChoosePoint, kToPoint, kLoading, kAway, kBack };
-
-Character* CharacterOf(const engine::Handle<engine::Transform>& t) {
-  return t ? t->gameObject()->GetComponent<Character>() : nullptr;
-}
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
-}
 
 void SetPullCar(Character* c, bool on) {
   if (engine::Animator* a = c ? c->animator.get() : nullptr) a->SetBool("PullCar", on);
@@ -314,12 +304,7 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         post->seat = engine::Handle<engine::Transform>(point);
         post->seatState = SeatState::Nothing;
         post->unitId = IdBuildUnit::CatchMaterialTool1 + i;
-        if (engine::Runtime::TryCurrent()) {
-          if (Bar* bar = SceneCanvas::Instance()->GetBar(point, Vec3::up() * 3)) {
-            post->bar = engine::Handle<Bar>(bar);
-            bar->Hide();
-          }
-        }
+        if (post_work::EnsureBar(*post, Vec3::up() * 3, point)) post_work::HideBar(*post);
         if (engine::GameObject* tool = ToolOf(*post)) tool->SetActive(false);
         catchWorkSeats.push_back(post);
       }
@@ -346,12 +331,7 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         cart->transform()->SetRotation(point->rotation());
         cart->SetActive(false);
         post->cart = engine::Handle<engine::GameObject>(cart);
-        if (engine::Runtime::TryCurrent()) {
-          if (Bar* bar = SceneCanvas::Instance()->GetBar(cart->transform(), Vec3::up() * 3)) {
-            post->bar = engine::Handle<Bar>(bar);
-            bar->Hide();
-          }
-        }
+        if (post_work::EnsureBar(*post, Vec3::up() * 3, cart->transform())) post_work::HideBar(*post);
         point->gameObject()->SetActive(false);
         poterWorkSeats.push_back(post);
       }
@@ -508,14 +488,8 @@ bool CatchMaterial::Into(Character* c, CharBehaviorType behaviour, WorkType work
   Join(c);
   CQueue* line = (work == WorkType::Wood ? workCQueue : porterCQueue).get();
   if (!line) return true;
-  engine::Transform* end = line->GetFistNullSeat();
-  if (!end) end = line->GetLastPos();
-  engine::Handle<Character> h(c);
-  engine::Handle<CQueue> q(line);
-  c->Clean();
-  c->NavMove(end ? end->position() : transform()->position(), [h, q] {
-    if (Character* who = h.get(); who && q) q->Enqueue(who->transform(), WalkWith(who));
-  });
+  engine::Transform* end = LineEntry(*line);
+  WalkIntoLine(c, line, end ? end->position() : transform()->position());
   return true;
 }
 
@@ -528,11 +502,9 @@ void CatchMaterial::CharacterStopWork(Character* c) {
   for (std::size_t i = 0; i < catchWorkSeats.size(); ++i) {
     CatchMaterialPostSeat& post = *catchWorkSeats[i];
     if (post.user.get() != c->transform()) continue;
-    post.Free();
-    post.time = 0;
+    post_work::Vacate(post);
     post.animationEnd = true;
     post.hookStep = 0;
-    if (Bar* bar = post.bar.get()) bar->Hide();
     if (engine::GameObject* hook = HookOf(static_cast<int>(i))) hook->SetActive(false);
     if (engine::GameObject* tool = ToolOf(post)) tool->SetActive(true);
     if (post.wood) {
@@ -548,10 +520,8 @@ void CatchMaterial::CharacterStopWork(Character* c) {
   for (auto& p : poterWorkSeats) {
     PoterMaterialPostSeat& post = *p;
     if (post.user.get() != c->transform()) continue;
-    post.Free();
-    post.time = 0;
+    post_work::Vacate(post);
     post.tripStep = kNoTrip;
-    if (Bar* bar = post.bar.get()) bar->Hide();
     if (c->cart.get() == post.cart.get()) c->RemoveCart();
     ParkCart(post);
     for (const char* holder : {"WoodPos", "MetalPos"}) {
@@ -644,13 +614,9 @@ void CatchMaterial::UpdateCatchPost(CatchMaterialPostSeat& post, int index, floa
   }
   if (post.wood) {
     const float total = Value(WorkTime, 5);
-    if (post.seat && !post.bar && engine::Runtime::TryCurrent()) {
-      if (Bar* bar = SceneCanvas::Instance()->GetBar(post.seat.get(), Vec3::up() * 3)) post.bar = engine::Handle<Bar>(bar);
-    }
-    if (Bar* bar = post.bar.get()) {
-      bar->Show();
-      bar->SetBar(post.time / total);
-    }
+    // The bar shows where the catch stood as the frame began.
+    post_work::EnsureBar(post, Vec3::up() * 3);
+    post_work::ShowBar(post, post_work::Fill(post.time, total));
     post.time += dt;
   }
   if (!post.animationEnd) StepHook(post, index, dt);
@@ -745,8 +711,7 @@ void CatchMaterial::StepHook(CatchMaterialPostSeat& post, int index, float dt) {
 
 void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   Character* c = CharacterOf(post.user);
-  post.time = 0;
-  if (Bar* bar = post.bar.get()) bar->Hide();
+  post_work::EndCycle(post);
   post.wood.reset();
   c->SetAnimationSpeed(1);
   auto* router = RaftCharPathManager::Instance();
@@ -915,10 +880,7 @@ void CatchMaterial::StepTrip(PoterMaterialPostSeat& post, float dt) {
     case kLoading: {
       post.loadLeft -= dt;
       const float elapsed = post.loadTotal - post.loadLeft;
-      if (Bar* bar = post.bar.get()) {
-        bar->Show();
-        bar->SetBar(post.loadTotal > 0 ? 1 - post.loadLeft / post.loadTotal : 1);
-      }
+      post_work::ShowBar(post, post.loadTotal > 0 ? 1 - post.loadLeft / post.loadTotal : 1);
       // The load models come in pairs, every 2 s.
       if (engine::Transform* group = CartPart(post.cart.get(), post.metalTrip ? "CartMaterial/Metal" : "CartMaterial/Wood")) {
         for (int i = 0; i < group->childCount(); ++i) {
@@ -935,7 +897,7 @@ void CatchMaterial::StepTrip(PoterMaterialPostSeat& post, float dt) {
 }
 
 void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
-  if (Bar* bar = post.bar.get()) bar->Hide();
+  post_work::HideBar(post);
   if (engine::GameObject* cart = post.cart.get()) c->SetCart(cart, Vec3::forward() * 0.5f, {});
   if (engine::Transform* group = CartPart(post.cart.get(), post.metalTrip ? "CartMaterial/Metal" : "CartMaterial/Wood")) {
     for (engine::Transform* m : group->children()) m->gameObject()->SetActive(true);

@@ -1,4 +1,5 @@
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildLock.h"
@@ -32,16 +34,7 @@ DH_SCENE_FIELDS(Kitchen, workCQueue, TransportCQueue, eatCQueue, SeatList, CutFi
 namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
 
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
 CharacterBody* BodyOf(Character* c) { return c ? c->characterBody.get() : nullptr; }
-Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 void Flag(Character* c, const char* name, bool on) {
   if (engine::Animator* a = c ? c->animator.get() : nullptr) a->SetBool(name, on);
 }
@@ -95,14 +88,6 @@ void Kitchen::Start() {
         },
         this);
   }
-}
-
-Bar* Kitchen::EnsureBar(PostSeat& seat, Vec3 offset) {
-  if (Bar* b = seat.bar.get()) return b;
-  SceneCanvas* canvas = Existing<SceneCanvas>();
-  if (!canvas || !seat.seat) return nullptr;
-  seat.bar = engine::Handle<Bar>(canvas->GetBar(seat.seat.get(), offset));
-  return seat.bar.get();
 }
 
 Vec3 Kitchen::TransportBarOffset() const {
@@ -470,14 +455,7 @@ void Kitchen::UpdateTransport(float dt) {
     return;
   }
   const float T = TransportTime ? TransportTime->value : 10.0f;
-  TransportSeats.time += dt;
-  if (Bar* b = EnsureBar(TransportSeats, TransportBarOffset())) {
-    b->SetBar(T > 0 ? TransportSeats.time / T : 1.0f);
-    b->Show();
-  }
-  if (TransportSeats.time < T) return;
-  TransportSeats.time = 0;
-  if (Bar* b = TransportSeats.bar.get()) b->Hide();
+  if (!post_work::Run(TransportSeats, dt, T, TransportBarOffset())) return;
   porter->SpendHungerAndStamina(StaminaSpendMeterType::FishPorter);
   if (CharacterBody* body = BodyOf(porter)) {
     if (engine::GameObject* cart = body->Held(PropName::FishesCart); cart && !cart->transform()->children().empty()) {
@@ -600,20 +578,10 @@ void Kitchen::UpdateEatSeats(float dt) {
     if (s.seatState != SeatState::Using) continue;
     Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      if (Bar* b = s.bar.get()) b->Hide();
+      post_work::Vacate(s);
       continue;
     }
-    EnsureBar(s, kBarOffset);
-    s.time += dt;
-    if (Bar* b = s.bar.get()) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
-    if (s.time < T) continue;
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    if (!post_work::Run(s, dt, T, kBarOffset)) continue;
     if (CharacterBody* body = BodyOf(c)) body->ResetAllProp();
     if (engine::Animator* a = c->animator.get()) a->Rebind();
     c->SupplementHungerAndStamina(StaminaSpendMeterType::Eat);
@@ -898,9 +866,7 @@ void Kitchen::CharacterStopWork(Character* c) {
         // Its load is credited at once and once: whatever is still held.
         CreditLoad(c);
         NowFishNumber = 0;
-        TransportSeats.Free();
-        TransportSeats.time = 0;
-        if (Bar* b = TransportSeats.bar.get()) b->Hide();
+        post_work::Vacate(TransportSeats);
         if (KitchenTransportTimeline* tl = T_timeline.get()) tl->Stop(c);
       } else if (CQueue* q = TransportCQueue.get(); q && q->IsHasUser(t)) {
         q->Dequeue(c->transform());
@@ -931,9 +897,7 @@ void Kitchen::CharacterStopWork(Character* c) {
   c->IsKitchenWait = false;
   for (auto& s : queueEatSeats) {
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    post_work::Vacate(s);
     if (s.seat && !s.seat->children().empty()) s.seat->children()[0]->gameObject()->SetActive(false);
   }
 }

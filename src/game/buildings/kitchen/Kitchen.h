@@ -132,7 +132,6 @@ class Kitchen : public BuildSceneBase,
   void IntoArrived(Character* c, bool cook);
   void EaterAtPlace(Character* c, int place);
   void CreditLoad(Character* porter);
-  Bar* EnsureBar(PostSeat& seat, engine::Vec3 offset);
   engine::Vec3 TransportBarOffset() const;
   ResSubscription addSub_, useSub_;
 };

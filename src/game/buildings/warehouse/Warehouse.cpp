@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
@@ -16,6 +17,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -43,18 +45,6 @@ std::string RoomKey(ResourcesType type, int seatIndex) {
 }
 
 const Currency& Wallet(ResourcesType type) { return G::dc().GetItems(std::string(ToName(type))); }
-
-Character* CharacterOf(const engine::Handle<engine::Transform>& t) {
-  return t ? t->gameObject()->GetComponent<Character>() : nullptr;
-}
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<engine::Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
-}
 
 CatchMaterialSeam* Material() {
   return dynamic_cast<CatchMaterialSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchMaterial));
@@ -150,12 +140,7 @@ void Warehouse::InitRoom(ResourcesType type, int seatIndex, int unitId) {
   post->seatState = SeatState::Idle;
   engine::Transform* parent = (type == ResourcesType::Metal ? metalWorkTransParent : woodWorkTransParent).get();
   if (parent && seatIndex < parent->childCount()) post->seat = engine::Handle<engine::Transform>(parent->GetChild(seatIndex));
-  if (post->seat && engine::Runtime::TryCurrent()) {
-    if (Bar* bar = SceneCanvas::Instance()->GetBar(post->seat.get(), engine::Vec3::up() * 3)) {
-      post->bar = engine::Handle<Bar>(bar);
-      bar->Hide();
-    }
-  }
+  if (post_work::EnsureBar(*post, engine::Vec3::up() * 3)) post_work::HideBar(*post);
   Posts(type).push_back(post);
   FillShowObjs(*room);
   room->RefreshValue();
@@ -515,12 +500,7 @@ bool Warehouse::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
   CQueue* line = Line(wood ? ResourcesType::Wood : ResourcesType::Metal);
   if (!line) return true;
   engine::Transform* end = line->GetLastPos();
-  engine::Handle<Character> h(c);
-  engine::Handle<CQueue> q(line);
-  c->Clean();
-  c->NavMove(end ? end->position() : transform()->position(), [h, q] {
-    if (Character* who = h.get(); who && q) q->Enqueue(who->transform(), WalkWith(who));
-  });
+  WalkIntoLine(c, line, end ? end->position() : transform()->position());
   return true;
 }
 
@@ -620,17 +600,7 @@ void Warehouse::ReadTheArticle(ResourcesType type) {
   for (std::size_t i = 0; i < posts.size(); ++i) {
     PostSeat& post = *posts[i];
     if (post.seatState != SeatState::Using) continue;
-    if (!post.bar && post.seat && engine::Runtime::TryCurrent()) {
-      if (Bar* bar = SceneCanvas::Instance()->GetBar(post.seat.get(), engine::Vec3::up() * 3)) post.bar = engine::Handle<Bar>(bar);
-    }
-    post.time += dt;
-    if (Bar* bar = post.bar.get()) {
-      bar->Show();
-      bar->SetBar(total > 0 ? post.time / total : 1);
-    }
-    if (post.time < total) continue;
-    post.time = 0;
-    if (Bar* bar = post.bar.get()) bar->Hide();
+    if (!post_work::Run(post, dt, total, engine::Vec3::up() * 3)) continue;
     FinishUnload(post, type, static_cast<int>(i));
   }
 }
@@ -701,9 +671,7 @@ void Warehouse::CharacterStopWork(Character* c) {
   for (ResourcesType type : {ResourcesType::Wood, ResourcesType::Metal}) {
     for (auto& post : Posts(type)) {
       if (post->user.get() == c->transform()) {
-        post->Free();
-        post->time = 0;
-        if (Bar* bar = post->bar.get()) bar->Hide();
+        post_work::Vacate(*post);
         auto load = c->GetTaskResource();
         if (auto it = load.find(type); it != load.end() && it->second.CompareTo(Currency()) > 0) {
           CreditWhatFits(type, it->second, -1, false);
