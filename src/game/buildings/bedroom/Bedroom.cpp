@@ -556,8 +556,8 @@ void Bedroom::CreateGreenMode(int id) {
   auto* upgrade = UpgradeManager::Instance();
   if (upgrade->GetUnitLevel(id) != 0) return;
   if (id / 100 == TypeId(UnitType::BedroomDiamond1)) {
-    // The tip stands at the first object of unit 150201's seat.
-    engine::Transform* unit = transform()->Find("150201");
+    // The tip stands at the first object of the diamond unit's seat, named by its id.
+    engine::Transform* unit = transform()->Find(std::to_string(IdBuildUnit::BedroomDiamond1));
     Seat* seat = unit ? unit->gameObject()->GetComponent<Seat>() : nullptr;
     if (engine::GameObject* at = seat ? seat->At(0) : nullptr) UpgradeTipsMgr::ShowNextUpgradeTip(id, at->transform()->position(), {});
   } else if (id / 100 == TypeId(UnitType::BedroomHeater)) {

@@ -1257,8 +1257,8 @@ void CatchFish::CreateGreenMode(int id) {
   if (id == IdBuildUnit::CatchFishSeat) {
     engine::Transform* parent = workTransParent.get();
     if (!parent || parent->childCount() == 0) return;
-    // The next seat's preview id: "130101", "0" and the building's level, read as one number.
-    const int preview = std::stoi("1301010" + std::to_string(level));
+    // The next seat's preview id: the seat unit's id, "0" and the building's level, read as one number.
+    const int preview = std::stoi(std::to_string(IdBuildUnit::CatchFishSeat) + "0" + std::to_string(level));
     const int last = static_cast<int>(parent->childCount()) - 1;
     engine::Transform* seat = parent->GetChild(std::clamp(static_cast<int>(queueWorkSeats.size()), 0, last));
     engine::Transform* at = seat->childCount() > 0 ? seat->GetChild(0) : seat;
