@@ -3,6 +3,8 @@
 // own. No building folder includes another: the building that answers implements the seam, and
 // the asker finds it through the building registry by the building's id, so a building that is
 // missing answers as an empty one. The router's own questions are in actors/PostBuildings.h.
+#include "game/core/Currency.h"
+#include "game/core/ResourcesType.h"
 
 namespace driftholm {
 
@@ -47,6 +49,60 @@ class BedroomSeam {
   virtual bool AnyoneSleeping() const = 0;
   // Everyone asleep wakes up rested.
   virtual void EndSleep() = 0;
+};
+
+class CatchMaterialSeam {
+ public:
+  virtual ~CatchMaterialSeam() = default;
+  // The wood or the metal pile holds something.
+  virtual bool HasWoodAndMater() = 0;
+  // True when the warehouse is full.
+  virtual bool CanPorterWarehouseNoFull() = 0;
+  // A pile holds something that the warehouse's rooms of its kind can still take: a porter has a
+  // trip to make.
+  virtual bool HasLoadWithRoom() { return HasWoodAndMater() && !CanPorterWarehouseNoFull(); }
+  // What a porter carried and the rooms could not take goes back onto its pile.
+  virtual void ReturnToPile(ResourcesType /*type*/, const Currency& /*amount*/) {}
+  // The warehouse has its metal room: metal may be caught from now on.
+  virtual void MaterWarehouseUnlock() {}
+  // A porter has unloaded at the warehouse and holds its cart again.
+  virtual void PorterReturnCart(Character* /*character*/) {}
+};
+
+// What the material building asks of the warehouse.
+class WarehouseSeam {
+ public:
+  virtual ~WarehouseSeam() = default;
+  // Every room is full (also when there is none yet).
+  virtual bool IsWoodFull() const = 0;
+  // Every room of one kind is full (also when there is none of it).
+  virtual bool IsFull(ResourcesType /*type*/) const { return IsWoodFull(); }
+  // What the rooms of one kind hold at most together.
+  virtual Currency Capacity(ResourcesType /*type*/) const { return Currency(); }
+};
+
+class CatchFishSeam {
+ public:
+  virtual ~CatchFishSeam() = default;
+  // Some porter load fits into the fish storage.
+  virtual bool CanPorterFish() = 0;
+  virtual Currency GetCatchFishCount() = 0;
+  // The breeding pool's harvest starts (its `isTaking`).
+  virtual void SetAquacultureTaking(bool taking) = 0;
+};
+
+// What the router asks of the kitchen.
+class KitchenSeam {
+ public:
+  virtual ~KitchenSeam() = default;
+  // Someone waits to be served, or walks in to eat: a cook has work.
+  virtual bool HasEatersWaiting() const = 0;
+  // The fridge holds as much Food as it can: fish porters have nowhere to unload.
+  virtual bool IsFridgeFull() const = 0;
+  // The fridge holds a plate's worth of Food.
+  virtual bool CanFeed() const = 0;
+  // The Food the fridge can still take.
+  virtual Currency FridgeRoom() const = 0;
 };
 
 }  // namespace driftholm
