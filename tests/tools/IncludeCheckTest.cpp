@@ -50,9 +50,9 @@ class IncludeCheckTreeTest : public ::testing::Test {
 }  // namespace
 
 TEST(IncludeCheckTest, ThePlantedIncludeIsTheOnlyProblemAndIsNamedByFileAndLine) {
-  // The tree also holds what is allowed: includes relative to the file, a folder matched by "*",
-  // includes that reach down through what the folders in between need, commented-out includes,
-  // a spaced directive and a library in the one folder it is given to.
+  // The tree also holds what is allowed: includes relative to the file, a need that names every
+  // building folder by "*", includes that reach down through what the folders in between need,
+  // commented-out includes, a spaced directive and a library in the one folder it is given to.
   EXPECT_EQ(CheckFixture(kFixture),
             std::vector<std::string>{"src/game/core/Ledger.h:4: game/core may not include game/ui (\"game/ui/Hud.h\")"});
 }
@@ -75,6 +75,10 @@ TEST_F(IncludeCheckTreeTest, EachWrongIncludeIsFound) {
        "src/game/core/Input.h:2: game/core may not include <SDL_events.h> (only app)"},
       {"a file of no folder", "src/game/shop/Shop.h", "#pragma once\n",
        "src/game/shop/Shop.h:1: is in no folder of the include table"},
+      {"one building folder reaching into another", "src/game/buildings/dock/Dock.h",
+       "#pragma once\n#include \"game/buildings/camp/Camp.h\"\n",
+       "src/game/buildings/dock/Dock.h:2: game/buildings/dock may not include game/buildings/camp "
+       "(\"game/buildings/camp/Camp.h\")"},
       {"a file that does not exist", "src/game/core/Bank.h", "#include \"game/core/Vault.h\"\n",
        "src/game/core/Bank.h:1: includes \"game/core/Vault.h\", which is no file of the tree"},
   };

@@ -33,6 +33,13 @@ int MatchLength(const std::string& pattern, const std::vector<std::string>& dir)
   return static_cast<int>(parts.size());
 }
 
+// Whether the need `pattern` ("game/buildings/*") names the folder `name` ("game/buildings/camp").
+bool NamesFolder(const std::string& pattern, const std::string& name) {
+  if (pattern.find('*') == std::string::npos) return false;
+  const auto dir = Segments(name);
+  return MatchLength(pattern, dir) == static_cast<int>(dir.size());
+}
+
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -122,6 +129,8 @@ bool Table::MayInclude(const std::string& from, const std::string& to) const {
     if (!seen.insert(at).second) continue;
     for (const auto& f : folders) {
       if (f.name == at) open.insert(open.end(), f.needs.begin(), f.needs.end());
+      // A needed "*" stands for each folder of its own line that it matches.
+      if (f.name != at && NamesFolder(at, f.name)) open.push_back(f.name);
     }
   }
   return false;
@@ -167,7 +176,8 @@ std::vector<Problem> ReadTable(const fs::path& file, const std::string& shownNam
     out.folders.push_back({tokens[0], {tokens.begin() + 1, tokens.end()}, line});
   }
   auto known = [&](const std::string& name) {
-    return std::any_of(out.folders.begin(), out.folders.end(), [&](const Folder& f) { return f.name == name; });
+    return std::any_of(out.folders.begin(), out.folders.end(),
+                       [&](const Folder& f) { return f.name == name || NamesFolder(name, f.name); });
   };
   for (const auto& f : out.folders) {
     for (const auto& need : f.needs) {

@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/Ids.h"
 #include "game/core/G.h"
 
 namespace driftholm {
@@ -91,7 +92,7 @@ void Character::CharacterUpdate() {
 void Character::NavMoveFailed(Vec3 target, std::function<void()> action) {
   // A survivor that cannot reach its building goes back to the camp; one that cannot even walk
   // in the camp is put down where it was going.
-  if (buildId != 10 && !RaftCharPathManager::IsNull() && RaftCharPathManager::Instance()->WalkFailed(this)) return;
+  if (buildId != IdBuildUnit::Camp && !RaftCharPathManager::IsNull() && RaftCharPathManager::Instance()->WalkFailed(this)) return;
   CharacterBase::NavMoveFailed(target, std::move(action));
 }
 

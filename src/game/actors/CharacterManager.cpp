@@ -12,6 +12,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/Ids.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {
@@ -198,7 +199,7 @@ Character* CharacterManager::AddSurvivor(int id, SurvivorType survivorType, cons
   index = (index + 1) % points;
   characterIdDict.emplace_back(id, engine::Handle<Character>(c));
   c->gameObject()->SetName(c->gameObject()->name() + "_" + std::to_string(id));
-  c->buildId = 10;
+  c->buildId = IdBuildUnit::Camp;
   c->survivorQuality = static_cast<SurvivorQuality>(SurvivorManager::Instance()->GetSurvivorQuality(id));
 
   if (addChar) {

@@ -4,20 +4,11 @@
 
 #include "engine/Runtime.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/UpgradeManager.h"
 
 namespace driftholm {
-
-namespace {
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<engine::Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
-}
-}  // namespace
 
 int PostStandIn::UnlockedUnits(int unitType, int count) {
   int n = 0;
@@ -114,14 +105,8 @@ bool PostStandIn::Into(Character* c, CharBehaviorType behaviour, WorkType work) 
     if (flash) {
       if (q->EnqueueFlash(c->transform(), WalkWith(c))) return true;
     }
-    engine::Transform* end = q->GetFistNullSeat();
-    if (!end) end = q->GetLastPos();
-    engine::Handle<Character> h(c);
-    engine::Handle<CQueue> line(q);
-    c->Clean();
-    c->NavMove(end ? end->position() : transform()->position(), [h, line] {
-      if (Character* who = h.get(); who && line) line->Enqueue(who->transform(), WalkWith(who));
-    });
+    engine::Transform* end = LineEntry(*q);
+    WalkIntoLine(c, q, end ? end->position() : transform()->position());
     return true;
   }
   if (int place = FreePlace(*s); place >= 0) {

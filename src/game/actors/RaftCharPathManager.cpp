@@ -18,6 +18,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/CurrentWorld.h"
@@ -77,12 +78,12 @@ RaftCharPathManager::RaftCharPathManager() {
     d.workType = work;
     unitPostDataDict.emplace_back(unitId, std::move(d));
   };
-  add(13, 130101, WorkType::Fish);
-  add(13, 1304, WorkType::Porter);
-  add(11, 1102, WorkType::Wood);
-  add(11, 1103, WorkType::Porter);
-  add(14, 1404, WorkType::Chef);
-  add(16, 160101, WorkType::Explore);
+  add(IdBuildUnit::CatchFish, IdPost::Fishing, WorkType::Fish);
+  add(IdBuildUnit::CatchFish, IdPost::FishPorter, WorkType::Porter);
+  add(IdBuildUnit::CatchMaterial, IdPost::Wood, WorkType::Wood);
+  add(IdBuildUnit::CatchMaterial, IdPost::MaterialPorter, WorkType::Porter);
+  add(IdBuildUnit::Kitchen, IdPost::Chef, WorkType::Chef);
+  add(IdBuildUnit::Discovery, IdPost::Explore, WorkType::Explore);
 }
 
 void RaftCharPathManager::Start() {
@@ -132,16 +133,17 @@ const UnitPostData* RaftCharPathManager::Post(int postId) const {
 }
 
 bool RaftCharPathManager::IsWorkPost(int postId) {
-  return postId == 130101 || postId == 1304 || postId == 1102 || postId == 1103 || postId == 1404 || postId == 160101;
+  return postId == IdPost::Fishing || postId == IdPost::FishPorter || postId == IdPost::Wood ||
+         postId == IdPost::MaterialPorter || postId == IdPost::Chef || postId == IdPost::Explore;
 }
 
 SurvivorType RaftCharPathManager::GetSurvivorTypeFromPost(int postId) {
   switch (postId) {
-    case 1102: return SurvivorType::Cleaner;
-    case 1103:
-    case 1304: return SurvivorType::Porter;
-    case 1404: return SurvivorType::Chef;
-    case 130101: return SurvivorType::Fish;
+    case IdPost::Wood: return SurvivorType::Cleaner;
+    case IdPost::MaterialPorter:
+    case IdPost::FishPorter: return SurvivorType::Porter;
+    case IdPost::Chef: return SurvivorType::Chef;
+    case IdPost::Fishing: return SurvivorType::Fish;
     default: return SurvivorType::Normal;
   }
 }
@@ -196,30 +198,30 @@ void RaftCharPathManager::SecondTime() {
 }
 
 bool RaftCharPathManager::PostCanWork(int postId) {
-  if (postId == 1103) {
+  if (postId == IdPost::MaterialPorter) {
     // A trip is there to make only while a pile holds what its rooms can still take: a porter
     // sent with a load for full rooms would wait in the warehouse's line for good.
-    auto* m = dynamic_cast<CatchMaterialSeam*>(Building(11));
+    auto* m = dynamic_cast<CatchMaterialSeam*>(Building(IdBuildUnit::CatchMaterial));
     return m && m->HasLoadWithRoom();
   }
-  if (postId == 130101) {
+  if (postId == IdPost::Fishing) {
     // Fish are for the kitchen: without one, or with its fridge full, a fisher's catch would only
     // lie in the storage while the colony's wood waits.
-    BuildSceneBase* kitchen = Building(14);
+    BuildSceneBase* kitchen = Building(IdBuildUnit::Kitchen);
     if (!kitchen || !kitchen->unlock) return false;
     auto* k = dynamic_cast<KitchenSeam*>(kitchen);
     return !k || !k->IsFridgeFull();
   }
-  if (postId == 1404) {
+  if (postId == IdPost::Chef) {
     // A cook has work while someone waits to eat; without, it would stand at the stove for good.
-    auto* k = dynamic_cast<KitchenSeam*>(Building(14));
+    auto* k = dynamic_cast<KitchenSeam*>(Building(IdBuildUnit::Kitchen));
     return !k || k->HasEatersWaiting();
   }
-  if (postId == 1304) {
-    auto* f = dynamic_cast<CatchFishSeam*>(Building(13));
+  if (postId == IdPost::FishPorter) {
+    auto* f = dynamic_cast<CatchFishSeam*>(Building(IdBuildUnit::CatchFish));
     if (!f) return false;
     // Fish go to the kitchen: without one, or with its fridge full, a porter would wait for good.
-    BuildSceneBase* kitchen = Building(14);
+    BuildSceneBase* kitchen = Building(IdBuildUnit::Kitchen);
     if (!kitchen || !kitchen->unlock) return false;
     if (auto* k = dynamic_cast<KitchenSeam*>(kitchen); k && k->IsFridgeFull()) return false;
     if (f->CanPorterFish()) return true;
@@ -253,8 +255,8 @@ void RaftCharPathManager::CampGotoWork(int postId) {
   if (!c) return;
   CampOut(c);
   c->behaviorType = CharBehaviorType::Idle;
-  if (auto* camp = dynamic_cast<CampSeam*>(Building(10))) camp->CharacterLevelCamp(c);
-  Goto(c, CharBehaviorType::Work, 10);
+  if (auto* camp = dynamic_cast<CampSeam*>(Building(IdBuildUnit::Camp))) camp->CharacterLevelCamp(c);
+  Goto(c, CharBehaviorType::Work, IdBuildUnit::Camp);
 }
 
 void RaftCharPathManager::UnlockPost(int buildId, int unitId, int count) {
@@ -310,8 +312,8 @@ void RaftCharPathManager::CampOut(Character* character) {
 void RaftCharPathManager::StopWork(Character* character) {
   if (!character) return;
   if (BuildSceneBase* b = Building(character->buildId)) b->CharacterStopWork(character);
-  if (character->buildId == 12 && character->workType == WorkType::Porter) {
-    if (BuildSceneBase* m = Building(11)) m->CharacterStopWork(character);
+  if (character->buildId == IdBuildUnit::Warehouse && character->workType == WorkType::Porter) {
+    if (BuildSceneBase* m = Building(IdBuildUnit::CatchMaterial)) m->CharacterStopWork(character);
   }
 }
 
@@ -328,7 +330,7 @@ void RaftCharPathManager::ChefGotoEat(Character* character) {
 }
 
 void RaftCharPathManager::GotoSea(const std::vector<Character*>& characters) {
-  const UnitPostData* sea = Post(160101);
+  const UnitPostData* sea = Post(IdPost::Explore);
   for (Character* c : characters) {
     if (!c) continue;
     if (InCamp(c)) CampOut(c);
@@ -378,7 +380,7 @@ bool RaftCharPathManager::IsCandidate(int postId) {
 
 void RaftCharPathManager::Goto(Character* character, CharBehaviorType behaviour, int buildId) {
   if (!character || actor_outlets::GuideIndex() < 10) return;
-  if (buildId == 14 || buildId == 15) character->HideEmoji();
+  if (buildId == IdBuildUnit::Kitchen || buildId == IdBuildUnit::Bedroom) character->HideEmoji();
   if (behaviour == CharBehaviorType::None) behaviour = CharBehaviorType::Work;
   const int oldPost = character->postId;
   if (behaviour == character->behaviorType) {
@@ -442,20 +444,20 @@ void RaftCharPathManager::Goto(Character* character, CharBehaviorType behaviour,
   if (candidates.size() >= 2) {
     switch (character->survivorType) {
       case SurvivorType::Fish:
-        if (has(130101)) chosen = 130101;
+        if (has(IdPost::Fishing)) chosen = IdPost::Fishing;
         break;
       case SurvivorType::Chef:
-        if (has(1404)) chosen = 1404;
+        if (has(IdPost::Chef)) chosen = IdPost::Chef;
         break;
       case SurvivorType::Porter:
-        if (has(1304)) {
-          chosen = 1304;
-        } else if (has(1103)) {
-          chosen = 1103;
+        if (has(IdPost::FishPorter)) {
+          chosen = IdPost::FishPorter;
+        } else if (has(IdPost::MaterialPorter)) {
+          chosen = IdPost::MaterialPorter;
         }
         break;
       case SurvivorType::Cleaner:
-        if (has(1102)) chosen = 1102;
+        if (has(IdPost::Wood)) chosen = IdPost::Wood;
         break;
       default:
         break;
@@ -486,27 +488,27 @@ bool RaftCharPathManager::IsNeedChangePost(Character* character, int postId, Uni
   // Partners trade places only while nobody in the camp could take the other post; one that is
   // hungry, tired or resting there cannot.
   if (AnyAbleInCamp()) return false;
-  const UnitPostData* kitchen = Post(1404);
+  const UnitPostData* kitchen = Post(IdPost::Chef);
   // An unmanned kitchen draws a worker only when it has a stove free for a cook and someone to
   // cook for.
-  if (kitchen->postPeopleCount <= 0 && IsCandidate(1404) && PostCanWork(1404)) {
-    target = Post(1404);
+  if (kitchen->postPeopleCount <= 0 && IsCandidate(IdPost::Chef) && PostCanWork(IdPost::Chef)) {
+    target = Post(IdPost::Chef);
     return true;
   }
   auto holds = [this](int post) { return Post(post)->postPeopleCount; };
   int to = 0;
   switch (postId) {
-    case 1102:
-      if (PostCanWork(1103) && holds(1102) >= 1 && holds(1103) == 0) to = 1103;
+    case IdPost::Wood:
+      if (PostCanWork(IdPost::MaterialPorter) && holds(IdPost::Wood) >= 1 && holds(IdPost::MaterialPorter) == 0) to = IdPost::MaterialPorter;
       break;
-    case 1103:
-      if (holds(1102) == 0 && holds(1103) >= 1) to = 1102;
+    case IdPost::MaterialPorter:
+      if (holds(IdPost::Wood) == 0 && holds(IdPost::MaterialPorter) >= 1) to = IdPost::Wood;
       break;
-    case 1304:
-      if (holds(130101) == 0 && holds(1304) >= 1) to = 130101;
+    case IdPost::FishPorter:
+      if (holds(IdPost::Fishing) == 0 && holds(IdPost::FishPorter) >= 1) to = IdPost::Fishing;
       break;
-    case 130101:
-      if (PostCanWork(1304) && holds(130101) >= 1 && holds(1304) == 0) to = 1304;
+    case IdPost::Fishing:
+      if (PostCanWork(IdPost::FishPorter) && holds(IdPost::Fishing) >= 1 && holds(IdPost::FishPorter) == 0) to = IdPost::FishPorter;
       break;
     default:
       break;
@@ -543,7 +545,7 @@ void RaftCharPathManager::CharacterLeavePost(Character* character, int postId) {
 // ---------------------------------------------------------------- the breeding pool
 
 void RaftCharPathManager::FarmedFish(int needCount) {
-  auto* fish = dynamic_cast<CatchFishSeam*>(Building(13));
+  auto* fish = dynamic_cast<CatchFishSeam*>(Building(IdBuildUnit::CatchFish));
   if (fish) fish->SetAquacultureTaking(true);
   std::vector<Character*> taken;
   std::erase_if(campCharacter, [](const auto& h) { return !h; });
@@ -552,7 +554,7 @@ void RaftCharPathManager::FarmedFish(int needCount) {
     CampOut(c);
     taken.push_back(c);
   }
-  UnitPostData* fishing = Post(130101);
+  UnitPostData* fishing = Post(IdPost::Fishing);
   while (static_cast<int>(taken.size()) < needCount && fishing->postPeopleCount > 0) {
     if (fishing->charId.empty()) {
       engine::Log::Error("岗位和幸存者关系对应不正确");
@@ -566,11 +568,11 @@ void RaftCharPathManager::FarmedFish(int needCount) {
       --fishing->postPeopleCount;
       continue;
     }
-    LeavePost(c, 130101);
+    LeavePost(c, IdPost::Fishing);
     taken.push_back(c);
   }
   for (Character* c : taken) StopWork(c);
-  for (Character* c : taken) Into(13, c, CharBehaviorType::Work, WorkType::Fish);
+  for (Character* c : taken) Into(IdBuildUnit::CatchFish, c, CharBehaviorType::Work, WorkType::Fish);
 }
 
 // ---------------------------------------------------------------- the tutorial
@@ -587,10 +589,10 @@ void RaftCharPathManager::GuidanceGoto(Character* character) {
   if (!character || actor_outlets::GuideIndex() > 9) return;
   int post = 0;
   switch (character->survivorType) {
-    case SurvivorType::Fish: post = 130101; break;
-    case SurvivorType::Porter: post = 1304; break;
-    case SurvivorType::Cleaner: post = 1102; break;
-    case SurvivorType::Chef: post = 1404; break;
+    case SurvivorType::Fish: post = IdPost::Fishing; break;
+    case SurvivorType::Porter: post = IdPost::FishPorter; break;
+    case SurvivorType::Cleaner: post = IdPost::Wood; break;
+    case SurvivorType::Chef: post = IdPost::Chef; break;
     default: break;
   }
   if (post == 0) {
@@ -601,7 +603,7 @@ void RaftCharPathManager::GuidanceGoto(Character* character) {
   GoOnPost(character, post);
   character->workType = p->workType;
   CampOut(character);
-  if (auto* camp = dynamic_cast<CampSeam*>(Building(10))) camp->CharacterLevelCamp(character);
+  if (auto* camp = dynamic_cast<CampSeam*>(Building(IdBuildUnit::Camp))) camp->CharacterLevelCamp(character);
   character->behaviorType = CharBehaviorType::Work;
   Into(p->buildId, character, CharBehaviorType::Work, p->workType);
 }
@@ -627,7 +629,7 @@ void RaftCharPathManager::InitPostChar(std::vector<Character*> characters) {
   std::erase(characters, nullptr);
   // Scatter over the camp's areas, with lived-in meters.
   std::vector<engine::Transform*> areas;
-  if (auto* camp = dynamic_cast<CampSeam*>(Building(10))) areas = camp->GetAreas();
+  if (auto* camp = dynamic_cast<CampSeam*>(Building(IdBuildUnit::Camp))) areas = camp->GetAreas();
   std::erase(areas, nullptr);
   if (areas.empty() && !characters.empty()) engine::Log::Error("the camp has no idle areas; survivors stay where they stand");
   for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -651,19 +653,19 @@ void RaftCharPathManager::InitPostChar(std::vector<Character*> characters) {
     int post = 0;
     float share = 0;
     if (name == "Cooker") {
-      post = 1404;
+      post = IdPost::Chef;
       share = base.initCooker;
     } else if (name == "Fishing") {
-      post = 130101;
+      post = IdPost::Fishing;
       share = base.initFishing;
     } else if (name == "CatchMaterial") {
-      post = 1102;
+      post = IdPost::Wood;
       share = base.initCatchMaterial;
     } else if (name == "FishTransport") {
-      post = 1304;
+      post = IdPost::FishPorter;
       share = base.initFishTransport;
     } else if (name == "MaterialTransport") {
-      post = 1103;
+      post = IdPost::MaterialPorter;
       share = base.initMaterialTransport;
     } else {
       engine::Log::Error("没有设置该类型 " + name + " 的初始化，请补充");
@@ -774,13 +776,13 @@ bool RaftCharPathManager::IsStranded(const Character* c) const {
     case CharBehaviorType::Idle:
       return !InCamp(c);
     case CharBehaviorType::Work: {
-      if (c->buildId == 16 && c->workType == WorkType::Explore) return false;
+      if (c->buildId == IdBuildUnit::Discovery && c->workType == WorkType::Explore) return false;
       const UnitPostData* p = Post(c->postId);
       if (p && p->Holds(c->id)) return false;
       return !heldByBuilding();
     }
     case CharBehaviorType::Eat:
-      return !(c->postId == kEatPlace && c->buildId == 14 && heldByBuilding());
+      return !(c->postId == kEatPlace && c->buildId == IdBuildUnit::Kitchen && heldByBuilding());
     case CharBehaviorType::Sleep:
       return !(c->postId == kSleepPlace && c->buildId == kSleepPlace && heldByBuilding());
     default:

@@ -24,6 +24,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "game/actors/ActorTypes.h"
+#include "game/buildings/Ids.h"
 #include "game/core/CallBack.h"
 #include "game/core/GameSceneDataRows.h"
 #include "game/core/SingleInstance.h"
@@ -47,13 +48,15 @@ struct UnitPostData {
 
 class RaftCharPathManager : public SingleInstance<RaftCharPathManager> {
  public:
-  static constexpr int kCampPlace = 10;
-  static constexpr int kSleepPlace = 15;
-  static constexpr int kEatPlace = 140201;
+  static constexpr int kCampPlace = IdBuildUnit::Camp;
+  static constexpr int kSleepPlace = IdBuildUnit::Bedroom;
+  static constexpr int kEatPlace = IdPost::Eat;
   // The posts in the order the once-a-second routing scans them.
-  static constexpr int kPostOrder[6] = {130101, 1304, 1102, 1103, 1404, 160101};
+  static constexpr int kPostOrder[6] = {IdPost::Fishing, IdPost::FishPorter, IdPost::Wood,
+                                       IdPost::MaterialPorter, IdPost::Chef, IdPost::Explore};
   // The order a worker's candidates are weighed in.
-  static constexpr int kPriority[5] = {1404, 130101, 1102, 1304, 1103};
+  static constexpr int kPriority[5] = {IdPost::Chef, IdPost::Fishing, IdPost::Wood, IdPost::FishPorter,
+                                      IdPost::MaterialPorter};
 
   std::vector<std::pair<int, UnitPostData>> unitPostDataDict;
   std::vector<engine::Handle<Character>> campCharacter;

@@ -14,6 +14,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/LinePath.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CurrentWorld.h"
@@ -95,7 +96,7 @@ void Boat::SetPosition(GameObject* holder) {
   }
   bool outer = false;
   if (auto* upgrades = UpgradeManager::Instance()) {
-    outer = upgrades->GetUnitLevel(150104) > 0 || upgrades->GetBuildingLevel(13) > 1;
+    outer = upgrades->GetUnitLevel(IdBuildUnit::Bedroom4) > 0 || upgrades->GetBuildingLevel(IdBuildUnit::CatchFish) > 1;
   }
   LinePath* lane = outer && three ? three : one;
   enter = engine::Handle<LinePath>(lane);
@@ -183,7 +184,8 @@ float SurvivorGameManager::CampCapacity() {
   float total = 0;
   auto* upgrades = UpgradeManager::Instance();
   if (!upgrades) return 0;
-  for (int unit : {100101, 100201, 100301, 100401, 100501, 100601, 100701}) {
+  for (int unit : {IdBuildUnit::CampExpand, IdBuildUnit::CampFurniture1, IdBuildUnit::CampFurniture2, IdBuildUnit::CampFurniture3,
+                   IdBuildUnit::CampFurniture4, IdBuildUnit::CampFurniture5, IdBuildUnit::CampFurniture6}) {
     const UnitModel* u = upgrades->FindUnitData(unit);
     if (u && u->isUnlock() && u->attribute) total += u->attribute->value;
   }
@@ -400,11 +402,11 @@ void SurvivorGameManager::DailyUpdateSpeedUpNumber() {
 void SurvivorGameManager::ResetNoMore() { PlayerPrefsDictionary::SetInt(kNoMoreKey, 0); }
 
 void SurvivorGameManager::RrefreshPosByBuild(int buildId, int level) {
-  if (buildId == 13 && level > 1) UpdateBoatPosition();
+  if (buildId == IdBuildUnit::CatchFish && level > 1) UpdateBoatPosition();
 }
 
 void SurvivorGameManager::RrefreshPosByUnit(int unitId, int level) {
-  if (unitId == 150104 && level > 0) UpdateBoatPosition();
+  if (unitId == IdBuildUnit::Bedroom4 && level > 0) UpdateBoatPosition();
 }
 
 void SurvivorGameManager::UpdateBoatPosition() {

@@ -61,6 +61,9 @@ enum class UnitType : int {
   DiscoveryDiamond1 = 1605,
 };
 
+// A unit type as the plain id the upgrade tables and the router compare against.
+constexpr int TypeId(UnitType type) { return static_cast<int>(type); }
+
 // Enum names double as texts (model names, attribute names, director effects). A value without a
 // name prints as its decimal number.
 std::string ToName(BuildingType type);
@@ -151,6 +154,18 @@ class IdBuildUnit {
   static int GetUnitNumber(int unitId);
   static int GetUnitId(int unitType, int index);
   static std::vector<int> GetUnitList(int id);
+};
+
+// The work places the survivors' router fills. A post shared by every unit of a type is named by
+// the type; one held by a single unit by that unit.
+struct IdPost {
+  static constexpr int Fishing = IdBuildUnit::CatchFishSeat;
+  static constexpr int FishPorter = TypeId(UnitType::CatchFishTransport);
+  static constexpr int Wood = TypeId(UnitType::CatchMaterialTool);
+  static constexpr int MaterialPorter = TypeId(UnitType::CatchMaterialTransport);
+  static constexpr int Chef = TypeId(UnitType::KitchenCooker);
+  static constexpr int Explore = IdBuildUnit::DiscoveryCabin;
+  static constexpr int Eat = IdBuildUnit::KitchenTable;
 };
 
 }  // namespace driftholm

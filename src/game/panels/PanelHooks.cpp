@@ -6,6 +6,7 @@
 #include "game/actors/ActorOutlets.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/camp/Camp.h"
@@ -116,7 +117,7 @@ void RegisterPanelHooks() {
   // Recruiting reads the camp's capacity; a world without a camp has room for nobody.
   Startup::On(StartupPhase::InitSurvivors, "panels", [](GameManager&) {
     actor_outlets::Bind().campCapacity = [] {
-      auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(10));
+      auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Camp));
       return camp ? camp->totalSurvivor : 0.0f;
     };
   });

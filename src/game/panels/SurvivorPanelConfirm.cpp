@@ -7,6 +7,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/Ids.h"
 #include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -47,7 +48,7 @@ void SurvivorPanel::JudgetoShowOrReplace() {
 void SurvivorPanel::RaiseCapacity() {
   replaceOrRaisePanel->SetActive(false);
   ClosePanel(false);
-  if (auto* ui = UIManager::Instance()) ui->ShowUI("UpgradePanel", PanelArgs{10, 100101});
+  if (auto* ui = UIManager::Instance()) ui->ShowUI("UpgradePanel", PanelArgs{IdBuildUnit::Camp, IdBuildUnit::CampExpand});
 }
 
 void SurvivorPanel::ShowSurvivorItem() {

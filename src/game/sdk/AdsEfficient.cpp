@@ -7,8 +7,9 @@
 #include "engine/PrefStore.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/bedroom/Bedroom.h"
-#include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
+#include "game/buildings/Ids.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -23,7 +24,12 @@
 namespace driftholm {
 
 namespace {
-Kitchen* EfficientKitchen() { return dynamic_cast<Kitchen*>(BuildManager::Instance()->GetBuild(14)); }
+KitchenBoostSeam* EfficientKitchen() {
+  return dynamic_cast<KitchenBoostSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
+}
+BedroomSeam* EfficientBedroom() {
+  return dynamic_cast<BedroomSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom));
+}
 float EfficientCookSpeedAdd() {
   const GameSceneData* gsd = G::dc().gsd.get();
   return gsd ? gsd->adsratiomsg.CookSpeedAdd : 1.0f;
@@ -41,27 +47,26 @@ int AdsEfficient::CookPercent(float add) {
 
 bool AdsEfficient::CanStart(ADSTag tag) {
   if (tag != ADSTag::Ads_SpeedSleep) return true;
-  Bedroom* bedroom = AdsCtrl::Instance ? AdsCtrl::Instance->GetBedroom()
-                                       : dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15));
-  if (bedroom && bedroom->hasSurvivorIsSleeping) return true;
+  BedroomSeam* bedroom = EfficientBedroom();
+  if (bedroom && bedroom->AnyoneSleeping()) return true;
   EfficientToast("Ads_NoOneisSleeping");
   return false;
 }
 
 void AdsEfficient::ApplyEffect(ADSTag tag) {
   if (tag == ADSTag::Ads_SpeedCook) {
-    if (Kitchen* kitchen = EfficientKitchen()) kitchen->RefreshCookSpeedADSStatus(true);
+    if (KitchenBoostSeam* kitchen = EfficientKitchen()) kitchen->RefreshCookSpeedADSStatus(true);
     for (UnitType type : {UnitType::KitchenCooker, UnitType::KitchenStove}) {
       BuildAttributeMgr::Instance()->UpdateAttributeValue(type, CookBonusName(), EfficientCookSpeedAdd(), BonusType::DoublingAndAdd);
     }
   } else if (tag == ADSTag::Ads_SpeedSleep) {
-    if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) b->EndSleep();
+    if (BedroomSeam* b = EfficientBedroom()) b->EndSleep();
   }
 }
 
 void AdsEfficient::RemoveEffect(ADSTag tag) {
   if (tag != ADSTag::Ads_SpeedCook) return;
-  if (Kitchen* kitchen = EfficientKitchen()) kitchen->RefreshCookSpeedADSStatus(false);
+  if (KitchenBoostSeam* kitchen = EfficientKitchen()) kitchen->RefreshCookSpeedADSStatus(false);
   for (UnitType type : {UnitType::KitchenCooker, UnitType::KitchenStove}) {
     BuildAttributeMgr::Instance()->RemoveAttributeValue(type, CookBonusName());
   }

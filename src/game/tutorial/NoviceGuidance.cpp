@@ -14,6 +14,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildUnlockTips.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/core/CameraManager.h"
@@ -52,7 +53,7 @@ namespace driftholm {
 namespace {
 constexpr const char* kSpeedBonus = "GuidanceSpeedUp";
 constexpr int kGuidedBuildings[] = {10, 11, 12, 13, 14, 15};
-constexpr int kMetalStoreUnit = 120201;
+constexpr int kMetalStoreUnit = IdBuildUnit::WarehouseMetalRoom1;
 constexpr int kDiscoveryBuilding = 16;
 
 const GameSceneData* WorldData() { return G::dc().gsd.get(); }
@@ -249,7 +250,7 @@ void NoviceGuidance::GMFinishGuidance() {
     }
     if (upgrades->GetUnitLevel(kMetalStoreUnit) == 0) {
       upgrades->UnlockUnit(kMetalStoreUnit);
-      if (auto* material = dynamic_cast<CatchMaterial*>(builds ? builds->GetBuild(11) : nullptr)) {
+      if (auto* material = dynamic_cast<CatchMaterial*>(builds ? builds->GetBuild(IdBuildUnit::CatchMaterial) : nullptr)) {
         material->MaterWarehouseGuidanceShow();
       }
     }

@@ -10,6 +10,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -183,7 +184,7 @@ void NoviceGuidanceAnimation::StepAnimation1_3(Action callback) {
   });
   Later(2.5f, [self, callback] {
     if (!BuildManager::IsNull()) {
-      if (BuildSceneBase* boat = BuildManager::Instance()->GetBuild(16); boat && boat->level_0_lock) {
+      if (BuildSceneBase* boat = BuildManager::Instance()->GetBuild(IdBuildUnit::Discovery); boat && boat->level_0_lock) {
         boat->level_0_lock->SetActive(true);
       }
     }

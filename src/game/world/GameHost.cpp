@@ -9,6 +9,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"
@@ -181,14 +182,14 @@ void ProductionSummary(nlohmann::json& j) {
   nlohmann::json production = {{"woodCatches", 0}, {"metalCatches", 0}, {"porterTrips", 0}, {"woodCredited", "0"},
                                {"metalCredited", "0"}};
   nlohmann::json storage = {{"woodPile", "0"}, {"metalPile", "0"}, {"rooms", nlohmann::json::array()}};
-  if (auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11))) {
+  if (auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchMaterial))) {
     production["woodCatches"] = m->woodCatches;
     production["metalCatches"] = m->metalCatches;
     production["porterTrips"] = m->porterTrips;
     storage["woodPile"] = m->woodPileCount.GetValueNumber();
     storage["metalPile"] = m->metalPileCount.GetValueNumber();
   }
-  if (auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12))) {
+  if (auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse))) {
     production["woodCredited"] = w->woodCredited.GetValueNumber();
     production["metalCredited"] = w->metalCredited.GetValueNumber();
     for (const auto& r : w->resourceCanvasGroup) {

@@ -202,7 +202,7 @@ void CheckMaterial(CatchMaterial& b, GameObject* model, Walker& w, const std::ma
   w.Count(ChildCount(poter), 3, "porter posts");
   w.Count(ChildCount(root->Find("FloatingObjectSorting")), 1, "loading points");
   w.Count(ChildCount(root->Find("CatchMaterialRail")),
-          static_cast<int>(std::ceil(max.count(110101) ? max.at(110101) : 0)), "rails");
+          static_cast<int>(std::ceil(max.count(IdBuildUnit::CatchMaterialRail) ? max.at(IdBuildUnit::CatchMaterialRail) : 0)), "rails");
   for (const char* name : {"FloatingObjStackingParent", "WorkPool/Hook", "FloatingObjParent"}) {
     if (!root->Find(name)) w.Problem(std::string("the material model lacks ") + name);
   }
@@ -296,7 +296,7 @@ void CheckFish(CatchFish& b, GameObject* model, Walker& w, const std::map<int, f
     w.Walkable(seat->At(3) ? seat->At(3)->transform() : nullptr, "rod pick-up");
     if (GameObject* q = seat->At(10)) w.Queue(q->GetComponent<CQueue>(), "breeding line");
   }
-  const int seats = static_cast<int>(std::floor(max.count(130101) ? max.at(130101) : 0));
+  const int seats = static_cast<int>(std::floor(max.count(IdBuildUnit::CatchFishSeat) ? max.at(IdBuildUnit::CatchFishSeat) : 0));
   w.Count(ChildCount(b.workTransParent.get()), seats, "fishing seats");
   w.Children(b.workTransParent.get(), "fishing seat");
   w.Count(ChildCount(b.transportTransParent.get()), 5, "porter slots");
@@ -327,7 +327,7 @@ void CheckKitchen(Kitchen& b, Walker& w, const std::map<int, float>& max) {
     auto kids = [s](int i) { return s->At(i) ? s->At(i)->transform() : nullptr; };
     const int stoves = ChildCount(kids(0));
     w.Count(stoves, 3, s->gameObject()->name() + " stove places");
-    w.Count(ChildCount(kids(1)), static_cast<int>(std::ceil(max.count(140201) ? max.at(140201) : 0)),
+    w.Count(ChildCount(kids(1)), static_cast<int>(std::ceil(max.count(IdBuildUnit::KitchenTable) ? max.at(IdBuildUnit::KitchenTable) : 0)),
             s->gameObject()->name() + " eat places");
     w.Count(ChildCount(kids(2)), stoves, s->gameObject()->name() + " cutting places");
     w.Children(kids(0), "stove place");

@@ -34,3 +34,19 @@ TEST(IdBuildUnitTest, UnnamedTypePrintsItsNumber) {
   EXPECT_EQ(ToName(static_cast<UnitType>(1405)), "1405");
   EXPECT_EQ(ToName(BuildingType::CatchFish), "CatchFish");
 }
+
+TEST(IdBuildUnitTest, EachPostIsANamedUnitOfTheBuildingThatHostsIt) {
+  struct Case { int post; int building; };
+  const Case cases[] = {
+      {IdPost::Fishing, IdBuildUnit::CatchFish},    {IdPost::FishPorter, IdBuildUnit::CatchFish},
+      {IdPost::Wood, IdBuildUnit::CatchMaterial},    {IdPost::MaterialPorter, IdBuildUnit::CatchMaterial},
+      {IdPost::Chef, IdBuildUnit::Kitchen},          {IdPost::Eat, IdBuildUnit::Kitchen},
+      {IdPost::Explore, IdBuildUnit::Discovery},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IdBuildUnit::GetBuildingId(c.post), c.building) << c.post;
+    // A post is a unit type, or one unit of a type: either way the type has a name.
+    const int type = c.post < 10000 ? c.post : IdBuildUnit::GetUnitType(c.post);
+    EXPECT_NE(ToName(static_cast<UnitType>(type)), std::to_string(type)) << c.post;
+  }
+}

@@ -7,12 +7,14 @@
 #include "engine/Runtime.h"
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
+#include "game/actors/LineWalk.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -24,18 +26,9 @@ DH_SCENE_FIELDS(Bedroom, LockWaitQueue)
 
 namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
-constexpr int kFirstBed = 150101;
+constexpr int kFirstBed = IdBuildUnit::Bedroom1;
 constexpr int kBeds = 4;
 
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
-Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 void Zzz(Character* c, bool on) {
   if (engine::Transform* mp = c->modelParent.get()) {
     if (engine::Transform* z = mp->Find("Fx_ZZZ")) z->gameObject()->SetActive(on);
@@ -98,8 +91,7 @@ void BedroomSeat::StopSleep(Character* c) {
     if (s.user.get() != t && s.goCharater.get() != t) continue;
     s.Free();
     s.goCharater.reset();
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    post_work::EndCycle(s);
   }
 }
 
@@ -140,7 +132,7 @@ void Bedroom::RefreshBridge() {
   Seat* s = SeatOn(curLevelModel->transform(), "Bedroom");
   engine::GameObject* bridge = s ? s->At(0) : nullptr;
   if (!bridge) return;
-  bridge->SetActive(UpgradeManager::Instance()->GetBuildingLevel(10) <= 1);
+  bridge->SetActive(UpgradeManager::Instance()->GetBuildingLevel(IdBuildUnit::Camp) <= 1);
 }
 
 void Bedroom::RelineQueues(const std::vector<CQueue*>& before) {
@@ -213,7 +205,7 @@ void Bedroom::RefreshBedroomSeatOtherBuild() {
 
 void Bedroom::ChangeModel() {
   RefreshBedroomSeat();
-  if (auto* b = UpgradeManager::Instance()->GetBuildingData(15)) {
+  if (auto* b = UpgradeManager::Instance()->GetBuildingData(IdBuildUnit::Bedroom)) {
     for (int id : b->lstAllUnits) UnitUpGrade(id, UpgradeManager::Instance()->GetUnitLevel(id));
   }
 }
@@ -238,7 +230,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     isInitBuilding = true;
     RefreshBedroom();
     // The birds sit on the diamond unit's model: each new model shows them again.
-    if (BuildUnit* diamond = GetBuildUnit(150201)) {
+    if (BuildUnit* diamond = GetBuildUnit(IdBuildUnit::BedroomDiamond1)) {
       engine::Handle<Bedroom> self(this);
       diamond->AddLoadCompleAction([self] {
         if (Bedroom* b = self.get()) b->UpdatebirdPos();
@@ -249,7 +241,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
     BedroomSeat& bed = lstBedroomSeat[static_cast<std::size_t>(id - kFirstBed)];
     if (auto* item = bed.unlockItem.get()) item->SetActive(newLevel > 0);
     if (!bed.SleepTime) bed.SleepTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  } else if (id == 150201) {
+  } else if (id == IdBuildUnit::BedroomDiamond1) {
     const float v = UpgradeManager::Instance()->GetUnitValue(id);
     BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::BedroomHeater, "BedroomDiamond1", -v,
                                                         BonusType::Doubling);
@@ -258,7 +250,7 @@ void Bedroom::UnitUpGrade(int id, int newLevel) {
 }
 
 void Bedroom::UpdatebirdPos() {
-  BuildUnit* diamond = GetBuildUnit(150201);
+  BuildUnit* diamond = GetBuildUnit(IdBuildUnit::BedroomDiamond1);
   engine::GameObject* model = diamond ? diamond->curAnimatorModelParent.get() : nullptr;
   Seat* birds = model ? model->GetComponentInChildren<Seat>(true) : nullptr;
   if (!birds) return;
@@ -311,7 +303,7 @@ void Bedroom::MakeUnlockUnit(int id) {
 }
 
 void Bedroom::OhterBuildUpGrade(int buildId, int) {
-  if (buildId == 10) RefreshBedroomSeatOtherBuild();
+  if (buildId == IdBuildUnit::Camp) RefreshBedroomSeatOtherBuild();
 }
 
 // ---------------------------------------------------------------- arrivals
@@ -494,22 +486,12 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
     if (!c) {
       s.Free();
       s.goCharater.reset();
-      s.time = 0;
-      if (Bar* b = s.bar.get()) b->Hide();
+      post_work::EndCycle(s);
       UpdateSleeping();
       continue;
     }
-    if (!s.bar && Existing<SceneCanvas>() && s.sleepPos) {
-      s.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(s.sleepPos.get(), kBarOffset));
-    }
-    s.time += dt;
-    if (Bar* b = s.bar.get()) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
-    if (s.time < T) continue;
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    // The bar stands over the bed, not where the sleeper walks in.
+    if (!post_work::Run(s, dt, T, kBarOffset, s.sleepPos.get())) continue;
     if (c->behaviorType == CharBehaviorType::Work) continue;
     c->PlayAnimationNow("Idle");
     Zzz(c, false);
@@ -530,8 +512,8 @@ void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {
     Later(this, kWakeDelay, [self, h] {
       if (Bedroom* me = self.get())
         std::erase_if(me->waking_, [&h](const auto& w) { return !w || w.get() == h.get(); });
-      if (Character* who = h.get(); who && who->buildId == 15 && who->behaviorType == CharBehaviorType::Sleep) {
-        RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, 15);
+      if (Character* who = h.get(); who && who->buildId == IdBuildUnit::Bedroom && who->behaviorType == CharBehaviorType::Sleep) {
+        RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, IdBuildUnit::Bedroom);
       }
     });
     UpdateSleeping();
@@ -573,12 +555,12 @@ void Bedroom::CharacterStopWork(Character* c) {
 void Bedroom::CreateGreenMode(int id) {
   auto* upgrade = UpgradeManager::Instance();
   if (upgrade->GetUnitLevel(id) != 0) return;
-  if (id / 100 == 1502) {
-    // The tip stands at the first object of unit 150201's seat.
-    engine::Transform* unit = transform()->Find("150201");
+  if (id / 100 == TypeId(UnitType::BedroomDiamond1)) {
+    // The tip stands at the first object of the diamond unit's seat, named by its id.
+    engine::Transform* unit = transform()->Find(std::to_string(IdBuildUnit::BedroomDiamond1));
     Seat* seat = unit ? unit->gameObject()->GetComponent<Seat>() : nullptr;
     if (engine::GameObject* at = seat ? seat->At(0) : nullptr) UpgradeTipsMgr::ShowNextUpgradeTip(id, at->transform()->position(), {});
-  } else if (id / 100 == 1501) {
+  } else if (id / 100 == TypeId(UnitType::BedroomHeater)) {
     const UnitModel* u = upgrade->GetUnitData(id);
     if (u && u->isUnlocking) return;
     for (const BedroomSeat& bed : lstBedroomSeat) {

@@ -13,6 +13,8 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 
 namespace driftholm {
@@ -48,11 +50,11 @@ class BedroomSeat {
   void StopSleep(Character* character);
 };
 
-class Bedroom : public BuildSceneBase, public CharacterHolder {
+class Bedroom : public BuildSceneBase, public CharacterHolder, public BedroomSeam {
  public:
   static constexpr float kWakeDelay = 0.2f;
 
-  Bedroom() : BuildSceneBase(15) {}
+  Bedroom() : BuildSceneBase(IdBuildUnit::Bedroom) {}
   Bedroom(const Bedroom& o) : BuildSceneBase(o), LockWaitQueue(o.LockWaitQueue) {}
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -88,9 +90,10 @@ class Bedroom : public BuildSceneBase, public CharacterHolder {
   // A sleeper has walked to the back of `line`: it joins it.
   void ArriveAtLine(Character* character, CQueue* line);
 
-  void RefreshBridge();
+  void RefreshBridge() override;
   // Every sleeper wakes in the next frame (the sleep-speed ad).
-  void EndSleep();
+  void EndSleep() override;
+  bool AnyoneSleeping() const override { return hasSurvivorIsSleeping; }
   bool HereisOnSleeping() const;
   void TakePlace(BedroomSeat& bed, int place, Character* character);
 

@@ -1,4 +1,3 @@
-#include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/camp/Camp.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
@@ -126,7 +126,7 @@ bool Camp::Into(Character* c, CharBehaviorType, WorkType) {
   campCharacters.emplace_back(c);
   c->Clean();
   CampSeat* stool = nullptr;
-  if (UpgradeManager::Instance()->GetUnitLevel(100201) > 0) {
+  if (UpgradeManager::Instance()->GetUnitLevel(IdBuildUnit::CampFurniture1) > 0) {
     for (auto& s : campSeats) {
       if (!s.isUser) {
         s.character = engine::Handle<Character>(c);
@@ -194,7 +194,7 @@ void Camp::CharacterIdleTime() {
     c->SpendHungerAndStamina(StaminaSpendMeterType::Camp);
     if (c->IsAbnormalState()) {
       CharacterLevelCamp(c);
-      RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 10);
+      RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), IdBuildUnit::Camp);
     }
   }
 }
@@ -207,7 +207,7 @@ void Camp::Rest(Character* c) {
     c->restingFor = CharBehaviorType::None;
     if (c->IsAbnormalState()) {
       CharacterLevelCamp(c);
-      router->Goto(c, c->GetAbnormalState(), 10);
+      router->Goto(c, c->GetAbnormalState(), IdBuildUnit::Camp);
     }
     return;
   }
@@ -223,7 +223,7 @@ void Camp::Rest(Character* c) {
   if (rested) c->restingFor = CharBehaviorType::None;
   if (c->restingFor == CharBehaviorType::None && c->IsAbnormalState()) {
     CharacterLevelCamp(c);
-    router->Goto(c, c->GetAbnormalState(), 10);
+    router->Goto(c, c->GetAbnormalState(), IdBuildUnit::Camp);
   }
 }
 
@@ -269,24 +269,24 @@ void Camp::UnitUpGrade(int id, int unitLevel) {
   BuildSceneBase::UnitUpGrade(id, unitLevel);
   auto* upgrade = UpgradeManager::Instance();
   const float v = upgrade->GetUnitValue(id);
-  if (id == 100101) curCampExpandLimit = v;
+  if (id == IdBuildUnit::CampExpand) curCampExpandLimit = v;
   for (int i = 0; i < 6; ++i) {
     if (id != kFurnitureUnits[i]) continue;
     curCampFurnitureLimit[i] = v;
     UnlockFurniture(unitLevel, i);
   }
-  if (id == 100801) {
+  if (id == IdBuildUnit::CampDiamond1) {
     // The camp's diamond unit sets how many free recruit refreshes a round gives.
     SurvivorManager::Instance()->MaxFreeCount = static_cast<int>(v);
   }
-  if (id == 100801 || id == 100901) DiamondUnitUpgrade(id, unitLevel);
+  if (id == IdBuildUnit::CampDiamond1 || id == IdBuildUnit::CampDiamond2) DiamondUnitUpgrade(id, unitLevel);
   totalSurvivor = CalculateTotal();
   SurvivorGameManager::Instance()->UpdateSurvivorCount();
 }
 
 void Camp::BuildUpGrade(int newLevel) {
   BuildSceneBase::BuildUpGrade(newLevel);
-  if (auto* bedroom = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) bedroom->RefreshBridge();
+  if (auto* bedroom = dynamic_cast<BedroomSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) bedroom->RefreshBridge();
   auto* upgrade = UpgradeManager::Instance();
   for (int i = 0; i < 6; ++i) {
     const int unitLevel = upgrade->GetUnitLevel(kFurnitureUnits[i]);
@@ -320,7 +320,7 @@ void Camp::CreateGreenMode(int id) {
     }
     return;
   }
-  if ((id == 100801 || id == 100901) && upgrade->GetUnitLevel(id) <= 0) {
+  if ((id == IdBuildUnit::CampDiamond1 || id == IdBuildUnit::CampDiamond2) && upgrade->GetUnitLevel(id) <= 0) {
     engine::Vec3 at = transform()->position();
     if (engine::Transform* unit = transform()->Find(std::to_string(id))) at = unit->position();
     UpgradeTipsMgr::ShowNextUpgradeTip(id, at, {0, 0, 0});

@@ -16,6 +16,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/camp/Camp_Area.h"
 
 namespace driftholm {
@@ -31,13 +32,15 @@ struct CampSeat {
 
 class Camp : public BuildSceneBase, public CampSeam, public CharacterHolder {
  public:
-  static constexpr int kFurnitureUnits[6] = {100201, 100301, 100401, 100501, 100601, 100701};
+  static constexpr int kFurnitureUnits[6] = {IdBuildUnit::CampFurniture1, IdBuildUnit::CampFurniture2,
+                                             IdBuildUnit::CampFurniture3, IdBuildUnit::CampFurniture4,
+                                             IdBuildUnit::CampFurniture5, IdBuildUnit::CampFurniture6};
   // The areas of the tutorial's placement, in the order the collected survivors take them.
   static constexpr int kGuideAreas[4] = {0, 6, 4, 9};
   // Idle steps a survivor rests, for want of a kitchen or a bed, from an empty meter to a full one.
   static constexpr float kRestSteps = 18;
 
-  Camp() : BuildSceneBase(10) {}
+  Camp() : BuildSceneBase(IdBuildUnit::Camp) {}
   Camp(const Camp& o) : BuildSceneBase(o), areas(o.areas) {}
   void OnCloned(const engine::CloneMap& map) override;
 

@@ -9,14 +9,15 @@
 #include "engine/Tween.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/ShotManager.h"
-#include "game/buildings/kitchen/KitchenTimelines.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -40,15 +41,6 @@ namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
 
 float ValueOf(const std::shared_ptr<Attribute>& a, float fallback) { return a ? a->value : fallback; }
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
 
 const std::vector<int>& FishResShowLevel() {
   static const std::vector<int> none;
@@ -189,7 +181,7 @@ void CatchFish::Unlock() {
   if (!catchFishResSeat.warehouseRes && Existing<SceneCanvas>()) {
     if (engine::GameObject* g = Existing<SceneCanvas>()->GetFishBuildResource()) {
       if (auto* w = g->GetComponent<WarehouseRes>()) {
-        w->unitType = 1304;
+        w->unitType = TypeId(UnitType::CatchFishTransport);
         w->SetIcon("AllResIcon/Food");
         catchFishResSeat.warehouseRes = engine::Handle<WarehouseRes>(w);
       }
@@ -202,19 +194,6 @@ void CatchFish::Unlock() {
   }
   catchFishResSeat.obj = fishResStorages;
   catchFishResSeat.RefreshShow(true);
-}
-
-Bar* CatchFish::EnsureBar(PostSeat& seat, Vec3 offset) {
-  if (Bar* b = seat.bar.get()) return b;
-  SceneCanvas* canvas = Existing<SceneCanvas>();
-  if (!canvas || !seat.seat) return nullptr;
-  Bar* b = canvas->GetBar(seat.seat.get(), offset);
-  seat.bar = engine::Handle<Bar>(b);
-  return b;
-}
-
-void CatchFish::HideBar(PostSeat& seat) {
-  if (Bar* b = seat.bar.get()) b->Hide();
 }
 
 engine::GameObject* CatchFish::GetNomoalSeatObj(int index) const {
@@ -379,10 +358,10 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
   auto* upgrade = UpgradeManager::Instance();
   const float v = upgrade->GetUnitValue(id);
   auto* attrs = BuildAttributeMgr::Instance();
-  if (id == 130101) {
+  if (id == IdBuildUnit::CatchFishSeat) {
     // One rounding for seats and the post: the value's whole part.
     const int whole = std::max(0, static_cast<int>(std::floor(v)));
-    RaftCharPathManager::Instance()->UnlockPost(13, 130101, whole);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchFish, IdPost::Fishing, whole);
     const std::size_t n = queueWorkSeats.size();
     engine::Transform* parent = workTransParent.get();
     const int places = parent ? static_cast<int>(parent->children().size()) : 0;
@@ -404,11 +383,11 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       r.seat->gameObject()->SetActive(true);
       FishingRods.push_back(r);
     }
-  } else if (id == 130201) {
-    if (!baseFishingReward || baseFishingReward->name.empty()) baseFishingReward = attrs->GetAttribute(130201);
-  } else if (id == 130501) {
+  } else if (id == IdBuildUnit::CatchFishTool) {
+    if (!baseFishingReward || baseFishingReward->name.empty()) baseFishingReward = attrs->GetAttribute(IdBuildUnit::CatchFishTool);
+  } else if (id == IdBuildUnit::CatchFishTime) {
     if (!workTime) {
-      workTime = attrs->GetAttribute(130501);
+      workTime = attrs->GetAttribute(IdBuildUnit::CatchFishTime);
       if (workTime) {
         engine::Handle<CatchFish> self(this);
         workTime->UpdateFinishAction = [self](float) {
@@ -417,19 +396,19 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       }
     }
     UpdateRealEndTime();
-  } else if (id == 130601 || id == 130701) {
-    attrs->UpdateAttributeValue(id == 130601 ? UnitType::CatchFishTool : UnitType::CatchFishPool,
-                                id == 130601 ? "CatchFishDiamond1" : "CatchFishDiamond2", v, BonusType::Doubling);
+  } else if (id == IdBuildUnit::CatchFishDiamond1 || id == IdBuildUnit::CatchFishDiamond2) {
+    attrs->UpdateAttributeValue(id == IdBuildUnit::CatchFishDiamond1 ? UnitType::CatchFishTool : UnitType::CatchFishPool,
+                                id == IdBuildUnit::CatchFishDiamond1 ? "CatchFishDiamond1" : "CatchFishDiamond2", v, BonusType::Doubling);
     DiamondUnitUpgrade(id, newLevel);
-  } else if (id == 130301) {
+  } else if (id == IdBuildUnit::CatchFishPool) {
     if (!unlockBreed && newLevel >= 1) {
       unlockBreed = true;
       if (engine::GameObject* g = GetNomoalSeatObj(8)) g->SetActive(false);
       if (engine::GameObject* g = GetNomoalSeatObj(11)) g->SetActive(true);
-      catchFishAquacultureArea.baseStorageSize_Fish = attrs->GetAttribute(130301);
+      catchFishAquacultureArea.baseStorageSize_Fish = attrs->GetAttribute(IdBuildUnit::CatchFishPool);
     }
-  } else if (id / 100 == 1304) {
-    const int k = id - 130401;
+  } else if (id / 100 == TypeId(UnitType::CatchFishTransport)) {
+    const int k = id - IdBuildUnit::CatchFishTransport1;
     const bool exists = queueWorkSeats_TransportDic.contains(k);
     if (newLevel < 1 || exists) {
       catchFishResSeat.onceTakeSize[k] = static_cast<int>(v);
@@ -450,16 +429,16 @@ void CatchFish::UnitUpGrade(int id, int newLevel) {
       cartAt->gameObject()->SetActive(true);
       catchFishResSeat.queueWorkSeats.push_back(cart);
       if (!catchFishResSeat.onceTakeSize.contains(k)) catchFishResSeat.onceTakeSize[k] = static_cast<int>(v);
-      RaftCharPathManager::Instance()->UnlockPost(13, 1304, static_cast<int>(queueWorkSeats_Transport.size()));
+      RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchFish, IdPost::FishPorter, static_cast<int>(queueWorkSeats_Transport.size()));
     }
   }
   BuildSceneBase::UnitUpGrade(id, newLevel);
 }
 
 void CatchFish::OhterBuildUpGrade(int buildId, int) {
-  if (buildId != 10) return;
+  if (buildId != IdBuildUnit::Camp) return;
   auto putBack = [](PostSeat& s) {
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (c && s.seatState == SeatState::Using && s.seat) c->transform()->SetPosition(s.seat->position());
   };
   for (auto& s : queueWorkSeats) putBack(s);
@@ -495,8 +474,7 @@ bool CatchFish::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
     if (!line) return;
     engine::Handle<CQueue> q(line);
     walkingToQueue_.push_back(h);
-    engine::Transform* end = line->GetFistNullSeat();
-    if (!end) end = line->GetLastPos();
+    engine::Transform* end = LineEntry(*line);
     c->Clean();
     c->NavMove(end ? end->position() : transform()->position(), [self, h, q] {
       CatchFish* me = self.get();
@@ -641,27 +619,20 @@ void CatchFish::UpdateFishing(float dt) {
   for (std::size_t i = 0; i < queueWorkSeats.size(); ++i) {
     PostSeat& s = queueWorkSeats[i];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
-    s.time += dt + GetFishTimeBonus(c);
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(W > 0 ? s.time / W : 1.0f);
-      b->Show();
-    }
+    const bool full = post_work::Advance(s, dt + GetFishTimeBonus(c), W, kBarOffset);
     engine::PlayableDirector* d = i < playableDirectors_Fish.size() ? playableDirectors_Fish[i].get() : nullptr;
     if (d) {
       const float to = LoopJumpTime(static_cast<float>(d->time()), s.time, fishStartTime, fishEndTime, realEndTime, W,
                                     static_cast<float>(d->duration()));
       if (to >= 0) d->SetTime(to);
     }
-    if (s.time < W) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!full) continue;
+    post_work::EndCycle(s);
     if (c->behaviorType != CharBehaviorType::Work) continue;
     if (IsGuidanceSpeedUp) EndGuidanceSpeedUp(c);
     Catch(static_cast<int>(i), c);
@@ -679,7 +650,7 @@ void CatchFish::Catch(int seat, Character* c) {
   ReportMissionProgress(ConditionType::CaughtFish, Currency(markup * std::floor(reward)), -999);
   auto* router = RaftCharPathManager::Instance();
   const bool abnormal = c->IsAbnormalState();
-  if (abnormal || router->IsNeedLeave(c, 130101)) {
+  if (abnormal || router->IsNeedLeave(c, IdPost::Fishing)) {
     PostSeat& s = queueWorkSeats[static_cast<std::size_t>(seat)];
     s.Free();
     if (seat < static_cast<int>(playableDirectors_Fish.size())) {
@@ -702,7 +673,7 @@ void CatchFish::Catch(int seat, Character* c) {
                  if (abnormal) {
                    r->Goto(who, who->GetAbnormalState(), seatUnit);
                  } else {
-                   r->CharacterLeavePost(who, 130101);
+                   r->CharacterLeavePost(who, IdPost::Fishing);
                  }
                });
   }
@@ -757,21 +728,12 @@ void CatchFish::UpdateBreedSeats(float dt) {
   for (std::size_t i = 0; i < breedPostSeat.size(); ++i) {
     PostSeat& s = breedPostSeat[i];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
-    s.time += dt;
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(fishBreedWorkTime > 0 ? s.time / fishBreedWorkTime : 1.0f);
-      b->Show();
-    }
-    if (s.time < fishBreedWorkTime) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!post_work::Run(s, dt, fishBreedWorkTime, kBarOffset)) continue;
     if (c->behaviorType != CharBehaviorType::Work) continue;
     Scoop(static_cast<int>(i), c);
   }
@@ -792,9 +754,7 @@ void CatchFish::Scoop(int seat, Character* c) {
   catchFishResSeat.RefreshShow(true);
   PostSeat& s = breedPostSeat[static_cast<std::size_t>(seat)];
   if (c->IsAbnormalState() || !pool.HasLeft()) {
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     const int n = static_cast<int>(catchFishAquacultureArea_PlayableDirector.size());
     if (n > 0) {
       if (auto* d =
@@ -815,13 +775,8 @@ void CatchFish::UpdatePool(float dt) {
   auto& pool = catchFishAquacultureArea;
   if (!unlockBreed || pool.isReady() || pool.isTaking) return;
   PostSeat& growth = pool.postSeat;
-  growth.time += dt;
-  if (Bar* b = EnsureBar(growth, kBarOffset)) {
-    b->SetBar(pool.workTime > 0 ? growth.time / pool.workTime : 1.0f);
-    b->Show();
-  }
-  if (growth.time >= pool.workTime) {
-    HideBar(growth);
+  if (post_work::Advance(growth, dt, pool.workTime, kBarOffset)) {
+    post_work::HideBar(growth);
     pool.RefreshShow();
     if (auto* b = breedBox.get()) b->SetActive(true);
     if (auto* t = fishBreedCanClickTip.get()) t->SetActive(true);
@@ -868,8 +823,8 @@ bool CatchFish::CanPorterFish() {
 void CatchFish::DispatchPorters() {
   CQueue* q = transportCQueue.get();
   if (!q || !q->IsArrive()) return;
-  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(14);
-  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14));
+  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(IdBuildUnit::Kitchen);
+  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
   const bool fridgeFull = kitchen && kitchen->IsFridgeFull();
   int cart = -1;
   if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
@@ -969,30 +924,23 @@ void CatchFish::UpdatePorters(float dt) {
   for (const auto& [k, index] : queueWorkSeats_TransportDic) {
     PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(index)];
     if (s.seatState != SeatState::Using) continue;
-    Character* c = s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr;
+    Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
       continue;
     }
     const float before = s.time;
-    s.time += dt;
-    if (Bar* b = EnsureBar(s, kBarOffset)) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
+    const bool full = post_work::Advance(s, dt, T, kBarOffset);
     if (before < kCartFillAt * T && s.time >= kCartFillAt * T) {
       ShowCartPieces(SlotTimelineCart(k), catchFishResSeat.onceTakeSize[k]);
     }
-    if (s.time < T) continue;
-    s.time = 0;
-    HideBar(s);
+    if (!full) continue;
+    post_work::EndCycle(s);
     if (c->behaviorType == CharBehaviorType::Work) StartTrip(k, c);
   }
 }
 
-bool CatchFish::unlockedPorterUnit(int id) const { return queueWorkSeats_TransportDic.contains(id - 130401); }
+bool CatchFish::unlockedPorterUnit(int id) const { return queueWorkSeats_TransportDic.contains(id - IdBuildUnit::CatchFishTransport1); }
 
 int CatchFish::CartOf(const Character* c) const {
   for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
@@ -1006,7 +954,7 @@ void CatchFish::StartTrip(int k, Character* c) {
   const int carry = store.onceTakeSize[k];
   Currency load = store.baseStorageCount_Fish >= Currency(carry) ? Currency(carry) : store.baseStorageCount_Fish;
   // No more than the fridge can take: a bigger cart would only wait at it, then overfill it.
-  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(14))) {
+  if (auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen))) {
     if (const Currency room = kitchen->FridgeRoom(); room < load) load = room;
   }
   store.baseStorageCount_Fish.Use(load);
@@ -1078,7 +1026,7 @@ void CatchFish::PorterAtCart(Character* c, int cart) {
   auto enter = [h] {
     Character* who = h.get();
     if (!who) return;
-    BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(14);
+    BuildSceneBase* kitchen = BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen);
     if (!kitchen || !kitchen->Into(who, CharBehaviorType::Work, WorkType::Porter)) {
       RaftCharPathManager::Instance()->StopWork(who);
       RaftCharPathManager::Instance()->SendToCamp(who);
@@ -1097,7 +1045,7 @@ void CatchFish::PorterAtCart(Character* c, int cart) {
 
 void CatchFish::ReturnTool(Character* c) {
   if (!c) return;
-  c->buildId = 13;
+  c->buildId = IdBuildUnit::CatchFish;
   const int cart = CartOf(c);
   CharacterBody* body = BodyOf(c);
   if (engine::GameObject* prop = body ? body->Held(PropName::FishesCart) : nullptr) {
@@ -1141,14 +1089,14 @@ void CatchFish::PorterBack(Character* c) {
   UpdateCarPorterCamera();
   auto* router = RaftCharPathManager::Instance();
   if (c->IsAbnormalState()) {
-    router->Goto(c, c->GetAbnormalState(), 13);
-  } else if (router->IsNeedLeave(c, 1304)) {
-    router->CharacterLeavePost(c, 1304);
+    router->Goto(c, c->GetAbnormalState(), IdBuildUnit::CatchFish);
+  } else if (router->IsNeedLeave(c, IdPost::FishPorter)) {
+    router->CharacterLeavePost(c, IdPost::FishPorter);
   } else if (CanPorterFish() || (catchFishResSeat.baseStorageCount_Fish > Currency(0) &&
                                  G::dc().GetItems(G::FOOD) <= Currency(FridgeFishCount()))) {
     Into(c, CharBehaviorType::Work, WorkType::Porter);
   } else {
-    router->Goto(c, CharBehaviorType::Idle, 13);
+    router->Goto(c, CharBehaviorType::Idle, IdBuildUnit::CatchFish);
   }
   SetFlag(c, "PullCar", false);
 }
@@ -1159,24 +1107,23 @@ void CatchFish::UpdateCarPorterCamera() {
 
 void CatchFish::UpdateCarPorterCamera(int index) {
   if (index < 0 || index > 3) return;
-  UpgradeCameraInfo(130401 + index);
+  UpgradeCameraInfo(IdBuildUnit::CatchFishTransport1 + index);
 }
 
 void CatchFish::UpgradeCameraInfo(int id) {
-  if (id < 130401 || id > 130404) return;
+  if (id < IdBuildUnit::CatchFishTransport1 || id > IdBuildUnit::CatchFishTransport4) return;
   if (!unlockedPorterUnit(id)) return;
-  int cart = id - 130401;
-  if (id == 130404) cart = queueWorkSeats_TransportDic.contains(2) ? 3 : 2;
+  int cart = id - IdBuildUnit::CatchFishTransport1;
+  if (id == IdBuildUnit::CatchFishTransport4) cart = queueWorkSeats_TransportDic.contains(2) ? 3 : 2;
   if (cart >= static_cast<int>(catchFishResSeat.queueWorkSeats.size())) return;
   const QueueSeat& c = catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)];
   engine::GameObject* follow = nullptr;
   if (c.seatState == SeatState::Using && c.user) {
     // Inside the kitchen's unloading the timeline's own cart stands for the porter's.
-    auto* rt = engine::Runtime::TryCurrent();
-    auto* unloading = rt ? rt->FindObjectOfType<KitchenTransportTimeline>() : nullptr;
+    auto* kitchen = dynamic_cast<KitchenUnloadingSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
     Character* user = c.user->gameObject()->GetComponent<Character>();
-    if (unloading && user && unloading->s_character.get() == user && unloading->Cart) {
-      follow = unloading->Cart.get();
+    if (engine::GameObject* cart = kitchen && user ? kitchen->UnloadingCartOf(user) : nullptr) {
+      follow = cart;
     } else if (CharacterBody* body = BodyOf(user)) {
       follow = body->Held(PropName::FishesCart);
     }
@@ -1211,9 +1158,7 @@ void CatchFish::CharacterStopWork(Character* c) {
   for (std::size_t i = 0; i < queueWorkSeats.size(); ++i) {
     PostSeat& s = queueWorkSeats[i];
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     if (i < playableDirectors_Fish.size()) {
       if (auto* d = playableDirectors_Fish[i].get()) d->Stop();
     }
@@ -1224,9 +1169,7 @@ void CatchFish::CharacterStopWork(Character* c) {
   for (const auto& [k, index] : queueWorkSeats_TransportDic) {
     PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(index)];
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    HideBar(s);
+    post_work::Vacate(s);
     // The cart it had reserved waits for the next porter.
     for (auto& cart : catchFishResSeat.queueWorkSeats) {
       if (cart.user.get() == t && cart.seatState == SeatState::Idle) cart.user.reset();
@@ -1281,17 +1224,14 @@ void CatchFish::CharacterStopWork(Character* c) {
     for (auto& s : breedPostSeat) {
       if (s.user.get() != t) continue;
       scooping = true;
-      s.Free();
-      s.time = 0;
-      HideBar(s);
+      post_work::Vacate(s);
     }
     for (const auto& [who, seat] : goingToBreed_) {
       if (who.get() != c || seat >= static_cast<int>(breedPostSeat.size())) continue;
       PostSeat& s = breedPostSeat[static_cast<std::size_t>(seat)];
       if (!s.user) {
         s.seatState = SeatState::Idle;
-        s.time = 0;
-        HideBar(s);
+        post_work::EndCycle(s);
       }
     }
     (void)scooping;
@@ -1314,25 +1254,25 @@ void CatchFish::CharacterStopWork(Character* c) {
 
 void CatchFish::CreateGreenMode(int id) {
   // The previews' look belongs to the upgrade tips; the places they stand at are worked out here.
-  if (id == 130101) {
+  if (id == IdBuildUnit::CatchFishSeat) {
     engine::Transform* parent = workTransParent.get();
     if (!parent || parent->childCount() == 0) return;
-    // The next seat's preview id: "130101", "0" and the building's level, read as one number.
-    const int preview = std::stoi("1301010" + std::to_string(level));
+    // The next seat's preview id: the seat unit's id, "0" and the building's level, read as one number.
+    const int preview = std::stoi(std::to_string(IdBuildUnit::CatchFishSeat) + "0" + std::to_string(level));
     const int last = static_cast<int>(parent->childCount()) - 1;
     engine::Transform* seat = parent->GetChild(std::clamp(static_cast<int>(queueWorkSeats.size()), 0, last));
     engine::Transform* at = seat->childCount() > 0 ? seat->GetChild(0) : seat;
     UpgradeTipsMgr::ShowNextUpgradeTip(preview, at->position(), at->eulerAngles());
-  } else if (id / 100 == 1304) {
+  } else if (id / 100 == TypeId(UnitType::CatchFishTransport)) {
     if (catchFishResSeat.warehouseRes) catchFishResSeat.warehouseRes->Show();
-    const int k = id - 130401;
+    const int k = id - IdBuildUnit::CatchFishTransport1;
     engine::Transform* slots = transportTransParent.get();
     if (slots && k >= static_cast<int>(queueWorkSeats_Transport.size()) && k < static_cast<int>(slots->childCount())) {
       engine::Transform* slot = slots->GetChild(k);
       engine::Transform* cart = slot->Find("Cart");
       UpgradeTipsMgr::ShowNextUpgradeTip(id, (cart ? cart : slot)->position(), slot->eulerAngles());
     }
-  } else if ((id == 130601 || id == 130701) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
+  } else if ((id == IdBuildUnit::CatchFishDiamond1 || id == IdBuildUnit::CatchFishDiamond2) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
     engine::Transform* unit = transform()->Find(std::to_string(id));
     UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }
@@ -1341,7 +1281,7 @@ void CatchFish::CreateGreenMode(int id) {
 void RegisterCatchFishSceneReaders() {
   engine::SceneComponents::Register<CatchFish>("CatchFish");
   GameOutlets::Get().tapBreedingPool = [](engine::GameObject&) {
-    if (auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13))) fish->TapBreedingPool();
+    if (auto* fish = dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish))) fish->TapBreedingPool();
   };
 }
 

@@ -17,6 +17,8 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/core/Currency.h"
 
@@ -64,7 +66,7 @@ class CatchFishAquacultureArea {
   void endTaking();
 };
 
-class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterHolder {
+class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterHolder, public FishPorterSeam {
  public:
   static constexpr int kFishTotalFrames = 814;
   static constexpr int kFishLoopStartFrame = 155;
@@ -72,7 +74,7 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   // The loading moment at which the cart's pieces show: 26/35 of the loading time.
   static constexpr float kCartFillAt = 0.74285716f;
 
-  CatchFish() : BuildSceneBase(13) {}
+  CatchFish() : BuildSceneBase(IdBuildUnit::CatchFish) {}
   CatchFish(const CatchFish& o);
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -147,8 +149,8 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   int GetWorkIndex_Fish(const PostSeat* postSeat) const;
   engine::GameObject* GetNomoalSeatObj(int index) const;
   // The kitchen hands the porter back with its empty cart.
-  void ReturnTool(Character* character);
-  void UpdateCarPorterCamera();
+  void ReturnTool(Character* character) override;
+  void UpdateCarPorterCamera() override;
   void UpdateCarPorterCamera(int index);
   // The player tapped the ready pool.
   void TapBreedingPool();
@@ -177,8 +179,6 @@ class CatchFish : public BuildSceneBase, public CatchFishSeam, public CharacterH
   bool unlockedPorterUnit(int id) const;
   void ShowCartPieces(engine::GameObject* cart, int amount) const;
   engine::GameObject* SlotTimelineCart(int slot) const;
-  Bar* EnsureBar(PostSeat& seat, engine::Vec3 offset);
-  static void HideBar(PostSeat& seat);
   std::vector<engine::Handle<Character>> walkingToQueue_;
   std::vector<std::pair<engine::Handle<Character>, int>> goingToBreed_;  // seat a taker walks to
   bool started_ = false;

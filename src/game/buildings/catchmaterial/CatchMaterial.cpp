@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Text.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildAttributeMgr.h"
@@ -19,6 +20,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/ConditionType.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
@@ -38,18 +40,6 @@ void CatchMaterial::OnCloned(const engine::CloneMap& map) { engine::RemapSceneFi
 
 namespace {
 enum TripStep { kNoTrip = 0, kToPost, kChoosePoint, kToPoint, kLoading, kAway, kBack };
-
-Character* CharacterOf(const engine::Handle<engine::Transform>& t) {
-  return t ? t->gameObject()->GetComponent<Character>() : nullptr;
-}
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
-}
 
 void SetPullCar(Character* c, bool on) {
   if (engine::Animator* a = c ? c->animator.get() : nullptr) a->SetBool("PullCar", on);
@@ -89,12 +79,12 @@ std::string CatchMaterial::PileKey(const char* base) {
 bool CatchMaterial::HasWoodAndMater() { return Positive(woodPileCount) || Positive(metalPileCount); }
 
 bool CatchMaterial::CanPorterWarehouseNoFull() {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   return !w || w->IsWoodFull();
 }
 
 bool CatchMaterial::RoomFor(ResourcesType type) const {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   return w && !w->IsFull(type);
 }
 
@@ -104,7 +94,7 @@ bool CatchMaterial::HasLoadWithRoom() {
 }
 
 Currency CatchMaterial::PileRoom(ResourcesType type) const {
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   const Currency cap = w ? w->Capacity(type) : Currency();
   // Without rooms to measure by, a pile takes what comes.
   if (!(cap > Currency(0))) return Currency(std::numeric_limits<int>::max());
@@ -285,8 +275,8 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
     if (found && found != catchFloatingObj.get()) {
       catchFloatingObj = engine::Handle<CatchFloatingObj>(found);
       if (init) found->Init();
-      const int rails = UpgradeManager::Instance()->GetUnitLevel(110101) > 0
-                            ? static_cast<int>(UpgradeManager::Instance()->GetUnitValue(110101))
+      const int rails = UpgradeManager::Instance()->GetUnitLevel(IdBuildUnit::CatchMaterialRail) > 0
+                            ? static_cast<int>(UpgradeManager::Instance()->GetUnitValue(IdBuildUnit::CatchMaterialRail))
                             : 0;
       found->SetCollectNet(rails - 1);
     }
@@ -313,13 +303,8 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         auto post = std::make_shared<CatchMaterialPostSeat>();
         post->seat = engine::Handle<engine::Transform>(point);
         post->seatState = SeatState::Nothing;
-        post->unitId = 110201 + i;
-        if (engine::Runtime::TryCurrent()) {
-          if (Bar* bar = SceneCanvas::Instance()->GetBar(point, Vec3::up() * 3)) {
-            post->bar = engine::Handle<Bar>(bar);
-            bar->Hide();
-          }
-        }
+        post->unitId = IdBuildUnit::CatchMaterialTool1 + i;
+        if (post_work::EnsureBar(*post, Vec3::up() * 3, point)) post_work::HideBar(*post);
         if (engine::GameObject* tool = ToolOf(*post)) tool->SetActive(false);
         catchWorkSeats.push_back(post);
       }
@@ -339,19 +324,14 @@ void CatchMaterial::BuildUpGrade(int newLevel) {
         auto post = std::make_shared<PoterMaterialPostSeat>();
         post->seat = engine::Handle<engine::Transform>(point);
         post->seatState = SeatState::Nothing;
-        post->unitId = 110301 + i;
+        post->unitId = IdBuildUnit::CatchMaterialTransport1 + i;
         engine::GameObject* cart = engine::Instantiate(point->gameObject(), transform());
         cart->SetName("Cart_" + std::to_string(i));
         cart->transform()->SetPosition(point->position());
         cart->transform()->SetRotation(point->rotation());
         cart->SetActive(false);
         post->cart = engine::Handle<engine::GameObject>(cart);
-        if (engine::Runtime::TryCurrent()) {
-          if (Bar* bar = SceneCanvas::Instance()->GetBar(cart->transform(), Vec3::up() * 3)) {
-            post->bar = engine::Handle<Bar>(bar);
-            bar->Hide();
-          }
-        }
+        if (post_work::EnsureBar(*post, Vec3::up() * 3, cart->transform())) post_work::HideBar(*post);
         point->gameObject()->SetActive(false);
         poterWorkSeats.push_back(post);
       }
@@ -399,7 +379,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
   const int type = id / 100;
   const bool starting = !BuildManager::Instance()->init;
   const float v = upgrade->GetUnitValue(id);
-  if (id == 110101) {
+  if (id == IdBuildUnit::CatchMaterialRail) {
     const int n = static_cast<int>(v);
     for (int i = 0; i < static_cast<int>(catchRailSeats.size()); ++i) {
       PostSeat& r = *catchRailSeats[static_cast<std::size_t>(i)];
@@ -412,7 +392,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
     return;
   }
   const bool unlocks = starting ? unitLevel >= 1 : unitLevel == 1;
-  if (type == 1102 && unlocks) {
+  if (type == TypeId(UnitType::CatchMaterialTool) && unlocks) {
     ++catchWorkCount;
     while (hookSeat && static_cast<int>(hookSeatList.size()) < catchWorkCount) {
       engine::GameObject* copy = engine::Instantiate(hookSeat.get(), hookSeat->transform()->parent());
@@ -430,7 +410,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
       post.weight = BuildAttributeMgr::Instance()->GetAttribute(id);
       break;
     }
-    RaftCharPathManager::Instance()->UnlockPost(11, 1102, catchWorkCount);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchMaterial, IdPost::Wood, catchWorkCount);
     if (starting && Positive(woodPileCount)) {
       engine::GameObject* parent = floatingObjStackingParent.get();
       if (parent && !catchWorkSeats.empty()) {
@@ -441,7 +421,7 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
     }
     return;
   }
-  if (type == 1103 && unlocks) {
+  if (type == TypeId(UnitType::CatchMaterialTransport) && unlocks) {
     ++porterWorkCount;
     for (int i = 0; i < porterWorkCount && i < static_cast<int>(poterWorkSeats.size()); ++i) {
       PoterMaterialPostSeat& post = *poterWorkSeats[static_cast<std::size_t>(i)];
@@ -452,19 +432,19 @@ void CatchMaterial::UnitUpGrade(int id, int unitLevel) {
       post.weight = BuildAttributeMgr::Instance()->GetAttribute(id);
       break;
     }
-    RaftCharPathManager::Instance()->UnlockPost(11, 1103, porterWorkCount);
+    RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::CatchMaterial, IdPost::MaterialPorter, porterWorkCount);
     return;
   }
-  if (id == 110401 && !WorkTime) WorkTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  if (id == 110501 && !SortingTime) SortingTime = BuildAttributeMgr::Instance()->GetAttribute(id);
-  if (id == 110601) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTransport, "CatchMaterialDiamond1", v, BonusType::Doubling);
-  if (id == 110701) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTool, "CatchMaterialDiamond2", v, BonusType::Doubling);
-  if (id == 110601 || id == 110701) DiamondUnitUpgrade(id, unitLevel);
+  if (id == IdBuildUnit::CatchMaterialTime && !WorkTime) WorkTime = BuildAttributeMgr::Instance()->GetAttribute(id);
+  if (id == IdBuildUnit::CatchMaterialSortingTime && !SortingTime) SortingTime = BuildAttributeMgr::Instance()->GetAttribute(id);
+  if (id == IdBuildUnit::CatchMaterialDiamond1) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTransport, "CatchMaterialDiamond1", v, BonusType::Doubling);
+  if (id == IdBuildUnit::CatchMaterialDiamond2) BuildAttributeMgr::Instance()->UpdateAttributeValue(UnitType::CatchMaterialTool, "CatchMaterialDiamond2", v, BonusType::Doubling);
+  if (id == IdBuildUnit::CatchMaterialDiamond1 || id == IdBuildUnit::CatchMaterialDiamond2) DiamondUnitUpgrade(id, unitLevel);
 }
 
 void CatchMaterial::CreateGreenMode(int id) {
   const int type = id / 100;
-  if (id == 110101) {
+  if (id == IdBuildUnit::CatchMaterialRail) {
     for (auto& r : catchRailSeats) {
       if (r->seatState == SeatState::Nothing && r->seat) {
         UpgradeTipsMgr::ShowNextUpgradeTip(id, r->seat->position(), r->seat->eulerAngles());
@@ -473,27 +453,27 @@ void CatchMaterial::CreateGreenMode(int id) {
     }
     return;
   }
-  if (type == 1102) {
+  if (type == TypeId(UnitType::CatchMaterialTool)) {
     for (auto& p : catchWorkSeats) {
       if (p->unitId == id && p->seatState == SeatState::Nothing) {
         engine::GameObject* tool = ToolOf(*p);
         engine::Transform* at = tool ? tool->transform() : p->seat.get();
-        if (at) UpgradeTipsMgr::ShowNextUpgradeTip(1102, at->position(), at->eulerAngles());
+        if (at) UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::CatchMaterialTool), at->position(), at->eulerAngles());
         return;
       }
     }
     return;
   }
-  if (type == 1103) {
+  if (type == TypeId(UnitType::CatchMaterialTransport)) {
     for (auto& p : poterWorkSeats) {
       if (p->unitId == id && p->seatState == SeatState::Nothing && p->cart) {
-        UpgradeTipsMgr::ShowNextUpgradeTip(1103, p->cart->transform()->position(), p->cart->transform()->eulerAngles());
+        UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::CatchMaterialTransport), p->cart->transform()->position(), p->cart->transform()->eulerAngles());
         return;
       }
     }
     return;
   }
-  if ((type == 1106 || type == 1107) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
+  if ((type == TypeId(UnitType::CatchMaterialDiamond1) || type == TypeId(UnitType::CatchMaterialDiamond2)) && UpgradeManager::Instance()->GetUnitLevel(id) == 0) {
     UpgradeTipsMgr::ShowNextUpgradeTip(id, transform()->position(), {0, 0, 0});
   }
 }
@@ -508,14 +488,8 @@ bool CatchMaterial::Into(Character* c, CharBehaviorType behaviour, WorkType work
   Join(c);
   CQueue* line = (work == WorkType::Wood ? workCQueue : porterCQueue).get();
   if (!line) return true;
-  engine::Transform* end = line->GetFistNullSeat();
-  if (!end) end = line->GetLastPos();
-  engine::Handle<Character> h(c);
-  engine::Handle<CQueue> q(line);
-  c->Clean();
-  c->NavMove(end ? end->position() : transform()->position(), [h, q] {
-    if (Character* who = h.get(); who && q) q->Enqueue(who->transform(), WalkWith(who));
-  });
+  engine::Transform* end = LineEntry(*line);
+  WalkIntoLine(c, line, end ? end->position() : transform()->position());
   return true;
 }
 
@@ -528,11 +502,9 @@ void CatchMaterial::CharacterStopWork(Character* c) {
   for (std::size_t i = 0; i < catchWorkSeats.size(); ++i) {
     CatchMaterialPostSeat& post = *catchWorkSeats[i];
     if (post.user.get() != c->transform()) continue;
-    post.Free();
-    post.time = 0;
+    post_work::Vacate(post);
     post.animationEnd = true;
     post.hookStep = 0;
-    if (Bar* bar = post.bar.get()) bar->Hide();
     if (engine::GameObject* hook = HookOf(static_cast<int>(i))) hook->SetActive(false);
     if (engine::GameObject* tool = ToolOf(post)) tool->SetActive(true);
     if (post.wood) {
@@ -548,10 +520,8 @@ void CatchMaterial::CharacterStopWork(Character* c) {
   for (auto& p : poterWorkSeats) {
     PoterMaterialPostSeat& post = *p;
     if (post.user.get() != c->transform()) continue;
-    post.Free();
-    post.time = 0;
+    post_work::Vacate(post);
     post.tripStep = kNoTrip;
-    if (Bar* bar = post.bar.get()) bar->Hide();
     if (c->cart.get() == post.cart.get()) c->RemoveCart();
     ParkCart(post);
     for (const char* holder : {"WoodPos", "MetalPos"}) {
@@ -644,13 +614,9 @@ void CatchMaterial::UpdateCatchPost(CatchMaterialPostSeat& post, int index, floa
   }
   if (post.wood) {
     const float total = Value(WorkTime, 5);
-    if (post.seat && !post.bar && engine::Runtime::TryCurrent()) {
-      if (Bar* bar = SceneCanvas::Instance()->GetBar(post.seat.get(), Vec3::up() * 3)) post.bar = engine::Handle<Bar>(bar);
-    }
-    if (Bar* bar = post.bar.get()) {
-      bar->Show();
-      bar->SetBar(post.time / total);
-    }
+    // The bar shows where the catch stood as the frame began.
+    post_work::EnsureBar(post, Vec3::up() * 3);
+    post_work::ShowBar(post, post_work::Fill(post.time, total));
     post.time += dt;
   }
   if (!post.animationEnd) StepHook(post, index, dt);
@@ -745,8 +711,7 @@ void CatchMaterial::StepHook(CatchMaterialPostSeat& post, int index, float dt) {
 
 void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   Character* c = CharacterOf(post.user);
-  post.time = 0;
-  if (Bar* bar = post.bar.get()) bar->Hide();
+  post_work::EndCycle(post);
   post.wood.reset();
   c->SetAnimationSpeed(1);
   auto* router = RaftCharPathManager::Instance();
@@ -759,7 +724,7 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
     // Not at work any more: its post is given up before the router sends it on.
     post.Free();
     Leave(c);
-    router->Goto(c, CharBehaviorType::Work, 11);
+    router->Goto(c, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     return;
   }
   c->SpendHungerAndStamina(StaminaSpendMeterType::Cleaner);
@@ -770,11 +735,11 @@ void CatchMaterial::CompleteCatch(CatchMaterialPostSeat& post) {
   if (c->IsAbnormalState()) {
     post.Free();
     Leave(c);
-    router->Goto(c, c->GetAbnormalState(), 11);
-  } else if (router->IsNeedLeave(c, 1102)) {
+    router->Goto(c, c->GetAbnormalState(), IdBuildUnit::CatchMaterial);
+  } else if (router->IsNeedLeave(c, IdPost::Wood)) {
     post.Free();
     Leave(c);
-    router->CharacterLeavePost(c, 1102);
+    router->CharacterLeavePost(c, IdPost::Wood);
   }
 }
 
@@ -915,10 +880,7 @@ void CatchMaterial::StepTrip(PoterMaterialPostSeat& post, float dt) {
     case kLoading: {
       post.loadLeft -= dt;
       const float elapsed = post.loadTotal - post.loadLeft;
-      if (Bar* bar = post.bar.get()) {
-        bar->Show();
-        bar->SetBar(post.loadTotal > 0 ? 1 - post.loadLeft / post.loadTotal : 1);
-      }
+      post_work::ShowBar(post, post.loadTotal > 0 ? 1 - post.loadLeft / post.loadTotal : 1);
       // The load models come in pairs, every 2 s.
       if (engine::Transform* group = CartPart(post.cart.get(), post.metalTrip ? "CartMaterial/Metal" : "CartMaterial/Wood")) {
         for (int i = 0; i < group->childCount(); ++i) {
@@ -935,7 +897,7 @@ void CatchMaterial::StepTrip(PoterMaterialPostSeat& post, float dt) {
 }
 
 void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
-  if (Bar* bar = post.bar.get()) bar->Hide();
+  post_work::HideBar(post);
   if (engine::GameObject* cart = post.cart.get()) c->SetCart(cart, Vec3::forward() * 0.5f, {});
   if (engine::Transform* group = CartPart(post.cart.get(), post.metalTrip ? "CartMaterial/Metal" : "CartMaterial/Wood")) {
     for (engine::Transform* m : group->children()) m->gameObject()->SetActive(true);
@@ -951,7 +913,7 @@ void CatchMaterial::EndLoading(PoterMaterialPostSeat& post, Character* c) {
   ++porterTrips;
   ProductionStats::Progress();
   Leave(c);
-  if (BuildSceneBase* warehouse = BuildManager::Instance()->GetBuild(12)) {
+  if (BuildSceneBase* warehouse = BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse)) {
     warehouse->Into(c, CharBehaviorType::Work, WorkType::Porter);
   }
   floatingObjStackingCount = std::max(0, floatingObjStackingCount - 1);
@@ -968,7 +930,7 @@ std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, c
     room.Use(metal);
   }
   // Wood only while its rooms can take it: a load for full rooms would wait at the warehouse.
-  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<WarehouseSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   if (Positive(room) && (!w || !w->IsFull(ResourcesType::Wood))) {
     const Currency wood = UseWood(room);
     if (Positive(wood)) load[ResourcesType::Wood] = wood;
@@ -978,8 +940,8 @@ std::map<ResourcesType, Currency> CatchMaterial::TakeFromPiles(bool metalTrip, c
 
 void CatchMaterial::PorterReturnCart(Character* c) {
   if (!c) return;
-  c->postId = 1103;
-  c->buildId = 11;
+  c->postId = IdPost::MaterialPorter;
+  c->buildId = IdBuildUnit::CatchMaterial;
   std::shared_ptr<PoterMaterialPostSeat> mine;
   for (auto& p : poterWorkSeats) {
     if (p->user.get() == c->transform()) mine = p;
@@ -989,7 +951,7 @@ void CatchMaterial::PorterReturnCart(Character* c) {
     engine::Log::Error("搬运工不正确");
     if (engine::GameObject* cart = c->cart.get()) cart->SetActive(false);
     c->RemoveCart();
-    RaftCharPathManager::Instance()->Goto(c, CharBehaviorType::Work, 11);
+    RaftCharPathManager::Instance()->Goto(c, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     return;
   }
   Join(c);
@@ -1015,16 +977,16 @@ void CatchMaterial::PorterReturnCart(Character* c) {
     auto* router = RaftCharPathManager::Instance();
     if (who->IsAbnormalState()) {
       m->Leave(who);
-      router->Goto(who, who->GetAbnormalState(), 11);
-    } else if (router->IsNeedLeave(who, 1103)) {
+      router->Goto(who, who->GetAbnormalState(), IdBuildUnit::CatchMaterial);
+    } else if (router->IsNeedLeave(who, IdPost::MaterialPorter)) {
       m->Leave(who);
-      router->CharacterLeavePost(who, 1103);
+      router->CharacterLeavePost(who, IdPost::MaterialPorter);
     } else if (m->HasLoadWithRoom()) {
       post->seatState = SeatState::Using;
       m->StartTrip(*post, who);
     } else {
       m->Leave(who);
-      router->Goto(who, CharBehaviorType::Work, 11);
+      router->Goto(who, CharBehaviorType::Work, IdBuildUnit::CatchMaterial);
     }
   });
 }

@@ -22,6 +22,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/catchmaterial/CatchFloatingObj.h"
 #include "game/core/Currency.h"
 
@@ -63,7 +64,7 @@ class CatchMaterial : public BuildSceneBase, public CatchMaterialSeam, public Ch
   static constexpr const char* kMetalPileKey = "FloatingObjectMetalPileCount";
   static constexpr float kHookReach = 15;
 
-  CatchMaterial() : BuildSceneBase(11) {}
+  CatchMaterial() : BuildSceneBase(IdBuildUnit::CatchMaterial) {}
   CatchMaterial(const CatchMaterial& o) : BuildSceneBase(o), workCQueue(o.workCQueue), porterCQueue(o.porterCQueue) {}
   void OnCloned(const engine::CloneMap& map) override;
 

@@ -289,7 +289,7 @@ void Discovery::UnitUpGrade(int unitId, int level) {
 }
 
 void Discovery::CreateGreenMode(int Id) {
-  if (Id != 160501 || UpgradeManager::IsNull() || UpgradeManager::Instance()->GetUnitLevel(Id) != 0) return;
+  if (Id != IdBuildUnit::DiscoveryDiamond1 || UpgradeManager::IsNull() || UpgradeManager::Instance()->GetUnitLevel(Id) != 0) return;
   // The diamond unit's preview stands where its object stands (the boat's place without one).
   engine::Vec3 at = transform()->position();
   if (engine::Transform* unit = transform()->Find(std::to_string(Id))) at = unit->position();
@@ -503,7 +503,7 @@ void Discovery::GoHome() {
     c->AddHungerValue(hunger);
     engine::Handle<Character> who(c);
     auto arrived = [who] {
-      if (Character* x = who.get()) RaftCharPathManager::Instance()->Goto(x, x->GetAbnormalState(), 16);
+      if (Character* x = who.get()) RaftCharPathManager::Instance()->Goto(x, x->GetAbnormalState(), IdBuildUnit::Discovery);
     };
     if (path.empty()) {
       arrived();

@@ -18,6 +18,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildAttribute.h"
+#include "game/buildings/Ids.h"
 #include "game/core/Currency.h"
 
 namespace driftholm {
@@ -77,7 +78,7 @@ class Discovery : public BuildSceneBase, public CharacterHolder {
   // The boat's speed out to sea and home, units a second: a few seconds each way.
   static constexpr float kSailSpeed = 4;
 
-  Discovery() : BuildSceneBase(16) {}
+  Discovery() : BuildSceneBase(IdBuildUnit::Discovery) {}
   Discovery(const Discovery& o) = default;
   void OnCloned(const engine::CloneMap& map) override;
 

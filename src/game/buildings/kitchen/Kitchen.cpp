@@ -1,4 +1,5 @@
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildLock.h"
@@ -18,7 +20,6 @@
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
-#include "game/buildings/catchfish/CatchFish.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
 #include "game/ui/SceneCanvas.h"
@@ -33,16 +34,7 @@ DH_SCENE_FIELDS(Kitchen, workCQueue, TransportCQueue, eatCQueue, SeatList, CutFi
 namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
 
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove(
-      [h](const std::vector<Vec3>& points) {
-        if (Character* who = h.get()) who->LineMove(points);
-      },
-      nullptr);
-}
 CharacterBody* BodyOf(Character* c) { return c ? c->characterBody.get() : nullptr; }
-Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 void Flag(Character* c, const char* name, bool on) {
   if (engine::Animator* a = c ? c->animator.get() : nullptr) a->SetBool(name, on);
 }
@@ -85,7 +77,7 @@ float Kitchen::KitchenUseFood() const {
 }
 
 void Kitchen::Start() {
-  catchFish = engine::Handle<CatchFish>(dynamic_cast<CatchFish*>(BuildManager::Instance()->GetBuild(13)));
+  catchFish = engine::Handle<BuildSceneBase>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchFish));
   if (KitchenTransportTimeline* t = T_timeline.get()) t->kitchen = engine::Handle<Kitchen>(this);
   // When the kitchen's model is shifted, its places and the people on them follow.
   engine::Handle<Kitchen> me(this);
@@ -96,14 +88,6 @@ void Kitchen::Start() {
         },
         this);
   }
-}
-
-Bar* Kitchen::EnsureBar(PostSeat& seat, Vec3 offset) {
-  if (Bar* b = seat.bar.get()) return b;
-  SceneCanvas* canvas = Existing<SceneCanvas>();
-  if (!canvas || !seat.seat) return nullptr;
-  seat.bar = engine::Handle<Bar>(canvas->GetBar(seat.seat.get(), offset));
-  return seat.bar.get();
 }
 
 Vec3 Kitchen::TransportBarOffset() const {
@@ -269,7 +253,7 @@ void Kitchen::WatchWaits() {
       StopIdle(c);
       RemoveIntoList(c);
       c->IsCooking = false;
-      router->Goto(c, c->GetAbnormalState(), 14);
+      router->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
     }
   }
   // Eaters whom no cook comes to serve: the first helps itself to a plate.
@@ -426,7 +410,7 @@ void Kitchen::PorterAtFridge(Character* porter) {
   auto food = NowFishCurrency.find(ResourcesType::Food);
   if (food == NowFishCurrency.end()) {
     TransportSeats.Free();
-    RaftCharPathManager::Instance()->Goto(porter, porter->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(porter, porter->GetAbnormalState(), IdBuildUnit::Kitchen);
     return;
   }
   const float T = TransportTime ? TransportTime->value : 10.0f;
@@ -471,14 +455,7 @@ void Kitchen::UpdateTransport(float dt) {
     return;
   }
   const float T = TransportTime ? TransportTime->value : 10.0f;
-  TransportSeats.time += dt;
-  if (Bar* b = EnsureBar(TransportSeats, TransportBarOffset())) {
-    b->SetBar(T > 0 ? TransportSeats.time / T : 1.0f);
-    b->Show();
-  }
-  if (TransportSeats.time < T) return;
-  TransportSeats.time = 0;
-  if (Bar* b = TransportSeats.bar.get()) b->Hide();
+  if (!post_work::Run(TransportSeats, dt, T, TransportBarOffset())) return;
   porter->SpendHungerAndStamina(StaminaSpendMeterType::FishPorter);
   if (CharacterBody* body = BodyOf(porter)) {
     if (engine::GameObject* cart = body->Held(PropName::FishesCart); cart && !cart->transform()->children().empty()) {
@@ -499,17 +476,17 @@ void Kitchen::UpdateTransport(float dt) {
 void Kitchen::TransportOutKitchen(Character* porter) {
   if (!porter) return;
   if (TransportSeats.user.get() == porter->transform()) TransportSeats.Free();
-  porter->buildId = 13;
+  porter->buildId = IdBuildUnit::CatchFish;
   engine::Handle<Kitchen> self(this);
   engine::Handle<Character> h(porter);
   auto back = [self, h] {
     Kitchen* me = self.get();
     Character* who = h.get();
     if (!me || !who) return;
-    if (CatchFish* fish = me->catchFish.get()) {
+    if (auto* fish = dynamic_cast<FishPorterSeam*>(me->catchFish.get())) {
       fish->ReturnTool(who);
     } else {
-      RaftCharPathManager::Instance()->Goto(who, who->GetAbnormalState(), 14);
+      RaftCharPathManager::Instance()->Goto(who, who->GetAbnormalState(), IdBuildUnit::Kitchen);
     }
   };
   std::vector<Vec3> path = OutLinePath ? OutLinePath->GetPath() : std::vector<Vec3>{};
@@ -601,27 +578,17 @@ void Kitchen::UpdateEatSeats(float dt) {
     if (s.seatState != SeatState::Using) continue;
     Character* c = UserOf(s);
     if (!c) {
-      s.Free();
-      s.time = 0;
-      if (Bar* b = s.bar.get()) b->Hide();
+      post_work::Vacate(s);
       continue;
     }
-    EnsureBar(s, kBarOffset);
-    s.time += dt;
-    if (Bar* b = s.bar.get()) {
-      b->SetBar(T > 0 ? s.time / T : 1.0f);
-      b->Show();
-    }
-    if (s.time < T) continue;
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    if (!post_work::Run(s, dt, T, kBarOffset)) continue;
     if (CharacterBody* body = BodyOf(c)) body->ResetAllProp();
     if (engine::Animator* a = c->animator.get()) a->Rebind();
     c->SupplementHungerAndStamina(StaminaSpendMeterType::Eat);
     ProductionStats::Add("meals", 1);
     s.Free();
     if (s.seat && !s.seat->children().empty()) s.seat->children()[0]->gameObject()->SetActive(false);
-    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
     if (auto& add = upgrade_outlets::Bind().municipalAddValue) add(1);
   }
 }
@@ -678,6 +645,13 @@ void Kitchen::RefreshCookSpeedADSStatus(bool IsOn) {
   for (auto& s : WorkSeatList) s->RefreshCookSpeedADSStatus(IsOn);
 }
 
+engine::GameObject* Kitchen::UnloadingCartOf(const Character* porter) const {
+  auto* rt = engine::Runtime::TryCurrent();
+  auto* unloading = rt ? rt->FindObjectOfType<KitchenTransportTimeline>() : nullptr;
+  if (!unloading || !porter || unloading->s_character.get() != porter) return nullptr;
+  return unloading->Cart.get();
+}
+
 // ---------------------------------------------------------------- upgrades and layout
 
 void Kitchen::UnitUpGrade(int id, int newLevel) {
@@ -685,7 +659,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
   auto* attrs = BuildAttributeMgr::Instance();
   const float v = UpgradeManager::Instance()->GetUnitValue(id);
   const int type = id / 100;
-  if (type == 1401) {
+  if (type == TypeId(UnitType::KitchenStove)) {
     const bool have =
         std::any_of(WorkSeatList.begin(), WorkSeatList.end(), [id](const auto& s) { return s->Id == id; });
     const auto stoves = Kids(WorkTranform);
@@ -710,11 +684,11 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
         }
       }
       WorkSeatList.push_back(std::move(seat));
-      RaftCharPathManager::Instance()->UnlockPost(14, 1404, static_cast<int>(WorkSeatList.size()));
+      RaftCharPathManager::Instance()->UnlockPost(IdBuildUnit::Kitchen, IdPost::Chef, static_cast<int>(WorkSeatList.size()));
     }
-  } else if (type == 1404) {
+  } else if (type == TypeId(UnitType::KitchenCooker)) {
     if (!ReadTime) ReadTime = attrs->GetAttribute(id);
-  } else if (type == 1403) {
+  } else if (type == TypeId(UnitType::KitchenFridge)) {
     if (!FishWarehouse) {
       FishWarehouse = attrs->GetAttribute(id);
       if (FishWarehouse) {
@@ -725,7 +699,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
       }
       UpdateText();
     }
-  } else if (type == 1402) {
+  } else if (type == TypeId(UnitType::KitchenTable)) {
     const auto places = Kids(EatTranform);
     const std::size_t wanted = static_cast<std::size_t>(EatPlacesFor(v, static_cast<int>(places.size())));
     while (queueEatSeats.size() < wanted) {
@@ -734,7 +708,7 @@ void Kitchen::UnitUpGrade(int id, int newLevel) {
       queueEatSeats.push_back(s);
     }
     UpdateEatChair();
-  } else if (id == 140501) {
+  } else if (id == IdBuildUnit::KitchenDiamond1) {
     attrs->UpdateAttributeValue(UnitType::KitchenCooker, "KitchenDiamond1", -v, BonusType::Doubling);
     attrs->UpdateAttributeValue(UnitType::KitchenStove, "KitchenDiamond1", -v, BonusType::Doubling);
     DiamondUnitUpgrade(id, newLevel);
@@ -892,15 +866,13 @@ void Kitchen::CharacterStopWork(Character* c) {
         // Its load is credited at once and once: whatever is still held.
         CreditLoad(c);
         NowFishNumber = 0;
-        TransportSeats.Free();
-        TransportSeats.time = 0;
-        if (Bar* b = TransportSeats.bar.get()) b->Hide();
+        post_work::Vacate(TransportSeats);
         if (KitchenTransportTimeline* tl = T_timeline.get()) tl->Stop(c);
       } else if (CQueue* q = TransportCQueue.get(); q && q->IsHasUser(t)) {
         q->Dequeue(c->transform());
       }
       c->Clean();
-      if (CatchFish* fish = catchFish.get()) fish->CharacterStopWork(c);
+      if (BuildSceneBase* fish = catchFish.get()) fish->CharacterStopWork(c);
     } else if (c->workType == WorkType::Chef) {
       bool onStove = false;
       for (auto& s : WorkSeatList) {
@@ -925,9 +897,7 @@ void Kitchen::CharacterStopWork(Character* c) {
   c->IsKitchenWait = false;
   for (auto& s : queueEatSeats) {
     if (s.user.get() != t) continue;
-    s.Free();
-    s.time = 0;
-    if (Bar* b = s.bar.get()) b->Hide();
+    post_work::Vacate(s);
     if (s.seat && !s.seat->children().empty()) s.seat->children()[0]->gameObject()->SetActive(false);
   }
 }
@@ -936,21 +906,21 @@ void Kitchen::CharacterStopWork(Character* c) {
 
 void Kitchen::CreateGreenMode(int id) {
   auto* upgrade = UpgradeManager::Instance();
-  if (id == 140201) {
+  if (id == IdBuildUnit::KitchenTable) {
     // The next table stands at the first chair of the level model that has no eat place yet.
     Seat* chairs = ChairSeat.get();
     const int places = static_cast<int>(queueEatSeats.size());
     if (engine::GameObject* chair = chairs ? chairs->At(places) : nullptr) {
       UpgradeTipsMgr::ShowNextUpgradeTip(id, chair->transform()->position(), chair->transform()->eulerAngles());
     }
-  } else if (id / 100 == 1401 && upgrade->GetUnitLevel(id) == 0) {
+  } else if (id / 100 == TypeId(UnitType::KitchenStove) && upgrade->GetUnitLevel(id) == 0) {
     engine::Transform* work = WorkTranform.get();
-    const int k = id - 140101;
+    const int k = id - IdBuildUnit::KitchenStove1;
     if (work && k >= 0 && k < static_cast<int>(work->childCount())) {
       engine::Transform* stove = work->GetChild(k);
-      UpgradeTipsMgr::ShowNextUpgradeTip(1401, stove->position(), stove->eulerAngles());
+      UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::KitchenStove), stove->position(), stove->eulerAngles());
     }
-  } else if (id == 140501 && upgrade->GetUnitLevel(id) == 0) {
+  } else if (id == IdBuildUnit::KitchenDiamond1 && upgrade->GetUnitLevel(id) == 0) {
     engine::Transform* unit = transform()->Find(std::to_string(id));
     UpgradeTipsMgr::ShowNextUpgradeTip(id, (unit ? unit : transform())->position(), {});
   }

@@ -17,6 +17,8 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/BuildingSeams.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/KitchenIdlePos.h"
 #include "game/buildings/kitchen/KitchenTimelines.h"
@@ -26,9 +28,12 @@
 
 namespace driftholm {
 
-class CatchFish;
 
-class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSeam {
+class Kitchen : public BuildSceneBase,
+                public CharacterHolder,
+                public KitchenSeam,
+                public KitchenUnloadingSeam,
+                public KitchenBoostSeam {
  public:
   static constexpr float kTick = 0.5f;
   // Game seconds a cook waits with nobody to cook for before it goes where work is.
@@ -38,7 +43,7 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   // Game seconds eaters wait at an empty fridge before they go to rest in the camp.
   static constexpr float kNoFoodPatience = 60;
 
-  Kitchen() : BuildSceneBase(14) {}
+  Kitchen() : BuildSceneBase(IdBuildUnit::Kitchen) {}
   Kitchen(const Kitchen& o);
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -61,7 +66,8 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   engine::Handle<Seat> ChairSeat;
   bool AddOnce = false;
   engine::Handle<LinePath> OutLinePath;
-  engine::Handle<CatchFish> catchFish;
+  // The fish building its porters come from and go back to.
+  engine::Handle<BuildSceneBase> catchFish;
   int NowFishNumber = 0;
   std::map<ResourcesType, Currency> NowFishCurrency;
   float AddFishTime = 0, PlayAddFishTime = 0;
@@ -99,7 +105,8 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   void TransportOutKitchen(Character* character);
   bool WarehouseIsMax() const;
   void UpdateText();
-  void RefreshCookSpeedADSStatus(bool IsOn);
+  void RefreshCookSpeedADSStatus(bool IsOn) override;
+  engine::GameObject* UnloadingCartOf(const Character* porter) const override;
   void CharacterPosChange();
   void UpdateEatChair();
   void RemoveIntoList(Character* character);
@@ -125,7 +132,6 @@ class Kitchen : public BuildSceneBase, public CharacterHolder, public KitchenSea
   void IntoArrived(Character* c, bool cook);
   void EaterAtPlace(Character* c, int place);
   void CreditLoad(Character* porter);
-  Bar* EnsureBar(PostSeat& seat, engine::Vec3 offset);
   engine::Vec3 TransportBarOffset() const;
   ResSubscription addSub_, useSub_;
 };

@@ -9,7 +9,6 @@
 #include "game/actors/CharacterBody.h"
 #include "game/actors/LinePath.h"
 #include "game/buildings/BuildingDelay.h"
-#include "game/buildings/catchfish/CatchFish.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
 namespace driftholm {
@@ -159,7 +158,7 @@ void KitchenTransportTimeline::PlayTimeline(Character* porter, LinePath* linePat
   if (CharacterBody* b = BodyOf(porter)) b->HideProp(PropName::FishesCart);
   if (auto* c = Cart.get()) c->SetActive(true);
   if (Kitchen* k = kitchen.get()) {
-    if (CatchFish* fish = k->catchFish.get()) fish->UpdateCarPorterCamera();
+    if (auto* fish = dynamic_cast<FishPorterSeam*>(k->catchFish.get())) fish->UpdateCarPorterCamera();
   }
   Flag(porter, "PullCar", false);
   porter->Clean();
@@ -286,7 +285,7 @@ void KitchenTransportTimeline::StopTimeline(Character* porter, LinePath* linePat
     if (auto* g = f.get()) g->SetActive(false);
   }
   if (k) {
-    if (CatchFish* fish = k->catchFish.get()) fish->UpdateCarPorterCamera();
+    if (auto* fish = dynamic_cast<FishPorterSeam*>(k->catchFish.get())) fish->UpdateCarPorterCamera();
   }
   engine::Handle<KitchenTransportTimeline> self(this);
   engine::Handle<Character> h(porter);

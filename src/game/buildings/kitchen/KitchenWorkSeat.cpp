@@ -4,11 +4,14 @@
 #include "engine/Tween.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildingDelay.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/Kitchen.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/G.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -24,7 +27,6 @@ void Flag(Character* c, const char* name, bool on) {
 void Rebind(Character* c) {
   if (engine::Animator* a = c ? c->animator.get() : nullptr) a->Rebind();
 }
-Character* UserOf(const QueueSeat& s) { return s.user ? s.user->gameObject()->GetComponent<Character>() : nullptr; }
 }  // namespace
 
 engine::GameObject* KitchenWorkSeat::ReadObj(int index) const {
@@ -165,18 +167,8 @@ void KitchenWorkSeat::UpdateReadSeatTime(float dt) {
   Character* c = Cook();
   if (!c) return;
   const float T = kitchen->ReadTime ? kitchen->ReadTime->value : 3.0f;
-  ReadSeat.time += dt + kitchen->GetFoodAndCookBonus(c);
-  if (!ReadSeat.bar && Existing<SceneCanvas>() && ReadSeat.seat) {
-    ReadSeat.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(ReadSeat.seat.get(), Vec3{0, 3, 0}));
-  }
-  if (Bar* b = ReadSeat.bar.get()) {
-    b->SetBar(T > 0 ? ReadSeat.time / T : 1.0f);
-    b->Show();
-  }
-  if (ReadSeat.time < T) return;
-  ReadSeat.time = 0;
+  if (!post_work::Run(ReadSeat, dt + kitchen->GetFoodAndCookBonus(c), T, Vec3{0, 3, 0})) return;
   ReadSeat.seatState = SeatState::Going;
-  if (Bar* b = ReadSeat.bar.get()) b->Hide();
   CharacterBody* body = BodyOf(c);
   if (body) body->ResetProp(PropName::Knife);
   if (auto* t = CutFishTimeline.get()) t->StopTimeLine();
@@ -226,17 +218,7 @@ void KitchenWorkSeat::UpdateWorkSeatTime(float dt) {
   Character* c = Cook();
   if (!c) return;
   const float T = WorkTime ? WorkTime->value : 3.0f;
-  WorkSeat.time += dt + kitchen->GetFoodAndCookBonus(c);
-  if (!WorkSeat.bar && Existing<SceneCanvas>() && WorkSeat.seat) {
-    WorkSeat.bar = engine::Handle<Bar>(Existing<SceneCanvas>()->GetBar(WorkSeat.seat.get(), Vec3{0, 3, 0}));
-  }
-  if (Bar* b = WorkSeat.bar.get()) {
-    b->SetBar(T > 0 ? WorkSeat.time / T : 1.0f);
-    b->Show();
-  }
-  if (WorkSeat.time < T) return;
-  WorkSeat.time = 0;
-  if (Bar* b = WorkSeat.bar.get()) b->Hide();
+  if (!post_work::Run(WorkSeat, dt + kitchen->GetFoodAndCookBonus(c), T, Vec3{0, 3, 0})) return;
   WorkSeat.seatState = SeatState::Going;
   if (CharacterBody* body = BodyOf(c)) body->ResetAllProp();
   Rebind(c);
@@ -323,7 +305,7 @@ void KitchenWorkSeat::GotoGiveFood(engine::Transform* pos) {
     if (cook->hungerAStat.value - hunger <= 0) self->IsEat = true;
     if (cook->IsAbnormalState()) {
       self->WorkCharacter.reset();
-      RaftCharPathManager::Instance()->Goto(cook, cook->GetAbnormalState(), 14);
+      RaftCharPathManager::Instance()->Goto(cook, cook->GetAbnormalState(), IdBuildUnit::Kitchen);
     } else if (self->WorkSeat.seat) {
       engine::Handle<Character> h(cook);
       engine::Transform* stove = self->WorkSeat.seat.get();
@@ -347,7 +329,7 @@ void KitchenWorkSeat::JudgeGoToOtherWork() {
     ReadSeat.seatState = SeatState::Idle;
     WorkSeat.seatState = SeatState::Idle;
     kitchen->StopIdle(c);
-    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), 14);
+    RaftCharPathManager::Instance()->Goto(c, c->GetAbnormalState(), IdBuildUnit::Kitchen);
   } else if (IdleOnce) {
     IdleOnce = false;
     kitchen->WorkIdle(c);
@@ -366,7 +348,7 @@ void KitchenWorkSeat::StopWork() {
     if (auto* g = WorkObj(k)) g->SetActive(true);
   }
   for (PostSeat* s : {&ReadSeat, &WorkSeat}) {
-    if (Bar* b = s->bar.get()) b->Hide();
+    post_work::HideBar(*s);
     s->time = 0;
   }
   if (CharacterBody* b = BodyOf(c)) b->ResetAllProp();
@@ -410,7 +392,7 @@ void KitchenWorkSeat::NoPeopleStopWork() {
     if (auto* g = WorkObj(k)) g->SetActive(true);
   }
   for (PostSeat* s : {&ReadSeat, &WorkSeat}) {
-    if (Bar* b = s->bar.get()) b->Hide();
+    post_work::HideBar(*s);
     s->time = 0;
   }
   if (Character* c = Cook()) {

@@ -8,14 +8,17 @@
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
 #include "game/actors/CharacterBody.h"
+#include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingMakeTime.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/PostWork.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
@@ -26,10 +29,11 @@
 namespace driftholm {
 
 namespace {
-constexpr int kRoomUnits[4] = {120101, 120102, 120103, 120201};
+constexpr int kRoomUnits[4] = {IdBuildUnit::WarehouseWoodRoom1, IdBuildUnit::WarehouseWoodRoom2,
+                               IdBuildUnit::WarehouseWoodRoom3, IdBuildUnit::WarehouseMetalRoom1};
 
-ResourcesType RoomType(int unitId) { return unitId == 120201 ? ResourcesType::Metal : ResourcesType::Wood; }
-int RoomSeat(int unitId) { return unitId == 120201 ? 0 : unitId - 120101; }
+ResourcesType RoomType(int unitId) { return unitId == IdBuildUnit::WarehouseMetalRoom1 ? ResourcesType::Metal : ResourcesType::Wood; }
+int RoomSeat(int unitId) { return unitId == IdBuildUnit::WarehouseMetalRoom1 ? 0 : unitId - IdBuildUnit::WarehouseWoodRoom1; }
 
 // World 1 keeps the keys it always had; other worlds keep their rooms apart from it.
 std::string WorldKey(std::string base) {
@@ -43,20 +47,8 @@ std::string RoomKey(ResourcesType type, int seatIndex) {
 
 const Currency& Wallet(ResourcesType type) { return G::dc().GetItems(std::string(ToName(type))); }
 
-Character* CharacterOf(const engine::Handle<engine::Transform>& t) {
-  return t ? t->gameObject()->GetComponent<Character>() : nullptr;
-}
-
-QueueMove WalkWith(Character* c) {
-  engine::Handle<Character> h(c);
-  return QueueMove([h](const std::vector<engine::Vec3>& points) {
-                     if (Character* who = h.get()) who->LineMove(points);
-                   },
-                   nullptr);
-}
-
 CatchMaterialSeam* Material() {
-  return dynamic_cast<CatchMaterialSeam*>(BuildManager::Instance()->GetBuild(11));
+  return dynamic_cast<CatchMaterialSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::CatchMaterial));
 }
 
 void SetPullCar(Character* c, bool on) {
@@ -130,7 +122,7 @@ void Warehouse::InitRoom(ResourcesType type, int seatIndex, int unitId) {
     if (engine::GameObject* label = SceneCanvas::Instance()->GetWarehouseBuildResource()) {
       if (auto* res = label->GetComponent<WarehouseRes>()) {
         room->warehouseRes = engine::Handle<WarehouseRes>(res);
-        res->unitType = type == ResourcesType::Metal ? 1202 : 1201;
+        res->unitType = type == ResourcesType::Metal ? TypeId(UnitType::WarehouseMetalRoom) : TypeId(UnitType::WarehouseWoodRoom);
         if (type == ResourcesType::Metal) {
           res->SetBgImgColor_Metal();
         } else {
@@ -149,12 +141,7 @@ void Warehouse::InitRoom(ResourcesType type, int seatIndex, int unitId) {
   post->seatState = SeatState::Idle;
   engine::Transform* parent = (type == ResourcesType::Metal ? metalWorkTransParent : woodWorkTransParent).get();
   if (parent && seatIndex < parent->childCount()) post->seat = engine::Handle<engine::Transform>(parent->GetChild(seatIndex));
-  if (post->seat && engine::Runtime::TryCurrent()) {
-    if (Bar* bar = SceneCanvas::Instance()->GetBar(post->seat.get(), engine::Vec3::up() * 3)) {
-      post->bar = engine::Handle<Bar>(bar);
-      bar->Hide();
-    }
-  }
+  if (post_work::EnsureBar(*post, engine::Vec3::up() * 3)) post_work::HideBar(*post);
   Posts(type).push_back(post);
   FillShowObjs(*room);
   room->RefreshValue();
@@ -490,7 +477,7 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
     }
     InitRoom(type, seatIndex, id);
     unlockedRooms_.push_back(id);
-    if (id == 120201) {
+    if (id == IdBuildUnit::WarehouseMetalRoom1) {
       if (CatchMaterialSeam* m = Material()) m->MaterWarehouseUnlock();
     }
     if (auto attribute = BuildAttributeMgr::Instance()->GetAttribute(id)) {
@@ -500,13 +487,13 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
       };
       SetWarehouseSize(seatIndex, static_cast<int>(attribute->value), type);
     }
-    if (id == 120101 || id == 120201) InitResData(type);
+    if (id == IdBuildUnit::WarehouseWoodRoom1 || id == IdBuildUnit::WarehouseMetalRoom1) InitResData(type);
     return;
   }
-  if (id == 120301) {
+  if (id == IdBuildUnit::WarehouseTime) {
     if (!workTime) workTime = BuildAttributeMgr::Instance()->GetAttribute(id);
     if (BuildManager::Instance()->init) {
-      for (int unit : {120201, 120101, 120102, 120103}) {
+      for (int unit : {IdBuildUnit::WarehouseMetalRoom1, IdBuildUnit::WarehouseWoodRoom1, IdBuildUnit::WarehouseWoodRoom2, IdBuildUnit::WarehouseWoodRoom3}) {
         if (upgrade->GetUnitLevel(unit) > 0) upgrade_outlets::ShowGreenFx(unit);
       }
     }
@@ -515,20 +502,20 @@ void Warehouse::UnitUpGrade(int id, int unitLevel) {
 
 void Warehouse::CreateGreenMode(int id) {
   const int type = id / 100;
-  if (type == 1201 || type == 1202) {
+  if (type == TypeId(UnitType::WarehouseWoodRoom) || type == TypeId(UnitType::WarehouseMetalRoom)) {
     for (auto& r : resourceCanvasGroup) {
       if (WarehouseRes* res = r->warehouseRes.get()) res->Show();
     }
   }
   auto* upgrade = UpgradeManager::Instance();
   UnitModel* unit = upgrade->FindUnitData(id);
-  if (type == 1202) {
+  if (type == TypeId(UnitType::WarehouseMetalRoom)) {
     if (metalWorkTransParent && static_cast<int>(queueWarehouseSeats_Matal.size()) < metalWorkTransParent->childCount()) {
-      UpgradeTipsMgr::ShowNextUpgradeTip(1202, metalWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Matal.size()))->position(), {});
+      UpgradeTipsMgr::ShowNextUpgradeTip(TypeId(UnitType::WarehouseMetalRoom), metalWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Matal.size()))->position(), {});
     }
     return;
   }
-  if ((id == 120102 || id == 120103) && unit && !unit->isUnlock() && !unit->isUnlocking && woodWorkTransParent &&
+  if ((id == IdBuildUnit::WarehouseWoodRoom2 || id == IdBuildUnit::WarehouseWoodRoom3) && unit && !unit->isUnlock() && !unit->isUnlocking && woodWorkTransParent &&
       static_cast<int>(queueWarehouseSeats_Wood.size()) < woodWorkTransParent->childCount()) {
     UpgradeTipsMgr::ShowNextUpgradeTip(id, woodWorkTransParent->GetChild(static_cast<int>(queueWarehouseSeats_Wood.size()))->position(), {});
   }
@@ -544,12 +531,7 @@ bool Warehouse::Into(Character* c, CharBehaviorType behaviour, WorkType work) {
   CQueue* line = Line(wood ? ResourcesType::Wood : ResourcesType::Metal);
   if (!line) return true;
   engine::Transform* end = line->GetLastPos();
-  engine::Handle<Character> h(c);
-  engine::Handle<CQueue> q(line);
-  c->Clean();
-  c->NavMove(end ? end->position() : transform()->position(), [h, q] {
-    if (Character* who = h.get(); who && q) q->Enqueue(who->transform(), WalkWith(who));
-  });
+  WalkIntoLine(c, line, end ? end->position() : transform()->position());
   return true;
 }
 
@@ -622,7 +604,7 @@ void Warehouse::PostSeatWork(PostSeat& post, Character* c, ResourcesType type, i
       // Nothing to park and nothing to take back: the porter goes back to work.
       engine::Log::Error("捕捞搬运没有车");
       post->Free();
-      RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, 12);
+      RaftCharPathManager::Instance()->Goto(who, CharBehaviorType::Work, IdBuildUnit::Warehouse);
       return;
     }
     cart->transform()->SetParent(w->transform(), true);
@@ -649,17 +631,7 @@ void Warehouse::ReadTheArticle(ResourcesType type) {
   for (std::size_t i = 0; i < posts.size(); ++i) {
     PostSeat& post = *posts[i];
     if (post.seatState != SeatState::Using) continue;
-    if (!post.bar && post.seat && engine::Runtime::TryCurrent()) {
-      if (Bar* bar = SceneCanvas::Instance()->GetBar(post.seat.get(), engine::Vec3::up() * 3)) post.bar = engine::Handle<Bar>(bar);
-    }
-    post.time += dt;
-    if (Bar* bar = post.bar.get()) {
-      bar->Show();
-      bar->SetBar(total > 0 ? post.time / total : 1);
-    }
-    if (post.time < total) continue;
-    post.time = 0;
-    if (Bar* bar = post.bar.get()) bar->Hide();
+    if (!post_work::Run(post, dt, total, engine::Vec3::up() * 3)) continue;
     FinishUnload(post, type, static_cast<int>(i));
   }
 }
@@ -730,9 +702,7 @@ void Warehouse::CharacterStopWork(Character* c) {
   for (ResourcesType type : {ResourcesType::Wood, ResourcesType::Metal}) {
     for (auto& post : Posts(type)) {
       if (post->user.get() == c->transform()) {
-        post->Free();
-        post->time = 0;
-        if (Bar* bar = post->bar.get()) bar->Hide();
+        post_work::Vacate(*post);
         auto load = c->GetTaskResource();
         if (auto it = load.find(type); it != load.end() && it->second.CompareTo(Currency()) > 0) {
           CreditWhatFits(type, it->second, -1, false);
@@ -759,7 +729,7 @@ bool Warehouse::HoldsCharacter(const Character* c) const {
     if (line && line->IsHasUser(c->transform())) return true;
   }
   // A porter walking between the posts, the line and its cart still belongs here.
-  return c->buildId == 12 && c->behaviorType == CharBehaviorType::Work;
+  return c->buildId == IdBuildUnit::Warehouse && c->behaviorType == CharBehaviorType::Work;
 }
 
 // ---------------------------------------------------------------- wiring
@@ -772,7 +742,7 @@ Warehouse* FindWarehouse() {
   static engine::Handle<Warehouse> cached;
   if (Warehouse* w = cached.get()) return w;
   if (!engine::Runtime::TryCurrent()) return nullptr;
-  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(12));
+  auto* w = dynamic_cast<Warehouse*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Warehouse));
   if (w) cached = engine::Handle<Warehouse>(w);
   return w;
 }

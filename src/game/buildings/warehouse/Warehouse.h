@@ -20,6 +20,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
+#include "game/buildings/Ids.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 
@@ -50,7 +51,7 @@ class Warehouse : public BuildSceneBase, public WarehouseSeam, public CharacterH
  public:
   static constexpr const char* kSaveWarehouseData = "SaveWarehouseData";
 
-  Warehouse() : BuildSceneBase(12) {}
+  Warehouse() : BuildSceneBase(IdBuildUnit::Warehouse) {}
   Warehouse(const Warehouse& o);
   void OnCloned(const engine::CloneMap& map) override;
 

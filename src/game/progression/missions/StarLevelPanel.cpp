@@ -12,6 +12,7 @@
 #include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/CurrentWorld.h"
@@ -128,7 +129,7 @@ void StarLevelPanel::ShowPanel() {
   if (auto* i = starExp1Img.get()) i->SetFillAmount(p);
   if (auto* i = starExp2Img.get()) i->SetFillAmount(p);
   if (auto* t = starExpValueText.get()) t->text = std::to_string(static_cast<int>(p * static_cast<float>(maxExp))) + "/" + std::to_string(maxExp);
-  if (auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(10))) {
+  if (auto* camp = dynamic_cast<Camp*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Camp))) {
     if (auto* t = survivorsValueText.get()) t->text = std::to_string(survivors.size()) + "/" + engine::ToText(camp->totalSurvivor);
     if (auto* i = survivorImg.get()) {
       i->SetFillAmount(camp->totalSurvivor > 0 ? static_cast<float>(survivors.size()) / camp->totalSurvivor : 0);

@@ -11,6 +11,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
+#include "game/buildings/Ids.h"
 #include "game/core/G.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
@@ -88,7 +89,7 @@ int ExploreMgr::WorldId() const {
 
 Discovery* ExploreMgr::Boat() const {
   if (BuildManager::IsNull()) return nullptr;
-  return dynamic_cast<Discovery*>(BuildManager::Instance()->GetBuild(16));
+  return dynamic_cast<Discovery*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Discovery));
 }
 
 void ExploreMgr::Awake() {}

@@ -6,6 +6,7 @@
 #include "engine/StaticState.h"
 #include "engine/Tween.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/Ids.h"
 #include "game/buildings/bedroom/Bedroom.h"
 #include "game/buildings/kitchen/KitchenWorkSeat.h"
 #include "game/core/CoreLinks.h"
@@ -56,7 +57,7 @@ AdsEffectTime* AdsCtrl::EffectTime(int dataId) const {
 
 Bedroom* AdsCtrl::GetBedroom() {
   if (Bedroom* b = bedroom_.get()) return b;
-  if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(15))) bedroom_ = engine::Handle<Bedroom>(b);
+  if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) bedroom_ = engine::Handle<Bedroom>(b);
   return bedroom_.get();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "game/buildings/BuildAttributeMgr.h"
+#include "game/buildings/Ids.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -103,7 +104,7 @@ void AdsSceneResourcePanel::LoadUI(ADSTag aDSTag) {
   switch (aDSTag) {
     case ADSTag::Ads_SceneMoney: {
       float bonus = 0;
-      if (auto attr = BuildAttributeMgr::Instance()->GetAttribute(100901)) bonus = attr->value;
+      if (auto attr = BuildAttributeMgr::Instance()->GetAttribute(IdBuildUnit::CampDiamond2)) bonus = attr->value;
       AdsMoneyResult = gm->AdsMoneyResult() * (1 + bonus);
       amount = AdsMoneyResult;
       break;
