@@ -263,7 +263,7 @@ void NoviceGuidance::NoviceGuidanceFinish() {
   if (engine::Runtime* rt = engine::Runtime::TryCurrent()) {
     if (auto* intro = rt->FindObjectOfType<NoviceGuidanceAnimation>()) intro->HideAll();
   }
-  StandInCall("NoviceGuidance.FunctionGuide");
+  FunctionGuide();
   if (!BuildManager::IsNull()) {
     for (auto& tip : BuildManager::Instance()->TipsList) {
       if (BuildUnlockTips* t = tip.get()) t->gameObject()->SetActive(true);
@@ -375,6 +375,7 @@ nlohmann::json NoviceGuidance::Summary() const {
   const bool fingerUp = uINovice && uINovice->gameObject()->activeInHierarchy() && uINovice->IsFingerShown();
   j["finger"] = std::string(ToName(fingerUp ? uINovice->curShowFingerTag : UINoviceFingerTag::None));
   j["dialogue"] = DialogueOnShow();
+  j["featureGuide"] = FeatureGuideName();
   j["hint"] = std::string(ToName(isNotClickAnymore ? curUINoviceFingerTag : UINoviceFingerTag::None));
   return j;
 }
@@ -467,6 +468,7 @@ void NoviceGuidance::Hook(const std::string& name) {
     StopLeisureTimeGuidanceOnce();
     return;
   }
+  if (FeatureHook(name)) return;
   StandInCall("NoviceGuidance." + name);
 }
 

@@ -32,7 +32,7 @@ void TutorialAutoPlay::BeforeFrame() {
     return;
   }
   NoviceGuidance* guide = NoviceGuidance::Instance();
-  if (guide->isFinishGuide && !guide->isNoviceGuide) return;
+  if (guide->isFinishGuide && !guide->isNoviceGuide && !guide->isExploreGuideing) return;
   UINoviceGuidance* ov = guide->uINovice;
   if (!ov || !ov->gameObject()->activeInHierarchy()) return;
   std::optional<engine::Vec2> at;

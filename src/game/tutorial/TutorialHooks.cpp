@@ -5,6 +5,8 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
+#include "game/panels/ChestPlane.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
@@ -17,6 +19,10 @@ void RegisterTutorialHooks() {
     slots.guideIndex = [] { return NoviceGuidance::Instance()->GuideIndex; };
     slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
     slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
+    ExploreMgr::isExploreGuide = [] { return NoviceGuidance::Instance()->isExploreGuide; };
+    ExploreMgr::isExploreGuideing = [] { return NoviceGuidance::Instance()->isExploreGuideing; };
+    // Every chest reveal's end: the chest guide goes on to the director from there.
+    ChestPlane::chestGuideStep2 = [] { NoviceGuidance::Instance()->Hook("ChestGuideStep2"); };
     NoviceGuidance::Instance()->Init();
   });
 
