@@ -106,6 +106,15 @@ engine::GameObject* FgNamed(engine::Transform* t, std::string_view name, bool ac
   }
   return nullptr;
 }
+// The first control named `name` that is a button.
+engine::GameObject* FgNamedButton(engine::Transform* t, std::string_view name) {
+  if (!t) return nullptr;
+  if (t->gameObject()->name() == name && t->gameObject()->GetComponent<engine::Button>()) return t->gameObject();
+  for (engine::Transform* c : t->children()) {
+    if (engine::GameObject* hit = FgNamedButton(c, name)) return hit;
+  }
+  return nullptr;
+}
 engine::GameObject* FgButtonObject(const engine::Handle<engine::Button>& b) { return b ? b->gameObject() : nullptr; }
 
 // Puts the tag's anchor on `on` (once) and has it registered. With `parentBtn` a caught tap
@@ -140,18 +149,20 @@ engine::GameObject* FgAnchorTarget(Tag tag, bool& parentBtn) {
       RewardProgress* bar = book ? book->itemMission.get() : nullptr;
       return bar ? FgButtonObject(bar->getRewardBtn) : nullptr;
     }
-    case Tag::FishingGameGo: return FgNamed(FgPanelRoot("FishingPanel") ? FgPanelRoot("FishingPanel")->transform() : nullptr, "StartButton");
-    case Tag::FishingGameReward: return FgNamed(FgPanelRoot("FishingPanel") ? FgPanelRoot("FishingPanel")->transform() : nullptr, "ClaimButton");
-    case Tag::FinishGameLevelClose: {
-      // The level display's "tap to continue": the tap only moves the guide on.
-      parentBtn = false;
+    case Tag::FishingGameGo:
+    case Tag::FishingGameReward: {
       engine::GameObject* root = FgPanelRoot("FishingPanel");
-      return root ? FgNamed(root->transform(), "GameStart") : nullptr;
+      return root ? FgNamedButton(root->transform(), tag == Tag::FishingGameGo ? "StartButton" : "ClaimButton") : nullptr;
+    }
+    case Tag::FinishGameLevelClose: {
+      // The level display after the claim: one full-screen control.
+      engine::GameObject* root = FgPanelRoot("FishingPanel");
+      return root ? FgNamedButton(root->transform(), "SkillLevel") : nullptr;
     }
     case Tag::FinishGameClose: {
       engine::GameObject* root = FgPanelRoot("FishingPanel");
       engine::GameObject* start = root ? FgNamed(root->transform(), "GameStart") : nullptr;
-      return start ? FgNamed(start->transform(), "CloseButton") : nullptr;
+      return start ? FgNamedButton(start->transform(), "CloseButton") : nullptr;
     }
     case Tag::UnlockClick: {
       auto* p = FgPanel<UpgradePanel>("UpgradePanel");
@@ -550,6 +561,36 @@ std::string NoviceGuidance::FeatureGuideName() const {
 
 // ---- the handbook (index 19 and 20)
 
+namespace {
+// The handbook's guide ends: the claim made (or nothing to claim), the camera back home.
+void CollectionGuideFinish(NoviceGuidance& g) {
+  SDKLog::FlotsamGuidance("4");
+  StripOff(g);
+  Hide(g, Tag::CollectionGetReward);
+  FgHidePanel("CollectionPanel");
+  Mask(g, false);
+  if (!CameraManager::IsNull()) {
+    const GameSceneData* gsd = G::dc().gsd.get();
+    const engine::Vec2 start = gsd ? gsd->cameraBoundary.CameraStartPosition : engine::Vec2{0, 0};
+    CameraManager::Instance()->MoveToLookatPointByTime(start.x, 0, start.y, 0.2f);
+    CameraManager::Instance()->MoveSizeByTime(gsd ? gsd->cameraBoundary.startSize : 20, 0.2f, false);
+  }
+  FeatureGuideAccess::Hint(g, Tag::TaskFrist);
+  g.SaveIndex(21);
+  g.isCollectionGuide = true;
+  PlayerPrefsDictionary::SetInt("FinishCollectGuidance", 1);
+  g.isNoviceGuide = false;
+  g.isNextStep = true;
+}
+
+// The handbook's milestone bar has a reward to claim now.
+bool CollectionClaimable() {
+  CollectionPanel* book = CollectionManager::IsNull() ? nullptr : CollectionManager::Instance()->collectionPanel.get();
+  RewardProgress* bar = book ? book->itemMission.get() : nullptr;
+  return bar && bar->isCanGetReward;
+}
+}  // namespace
+
 void NoviceGuidance::CollectionGuideStep1() {
   if (GuideIndex != 19) {
     CollectionGuideStep2();
@@ -600,10 +641,19 @@ void NoviceGuidance::CollectionGuideStep2() {
     SDKLog::FlotsamGuidance("3");
     Hide(g, Tag::ClickCollection);
     FgLater(&g, 1, [](NoviceGuidance& x) {
+      if (x.GuideIndex != 20) return;
+      if (!CollectionClaimable()) {
+        // The first item leaves no milestone to claim: the strip would hold the screen for ever.
+        engine::Log::Info("collection guide: no handbook reward to claim; the guide ends here");
+        CollectionGuideFinish(x);
+        return;
+      }
       Register(x, Tag::CollectionGetReward, [](NoviceGuidance&) {});
       Pointer(x, Tag::CollectionGetReward, 0.2f);
       FgLater(&x, 1.1f, [](NoviceGuidance& y) {
-        if (y.GuideIndex == 20) StripAt(y, Tag::CollectionGetReward);
+        if (y.GuideIndex == 20 && y.uINovice && y.uINovice->curShowFingerTag == Tag::CollectionGetReward) {
+          StripAt(y, Tag::CollectionGetReward);
+        }
       });
     });
   });
@@ -892,24 +942,7 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
   // The fishing panel's hooks act only while the fishing guide waits for its first cast.
   const bool fishing = GuideIndex == 21;
   if (name == "CollectionGuideEnd") {
-    if (GuideIndex != 20) return true;
-    SDKLog::FlotsamGuidance("4");
-    StripOff(*this);
-    Hide(*this, Tag::CollectionGetReward);
-    FgHidePanel("CollectionPanel");
-    Mask(*this, false);
-    if (!CameraManager::IsNull()) {
-      const GameSceneData* gsd = G::dc().gsd.get();
-      const engine::Vec2 start = gsd ? gsd->cameraBoundary.CameraStartPosition : engine::Vec2{0, 0};
-      CameraManager::Instance()->MoveToLookatPointByTime(start.x, 0, start.y, 0.2f);
-      CameraManager::Instance()->MoveSizeByTime(gsd ? gsd->cameraBoundary.startSize : 20, 0.2f, false);
-    }
-    FeatureGuideAccess::Hint(*this, Tag::TaskFrist);
-    SaveIndex(21);
-    isCollectionGuide = true;
-    PlayerPrefsDictionary::SetInt("FinishCollectGuidance", 1);
-    isNoviceGuide = false;
-    isNextStep = true;
+    if (GuideIndex == 20) CollectionGuideFinish(*this);
     return true;
   }
   if (name == "FishingGameGuideStar") {
@@ -933,7 +966,8 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
     SDKLog::FishingGameGuidance("4");
     Pointer(*this, Tag::FishingGameReward, 0.2f);
     FgLater(this, 0.1f, [](NoviceGuidance& g) {
-      if (g.GuideIndex == 21) StripAt(g, Tag::FishingGameReward);
+      // Not once the claim has been made meanwhile.
+      if (g.GuideIndex == 21 && g.uINovice && g.uINovice->curShowFingerTag == Tag::FishingGameReward) StripAt(g, Tag::FishingGameReward);
     });
     return true;
   }
@@ -942,6 +976,10 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
     Mask(*this, true);
     StripOff(*this);
     Hide(*this, Tag::FishingGameReward);
+    // The mask would hold the level display's own tap: the finger on it passes the tap on, once
+    // the display takes taps (a second after it comes up).
+    Register(*this, Tag::FinishGameLevelClose, [](NoviceGuidance& g) { Hide(g, Tag::FinishGameLevelClose); });
+    Show(*this, Tag::FinishGameLevelClose, 1.2f);
     return true;
   }
   if (name == "FishingGuideStep1End") {
@@ -950,19 +988,16 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
     Mask(*this, true);
     StripOff(*this);
     Hide(*this, Tag::FishingGameReward);
+    Hide(*this, Tag::FinishGameLevelClose);
     SaveIndex(22);
-    Register(*this, Tag::FinishGameLevelClose, [](NoviceGuidance& g) {
-      Hide(g, Tag::FinishGameLevelClose);
-      FgLater(&g, 0.2f, [](NoviceGuidance& x) {
-        Register(x, Tag::FinishGameClose, [](NoviceGuidance& y) {
-          Hide(y, Tag::FinishGameClose);
-          y.FishingGuideStep2();
-        });
-        Show(x, Tag::FinishGameClose, 0.2f);
-        SDKLog::FishingGameGuidance("6");
+    FgLater(this, 0.2f, [](NoviceGuidance& x) {
+      Register(x, Tag::FinishGameClose, [](NoviceGuidance& y) {
+        Hide(y, Tag::FinishGameClose);
+        y.FishingGuideStep2();
       });
+      Show(x, Tag::FinishGameClose, 0.2f);
+      SDKLog::FishingGameGuidance("6");
     });
-    Show(*this, Tag::FinishGameLevelClose, 0.2f);
     return true;
   }
   if (name == "ChestGuidanceStart") {

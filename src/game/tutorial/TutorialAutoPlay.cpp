@@ -1,5 +1,7 @@
 #include "game/tutorial/TutorialAutoPlay.h"
 
+#include <algorithm>
+
 #include "engine/ui/Input.h"
 #include "engine/ui/UIDriver.h"
 #include "game/tutorial/NoviceGuidance.h"
@@ -43,6 +45,12 @@ void TutorialAutoPlay::BeforeFrame() {
     const bool catcherReady = btn && btn->gameObject()->activeInHierarchy() && btn->enabled();
     const bool pointerOnly = !btn || !btn->gameObject()->activeInHierarchy();
     if (catcherReady || pointerOnly) at = ov->HandScreenPoint();
+    // The full-screen catcher takes a tap anywhere: a hand beside the screen's edge is tapped
+    // at the nearest point on screen, as a player would.
+    if (at && catcherReady && btn == ov->btnClick.get()) {
+      at->x = std::clamp(at->x, 1.0f, static_cast<float>(engine::Screen::width() - 1));
+      at->y = std::clamp(at->y, 1.0f, static_cast<float>(engine::Screen::height() - 1));
+    }
   }
   if (!at) return;
   engine::Input::SetMousePosition(*at);

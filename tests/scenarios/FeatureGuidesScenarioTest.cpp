@@ -1,0 +1,155 @@
+// A save just past the scripted guide, played headless with the guide's fingers tapped and its
+// dialogues closed as a player would: the features unlock in turn and each gets its guide through
+// the real panels. The handbook's guide runs to its end once the spawner unlocks; the fishing
+// guide then waits for the button, and its panel takes the player through a cast to the claim.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIDriver.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSceneManager.h"
+#include "game/core/LoadingManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/CollectionPanel.h"
+#include "game/progression/collection/DropCtrl.h"
+#include "game/progression/collection/RewardProgress.h"
+#include "game/tutorial/NoviceGuidance.h"
+#include "game/tutorial/TutorialAutoPlay.h"
+#include "game/tutorial/UINoviceFinger.h"
+#include "game/tutorial/UINoviceGuidance.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIWindown.h"
+#include "game/world/GameHost.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr const char* kFlagKeys[] = {"FinishCollectGuidance", "FinishFishingGuidance", "FinishSurvivorGuidance",
+                                     "FinishChestGuidance", "FinishExploreGuidance"};
+
+GameOptions Options(const std::filesystem::path& dir) {
+  GameOptions o;
+  o.saveDir = dir;
+  o.startTime = engine::LocalDateTime(2031, 6, 1, 9, 0, 0);
+  return o;
+}
+
+struct Play {
+  GameHost& host;
+  TutorialAutoPlay player{TutorialAutoPlay::Mode::Play};
+  // Steps with the guide's player until `done` or `seconds` of game time pass.
+  bool Until(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kStep) && !done(); ++i) {
+      player.BeforeFrame();
+      host.Step(kStep);
+    }
+    return done();
+  }
+};
+
+NoviceGuidance* Guide() { return NoviceGuidance::Instance(); }
+// The player closes what is open, newest first.
+void CloseWindows(Play& play) {
+  for (int i = 0; i < 8 && UIWindown::HaveUI(); ++i) {
+    std::string name;
+    if (!UIWindown::popUpList.empty() && UIWindown::popUpList.back()) name = UIWindown::popUpList.back()->name;
+    else if (UIWindown::curPanel) name = UIWindown::curPanel->name;
+    if (name.empty() || !UIManager::Instance()->HideUI(name)) break;
+    play.Until([] { return false; }, 0.5);
+  }
+}
+std::string Level() {
+  engine::GameObject* o = engine::GameObject::Find("SkillLevel");
+  engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  return std::string(" level=") + (o ? std::to_string(o->activeInHierarchy()) : "none") + " handlers=" +
+         std::to_string(b ? b->onClick.size() : 99);
+}
+std::string Windows() {
+  std::string out;
+  if (UIWindown::curPanel && UIWindown::curPanel->alive()) out += " cur:" + UIWindown::curPanel->name;
+  for (const auto& r : UIWindown::popUpList) if (r && r->alive()) out += " pop:" + r->name;
+  for (const auto& r : UIWindown::showQueue) if (r && r->alive()) out += " queue:" + r->name;
+  for (const auto& r : UIWindown::awaitQueue) if (r && r->alive()) out += " await:" + r->name;
+  return out;
+}
+std::string Bar() {
+  CollectionPanel* p = CollectionManager::Instance()->collectionPanel.get();
+  RewardProgress* b = p ? p->itemMission.get() : nullptr;
+  if (!b) return std::string(" bar=none panel=") + (p ? "yes" : "no");
+  return " bar can=" + std::to_string(b->isCanGetReward) + " btn=" + std::to_string(b->getRewardBtn && b->getRewardBtn->gameObject()->activeInHierarchy());
+}
+std::string State(GameHost& host) {
+  UINoviceGuidance* ov = Guide()->uINovice;
+  engine::Button* b = ov ? ov->curUseBtn.get() : nullptr;
+  return host.Summary()["tutorial"].dump() + " cur=" + std::string(ToName(ov ? ov->curShowFingerTag : UINoviceFingerTag::None)) +
+         " book=" + std::to_string(UIManager::Instance()->IsShowPanel("CollectionPanel")) + Bar() +
+         " haveUI=" + std::to_string(UIWindown::HaveUI()) + Windows() + Level() + " login=" + std::to_string(UIManager::Instance()->IsShowPanel("DailyLogin")) +
+         " offline=" + std::to_string(UIManager::Instance()->IsShowPanel("OfflinePanel")) +
+         " fishBtn=" + std::to_string(GameManager::Instance()->mainUI->IsUnlock("FishingBtn")) + " btn=" + (b ? b->gameObject()->name() : "none") +
+         " active=" + std::to_string(b && b->gameObject()->activeInHierarchy()) + " enabled=" + std::to_string(b && b->enabled()) +
+         " shown=" + std::to_string(ov && ov->IsFingerShown()) + " at=" + std::to_string(ov ? ov->HandScreenPoint().x : -1) + "," +
+         std::to_string(ov ? ov->HandScreenPoint().y : -1) + " anchor=" +
+         (ov && UINoviceGuidance::Anchor(ov->curShowFingerTag) ? UINoviceGuidance::Anchor(ov->curShowFingerTag)->transform()->parent()->gameObject()->name() : "none");
+}
+
+TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-guides-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    // The scripted guide is through; none of the feature guides has run.
+    GameHost host(Options(dir));
+    Play play{host};
+    ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", 19);
+    PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
+    for (const char* key : kFlagKeys) PlayerPrefsDictionary::SetInt(key, 0);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  GameHost host(Options(dir));
+  Play play{host};
+  ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+  NoviceGuidance* guide = Guide();
+  ASSERT_EQ(guide->GuideIndex, 19);
+  ASSERT_FALSE(guide->isCollectionGuide);
+  GameManager::Instance()->AddResource(ResourcesType::Wood, Currency(1000000), "test");
+
+  // The flotsam spawner comes with the handbook's button.
+  MainUI* hud = GameManager::Instance()->mainUI;
+  hud->UnlockMainUI("collectionBtn");
+  ASSERT_TRUE(play.Until([] { return GameSceneManager::Instance()->dropCtrl->isUnlock; }, 10));
+  ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "collection"; }, 20)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isCollectionGuide; }, 120)) << State(host) << " taps " << play.player.taps();
+  EXPECT_EQ(guide->GuideIndex, 21);
+  // The player closes the new item's card.
+  CloseWindows(play);
+
+  // The fishing game: the HUD finger waits for the player's own tap on the button.
+  hud->UnlockMainUI("FishingBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->FishingMainUIShow; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "fishing");
+  engine::UIDriver ui(host.runtime(), kStep);
+  ui.UseMouse(true);
+  ASSERT_TRUE(ui.Tap("FishingBtn"));
+  // Its panel takes over: the start finger is tapped, the cast plays, the claim is pointed at.
+  ASSERT_TRUE(play.Until([&] { return guide->uINovice->curShowFingerTag == UINoviceFingerTag::FishingGameReward; }, 120))
+      << State(host);
+  EXPECT_TRUE(guide->isNoviceGuideing);
+  EXPECT_EQ(guide->GuideIndex, 21);
+  EXPECT_FALSE(guide->isSurvivorGuide) << "one guide at a time";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
