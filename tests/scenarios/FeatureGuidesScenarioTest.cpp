@@ -1,7 +1,8 @@
 // A save just past the scripted guide, played headless with the guide's fingers tapped and its
 // dialogues closed as a player would: the features unlock in turn and each gets its guide through
 // the real panels. The handbook's guide runs to its end once the spawner unlocks; the fishing
-// guide then waits for the button, and its panel takes the player through a cast to the claim.
+// guide then waits for the button, its panel takes the player through a cast, the claim and the
+// level display to the unit's unlock; recruiting follows and refreshes the candidates.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -149,6 +150,24 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
   EXPECT_TRUE(guide->isNoviceGuideing);
   EXPECT_EQ(guide->GuideIndex, 21);
   EXPECT_FALSE(guide->isSurvivorGuide) << "one guide at a time";
+  // The player taps the level display away; the guide closes the game and leads to the unit.
+  ASSERT_TRUE(play.Until([] {
+    engine::GameObject* o = engine::GameObject::Find("SkillLevel");
+    auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+    return b && o->activeInHierarchy() && b->onClick.size() > 0;
+  }, 30)) << State(host);
+  ASSERT_TRUE(ui.Tap("SkillLevel"));
+  ASSERT_TRUE(play.Until([&] { return guide->GuideIndex == 22; }, 10)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isFishingGuide; }, 120)) << State(host);
+  EXPECT_EQ(guide->GuideIndex, 23);
+  const std::string marked = PlayerPrefsDictionary::GetString("net_save_keys");
+  for (const char* key : {"FinishCollectGuidance", "FinishFishingGuidance"}) {
+    EXPECT_NE(marked.find(key), std::string::npos) << key << " is marked for the cloud copy";
+  }
+
+  // Recruiting follows on its own once the screen is free: it opens the survivor panel.
+  ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "survivor"; }, 30)) << State(host);
+  EXPECT_TRUE(play.Until([&] { return guide->GuideIndex == 24; }, 120)) << State(host);
   std::filesystem::remove_all(dir);
 }
 

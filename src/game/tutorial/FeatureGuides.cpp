@@ -154,11 +154,6 @@ engine::GameObject* FgAnchorTarget(Tag tag, bool& parentBtn) {
       engine::GameObject* root = FgPanelRoot("FishingPanel");
       return root ? FgNamedButton(root->transform(), tag == Tag::FishingGameGo ? "StartButton" : "ClaimButton") : nullptr;
     }
-    case Tag::FinishGameLevelClose: {
-      // The level display after the claim: one full-screen control.
-      engine::GameObject* root = FgPanelRoot("FishingPanel");
-      return root ? FgNamedButton(root->transform(), "SkillLevel") : nullptr;
-    }
     case Tag::FinishGameClose: {
       engine::GameObject* root = FgPanelRoot("FishingPanel");
       engine::GameObject* start = root ? FgNamed(root->transform(), "GameStart") : nullptr;
@@ -973,13 +968,11 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
   }
   if (name == "FishingGuideRewardClick") {
     if (!fishing) return true;
-    Mask(*this, true);
+    // No full mask here: the level display that follows covers the screen and takes the
+    // player's tap itself; a mask would hold it.
     StripOff(*this);
     Hide(*this, Tag::FishingGameReward);
-    // The mask would hold the level display's own tap: the finger on it passes the tap on, once
-    // the display takes taps (a second after it comes up).
-    Register(*this, Tag::FinishGameLevelClose, [](NoviceGuidance& g) { Hide(g, Tag::FinishGameLevelClose); });
-    Show(*this, Tag::FinishGameLevelClose, 1.2f);
+    if (uINovice) uINovice->HideMask();
     return true;
   }
   if (name == "FishingGuideStep1End") {
@@ -988,7 +981,6 @@ bool NoviceGuidance::FeatureHook(const std::string& name) {
     Mask(*this, true);
     StripOff(*this);
     Hide(*this, Tag::FishingGameReward);
-    Hide(*this, Tag::FinishGameLevelClose);
     SaveIndex(22);
     FgLater(this, 0.2f, [](NoviceGuidance& x) {
       Register(x, Tag::FinishGameClose, [](NoviceGuidance& y) {
