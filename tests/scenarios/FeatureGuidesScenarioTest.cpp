@@ -2,7 +2,9 @@
 // dialogues closed as a player would: the features unlock in turn and each gets its guide through
 // the real panels. The handbook's guide runs to its end once the spawner unlocks; the fishing
 // guide then waits for the button, its panel takes the player through a cast, the claim and the
-// level display to the unit's unlock; recruiting follows and refreshes the candidates.
+// level display to the unit's unlock; recruiting follows through the survivor panel; the shop's
+// button then gets the chest guide's finger. The exploration guide, beside them, waits for its
+// button and hands over to the exploration panel's fingers once the player opens it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "game/progression/collection/CollectionPanel.h"
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/collection/RewardProgress.h"
+#include "game/progression/rewards/ExplorePanel.h"
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/TutorialAutoPlay.h"
 #include "game/tutorial/UINoviceFinger.h"
@@ -39,10 +42,10 @@ constexpr double kStep = 1.0 / 60;
 constexpr const char* kFlagKeys[] = {"FinishCollectGuidance", "FinishFishingGuidance", "FinishSurvivorGuidance",
                                      "FinishChestGuidance", "FinishExploreGuidance"};
 
-GameOptions Options(const std::filesystem::path& dir) {
+GameOptions Options(const std::filesystem::path& dir, int laterSeconds = 0) {
   GameOptions o;
   o.saveDir = dir;
-  o.startTime = engine::LocalDateTime(2031, 6, 1, 9, 0, 0);
+  o.startTime = engine::LocalDateTime(2031, 6, 1, 9, 0, 0).AddSeconds(laterSeconds);
   return o;
 }
 
@@ -76,6 +79,14 @@ std::string Level() {
   return std::string(" level=") + (o ? std::to_string(o->activeInHierarchy()) : "none") + " handlers=" +
          std::to_string(b ? b->onClick.size() : 99);
 }
+std::string ExploreList() {
+  auto* p = UIManager::Instance()->GetPanel<ExplorePanel>("ExplorePanel");
+  if (!p) return " explore=none";
+  int active = 0;
+  for (const auto& i : p->SurvivorItemList) active += i && i->gameObject()->activeInHierarchy();
+  return " explore items=" + std::to_string(p->SurvivorItemList.size()) + " active=" + std::to_string(active) +
+         " temp=" + std::string(ToName(UINoviceGuidance::tempTag));
+}
 std::string Windows() {
   std::string out;
   if (UIWindown::curPanel && UIWindown::curPanel->alive()) out += " cur:" + UIWindown::curPanel->name;
@@ -95,7 +106,7 @@ std::string State(GameHost& host) {
   engine::Button* b = ov ? ov->curUseBtn.get() : nullptr;
   return host.Summary()["tutorial"].dump() + " cur=" + std::string(ToName(ov ? ov->curShowFingerTag : UINoviceFingerTag::None)) +
          " book=" + std::to_string(UIManager::Instance()->IsShowPanel("CollectionPanel")) + Bar() +
-         " haveUI=" + std::to_string(UIWindown::HaveUI()) + Windows() + Level() + " login=" + std::to_string(UIManager::Instance()->IsShowPanel("DailyLogin")) +
+         " haveUI=" + std::to_string(UIWindown::HaveUI()) + Windows() + Level() + ExploreList() + " login=" + std::to_string(UIManager::Instance()->IsShowPanel("DailyLogin")) +
          " offline=" + std::to_string(UIManager::Instance()->IsShowPanel("OfflinePanel")) +
          " fishBtn=" + std::to_string(GameManager::Instance()->mainUI->IsUnlock("FishingBtn")) + " btn=" + (b ? b->gameObject()->name() : "none") +
          " active=" + std::to_string(b && b->gameObject()->activeInHierarchy()) + " enabled=" + std::to_string(b && b->enabled()) +
@@ -113,13 +124,14 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
     GameHost host(Options(dir));
     Play play{host};
     ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+    play.Until([] { return false; }, 5);  // the starting survivors come aboard
     PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", 19);
     PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
     for (const char* key : kFlagKeys) PlayerPrefsDictionary::SetInt(key, 0);
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();
-  GameHost host(Options(dir));
+  GameHost host(Options(dir, 60));
   Play play{host};
   ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
   NoviceGuidance* guide = Guide();
@@ -167,7 +179,53 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
 
   // Recruiting follows on its own once the screen is free: it opens the survivor panel.
   ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "survivor"; }, 30)) << State(host);
-  EXPECT_TRUE(play.Until([&] { return guide->GuideIndex == 24; }, 120)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isSurvivorGuide; }, 180)) << State(host);
+  EXPECT_EQ(guide->GuideIndex, 25);
+  CloseWindows(play);
+
+  // Chests: the shop's button gets its finger and keeps it until the player opens the shop.
+  hud->UnlockMainUI("ShopBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->ChestMainUIShow; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "chest");
+  EXPECT_TRUE(guide->uINovice->IsShowMainUIFinger);
+  EXPECT_EQ(guide->uINovice->curMainShowFingerTag, UINoviceFingerTag::ClickShopBtn);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FeatureGuidesScenario, TheExplorationGuideWaitsForItsButtonAndHandsOverToThePanel) {
+  driftholm::testing::ResetGameStatics();
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-explore-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    GameHost host(Options(dir));
+    Play play{host};
+    ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+    play.Until([] { return false; }, 5);  // the starting survivors come aboard
+    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", 27);
+    PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
+    for (const char* key : kFlagKeys) PlayerPrefsDictionary::SetInt(key, 1);
+    PlayerPrefsDictionary::SetInt("FinishExploreGuidance", 0);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+  GameHost host(Options(dir, 60));
+  Play play{host};
+  ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+  NoviceGuidance* guide = Guide();
+  GameManager::Instance()->mainUI->UnlockMainUI("ExplorBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->isExploreGuideing; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "explore");
+  // After its dialogue the HUD finger points at the button; the player taps it.
+  ASSERT_TRUE(play.Until([&] { return guide->uINovice->IsShowMainUIFinger; }, 60)) << State(host);
+  engine::UIDriver ui(host.runtime(), kStep);
+  ui.UseMouse(true);
+  ASSERT_TRUE(ui.Tap("ExplorBtn"));
+  // The panel tells the guide it is up: the HUD finger gives way to the panel's own fingers.
+  ASSERT_TRUE(play.Until([&] { return guide->IsShowMainExploreFinger; }, 10)) << State(host);
+  EXPECT_FALSE(guide->uINovice->IsShowMainUIFinger);
+  EXPECT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
+  EXPECT_TRUE(guide->isExploreGuideing);
+  EXPECT_FALSE(guide->isExploreGuide) << "finished only when the boat sails";
   std::filesystem::remove_all(dir);
 }
 

@@ -164,12 +164,11 @@ engine::GameObject* FgAnchorTarget(Tag tag, bool& parentBtn) {
       return p ? FgButtonObject(p->selectedUnit.btnUnlock) : nullptr;
     }
     case Tag::SurvivorRefresh: {
+      // The free refresh while it is offered, else the diamond one.
       auto* p = FgPanel<SurvivorPanel>("SurvivorPanel");
       if (!p) return nullptr;
-      for (const auto* b : {&p->freediaBtn, &p->updateSurBtn, &p->diaBtn}) {
-        if (*b && (*b)->gameObject()->activeInHierarchy()) return (*b)->gameObject();
-      }
-      return FgButtonObject(p->updateSurBtn);
+      if (p->freediaBtn && p->freediaBtn->gameObject()->activeInHierarchy()) return p->freediaBtn->gameObject();
+      return FgButtonObject(p->diaBtn);
     }
     case Tag::SurvivorChoose: {
       // The card of the guidance survivor shows its own mark; the anchor goes on it.
@@ -178,12 +177,13 @@ engine::GameObject* FgAnchorTarget(Tag tag, bool& parentBtn) {
       return root ? FgNamed(root->transform(), "UINoviceFinger", true) : nullptr;
     }
     case Tag::SurvivorConfirm: {
+      // Recruits the chosen: the gained and lost list comes up.
       auto* p = FgPanel<SurvivorPanel>("SurvivorPanel");
-      return p ? FgButtonObject(p->confirmBtn) : nullptr;
+      return p ? FgButtonObject(p->updateSurBtn) : nullptr;
     }
     case Tag::SurvivorNextConfirm: {
       auto* p = FgPanel<SurvivorPanel>("SurvivorPanel");
-      return p ? FgButtonObject(p->secondConfirmBtn) : nullptr;
+      return p ? FgButtonObject(p->confirmBtn) : nullptr;
     }
     case Tag::ClickManagerBtn: {
       MainUI* hud = FgHud();
@@ -514,6 +514,16 @@ engine::Routine ExploreGuideRoutine(GuideHandle h) {
   while ((g = h.get()) && g->isExploreGuideing) {
     HudFingerTick(*g, Tag::ExploreBtn, hidden, true);
     co_await engine::NextFrame{};
+  }
+}
+
+void NoviceGuidance::PlaceWaitingAnchor() {
+  // A control that comes up after its finger was asked for gets its anchor then.
+  const Tag waiting = UINoviceGuidance::tempTag;
+  if (waiting == Tag::None || (!IsFunctionGuide && !isExploreGuideing) || UINoviceGuidance::Anchor(waiting)) return;
+  bool parentBtn = true;
+  if (engine::GameObject* on = FgAnchorTarget(waiting, parentBtn)) {
+    FgPlaceAnchor(on, waiting, parentBtn && on->GetComponent<engine::Button>() != nullptr);
   }
 }
 

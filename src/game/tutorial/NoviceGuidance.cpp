@@ -436,6 +436,7 @@ void NoviceGuidance::ShowHint(UINoviceFingerTag tag) {
 void NoviceGuidance::Update() {
   // The HUD comes up after the tutorial's start-up step.
   if (!hudMarked_) hudMarked_ = MarkHud();
+  PlaceWaitingAnchor();
   MainUI* hud = GuideHud();
   if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel("TaskProgress")) return;
   if (!ShopBtn) ShopBtn = hud->GetTag("ShopBtn");

@@ -97,6 +97,8 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   std::string FeatureGuideName() const;
   void TakeOver();
   void HandBack();
+  // Each frame: the anchor of a finger still waiting for its control, once the control is up.
+  void PlaceWaitingAnchor();
 
   // Hooks other parts call by name ("Step1_4_1", "CollectionGuideEnd", ...); unknown names and the
   // hooks of guides not built yet are logged.
