@@ -115,22 +115,28 @@ std::string State(GameHost& host) {
          (ov && UINoviceGuidance::Anchor(ov->curShowFingerTag) ? UINoviceGuidance::Anchor(ov->curShowFingerTag)->transform()->parent()->gameObject()->name() : "none");
 }
 
-TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
+// A save in `dir` whose scripted guide is through, at progress `index`, with the five flags as
+// `done` gives them in the order of kFlagKeys; the starting survivors are aboard.
+void SeedSave(const std::filesystem::path& dir, int index, const char* done) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-guides-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    // The scripted guide is through; none of the feature guides has run.
     GameHost host(Options(dir));
     Play play{host};
     ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
-    play.Until([] { return false; }, 5);  // the starting survivors come aboard
-    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", 19);
+    play.Until([] { return false; }, 5);
+    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", index);
     PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
-    for (const char* key : kFlagKeys) PlayerPrefsDictionary::SetInt(key, 0);
+    for (int i = 0; i < 5; ++i) PlayerPrefsDictionary::SetInt(kFlagKeys[i], done[i] == '1' ? 1 : 0);
     ASSERT_TRUE(host.Quit());
   }
   driftholm::testing::ResetGameStatics();
+}
+
+TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-guides-" + std::to_string(::getpid()));
+  // The scripted guide is through; none of the feature guides has run.
+  SeedSave(dir, 19, "00000");
   GameHost host(Options(dir, 60));
   Play play{host};
   ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
@@ -193,21 +199,8 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
 }
 
 TEST(FeatureGuidesScenario, TheExplorationGuideWaitsForItsButtonAndHandsOverToThePanel) {
-  driftholm::testing::ResetGameStatics();
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-explore-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  {
-    GameHost host(Options(dir));
-    Play play{host};
-    ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
-    play.Until([] { return false; }, 5);  // the starting survivors come aboard
-    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", 27);
-    PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
-    for (const char* key : kFlagKeys) PlayerPrefsDictionary::SetInt(key, 1);
-    PlayerPrefsDictionary::SetInt("FinishExploreGuidance", 0);
-    ASSERT_TRUE(host.Quit());
-  }
-  driftholm::testing::ResetGameStatics();
+  SeedSave(dir, 27, "11110");
   GameHost host(Options(dir, 60));
   Play play{host};
   ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
