@@ -15,6 +15,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIDriver.h"
+#include "game/buildings/UpgradeManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/core/LoadingManager.h"
@@ -178,6 +179,8 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
   ASSERT_TRUE(play.Until([&] { return guide->GuideIndex == 22; }, 10)) << State(host);
   ASSERT_TRUE(play.Until([&] { return guide->isFishingGuide; }, 120)) << State(host);
   EXPECT_EQ(guide->GuideIndex, 23);
+  EXPECT_TRUE(play.Until([] { return UpgradeManager::Instance()->GetUnitLevel(100301) >= 1; }, 600))
+      << "the guide's unit unlocked";
   const std::string marked = PlayerPrefsDictionary::GetString("net_save_keys");
   for (const char* key : {"FinishCollectGuidance", "FinishFishingGuidance"}) {
     EXPECT_NE(marked.find(key), std::string::npos) << key << " is marked for the cloud copy";

@@ -726,6 +726,10 @@ void NoviceGuidance::FishingGuideStep2() {
         Hide(y, Tag::Normal);
         if (BuildingTag* t = place.get(); t && !BuildManager::IsNull()) BuildManager::Instance()->SceneClickBuilding(*t);
         FgLater(&y, 0.2f, [](NoviceGuidance& z) {
+          // The panel opens on the building's first unit; the guide's is the one to unlock.
+          if (auto* p = FgPanel<UpgradePanel>("UpgradePanel"); p && p->GetSelectedUnitId() != kFishingGuideUnit) {
+            p->SelectedUnitOnClick(kFishingGuideUnit);
+          }
           Register(z, Tag::UnlockClick, [](NoviceGuidance& u) {
             Hide(u, Tag::UnlockClick);
             u.SaveIndex(23);
