@@ -219,7 +219,7 @@ void NoviceGuidance::NoviceGuidanceFinish() {
   if (engine::Runtime* rt = engine::Runtime::TryCurrent()) {
     if (auto* intro = rt->FindObjectOfType<NoviceGuidanceAnimation>()) intro->HideAll();
   }
-  StandInCall("NoviceGuidance.FunctionGuide");
+  FunctionGuide();
   if (!BuildManager::IsNull()) {
     for (auto& tip : BuildManager::Instance()->TipsList) {
       if (BuildUnlockTips* t = tip.get()) t->gameObject()->SetActive(true);
@@ -331,6 +331,7 @@ nlohmann::json NoviceGuidance::Summary() const {
   const bool fingerUp = uINovice && uINovice->gameObject()->activeInHierarchy() && uINovice->IsFingerShown();
   j["finger"] = std::string(ToName(fingerUp ? uINovice->curShowFingerTag : UINoviceFingerTag::None));
   j["dialogue"] = DialogueOnShow();
+  j["featureGuide"] = FeatureGuideName();
   j["hint"] = std::string(ToName(isNotClickAnymore ? curUINoviceFingerTag : UINoviceFingerTag::None));
   return j;
 }
@@ -391,6 +392,7 @@ void NoviceGuidance::ShowHint(UINoviceFingerTag tag) {
 void NoviceGuidance::Update() {
   // The HUD comes up after the tutorial's start-up step.
   if (!hudMarked_) hudMarked_ = MarkGuideHud();
+  PlaceWaitingAnchor();
   MainUI* hud = GuideHud();
   if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel("TaskProgress")) return;
   if (!ShopBtn) ShopBtn = hud->GetTag("ShopBtn");
@@ -424,6 +426,7 @@ void NoviceGuidance::Hook(const std::string& name) {
     return;
   }
   if (FirstWorldGuide::Hook(*this, name)) return;
+  if (FeatureHook(name)) return;
   StandInCall("NoviceGuidance." + name);
 }
 

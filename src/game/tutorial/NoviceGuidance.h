@@ -55,6 +55,10 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   bool FocusTask = true;
   // A save without guide progress starts with every guide through (runs about something else).
   inline static bool newSaveSkipsGuide = false;
+  // Feature guides: the HUD finger of the fishing, shop or exploration button has been shown; the
+  // exploration panel's finger last shown.
+  bool FishingMainUIShow = false, ChestMainUIShow = false, IsShowMainExploreFinger = false;
+  UINoviceFingerTag ExploreFinger = UINoviceFingerTag::None;
 
   void Awake() override;
   void Init() override;
@@ -73,6 +77,28 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   void StopLeisureTimeGuidanceOnce();
   // The hint the idle check would point at now.
   UINoviceFingerTag ChooseHint() const;
+
+  // Feature guides (FeatureGuides.cpp): the chained guides and the exploration guide beside them.
+  void FunctionGuide();
+  void ExploreGuide();
+  void CollectionGuideStep1();
+  void CollectionGuideMove();
+  void CollectionGuideStep2();
+  void FishingGuideStep1();
+  void FishingGuideStep2();
+  void SurvivorGuideStep1();
+  void SurvivorGuideStep2();
+  void ChestGuideStep1();
+  void ExploreGuideStep1();
+  void ExploreGuideStep2();
+  // The feature guides' hooks by name; false for a name that is not one of theirs.
+  bool FeatureHook(const std::string& name);
+  // The feature guide on show: "collection", "fishing", "survivor", "chest", "explore" or "".
+  std::string FeatureGuideName() const;
+  void TakeOver();
+  void HandBack();
+  // Each frame: the anchor of a finger still waiting for its control, once the control is up.
+  void PlaceWaitingAnchor();
 
   // Hooks other parts call by name ("Step1_4_1", "CollectionGuideEnd", ...); unknown names and the
   // hooks of guides not built yet are logged.
@@ -94,6 +120,9 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
  private:
   int world_ = 1;
   int dialogueId_ = 0;
+  // The chained guide the routine is at (0 none, 1 collection ... 4 chest).
+  int featureAt_ = 0;
+  friend struct FeatureGuideAccess;
   bool hudMarked_ = false;
 };
 

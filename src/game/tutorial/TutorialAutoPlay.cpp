@@ -34,7 +34,7 @@ void TutorialAutoPlay::BeforeFrame() {
     return;
   }
   NoviceGuidance* guide = NoviceGuidance::Instance();
-  if (guide->isFinishGuide && !guide->isNoviceGuide) return;
+  if (guide->isFinishGuide && !guide->isNoviceGuide && !guide->isExploreGuideing) return;
   UINoviceGuidance* ov = guide->uINovice;
   if (!ov || !ov->gameObject()->activeInHierarchy()) return;
   std::optional<engine::Vec2> at;
@@ -45,8 +45,9 @@ void TutorialAutoPlay::BeforeFrame() {
     const bool catcherReady = btn && btn->gameObject()->activeInHierarchy() && btn->enabled();
     const bool pointerOnly = !btn || !btn->gameObject()->activeInHierarchy();
     if (catcherReady || pointerOnly) at = ov->HandScreenPoint();
-    if (at && catcherReady) {
-      // The catcher covers the screen: a hand pointing past its edge is tapped at the edge.
+    // The full-screen catcher takes a tap anywhere: a hand beside the screen's edge is tapped
+    // at the nearest point on screen, as a player would.
+    if (at && catcherReady && btn == ov->btnClick.get()) {
       at->x = std::clamp(at->x, 1.0f, static_cast<float>(engine::Screen::width() - 1));
       at->y = std::clamp(at->y, 1.0f, static_cast<float>(engine::Screen::height() - 1));
     }

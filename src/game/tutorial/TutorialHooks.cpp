@@ -6,6 +6,8 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
 #include "game/shop/ui/ShopPanel.h"
+#include "game/panels/ChestPlane.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
@@ -19,6 +21,10 @@ void RegisterTutorialHooks() {
     slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
     slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
     ShopGuide::isChestGuide = [] { return NoviceGuidance::Instance()->isChestGuide; };
+    ExploreMgr::isExploreGuide = [] { return NoviceGuidance::Instance()->isExploreGuide; };
+    ExploreMgr::isExploreGuideing = [] { return NoviceGuidance::Instance()->isExploreGuideing; };
+    // Every chest reveal's end: the chest guide goes on to the director from there.
+    ChestPlane::chestGuideStep2 = [] { NoviceGuidance::Instance()->Hook("ChestGuideStep2"); };
     NoviceGuidance::Instance()->Init();
   });
 

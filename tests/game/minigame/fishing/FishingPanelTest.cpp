@@ -417,14 +417,15 @@ TEST_F(FishingPanelTest, ADayChangeWhileThePanelIsOpenStartsTheCountersAfresh) {
 
 TEST_F(FishingPanelTest, TheRowsHandbookAndBonusWaitForTheFishingGuide) {
   GameOutlets::Get().fishingGuideDone = [] { return false; };
+  std::vector<std::string> calls;
+  GameOutlets::Get().fishingGuideHook = [&calls](const std::string& hook) { calls.push_back(hook); };
   UIManager::Instance()->HideUI(FishingPanel::kName);
   Frames(2);
   Enter();
   EXPECT_FALSE(p->UpgradeParent->activeSelf());
   EXPECT_FALSE(p->expAdPanelButton->gameObject()->activeSelf());
   EXPECT_FALSE(p->handBookButton->gameObject()->activeSelf());
-  const auto calls = StandInCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "NoviceGuidance.FishingGameGuideStar"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "FishingGameGuideStar"), calls.end()) << "the guide is told";
   GameOutlets::Get().fishingGuideDone = [] { return true; };
   UIManager::Instance()->HideUI(FishingPanel::kName);
   Frames(2);

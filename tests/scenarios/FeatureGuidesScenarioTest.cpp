@@ -1,0 +1,228 @@
+// A save just past the scripted guide, played headless with the guide's fingers tapped and its
+// dialogues closed as a player would: the features unlock in turn and each gets its guide through
+// the real panels. The handbook's guide runs to its end once the spawner unlocks; the fishing
+// guide then waits for the button, its panel takes the player through a cast, the claim and the
+// level display to the unit's unlock; recruiting follows through the survivor panel; the shop's
+// button then gets the chest guide's finger. The exploration guide, beside them, waits for its
+// button and hands over to the exploration panel's fingers once the player opens it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIDriver.h"
+#include "game/buildings/UpgradeManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameSceneManager.h"
+#include "game/core/LoadingManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/collection/CollectionManager.h"
+#include "game/progression/collection/CollectionPanel.h"
+#include "game/progression/collection/DropCtrl.h"
+#include "game/progression/collection/RewardProgress.h"
+#include "game/progression/rewards/ExplorePanel.h"
+#include "game/tutorial/NoviceGuidance.h"
+#include "game/tutorial/TutorialAutoPlay.h"
+#include "game/tutorial/UINoviceFinger.h"
+#include "game/tutorial/UINoviceGuidance.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIWindown.h"
+#include "game/world/GameHost.h"
+#include "support/GameFixture.h"
+
+using namespace driftholm;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr const char* kFlagKeys[] = {"FinishCollectGuidance", "FinishFishingGuidance", "FinishSurvivorGuidance",
+                                     "FinishChestGuidance", "FinishExploreGuidance"};
+
+GameOptions Options(const std::filesystem::path& dir, int laterSeconds = 0) {
+  GameOptions o;
+  o.saveDir = dir;
+  o.startTime = engine::LocalDateTime(2031, 6, 1, 9, 0, 0).AddSeconds(laterSeconds);
+  return o;
+}
+
+struct Play {
+  GameHost& host;
+  TutorialAutoPlay player{TutorialAutoPlay::Mode::Play};
+  // Steps with the guide's player until `done` or `seconds` of game time pass.
+  bool Until(const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kStep) && !done(); ++i) {
+      player.BeforeFrame();
+      host.Step(kStep);
+    }
+    return done();
+  }
+};
+
+NoviceGuidance* Guide() { return NoviceGuidance::Instance(); }
+// The player closes what is open, newest first.
+void CloseWindows(Play& play) {
+  for (int i = 0; i < 8 && UIWindown::HaveUI(); ++i) {
+    std::string name;
+    if (!UIWindown::popUpList.empty() && UIWindown::popUpList.back()) name = UIWindown::popUpList.back()->name;
+    else if (UIWindown::curPanel) name = UIWindown::curPanel->name;
+    if (name.empty() || !UIManager::Instance()->HideUI(name)) break;
+    play.Until([] { return false; }, 0.5);
+  }
+}
+std::string Level() {
+  engine::GameObject* o = engine::GameObject::Find("SkillLevel");
+  engine::Button* b = o ? o->GetComponent<engine::Button>() : nullptr;
+  return std::string(" level=") + (o ? std::to_string(o->activeInHierarchy()) : "none") + " handlers=" +
+         std::to_string(b ? b->onClick.size() : 99);
+}
+std::string ExploreList() {
+  auto* p = UIManager::Instance()->GetPanel<ExplorePanel>("ExplorePanel");
+  if (!p) return " explore=none";
+  int active = 0;
+  for (const auto& i : p->SurvivorItemList) active += i && i->gameObject()->activeInHierarchy();
+  return " explore items=" + std::to_string(p->SurvivorItemList.size()) + " active=" + std::to_string(active) +
+         " temp=" + std::string(ToName(UINoviceGuidance::tempTag));
+}
+std::string Windows() {
+  std::string out;
+  if (UIWindown::curPanel && UIWindown::curPanel->alive()) out += " cur:" + UIWindown::curPanel->name;
+  for (const auto& r : UIWindown::popUpList) if (r && r->alive()) out += " pop:" + r->name;
+  for (const auto& r : UIWindown::showQueue) if (r && r->alive()) out += " queue:" + r->name;
+  for (const auto& r : UIWindown::awaitQueue) if (r && r->alive()) out += " await:" + r->name;
+  return out;
+}
+std::string Bar() {
+  CollectionPanel* p = CollectionManager::Instance()->collectionPanel.get();
+  RewardProgress* b = p ? p->itemMission.get() : nullptr;
+  if (!b) return std::string(" bar=none panel=") + (p ? "yes" : "no");
+  return " bar can=" + std::to_string(b->isCanGetReward) + " btn=" + std::to_string(b->getRewardBtn && b->getRewardBtn->gameObject()->activeInHierarchy());
+}
+std::string State(GameHost& host) {
+  UINoviceGuidance* ov = Guide()->uINovice;
+  engine::Button* b = ov ? ov->curUseBtn.get() : nullptr;
+  return host.Summary()["tutorial"].dump() + " cur=" + std::string(ToName(ov ? ov->curShowFingerTag : UINoviceFingerTag::None)) +
+         " book=" + std::to_string(UIManager::Instance()->IsShowPanel("CollectionPanel")) + Bar() +
+         " haveUI=" + std::to_string(UIWindown::HaveUI()) + Windows() + Level() + ExploreList() + " login=" + std::to_string(UIManager::Instance()->IsShowPanel("DailyLogin")) +
+         " offline=" + std::to_string(UIManager::Instance()->IsShowPanel("OfflinePanel")) +
+         " fishBtn=" + std::to_string(GameManager::Instance()->mainUI->IsUnlock("FishingBtn")) + " btn=" + (b ? b->gameObject()->name() : "none") +
+         " active=" + std::to_string(b && b->gameObject()->activeInHierarchy()) + " enabled=" + std::to_string(b && b->enabled()) +
+         " shown=" + std::to_string(ov && ov->IsFingerShown()) + " at=" + std::to_string(ov ? ov->HandScreenPoint().x : -1) + "," +
+         std::to_string(ov ? ov->HandScreenPoint().y : -1) + " anchor=" +
+         (ov && UINoviceGuidance::Anchor(ov->curShowFingerTag) ? UINoviceGuidance::Anchor(ov->curShowFingerTag)->transform()->parent()->gameObject()->name() : "none");
+}
+
+// A save in `dir` whose scripted guide is through, at progress `index`, with the five flags as
+// `done` gives them in the order of kFlagKeys; the starting survivors are aboard.
+void SeedSave(const std::filesystem::path& dir, int index, const char* done) {
+  driftholm::testing::ResetGameStatics();
+  std::filesystem::remove_all(dir);
+  {
+    GameHost host(Options(dir));
+    Play play{host};
+    ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+    play.Until([] { return false; }, 5);
+    PlayerPrefsDictionary::SetInt("noviceGuidanceIndex_1", index);
+    PlayerPrefsDictionary::SetInt("noviceGuidance_1", 1);
+    for (int i = 0; i < 5; ++i) PlayerPrefsDictionary::SetInt(kFlagKeys[i], done[i] == '1' ? 1 : 0);
+    ASSERT_TRUE(host.Quit());
+  }
+  driftholm::testing::ResetGameStatics();
+}
+
+TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-guides-" + std::to_string(::getpid()));
+  // The scripted guide is through; none of the feature guides has run.
+  SeedSave(dir, 19, "00000");
+  GameHost host(Options(dir, 60));
+  Play play{host};
+  ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+  NoviceGuidance* guide = Guide();
+  ASSERT_EQ(guide->GuideIndex, 19);
+  ASSERT_FALSE(guide->isCollectionGuide);
+  GameManager::Instance()->AddResource(ResourcesType::Wood, Currency(1000000), "test");
+
+  // The flotsam spawner comes with the handbook's button.
+  MainUI* hud = GameManager::Instance()->mainUI;
+  hud->UnlockMainUI("collectionBtn");
+  ASSERT_TRUE(play.Until([] { return GameSceneManager::Instance()->dropCtrl->isUnlock; }, 10));
+  ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "collection"; }, 20)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isCollectionGuide; }, 120)) << State(host) << " taps " << play.player.taps();
+  EXPECT_EQ(guide->GuideIndex, 21);
+  // The player closes the new item's card.
+  CloseWindows(play);
+
+  // The fishing game: the HUD finger waits for the player's own tap on the button.
+  hud->UnlockMainUI("FishingBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->FishingMainUIShow; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "fishing");
+  engine::UIDriver ui(host.runtime(), kStep);
+  ui.UseMouse(true);
+  ASSERT_TRUE(ui.Tap("FishingBtn"));
+  // Its panel takes over: the start finger is tapped, the cast plays, the claim is pointed at.
+  ASSERT_TRUE(play.Until([&] { return guide->uINovice->curShowFingerTag == UINoviceFingerTag::FishingGameReward; }, 120))
+      << State(host);
+  EXPECT_TRUE(guide->isNoviceGuideing);
+  EXPECT_EQ(guide->GuideIndex, 21);
+  EXPECT_FALSE(guide->isSurvivorGuide) << "one guide at a time";
+  // The player taps the level display away; the guide closes the game and leads to the unit.
+  ASSERT_TRUE(play.Until([] {
+    engine::GameObject* o = engine::GameObject::Find("SkillLevel");
+    auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
+    return b && o->activeInHierarchy() && b->onClick.size() > 0;
+  }, 30)) << State(host);
+  ASSERT_TRUE(ui.Tap("SkillLevel"));
+  ASSERT_TRUE(play.Until([&] { return guide->GuideIndex == 22; }, 10)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isFishingGuide; }, 120)) << State(host);
+  EXPECT_EQ(guide->GuideIndex, 23);
+  EXPECT_TRUE(play.Until([] { return UpgradeManager::Instance()->GetUnitLevel(100301) >= 1; }, 600))
+      << "the guide's unit unlocked";
+  const std::string marked = PlayerPrefsDictionary::GetString("net_save_keys");
+  for (const char* key : {"FinishCollectGuidance", "FinishFishingGuidance"}) {
+    EXPECT_NE(marked.find(key), std::string::npos) << key << " is marked for the cloud copy";
+  }
+
+  // Recruiting follows on its own once the screen is free: it opens the survivor panel.
+  ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "survivor"; }, 30)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isSurvivorGuide; }, 180)) << State(host);
+  EXPECT_EQ(guide->GuideIndex, 25);
+  CloseWindows(play);
+
+  // Chests: the shop's button gets its finger and keeps it until the player opens the shop.
+  hud->UnlockMainUI("ShopBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->ChestMainUIShow; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "chest");
+  EXPECT_TRUE(guide->uINovice->IsShowMainUIFinger);
+  EXPECT_EQ(guide->uINovice->curMainShowFingerTag, UINoviceFingerTag::ClickShopBtn);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(FeatureGuidesScenario, TheExplorationGuideWaitsForItsButtonAndHandsOverToThePanel) {
+  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-explore-" + std::to_string(::getpid()));
+  SeedSave(dir, 27, "11110");
+  GameHost host(Options(dir, 60));
+  Play play{host};
+  ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
+  NoviceGuidance* guide = Guide();
+  GameManager::Instance()->mainUI->UnlockMainUI("ExplorBtn");
+  ASSERT_TRUE(play.Until([&] { return guide->isExploreGuideing; }, 60)) << State(host);
+  EXPECT_EQ(guide->FeatureGuideName(), "explore");
+  // After its dialogue the HUD finger points at the button; the player taps it.
+  ASSERT_TRUE(play.Until([&] { return guide->uINovice->IsShowMainUIFinger; }, 60)) << State(host);
+  engine::UIDriver ui(host.runtime(), kStep);
+  ui.UseMouse(true);
+  ASSERT_TRUE(ui.Tap("ExplorBtn"));
+  // The panel tells the guide it is up: the HUD finger gives way to the panel's own fingers.
+  ASSERT_TRUE(play.Until([&] { return guide->IsShowMainExploreFinger; }, 10)) << State(host);
+  EXPECT_FALSE(guide->uINovice->IsShowMainUIFinger);
+  EXPECT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
+  EXPECT_TRUE(guide->isExploreGuideing);
+  EXPECT_FALSE(guide->isExploreGuide) << "finished only when the boat sails";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
