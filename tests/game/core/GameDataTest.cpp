@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/PrefStore.h"
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,8 +33,11 @@ class GameDataTest : public ::testing::Test {
   void SetUp() override {
     Log::Clear();
     previousDir_ = engine::Resources::DataDir();
+    // Loading reads which world is saved as played, as the game does.
+    engine::PrefStore::SetCurrent(store_.get());
   }
   void TearDown() override {
+    engine::PrefStore::SetCurrent(nullptr);
     Currency::ResetUnit();
     SceneData::Reset();
     engine::Resources::SetDataDir(previousDir_);
@@ -40,6 +45,7 @@ class GameDataTest : public ::testing::Test {
   }
 
   // A data folder of its own holding the given files (resource path -> text).
+  std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::InMemory();
   void UseDataFolder(const std::vector<std::pair<std::string, std::string>>& files) {
     tempDir_ = std::filesystem::temp_directory_path() /
                ("driftholm_gamedata_" + std::to_string(::getpid()) + "_" +

@@ -122,7 +122,7 @@ TEST_F(FeatureGuidesTest, WithAllFourChainedFlagsSetNothingShows) {
   EXPECT_EQ(guide->Summary()["featureGuide"], "");
 }
 
-struct ResumeCase {
+struct FeatureResumeCase {
   const char* name;
   int index;
   const char* done;
@@ -133,14 +133,14 @@ struct ResumeCase {
 };
 
 TEST_F(FeatureGuidesTest, AQuitResumesEachGuideAtItsSecondHalf) {
-  const ResumeCase cases[] = {
+  const FeatureResumeCase cases[] = {
       {"collection, item taken", 20, "00000", "collectionBtn", 0, UINoviceFingerTag::ClickCollection, "collection"},
       {"fishing, first cast over", 22, "10000", "FishingBtn", 17, UINoviceFingerTag::None, "fishing"},
       {"survivor, list refreshed", 24, "11000", "SurvivorButton", 0, UINoviceFingerTag::SurvivorChoose, "survivor"},
       {"chest opened", 26, "11100", "ShopBtn", 22, UINoviceFingerTag::None, "chest"},
       {"exploration before sailing", 27, "11110", "ExplorBtn", 24, UINoviceFingerTag::None, "explore"},
   };
-  for (const ResumeCase& c : cases) {
+  for (const FeatureResumeCase& c : cases) {
     SCOPED_TRACE(c.name);
     NoviceGuidance* guide = Start(c.index, c.done);
     if (DropCtrl* drops = GameSceneManager::Instance()->dropCtrl) drops->Unlock();
