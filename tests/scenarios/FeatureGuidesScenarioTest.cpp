@@ -7,6 +7,8 @@
 // button and hands over to the exploration panel's fingers once the player opens it.
 #include <gtest/gtest.h>
 
+#include "game/panels/ChestPlane.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -198,6 +200,27 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
   EXPECT_EQ(guide->FeatureGuideName(), "chest");
   EXPECT_TRUE(guide->uINovice->IsShowMainUIFinger);
   EXPECT_EQ(guide->uINovice->curMainShowFingerTag, UINoviceFingerTag::ClickShopBtn);
+  // The shop opens on its daily deals; the free chest and its window's free button are pointed at,
+  // the chest's reveal leads to the director, whose unlock ends the guide.
+  hud->UnlockMainUI("DirectorBtn");  // reached with the star levels that brought the shop
+  ASSERT_TRUE(ui.Tap("ShopBtn"));
+  ASSERT_TRUE(play.Until([&] { return guide->GuideIndex == 26; }, 60)) << State(host);
+  // The player taps through the reveal: the chest, the new director's card, the close button.
+  auto* reveal = UIManager::Instance()->GetPanel<ChestPlane>(ChestPlane::kName);
+  ASSERT_NE(reveal, nullptr);
+  auto tapShown = [&](const engine::Handle<engine::Button>& b) {
+    if (!b || !b->gameObject()->activeInHierarchy() || !b->IsInteractable()) return false;
+    auto at = engine::UIDriver::ScreenCenterOf(b->gameObject());
+    if (at) ui.TapAt(*at);
+    return at.has_value();
+  };
+  ASSERT_TRUE(play.Until([&] {
+    for (auto* b : {&reveal->IdleWaitClickBtn, &reveal->NewCoachNextBtn, &reveal->NewCoachEndBtn, &reveal->CloseUI}) tapShown(*b);
+    return guide->uINovice->curShowFingerTag == UINoviceFingerTag::ClickManagerBtn;
+  }, 60)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isChestGuide; }, 180)) << State(host);
+  EXPECT_EQ(guide->GuideIndex, 27);
+  EXPECT_NE(PlayerPrefsDictionary::GetString("net_save_keys").find("FinishChestGuidance"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

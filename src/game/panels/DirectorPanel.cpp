@@ -284,6 +284,8 @@ DirectorPanelItem* BuildDirectorCard(engine::Transform* parent, const std::strin
   card->colorDatas = {{1, Hex("3A6FB5"), Hex("15305A"), 1}, {2, Hex("8A48C8"), Hex("3A1A5A"), 2}};
   card->MaskSprites = {"card_frame_lock", "card_frame_rare", "card_frame_epic"};
   card->SetUpArrowActive(false);
+  // The chest guide's mark on the director it introduces (shown by GuideFinger).
+  Rect(root->transform(), "UINoviceFinger", {0, 0}, {kCardW, 60})->SetActive(false);
   return card;
 }
 

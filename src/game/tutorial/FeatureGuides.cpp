@@ -29,6 +29,12 @@
 #include "game/progression/rewards/ExplorePanel.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/tutorial/FeatureGuides.h"
+
+#include "game/progression/rewards/ChestOpenWindow.h"
+
+#include "game/shop/ui/UIProducts.h"
+
+#include "game/shop/ui/ShopPanel.h"
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/UINoviceFinger.h"
 #include "game/tutorial/UINoviceGuidance.h"
@@ -215,12 +221,20 @@ engine::GameObject* FgAnchorTarget(Tag tag, bool& parentBtn) {
       auto* p = FgPanel<ExplorePanel>("ExplorePanel");
       return p ? FgButtonObject(p->FreeSpeedUpAdsBtn) : nullptr;
     }
-    case Tag::OpenChest:
+    case Tag::OpenChest: {
+      // The shop's daily deal that gives a free chest, while it is free.
+      auto* shop = FgPanel<ShopPanel>(ShopPanel::kName);
+      if (!shop) return nullptr;
+      for (UIDailyProduct* deal : shop->gameObject()->GetComponentsInChildren<UIDailyProduct>(true)) {
+        if (deal->isNeedChestWindow && deal->btnFree && deal->btnFree->gameObject()->activeInHierarchy()) {
+          return deal->btnFree->gameObject();
+        }
+      }
+      return nullptr;
+    }
     case Tag::ChestFree: {
-      // The shop and chest windows name these controls after their tags.
-      UIManager* ui = FgUi();
-      engine::GameObject* under = ui ? ui->FullScreenUI() : nullptr;
-      return under ? FgNamed(under->transform(), ToName(tag), true) : nullptr;
+      auto* window = FgPanel<ChestOpenWindow>(ChestOpenWindow::kName);
+      return window ? FgButtonObject(window->btnFree) : nullptr;
     }
     default: return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include "game/actors/ActorOutlets.h"
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/actors/DirectorOutlets.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/StartupPhases.h"
@@ -21,6 +22,9 @@ void RegisterTutorialHooks() {
     slots.isFinishGuide = [] { return NoviceGuidance::Instance()->isFinishGuide; };
     slots.isSurvivorGuide = [] { return NoviceGuidance::Instance()->isSurvivorGuide; };
     ShopGuide::isChestGuide = [] { return NoviceGuidance::Instance()->isChestGuide; };
+    director_outlets::Bind().isChestGuide = [] { return NoviceGuidance::Instance()->isChestGuide; };
+    // Every showing of the shop window: the chest guide takes over from there at its step.
+    ShopGuide::chestGuidanceStart = [] { NoviceGuidance::Instance()->Hook("ChestGuidanceStart"); };
     ExploreMgr::isExploreGuide = [] { return NoviceGuidance::Instance()->isExploreGuide; };
     ExploreMgr::isExploreGuideing = [] { return NoviceGuidance::Instance()->isExploreGuideing; };
     // Every chest reveal's end: the chest guide goes on to the director from there.
