@@ -24,7 +24,6 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/progression/collection/CollectionManager.h"
 #include "game/progression/collection/CollectionPanel.h"
@@ -427,7 +426,7 @@ void NoviceGuidance::Hook(const std::string& name) {
   }
   if (FirstWorldGuide::Hook(*this, name)) return;
   if (FeatureHook(name)) return;
-  StandInCall("NoviceGuidance." + name);
+  engine::Log::Error("NoviceGuidance: no guide step is named \"" + name + "\"");
 }
 
 }  // namespace driftholm
