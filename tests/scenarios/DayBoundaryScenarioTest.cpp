@@ -1,5 +1,6 @@
 // One clock over midnight for the whole game: the scene drops' daily count, the voyage's ad
-// speed-ups, the daily deals and the login reward each start their new day once; a clock set an
+// speed-ups, the daily deals, the weekly package's day and the login reward each start their new
+// day once; a clock set an
 // hour back and forward again pays nothing twice.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "game/progression/rewards/ExploreMgr.h"
 #include "game/shop/Products.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/WeeklyPackage.h"
 #include "game/ui/UIManager.h"
 #include "scenarios/HostScenario.h"
 
@@ -73,6 +75,16 @@ TEST_F(DayBoundaryScenario, EveryDailyCountStartsItsNewDayOnceAndAClockSetBackPa
   Play(2);
   EXPECT_FALSE(Login::canTodayReward);
   EXPECT_EQ(Login::ClaimedCount(), 1);
+  // The weekly package bought on Monday and its first bag taken.
+  ProductWeeklyPackage* weekly = ShopManager::Instance()->weeklyPackage.get();
+  ASSERT_NE(weekly, nullptr);
+  ASSERT_TRUE(weekly->BuyProduct(1));
+  ASSERT_TRUE(PlayUntil([&] { return weekly->IsActive(); }, 10));
+  ASSERT_TRUE(weekly->isTodayHasRewards);
+  weekly->GetCurRewards();
+  Play(2);
+  EXPECT_FALSE(weekly->isTodayHasRewards);
+  const int weeklyDay = weekly->curToday;
   ASSERT_LT(Clock::Now(), LocalDateTime(2026, 3, 3)) << "set up before midnight";
   newDays = 0;
 
@@ -94,8 +106,10 @@ TEST_F(DayBoundaryScenario, EveryDailyCountStartsItsNewDayOnceAndAClockSetBackPa
   ASSERT_TRUE(ClaimByAd(wood));
   const int dealAds = wood->adCurCount;
   LoginPanel()->ReceiveReward(false);
+  weekly->GetCurRewards();
   Play(2);
   EXPECT_EQ(Login::ClaimedCount(), 2);
+  EXPECT_FALSE(weekly->isTodayHasRewards);
   const int coins = Item("Coin"), diamonds = Item("Diamond"), tickets = Item("Ticket");
 
   // An hour back, into Monday, and forward again: Tuesday is not started again.
@@ -113,6 +127,9 @@ TEST_F(DayBoundaryScenario, EveryDailyCountStartsItsNewDayOnceAndAClockSetBackPa
   EXPECT_EQ(wood->freeCount, 0);
   EXPECT_EQ(wood->adCurCount, dealAds);
   EXPECT_EQ(Login::ClaimedCount(), 2);
+  EXPECT_EQ(weekly->curToday, weeklyDay + 1);
+  weekly->GetCurRewards();  // Tuesday's bag was taken: nothing more
+  Play(2);
   EXPECT_EQ(Item("Coin"), coins);
   EXPECT_EQ(Item("Diamond"), diamonds);
   EXPECT_EQ(Item("Ticket"), tickets);
