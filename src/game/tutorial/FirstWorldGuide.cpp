@@ -95,7 +95,12 @@ const FwSpeedUpRowData& FwSpeedUpRow(int step) {
   return kFwSpeedUpRows[0];
 }
 
-CameraManager* FwCam() { return CameraManager::IsNull() ? nullptr : CameraManager::Instance(); }
+// The world's camera manager, found in the scene when nothing has asked for it yet; none is made.
+CameraManager* FwCam() {
+  if (!CameraManager::IsNull()) return CameraManager::Instance();
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<CameraManager>() : nullptr;
+}
 MainUI* FwHud() { return GameManager::IsNull() ? nullptr : GameManager::Instance()->mainUI; }
 
 void FwSwitch(const engine::Handle<engine::GameObject>& o, bool on) {

@@ -21,7 +21,12 @@ namespace {
 constexpr engine::Vec3 kRaftView{-2.87f, 0, 1.67f};
 constexpr engine::Vec3 kShipView{-15.89f, 0, -7.46f};
 
-CameraManager* IntroCamera() { return CameraManager::IsNull() ? nullptr : CameraManager::Instance(); }
+// The world's camera manager, found in the scene when nothing has asked for it yet; none is made.
+CameraManager* IntroCamera() {
+  if (!CameraManager::IsNull()) return CameraManager::Instance();
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<CameraManager>() : nullptr;
+}
 
 void SetActive(const engine::Handle<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->SetActive(on);

@@ -257,3 +257,15 @@ TEST_F(FirstWorldGuideTest, SkipTable) {
 }
 
 }  // namespace
+
+TEST_F(FirstWorldGuideTest, TheIntroLooksAtTheFirstChefCloseUp) {
+  Restart(engine::PrefStore::InMemory());
+  StartWorld();
+  ASSERT_EQ(Guide()->GuideIndex, 1);
+  // Up close on the chef (size 10, nearer than the world's own nearest), then the intro's slow
+  // pull back to 12 while the first line is read.
+  ASSERT_TRUE(PlayUntil([&] { return Guide()->DialogueOnShow() == 1; }, 10));
+  EXPECT_NEAR(CameraManager::Instance()->GetCameraSize(), 10, 0.1f);
+  PlayUntil([] { return false; }, 3.5);
+  EXPECT_NEAR(CameraManager::Instance()->GetCameraSize(), 12, 0.1f);
+}
