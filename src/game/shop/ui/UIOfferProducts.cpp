@@ -64,6 +64,8 @@ PriceDisplayAnimator* AddPriceAnimation(engine::Button* button, engine::Text* pr
     copy->SetName("txtOldCost");
     animator = button->gameObject()->AddComponent<PriceDisplayAnimator>();
     animator->SetText(copy->GetComponent<engine::Text>(), price);
+    // The faded original price needs a deeper ground to stay readable.
+    if (auto* ground = button->gameObject()->GetComponent<engine::Image>()) ground->color = {0.55f, 0.55f, 0.55f, 1};
   }
   animator->SetPrices(product.baseData->GetOriginalCost(), product.baseData->price, offset);
   animator->PlayLoopAnimation();

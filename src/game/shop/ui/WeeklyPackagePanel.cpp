@@ -16,6 +16,18 @@ namespace driftholm {
 
 using namespace uibuild;
 
+namespace {
+// The shown rows sit centred in their line, 150 apart.
+void CentreWeeklyRows(const std::vector<engine::Handle<RewardItem>>& rows, std::size_t shown) {
+  for (std::size_t i = 0; i < rows.size() && i < shown; ++i) {
+    if (RewardItem* row = rows[i].get()) {
+      engine::RectTransform* r = row->gameObject()->rectTransform();
+      r->SetAnchoredPosition({(static_cast<float>(i) - (static_cast<float>(shown) - 1) / 2) * 150, r->anchoredPosition().y});
+    }
+  }
+}
+}  // namespace
+
 void WeeklyPackagePanel::Init() {
   if (isInit) return;
   if (engine::Button* b = btnClose.get()) b->onClick.Add([this] { CloseBtnOnClick(); }, this);
@@ -49,6 +61,7 @@ void WeeklyPackagePanel::Init() {
       SetShown(row->gameObject(), shown);
       if (shown) row->ShowReward(rewards[i]);
     }
+    CentreWeeklyRows(lstItems, rewards.size());
     SetText(txtCostText, package->baseData->price);
     SetText(txtNextText, package->baseData->price);
   }
@@ -112,6 +125,7 @@ void WeeklyPackagePanel::ShowBuyPanel() {
       engine::Log::Error("没有找到显示天奖励的对象 " + row->gameObject()->name());
     }
   }
+  CentreWeeklyRows(lstRewards, rewards.size());
 }
 
 void WeeklyPackagePanel::ShowRewardsPanel() {
