@@ -6,6 +6,7 @@
 #include <string>
 
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/UIDriver.h"
 #include "game/core/AudioManager.h"
@@ -16,6 +17,7 @@
 #include "game/shop/ui/ShopPanel.h"
 #include "game/shop/ui/StoreSheet.h"
 #include "game/shop/ui/UIOfferProducts.h"
+#include "game/shop/ui/WeeklyPackagePanel.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/WorldScenes.h"
@@ -135,6 +137,35 @@ TEST_F(ShopScenario, BuyTheNoviceGiftFromTheHudCancelledThenPurchasedOnceAndKept
   Frames(5);
   EXPECT_EQ(Amount("Diamond"), kept);
   EXPECT_EQ(ShopManager::PurchasesGranted(), 0);
+}
+
+TEST_F(ShopScenario, TheHudsWeeklyButtonOpensTheWeeklyPackageWhichIsBoughtAndClaimedWithTheMouse) {
+  Begin();
+  GameManager::Instance()->mainUI->UnlockMainUI("WeeklyPackageButton");
+  Frames(5);
+  engine::Log::Clear();
+  ASSERT_TRUE(engine::UIDriver(*rt).Tap("WeeklyPackageButton"));
+  Frames(30);
+  ASSERT_TRUE(UIManager::Instance()->IsShowPanel(WeeklyPackagePanel::kName));
+  for (const std::string& call : StandInCalls()) EXPECT_EQ(call.find(WeeklyPackagePanel::kName), std::string::npos) << call;
+  auto* panel = UIManager::Instance()->GetPanel<WeeklyPackagePanel>(WeeklyPackagePanel::kName);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->uiRoot->activeInHierarchy()) << "no period runs: the buy view";
+
+  ASSERT_TRUE(TapObject(panel->btnBuy->gameObject()));
+  ASSERT_EQ(sheet->Showing(), ShopManager::Instance()->weeklyPackage->productId());
+  ASSERT_TRUE(TapObject(sheet->sheet()->transform()->Find("Sheet/btnBuy")->gameObject()));
+  ASSERT_TRUE(store->Answer(platform::PurchaseResult::Purchased));
+  Frames(5);
+  ASSERT_TRUE(panel->rewardPanel->activeInHierarchy());
+  const double diamonds = Amount("Diamond");
+  ASSERT_TRUE(TapObject(panel->btnGetRewards->gameObject()));
+  Frames(2);
+  EXPECT_EQ(Amount("Diamond") - diamonds, 50);
+  EXPECT_TRUE(panel->btnWaiting->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(TapObject(panel->btnClose->gameObject()));
+  Frames(5);
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel(WeeklyPackagePanel::kName));
 }
 
 }  // namespace

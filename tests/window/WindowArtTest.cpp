@@ -174,6 +174,7 @@ TEST(PackTextsTest, PackTextsAndNumbersPassRawKeysDoNot) {
       {"3/10", true},        {"00:04:59", true},       {"+35", true},         {"1.2AA", true},
       {"Free in 5s", true},  {"营地 等级2", true},       {"x2", true},          {"X", true},          {"Building_Camp_Name", false},
       {"Text_lv", false},    {"没有找到相应配置", false}, {"Camp_Lv1", false},    {"   ", false},
+      {"$4.99", true},
   };
   for (const Case& c : cases) EXPECT_EQ(pack.Allowed(c.text), c.ok) << c.text;
   EXPECT_TRUE(windowcheck::HasChinese("营地 2"));

@@ -22,7 +22,9 @@ std::string Escape(std::string_view s) {
 // Marks between the pieces (and a close button's cross), not words.
 bool Separator(char c) {
   return c == ' ' || c == '/' || c == ':' || c == '+' || c == '-' || c == '(' || c == ')' || c == 'x' || c == 'X' ||
-         c == ',' || c == '[' || c == ']' || c == '\n' || c == '\r' || c == '.' || c == '?';
+         c == ',' || c == '[' || c == ']' || c == '\n' || c == '\r' || c == '.' || c == '?' ||
+         // a store's price ("$4.99")
+         c == '$';
 }
 
 // A number as the game prints them, from `s[i]`; its length, 0 for none.

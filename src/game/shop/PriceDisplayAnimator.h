@@ -48,6 +48,8 @@ class PriceDisplayAnimator : public engine::Component {
   static bool IsRegistered(const PriceDisplayAnimator* animator);
 
   void OnEnable() override;
+  // A hidden button's runs end there, as a routine does with its object.
+  void OnDisable() override { runs_.clear(); }
   void Update() override;
   void OnDestroy() override;
 

@@ -6,6 +6,7 @@
 #include "game/shop/WeeklyPackage.h"
 #include "game/shop/ui/OfferPanels.h"
 #include "game/shop/ui/ShopPanel.h"
+#include "game/shop/ui/WeeklyPackagePanel.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/UIManager.h"
 
@@ -45,6 +46,7 @@ void RegisterShopHooks() {
   ShopPanel::RegisterPrefab();
   AllinOnePanel::RegisterPrefab();
   NoviceGiftPanel::RegisterPrefab();
+  WeeklyPackagePanel::RegisterPrefab();
   // The resource bar's jump while the shop is open scrolls it instead of opening it again.
   HudOutlets::Get().jumpToProductCard = [](int productType) {
     if (UIManager::IsNull()) return;

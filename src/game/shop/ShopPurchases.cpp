@@ -2,6 +2,7 @@
 // product from the store's answer to its grant.
 #include <set>
 
+#include "engine/Assets.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -13,7 +14,9 @@
 #include "game/progression/rewards/ChestManager.h"
 #include "game/sdk/analytics/SDKLog.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/ui/ShopPanel.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/UIManager.h"
 #include "platform/Store.h"
 
 namespace driftholm {
@@ -369,6 +372,17 @@ void ShopManager::GMResetPurchase() {
     p->isBuyFinish = false;
   }
   G::dc().CleanItem("OfflineTime");
+  // The shop window's cards bind again; a window not made yet is made hidden for it.
+  if (!UIManager::IsNull()) {
+    UIManager* ui = UIManager::Instance();
+    if (auto* shop = ui->GetPanel<ShopPanel>(ShopPanel::kName)) {
+      shop->GMResetPurchase();
+    } else if (engine::Assets::TryCurrent()) {
+      ui->CreatePanel(ShopPanel::kName, [](PanelBase* panel) {
+        if (auto* shop = dynamic_cast<ShopPanel*>(panel)) shop->GMResetPurchase();
+      });
+    }
+  }
   GameManager* gm = RunningGameManager();
   if (MainUI* hud = gm ? gm->mainUI : nullptr) {
     for (auto [element, product] : {std::pair{"AllinOneButton", allinOneItem.get()}, std::pair{"NoviceGiftButton", noviceGiftItem.get()}}) {

@@ -114,6 +114,13 @@ Icons* AddResourceIcons(engine::GameObject* o) {
     child->SetActive(false);
     icons->icons.push_back({name, engine::Handle<engine::Image>(image)});
   }
+  // The machines of one kind share a picture.
+  for (const char* name : {"WoodMachine", "FoodMachine"}) {
+    auto* child = Stretch(o->transform(), name);
+    auto* image = AddImage(child, std::string("icon_") + name, engine::Color::white(), false);
+    child->SetActive(false);
+    icons->icons.push_back({name, engine::Handle<engine::Image>(image)});
+  }
   return icons;
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/shop/PriceDisplayAnimator.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ui/OfferPanels.h"
 #include "game/ui/FlyItem.h"
@@ -16,6 +17,7 @@
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
 #include "game/ui/HudOutlets.h"
+#include "game/ui/MainUI.h"
 #include "game/ui/Translate.h"
 #include "platform/Store.h"
 #include "game/ui/UIManager.h"
@@ -551,6 +553,44 @@ TEST_F(WorldShopTest, TheNoviceGiftPopUpScalesInShowsItsBagAndClosesOnItsGrant) 
   ShopManager::Instance()->noviceGiftItem->itemBuyComplete.Invoke();
   Frames(2);
   EXPECT_FALSE(UIManager::Instance()->IsShowPanel(NoviceGiftPanel::kName));
+}
+
+TEST_F(WorldShopTest, AnOffersPriceAnimationPlaysEachTimeTheShopShowsAndGoesWithTheWindow) {
+  StartWorld();
+  // The novice gift is offered once the shop and its button are open.
+  GameManager::Instance()->mainUI->UnlockMainUI("ShopBtn");
+  GameManager::Instance()->mainUI->UnlockMainUI("NoviceGiftButton");
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount))});
+  UIDiscountProduct* gift = Card<UIDiscountProductCard>(shop)->noviceGiftPack.get();
+  ASSERT_NE(gift, nullptr);
+  auto* animator = gift->btnBuy->gameObject()->GetComponent<PriceDisplayAnimator>();
+  ASSERT_NE(animator, nullptr) << "the novice gift's 0.5 discount";
+  EXPECT_EQ(animator->moveOffset, UIDiscountProduct::kPriceOffset);
+  EXPECT_EQ(animator->originalPriceText.get(), gift->txtOldCost.get());
+  EXPECT_EQ(animator->discountedPriceText.get(), gift->txtCost.get());
+  EXPECT_TRUE(PriceDisplayAnimator::IsRegistered(animator));
+  // Shown again: the original price alone, then struck and moved away.
+  UIManager::Instance()->HideUI(ShopPanel::kName);
+  Frames(2);
+  UIManager::Instance()->ShowUI(ShopPanel::kName, {std::any(static_cast<int>(P::Discount))});
+  Frames(2);
+  EXPECT_GE(animator->RunningCount(), 1u);
+  EXPECT_EQ(gift->txtOldCost->text, ShopManager::GetShopData().noviceGift.GetOriginalCost());
+  EXPECT_EQ(gift->txtCost->gameObject()->GetComponent<engine::CanvasGroup>()->alpha, 0);
+  Frames(80);
+  EXPECT_EQ(animator->RunningCount(), 0u);
+  EXPECT_FLOAT_EQ(gift->txtCost->gameObject()->GetComponent<engine::CanvasGroup>()->alpha, 1);
+  EXPECT_FLOAT_EQ(gift->txtOldCost->gameObject()->GetComponent<engine::CanvasGroup>()->alpha, 0.6f);
+  // The window goes, and its animators with it: the registry keeps no dangling one.
+  engine::Handle<PriceDisplayAnimator> held(animator);
+  const std::size_t registered = PriceDisplayAnimator::RegisteredCount();
+  UIManager::Instance()->HideUI(ShopPanel::kName);
+  engine::Destroy(shop->gameObject());
+  UIManager::Instance()->ReleasePanel(ShopPanel::kName);
+  Frames(2);
+  EXPECT_FALSE(held);
+  EXPECT_LT(PriceDisplayAnimator::RegisteredCount(), registered);
+  PriceDisplayAnimator::UpdateShowPrice();
 }
 
 }  // namespace

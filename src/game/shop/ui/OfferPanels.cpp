@@ -71,9 +71,9 @@ void NoviceGiftPanel::Init() {
   isInit = true;
   if (noviceGift) {
     SetText(txtCost, noviceGift->baseData->price);
-    const bool discounted = noviceGift->baseData->IsHasDiscount();
-    SetShown(txtOldCost, discounted);
-    if (discounted) SetText(txtOldCost, noviceGift->baseData->GetOriginalCost());
+    if (AddPriceAnimation(btnBuy.get(), txtCost.get(), *noviceGift, kPriceOffset)) {
+      txtOldCost = engine::Handle<engine::Text>(AnimatedOldPrice(btnBuy.get()));
+    }
   }
 }
 
@@ -165,7 +165,6 @@ void NoviceGiftPanel::RegisterPrefab() {
                                                              engine::TextAnchor::MiddleCenter, kPopupInk));
       p->lstRewards.emplace_back(item);
     }
-    p->txtOldCost = engine::Handle<engine::Text>(StruckPrice(b, {0, 140}));
     return p->gameObject();
   });
 }

@@ -50,8 +50,10 @@ class AllinOnePanel : public OfferPopup {
 class NoviceGiftPanel : public OfferPopup {
  public:
   static constexpr const char* kName = "NoviceGiftPanel";
+  static constexpr float kPriceOffset = 19;
   std::vector<engine::Handle<RewardItem>> lstRewards;
   std::shared_ptr<ProductDiscount> noviceGift;
+  // The original price, shown by the buy button's price animation.
   engine::Handle<engine::Text> txtOldCost;
 
   void Init() override;

@@ -191,7 +191,6 @@ UIDiscountProduct* GiftBagWidget(engine::Transform* content, const std::string& 
     w->lstRewardText.push_back(TextAt(slot, "txtReward", {0, 0.5f}, {105, 0}, {80, 50}, 24));
   }
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(t, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
-  w->txtOldCost = engine::Handle<engine::Text>(StruckPrice(t, {190, 42}));
   return w;
 }
 
@@ -210,23 +209,59 @@ UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content) {
     AddText(At(slot, "txtMinu", {0.5f, 0}, {0, -8}, {140, 24}), "", 16, engine::TextAnchor::MiddleCenter, kInk);
   }
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(t, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
-  w->txtOldCost = engine::Handle<engine::Text>(StruckPrice(t, {190, 42}));
   return w;
 }
 
+// A weekly reward slot: the icon and its "txtReward" amount.
+engine::GameObject* WeeklySlot(engine::Transform* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size, int font) {
+  engine::GameObject* slot = At(parent, name, {0, 0.5f}, at, size);
+  AddImage(slot, "panel_inner", kWhite, false);
+  AddResourceIcons(At(slot->transform(), "Icons", {0, 0.5f}, {32, 0}, {48, 48}));
+  AddText(At(slot->transform(), "txtReward", {0, 0.5f}, {58 + (size.x - 62) / 2, 0}, {size.x - 62, size.y - 6}), "", font,
+          engine::TextAnchor::MiddleCenter, kInk);
+  return slot;
+}
+
 UIWeeklyPackage* WeeklyWidget(engine::Transform* content) {
-  engine::Transform* t = OfferFrame(content, "WeeklyPackage", 200);
+  engine::Transform* t = OfferFrame(content, "WeeklyPackage", 300);
   auto* w = t->gameObject()->AddComponent<UIWeeklyPackage>();
+  w->txtProductName = TextAt(t, "txtProductName", {0.5f, 1}, {-90, -30}, {420, 46}, 30);
+  w->txtTipsName = TextAt(t, "txtTipsName", {0.5f, 1}, {0, -68}, {620, 28}, 20, {0.7f, 0.1f, 0.1f, 1});
+
   engine::GameObject* buy = Stretch(t, "buyStatus");
+  AddImage(buy, "shop_offer", kWhite, false);
   w->buyStatus = engine::Handle<engine::GameObject>(buy);
-  w->txtProductName = TextAt(t, "txtProductName", {0.5f, 1}, {0, -30}, {600, 46}, 30);
-  w->txtDescription = TextAt(buy->transform(), "txtDescription", {0.5f, 0.5f}, {0, 0}, {600, 40}, 22);
-  KeyLabel(At(buy->transform(), "Tips", {0.5f, 0.5f}, {0, 0}, {600, 40}), "Text", "Shop_WeeklyTips", 22, kInk);
-  w->btnBuy = engine::Handle<engine::Button>(BuyButton(buy->transform(), "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 40));
+  engine::Transform* bt = buy->transform();
+  w->txtDescription = TextAt(bt, "txtDescription", {0.5f, 1}, {0, -102}, {620, 40}, 18);
+  for (int i = 0; i < 4; ++i) {
+    w->lstTotalRewards.emplace_back(WeeklySlot(bt, "Total" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 18));
+  }
+  engine::GameObject* offlineTotal = At(bt, "offlineTimeTotal", {0, 0}, {150, 46}, {260, 56});
+  w->offlineTimeTotal = engine::Handle<Icons>(AddResourceIcons(At(offlineTotal->transform(), "Icons", {0, 0.5f}, {26, 0}, {44, 44})));
+  w->txtOfflineTimeTotal = engine::Handle<engine::Text>(
+      AddText(At(offlineTotal->transform(), "txtOfflineTimeTotal", {0, 0.5f}, {160, 0}, {210, 50}), "", 18, engine::TextAnchor::MiddleLeft, kInk));
+  w->btnBuy = engine::Handle<engine::Button>(BuyButton(bt, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
+  w->btnBuy->gameObject()->rectTransform()->SetAnchoredPosition({170, 42});
+
   engine::GameObject* reward = Stretch(t, "getRewardStatus");
-  KeyLabel(At(reward->transform(), "Active", {0.5f, 0.5f}, {0, -20}, {600, 40}), "Text", "Shop_WeeklyActive", 24, kInk);
-  reward->SetActive(false);
+  AddImage(reward, "shop_offer", kWhite, false);
   w->getRewardStatus = engine::Handle<engine::GameObject>(reward);
+  engine::Transform* rt = reward->transform();
+  engine::GameObject* left = At(rt, "AllTime", {1, 1}, {-110, -30}, {200, 40});
+  KeyLabel(At(left->transform(), "Label", {0, 0.5f}, {-20, 0}, {120, 36}), "Text", "ShopPanel_Weekly_Time", 18, kInk);
+  w->txtAllTime = TextAt(left->transform(), "txtAllTime", {1, 0.5f}, {-45, 0}, {100, 36}, 20, {0.7f, 0.1f, 0.1f, 1});
+  for (int i = 0; i < 4; ++i) w->lstReward.emplace_back(WeeklySlot(rt, "Reward" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 22));
+  engine::GameObject* offline = At(rt, "offlineTimeReward", {0, 0}, {150, 46}, {260, 56});
+  w->offlineTimeReward = engine::Handle<Icons>(AddResourceIcons(At(offline->transform(), "Icons", {0, 0.5f}, {26, 0}, {44, 44})));
+  w->txtOfflineTime = engine::Handle<engine::Text>(
+      AddText(At(offline->transform(), "txtOfflineTime", {0, 0.5f}, {160, 0}, {210, 50}), "", 18, engine::TextAnchor::MiddleLeft, kInk));
+  engine::GameObject* claim = At(rt, "btnClaim", {1, 0}, {-130, 42}, {200, 64});
+  w->btnClaim = engine::Handle<engine::Button>(AddButton(claim, "btn_yellow", kWhite));
+  w->txtClaim = TextAt(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 0}, {190, 60}, 20, kWhite);
+  engine::GameObject* wait = At(rt, "btnWaitting", {1, 0}, {-130, 42}, {200, 64});
+  w->btnWaitting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", kWhite));
+  w->txtTime = TextAt(wait->transform(), "txtTime", {0.5f, 0.5f}, {0, 0}, {190, 60}, 18, kWhite);
+  reward->SetActive(false);
   return w;
 }
 

@@ -6,11 +6,14 @@
 #include "engine/Routine.h"
 #include "engine/Runtime.h"
 #include "game/core/GameManager.h"
+#include "game/shop/PriceDisplayAnimator.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ui/UIProductCards.h"
 #include "game/ui/Icons.h"
 #include "game/ui/LanguageManager.h"
+#include "game/ui/Toast.h"
 #include "game/ui/Translate.h"
+#include "game/ui/UIEffect.h"
 #include "game/ui/UiBuild.h"
 
 namespace driftholm {
@@ -53,13 +56,48 @@ std::vector<std::string> GiftBagRewardTexts(const ProductBase& product) {
   return texts;
 }
 
-// A price shown struck through: the text and a line over it.
-engine::Text* StruckPrice(engine::Transform* parent, engine::Vec2 at) {
-  engine::GameObject* o = uibuild::At(parent, "txtOldCost", {0.5f, 0}, at, {130, 40});
-  engine::Text* t = uibuild::AddText(o, "", 24, engine::TextAnchor::MiddleCenter, {0.55f, 0.2f, 0.15f, 1});
-  uibuild::AddImage(uibuild::At(o->transform(), "Strike", {0.5f, 0.5f}, {0, 0}, {100, 3}), "", {0.75f, 0.15f, 0.1f, 1}, false);
-  return t;
+PriceDisplayAnimator* AddPriceAnimation(engine::Button* button, engine::Text* price, const ProductBase& product, float offset) {
+  if (!button || !price || !product.baseData || !product.baseData->IsHasDiscount()) return nullptr;
+  auto* animator = button->gameObject()->GetComponent<PriceDisplayAnimator>();
+  if (!animator) {
+    engine::GameObject* copy = engine::Instantiate(price->gameObject(), price->transform()->parent());
+    copy->SetName("txtOldCost");
+    animator = button->gameObject()->AddComponent<PriceDisplayAnimator>();
+    animator->SetText(copy->GetComponent<engine::Text>(), price);
+    // The faded original price needs a deeper ground to stay readable.
+    if (auto* ground = button->gameObject()->GetComponent<engine::Image>()) ground->color = {0.55f, 0.55f, 0.55f, 1};
+  }
+  animator->SetPrices(product.baseData->GetOriginalCost(), product.baseData->price, offset);
+  animator->PlayLoopAnimation();
+  animator->SetAutoUpdatePrice(product.productId());
+  // A hidden button plays it when it shows.
+  if (button->gameObject()->activeInHierarchy()) animator->StartAnimation();
+  return animator;
 }
+
+engine::Text* AnimatedOldPrice(engine::Button* button) {
+  auto* animator = button ? button->gameObject()->GetComponent<PriceDisplayAnimator>() : nullptr;
+  return animator ? animator->originalPriceText.get() : nullptr;
+}
+
+namespace weeklytext {
+
+std::string Offline(const ProductWeeklyPackage& p, const std::string& separator) {
+  const int hours = p.baseData ? p.baseData->reward.value : 0;
+  return Translate("Text_OfflineLimit") + separator + std::to_string(hours) + Translate("Text_Hour");
+}
+
+std::string PerDay(const ResData& r) { return "(" + r.GetCurrency().GetValueOmit() + "/" + Translate("Text_Day") + ")"; }
+
+std::string Claim(const ProductWeeklyPackage& p) { return Translate("Button_Claim") + "\n" + p.GetRewardCountText(); }
+
+std::string Finish(const ProductWeeklyPackage& p) { return Translate("Button_Finish") + "\n" + p.GetRewardCountText(); }
+
+std::string Waiting(const std::string& nextIn, const std::string& time, const ProductWeeklyPackage& p) {
+  return nextIn + time + "\n" + p.GetRewardCountText();
+}
+
+}  // namespace weeklytext
 
 // ------------------------------------------------------------------ offer widget
 
@@ -78,9 +116,17 @@ void UIDiscountProduct::InitValue(std::shared_ptr<ProductBase> bound) {
 void UIDiscountProduct::ShowPrice() {
   if (!product) return;
   SetText(txtCost, product->baseData->price);
-  const bool discounted = product->baseData->IsHasDiscount();
-  SetShown(txtOldCost, discounted);
-  if (discounted) SetText(txtOldCost, product->baseData->GetOriginalCost());
+  if (!AddPriceAnimation(btnBuy.get(), txtCost.get(), *product, kPriceOffset)) {
+    // A bag without a discount shows its price alone.
+    if (auto* animator = btnBuy ? btnBuy->gameObject()->GetComponent<PriceDisplayAnimator>() : nullptr) {
+      if (animator->discountGroup) animator->discountGroup->alpha = 1;
+      if (animator->discountRT) animator->discountRT->SetAnchoredPosition(animator->discountStartPos);
+      engine::Destroy(animator);
+    }
+    SetShown(txtOldCost, false);
+    return;
+  }
+  txtOldCost = engine::Handle<engine::Text>(AnimatedOldPrice(btnBuy.get()));
 }
 
 void UIDiscountProduct::UpdateRewardShow() {
@@ -236,24 +282,132 @@ void UISpecialManagerProduct::BuyComplete() {
 
 void UIWeeklyPackage::InitValue(std::shared_ptr<ProductBase> bound) {
   UIProductBase::InitValue(std::move(bound));
+  imgRoot = engine::Handle<engine::Image>(gameObject()->GetComponent<engine::Image>());
   cacheItem = dynamic_cast<ProductWeeklyPackage*>(product.get());
   SubscribeProduct(product.get());
-  if (engine::Button* b = btnBuy.get()) b->onClick.Add([this] { BuyBtnOnClick(); }, this);
-  if (product) {
-    SetText(txtProductName, Translate(product->baseData->productName));
-    SetText(txtCost, product->baseData->price);
+  if (!cacheItem) {
+    SetShown(gameObject(), false);
+    return;
+  }
+  // A second binding drops the first's countdowns.
+  if (auto* old = dynamic_cast<ProductWeeklyPackage*>(timed_.get())) {
+    old->UpdateRewardTime.Remove(timeToken_);
+    old->UpdateTimeLeft.Remove(leftToken_);
+  }
+  timed_ = product;
+  timeToken_ = cacheItem->UpdateRewardTime.Add([this](std::string t) { UpdateTime(t); }, this);
+  leftToken_ = cacheItem->UpdateTimeLeft.Add([this](std::string t) { UpdateTimeLeft(t); }, this);
+  if (!bound_) {
+    bound_ = true;
+    if (engine::Button* b = btnBuy.get()) b->onClick.Add([this] { BuyBtnOnClick(); }, this);
+    if (engine::Button* b = btnClaim.get()) b->onClick.Add([this] { ClaimBtnOnClick(); }, this);
+    if (engine::Button* b = btnWaitting.get()) b->onClick.Add([] { ToastManager::Show(Translate("Text_ComeBackLater"), 1); }, this);
+    BindClicks([this] { BuyAction(); });
+    if (engine::Runtime::TryCurrent()) {
+      if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
+    }
+  }
+  SetText(txtCost, cacheItem->baseData->price);
+  if (Icons* i = offlineTimeReward.get()) i->ShowIcon(cacheItem->baseData->reward.eType);
+  if (Icons* i = offlineTimeTotal.get()) i->ShowIcon(cacheItem->baseData->reward.eType);
+  const std::vector<ResData>& rewards = cacheItem->GetShowRewards();
+  isHasTicket = false;
+  for (std::size_t i = 0; i < lstReward.size(); ++i) {
+    engine::GameObject* slot = lstReward[i].get();
+    engine::GameObject* total = i < lstTotalRewards.size() ? lstTotalRewards[i].get() : nullptr;
+    const bool shown = i < rewards.size();
+    SetShown(slot, shown);
+    SetShown(total, shown);
+    if (!shown || !slot) continue;
+    const ResData& r = rewards[i];
+    if (Icons* icon = slot->GetComponentInChildren<Icons>(true)) icon->ShowIcon(r.eType);
+    if (total) {
+      if (Icons* icon = total->GetComponentInChildren<Icons>(true)) icon->ShowIcon(r.eType);
+    }
+    isHasTicket = isHasTicket || r.eType == ResourcesType::Ticket;
+    engine::Transform* text = slot->transform()->Find("txtReward");
+    engine::Text* t = text ? text->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (t) {
+      t->text = r.GetCurrency().GetValueOmit();
+    } else {
+      engine::Log::Error("没有找到显示奖励的文本 " + slot->name());
+    }
   }
   UpdateValue();
+  AddPriceAnimation(btnBuy.get(), txtCost.get(), *cacheItem, kPriceOffset);
 }
 
 void UIWeeklyPackage::UpdateValue() {
-  const bool active = cacheItem && cacheItem->isBuyComlete;
+  if (!cacheItem) return;
+  const bool active = cacheItem->IsActive();
   SetShown(buyStatus, !active);
   SetShown(getRewardStatus, active);
-  SetShown(gameObject(), product && product->IsShowUI());
+  curRewardCountText = cacheItem->GetRewardCountText();
+  SetShown(btnBuy, cacheItem->IsShowBuyButton());
+  SetShown(btnClaim, cacheItem->isTodayHasRewards);
+  SetShown(btnWaitting, cacheItem->IsShowWaittingButton());
+  if (engine::Text* t = txtAllTime.get(); t && t->transform()->parent()) SetShown(t->transform()->parent()->gameObject(), active);
+  if (active && cacheItem->isWeelyRewardFinish) SetText(txtTime, weeklytext::Finish(*cacheItem));
+  // The card wears the picture of the view it shows; its size stays the layout's.
+  engine::GameObject* view = active ? getRewardStatus.get() : buyStatus.get();
+  engine::Image* viewImage = view ? view->GetComponent<engine::Image>() : nullptr;
+  if (engine::Image* img = imgRoot.get(); img && viewImage) img->sprite = viewImage->sprite;
+  ReloadLanguage();
+  SetShown(gameObject(), cacheItem->IsShowUI());
+}
+
+void UIWeeklyPackage::ReloadLanguage() {
+  if (!cacheItem) return;
+  const auto keys = cacheItem->GetUIShowTextKey();
+  SetText(txtProductName, Translate(keys[0]));
+  SetText(txtTipsName, Translate(keys[1]));
+  SetText(txtDescription, Translate(keys[2]));
+  SetText(txtOfflineTime, weeklytext::Offline(*cacheItem, "\n+"));
+  SetText(txtOfflineTimeTotal, weeklytext::Offline(*cacheItem, " +"));
+  cacheNextInText = Translate("Text_NextIn");
+  SetText(txtClaim, weeklytext::Claim(*cacheItem));
+  if (cacheItem->IsActive() && cacheItem->isWeelyRewardFinish) SetText(txtTime, weeklytext::Finish(*cacheItem));
+  const std::vector<ResData>& rewards = cacheItem->GetShowRewards();
+  // The totals show seven days' worth, whatever the period's length.
+  for (std::size_t i = 0; i < lstTotalRewards.size() && i < rewards.size(); ++i) {
+    engine::GameObject* slot = lstTotalRewards[i].get();
+    engine::Transform* text = slot ? slot->transform()->Find("txtReward") : nullptr;
+    engine::Text* t = text ? text->gameObject()->GetComponent<engine::Text>() : nullptr;
+    if (!t) continue;
+    const ResData& r = rewards[i];
+    const std::string week = (r.GetCurrency() * 7).GetValueOmit();
+    t->text = r.eType == ResourcesType::Ticket ? week + weeklytext::PerDay(r) : week + "\n<size=16>" + weeklytext::PerDay(r) + "</size>";
+  }
+}
+
+void UIWeeklyPackage::UpdateTime(const std::string& time) {
+  if (cacheItem) SetText(txtTime, weeklytext::Waiting(cacheNextInText, time, *cacheItem));
+}
+
+void UIWeeklyPackage::BuyAction() {
+  if (cacheItem && !cacheItem->IsActive()) BuyBtnOnClick();
 }
 
 void UIWeeklyPackage::BuyBtnOnClick() { RequestPurchase(this, btnBuy, product); }
+
+void UIWeeklyPackage::ClaimBtnOnClick() {
+  if (!cacheItem) return;
+  cacheItem->GetCurRewards();
+  ShowTicketEffect();
+}
+
+void UIWeeklyPackage::ShowTicketEffect() {
+  ticketsFlown = 0;
+  if (!cacheItem || !isHasTicket) return;
+  auto* card = gameObject()->GetComponentInParent<UIDiscountProductCard>();
+  if (!card) return;
+  for (const ResData& r : cacheItem->GetShowRewards()) {
+    if (r.eType != ResourcesType::Ticket) continue;
+    ticketsFlown = r.value;
+    if (!UIEffect::IsNull()) UIEffect::FlyResources(ResourcesType::Ticket, PositionOf(btnClaim), card->GetTicketPosition(), r.value);
+    return;
+  }
+}
 
 // ------------------------------------------------------------------ discount card
 

@@ -11,15 +11,33 @@
 namespace driftholm {
 
 class Icons;
+class PriceDisplayAnimator;
 
 // Shown texts of a gift bag's rewards: the amount of each as a short value (a time machine's
 // minutes followed by the minutes text).
 std::vector<std::string> GiftBagRewardTexts(const ProductBase& product);
-// A price shown struck through: the text "txtOldCost" and a line over it.
-engine::Text* StruckPrice(engine::Transform* parent, engine::Vec2 at);
+// A discounted product's buy button animates from the original price to the price to pay: a
+// copy of `price` beside it ("txtOldCost") shows the original. The animator follows the product's
+// price texts and is set up again for another product. Null without a discount.
+PriceDisplayAnimator* AddPriceAnimation(engine::Button* button, engine::Text* price, const ProductBase& product, float offset);
+// The original-price text of a button's animator, or null.
+engine::Text* AnimatedOldPrice(engine::Button* button);
+
+// The weekly package's texts, shared by its card and its pop-up.
+namespace weeklytext {
+// The offline bonus: the limit's text, `separator`, the hours and the hour's text.
+std::string Offline(const ProductWeeklyPackage& p, const std::string& separator);
+// "(" the day's amount "/" day ")"
+std::string PerDay(const ResData& r);
+std::string Claim(const ProductWeeklyPackage& p);
+std::string Finish(const ProductWeeklyPackage& p);
+// The waiting button: the next-in text, the countdown, a line break and the count text.
+std::string Waiting(const std::string& nextIn, const std::string& time, const ProductWeeklyPackage& p);
+}  // namespace weeklytext
 
 class UIDiscountProduct : public UIProductBase {
  public:
+  static constexpr float kPriceOffset = 15;
   engine::Handle<engine::Button> btnBuy;
   engine::Handle<engine::Text> txtCost, txtOldCost;
   std::vector<engine::Handle<engine::Text>> lstRewardText;
@@ -79,19 +97,39 @@ class UISpecialManagerProduct : public UIProductBase {
 };
 
 // The weekly package in the offers card: buy view while no period runs, the claim view while one
-// does.
+// does, with today's claim, the countdown to the next and the time left in the period.
 class UIWeeklyPackage : public UIProductBase {
  public:
+  static constexpr float kPriceOffset = 12;
   engine::Handle<engine::GameObject> buyStatus, getRewardStatus;
-  engine::Handle<engine::Text> txtProductName, txtDescription, txtCost;
-  engine::Handle<engine::Button> btnBuy;
+  engine::Handle<engine::Text> txtProductName, txtTipsName, txtDescription, txtAllTime;
+  engine::Handle<engine::Button> btnBuy, btnClaim, btnWaitting;
+  engine::Handle<engine::Text> txtCost, txtClaim, txtTime, txtOfflineTime, txtOfflineTimeTotal;
+  engine::Handle<Icons> offlineTimeReward, offlineTimeTotal;
+  std::vector<engine::Handle<engine::GameObject>> lstReward, lstTotalRewards;
+  engine::Handle<engine::Image> imgRoot;
   ProductWeeklyPackage* cacheItem = nullptr;
+  bool isHasTicket = false;
+  std::string cacheNextInText = "Next In:";
+  std::string curRewardCountText = "[0/0]";
+  // Tickets flown by the last claim.
+  int ticketsFlown = 0;
 
   void InitValue(std::shared_ptr<ProductBase> bound) override;
   void UpdateValue() override;
-  void BuyComplete() override { UpdateValue(); }
-  void BuyAction() override { BuyBtnOnClick(); }
+  void ReloadLanguage();
+  void UpdateTime(const std::string& time);
+  void UpdateTimeLeft(const std::string& time) { SetText(txtAllTime, time); }
+  void ClaimBtnOnClick();
   void BuyBtnOnClick();
+  void ShowTicketEffect();
+  void BuyComplete() override {}
+  void BuyAction() override;
+
+ private:
+  bool bound_ = false;
+  std::shared_ptr<ProductBase> timed_;
+  engine::EventToken timeToken_ = 0, leftToken_ = 0;
 };
 
 class UIDiscountProductCard : public UIProductCardBase {
