@@ -13,7 +13,6 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
 #include "game/ui/HudOutlets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/RedDot.h"
@@ -37,15 +36,15 @@ PanelArgs ShopArgs(int productType) { return PanelArgs{std::any(productType)}; }
 
 UIManager* Ui() { return UIManager::Instance(); }
 
-// A panel the game has no asset for yet answers a tap with one stand-in line; once its asset is
-// in the manifest the same tap opens it.
+// A panel missing from the game's assets answers a tap with one error line (a game assembled
+// without it); once its asset is in the manifest the same tap opens it.
 bool PanelBuilt(const std::string& name) {
   engine::Assets* assets = engine::Assets::TryCurrent();
   return assets && assets->manifest().Find(UIManager::PanelKey(name));
 }
 void Open(const std::string& name, const PanelArgs* args = nullptr, bool popup = false) {
   if (!PanelBuilt(name)) {
-    StandInCall("UIManager." + std::string(popup ? "ShowPopUI " : "ShowUI ") + name);
+    engine::Log::Error("HUD: the panel \"" + name + "\" is not among the game's assets; the tap opens nothing");
     return;
   }
   if (popup) {

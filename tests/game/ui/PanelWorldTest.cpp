@@ -122,9 +122,9 @@ TEST_F(PanelWorld, AReloadForgetsTheOldStack) {
 
 }  // namespace
 
-// A HUD button whose panel has no asset yet answers with one stand-in line and nothing else; once
-// the panel's asset is there, the same tap opens it.
-TEST_F(PanelWorld, AHudButtonToAPanelNotBuiltYetLogsOneStandInLine) {
+// A HUD button whose panel is missing from the assets answers with one error line and nothing
+// else; once the panel's asset is there, the same tap opens it.
+TEST_F(PanelWorld, AHudButtonToAPanelMissingFromTheAssetsLogsOneErrorLine) {
   StartWorld();
   Frames(60);
   // The star panel as if it were not shipped yet.
@@ -142,7 +142,7 @@ TEST_F(PanelWorld, AHudButtonToAPanelNotBuiltYetLogsOneStandInLine) {
   std::vector<std::string> lines;
   for (const auto& l : engine::Log::Lines()) lines.push_back(l.text);
   ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-  EXPECT_EQ(lines.front(), "stand-in: UIManager.ShowUI StarLevelPanel");
+  EXPECT_EQ(lines.front(), "HUD: the panel \"StarLevelPanel\" is not among the game's assets; the tap opens nothing");
 
   AddAsset("StarLevelPanel");
   engine::UIDriver(*rt).TapAt(*at);
