@@ -115,6 +115,29 @@ void StartAgain(Restart& r, const Folders& f) {
   PlayUntil(*r.host, [&r] { return !r.raised.empty(); }, 3);
   Play(*r.host, kDt);  // the frame that raised it has been saved
 }
+
+// Runs `play` in a child process that is killed once it has written its report (no quit, no
+// flush), as a game ended by the system; true when the report came back and the child was killed.
+template <std::size_t N, class Play>
+bool RunAndKill(int (&report)[N], Play play) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    int out[N] = {};
+    play(out);
+    if (write(fds[1], out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(3);
+    raise(SIGKILL);
+    _exit(4);
+  }
+  close(fds[1]);
+  const bool heard = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
+  close(fds[0]);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && heard && WIFSIGNALED(status);
+}
 }  // namespace
 
 TEST(OfflineScenario, TwoHoursAwayAreCreditedOnceAtTheNextStart) {
@@ -166,28 +189,14 @@ TEST(OfflineScenario, AGameKilledBeforeThePanelIsTakenNeitherLosesNorRepeatsTheT
   Clock::Advance(2 * 3600);
   const LocalDateTime returned = Clock::Now();
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  // Gone before the panel is acknowledged.
+  int report[2] = {0, 0};
+  ASSERT_TRUE(RunAndKill(report, [&f](int(&out)[2]) {
     Restart r;
     StartAgain(r, f);
-    const int made = Construction() ? Construction()->makeNowTime : -1;
-    const int report[2] = {r.raised.size() == 1 ? static_cast<int>(r.raised[0]) : -1, made};
-    if (write(fds[1], report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
-    raise(SIGKILL);  // gone before the panel is acknowledged, with no quit and no flush
-    _exit(4);
-  }
-  close(fds[1]);
-  int report[2] = {0, 0};
-  const bool heard = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(heard);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    out[0] = r.raised.size() == 1 ? static_cast<int>(r.raised[0]) : -1;
+    out[1] = Construction() ? Construction()->makeNowTime : -1;
+  }));
   EXPECT_NEAR(report[0], 7200, 5);
   EXPECT_NEAR(report[1], elapsed + 7200, 6);
 
@@ -221,30 +230,17 @@ TEST(OfflineScenario, ThreeHoursAwayOfferTheCappedIncomeUntilTakenAndTheBackKeyT
   const LocalDateTime returned = Clock::Now();
 
   auto offered = [](GameHost& host) { return host.Summary()["offlineIncome"]; };
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  // Gone with the panel open.
+  int report[3] = {0, 0, 0};
+  ASSERT_TRUE(RunAndKill(report, [&f, &offered](int(&out)[3]) {
     Restart r;
     StartAgain(r, f);
     Play(*r.host, 1);
     const auto income = offered(*r.host);
-    const bool shown = UIManager::Instance()->IsShowPanel(OfflinePanel::kName);
-    const int report[3] = {shown ? 1 : 0, income["seconds"].get<int>(), std::stoi(income["wood"].get<std::string>())};
-    if (write(fds[1], report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(3);
-    raise(SIGKILL);  // gone with the panel open
-    _exit(4);
-  }
-  close(fds[1]);
-  int report[3] = {0, 0, 0};
-  const bool heard = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(heard);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    out[0] = UIManager::Instance()->IsShowPanel(OfflinePanel::kName) ? 1 : 0;
+    out[1] = income["seconds"].get<int>();
+    out[2] = std::stoi(income["wood"].get<std::string>());
+  }));
   EXPECT_EQ(report[0], 1) << "the panel greets the return";
   EXPECT_EQ(report[1], 7200) << "three hours, held to the cap";
   EXPECT_GT(report[2], 0);
