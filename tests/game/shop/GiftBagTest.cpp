@@ -61,17 +61,20 @@ TEST_F(GiftBagTest, OfflineManagerOrNoAdsHideTheAllInOneWithoutOwningIt) {
   struct Case {
     const char* bought;
     const char* key;
-    bool (ShopManager::*grant)();
+    bool (*grant)(ShopManager&);
   };
   Start();
   UnlockHud("ShopBtn");
-  for (const Case& c : {Case{"offline manager", "product_offline_manager", &ShopManager::RewardOfflineManager},
-                        Case{"no-ads", "product_no_ads", &ShopManager::RewardNoAds}}) {
+  const Case cases[] = {
+      {"offline manager", "product_offline_manager", [](ShopManager& s) { return s.RewardOfflineManager(); }},
+      {"no-ads", "product_no_ads", [](ShopManager& s) { return s.RewardNoAds(); }},
+  };
+  for (const Case& c : cases) {
     ASSERT_TRUE(shop->allinOneItem->IsShowUI()) << c.bought;
     int completes = 0, updates = 0;
     const auto a = shop->allinOneItem->itemBuyComplete.Add([&] { ++completes; });
     const auto b = shop->allinOneItem->itemUpdateCallback.Add([&] { ++updates; });
-    ASSERT_TRUE((shop->*c.grant)()) << c.bought;
+    ASSERT_TRUE(c.grant(*shop)) << c.bought;
     EXPECT_FALSE(shop->allinOneItem->IsShowUI()) << c.bought;
     EXPECT_GE(updates, 1) << c.bought << ": its card hides";
     EXPECT_FALSE(ShopManager::IsAllinOne()) << c.bought << " alone does not own the bag";
