@@ -119,6 +119,16 @@ double Number(const nlohmann::json& value) {
   return value.is_number() ? value.get<double>() : 0.0;
 }
 
+void StepFor(GameHost& host, double seconds) {
+  const double dt = 1.0 / 60.0;
+  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
+}
+
+double Diamonds(const GameHost& host) {
+  const auto wallet = host.Summary()["wallet"];
+  return wallet.contains("Diamond") ? Number(wallet["Diamond"]) : 0;
+}
+
 void LivenessWatch::Sample(GameHost& host) {
   ++seconds_;
   auto* router = RaftCharPathManager::IsNull() ? nullptr : RaftCharPathManager::Instance();

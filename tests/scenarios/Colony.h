@@ -75,4 +75,9 @@ class LivenessWatch {
 // A number the dashboard writes as text or as a number.
 double Number(const nlohmann::json& value);
 
+// Steps the host in frames of 1/60 s for `seconds` of game time.
+void StepFor(GameHost& host, double seconds);
+// The diamonds in the wallet, as the headless summary shows them.
+double Diamonds(const GameHost& host);
+
 }  // namespace driftholm::scenarios

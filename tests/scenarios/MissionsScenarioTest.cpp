@@ -20,19 +20,16 @@
 #include "game/sdk/analytics/AbTest.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
+#include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::StepFor;
 
 namespace {
 std::filesystem::path FreshSaveDir() {
   auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-missions-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-void StepFor(GameHost& host, double seconds) {
-  const double dt = 1.0 / 60.0;
-  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
 }
 
 GameOptions Options(const std::filesystem::path& dir, int minutes) {

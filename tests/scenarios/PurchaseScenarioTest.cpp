@@ -13,20 +13,13 @@
 #include "game/shop/ShopManager.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
+#include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::StepFor;
+using driftholm::scenarios::Diamonds;
 
 namespace {
-
-void StepFor(GameHost& host, double seconds) {
-  const double dt = 1.0 / 60.0;
-  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
-}
-
-double Diamonds(const GameHost& host) {
-  const auto wallet = host.Summary()["wallet"];
-  return wallet.contains("Diamond") ? std::stod(wallet["Diamond"].get<std::string>()) : 0;
-}
 
 TEST(PurchaseScenario, APurchaseTheGameDidNotLiveToGrantIsGrantedOnceAtTheNextStart) {
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-purchase-" + std::to_string(::getpid()));

@@ -22,15 +22,12 @@
 #include "game/ui/MainUI.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
+#include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::StepFor;
 
 namespace {
-
-void StepFor(GameHost& host, double seconds) {
-  const double dt = 1.0 / 60.0;
-  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
-}
 
 bool TapObject(GameHost& host, const engine::GameObject* o) {
   const auto at = o ? engine::UIDriver::ScreenCenterOf(o) : std::nullopt;

@@ -21,19 +21,16 @@
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
+#include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::StepFor;
 
 namespace {
 std::filesystem::path FreshSaveDir() {
   auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-hold-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-void StepFor(GameHost& host, double seconds) {
-  const double dt = 1.0 / 60.0;
-  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
 }
 
 // The price of each level from `from` up to (not including) `to`, from the unit's own table.

@@ -9,8 +9,10 @@
 #include "game/world/GameHost.h"
 #include "game/core/GameManager.h"
 #include "support/GameFixture.h"
+#include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::StepFor;
 
 namespace {
 std::filesystem::path FreshSaveDir() {
@@ -19,10 +21,6 @@ std::filesystem::path FreshSaveDir() {
   return dir;
 }
 
-void StepFor(GameHost& host, double seconds) {
-  const double dt = 1.0 / 60.0;
-  for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) host.Step(dt);
-}
 }  // namespace
 
 TEST(UpgradeScenario, UpgradesABuildingLevelAndARunningConstructionSurviveARestart) {
