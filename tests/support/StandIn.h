@@ -1,7 +1,6 @@
 #pragma once
-// Services whose own subsystem has not landed yet answer through thin stand-ins. Each call they
-// take is written to the log at debug level as "stand-in: <Type>.<Operation>", so the start-up
-// order can be followed and tested.
+// A test's record of a call: written to the log at debug level as "stand-in: <what>", where the
+// fixture's StandInCalls() reads the calls back in order.
 #include <string>
 #include <string_view>
 

@@ -16,7 +16,6 @@
 #include "game/core/CameraManager.h"
 #include "game/core/GameSceneManager.h"
 #include "game/ui/UIAnimation.h"
-#include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {

@@ -11,7 +11,7 @@
 #include "game/buildings/BuildingServices.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameOutlets.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/UIManager.h"
 

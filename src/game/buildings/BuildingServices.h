@@ -16,7 +16,7 @@
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 #include "game/core/SingleInstance.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 
 namespace driftholm {
 

@@ -18,7 +18,6 @@
 #include "game/core/GameOutlets.h"
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/ResourceMgr.h"
-#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/core/UserInput.h"
 

@@ -3,7 +3,6 @@
 #include "engine/Log.h"
 #include "engine/LogConsole.h"
 #include "game/core/CoreLinks.h"
-#include "game/core/StandIn.h"
 #include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm::debug_seams {

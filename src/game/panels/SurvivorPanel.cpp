@@ -9,7 +9,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 #include "game/panels/SurvivorWidgets.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Toast.h"

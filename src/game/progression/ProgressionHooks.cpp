@@ -6,7 +6,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
 #include "game/core/GameSceneManager.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 #include "game/core/StartupPhases.h"
 #include "game/buildings/discovery/Discovery.h"
 #include "game/ui/HudOutlets.h"

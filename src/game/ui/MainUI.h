@@ -13,7 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 #include "game/ui/MainPanelShow.h"
 #include "game/ui/MainUITag.h"
 #include "game/ui/PanelBase.h"

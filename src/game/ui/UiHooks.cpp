@@ -7,7 +7,6 @@
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameOutlets.h"
-#include "game/core/StandIn.h"
 #include "game/core/StartupPhases.h"
 #include "game/ui/ClickValidator.h"
 #include "game/ui/LanguageManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/core/CallBack.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/PanelBase.h"
 #include "game/ui/ResPanel.h"

@@ -10,7 +10,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "support/StandIn.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/panels/BuildPanels.h"
 #include "game/ui/Toast.h"

@@ -9,7 +9,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
-#include "game/core/StandIn.h"
+#include "support/StandIn.h"
 #include "game/panels/BuildPanels.h"
 #include "game/panels/ShortageTips.h"
 #include "game/ui/ResourcesTips.h"

@@ -16,7 +16,7 @@
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
-#include "game/core/StandIn.h"
+#include "support/StandIn.h"
 #include "game/panels/ShortageTips.h"
 #include "game/ui/ResourcesTips.h"
 #include "game/panels/UpgradePanel.h"

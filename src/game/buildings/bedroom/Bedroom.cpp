@@ -15,7 +15,6 @@
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/post/PostWork.h"
-#include "game/core/StandIn.h"
 #include "game/ui/SceneCanvas.h"
 
 namespace driftholm {

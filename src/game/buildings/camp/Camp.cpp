@@ -15,7 +15,7 @@
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
-#include "game/core/StandIn.h"
+#include "engine/Log.h"
 
 namespace driftholm {
 
