@@ -102,8 +102,9 @@ PlayerTallGuide* PlayerTallGuide::Build(engine::Transform* parent) {
   GameObject* speed = Stretch(root->transform(), "SpeedBtn");
   auto* speedBtn = AddButton(speed, "", Color(0, 0, 0, 0));
   speed->SetActive(false);
-  GameObject* close = At(root->transform(), "CloseBtn", {1, 1}, {-70, 36}, {120, 56});
-  auto* closeBtn = AddButton(close, "btn_green", Color::white());
+  // Wide enough for the longest translation; a deep green so the white words read on its band.
+  GameObject* close = At(root->transform(), "CloseBtn", {1, 1}, {-125, 36}, {230, 60});
+  auto* closeBtn = AddButton(close, "btn_green", Color(0.55f, 0.75f, 0.55f, 1));
   closeBtn->GetComponent<engine::Image>()->type = engine::Image::Type::Sliced;
   KeyLabel(close, "Text", "task_TapToContinue", 24);
   close->SetActive(false);
