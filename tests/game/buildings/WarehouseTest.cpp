@@ -209,6 +209,27 @@ TEST_F(WarehouseTest, AMixedLoadAtASecondWoodPostKeepsTheRoomsMirroringTheWallet
   EXPECT_TRUE(c->GetCurResource().empty()) << "the whole load is taken";
 }
 
+TEST_F(WarehouseTest, APorterPulledOffAtItsPostStoresEveryKindItStillCarries) {
+  Rooms({{W, 1000, 0}, {M, 1000, 0}});
+  Wallet(W, Currency(0));
+  Wallet(M, Currency(0));
+  if (SurvivorManager::Instance()->GetSurvivorIdByUniqueId(812) < 0) SurvivorManager::Instance()->AddSurvivor(1, 0, 812);
+  Character* c = CharacterManager::Instance()->GetCharacter(812, SurvivorType::Porter, "Test", "Char_chef_1");
+  ASSERT_FALSE(w->queueWarehouseSeats_Wood.empty());
+  PostSeat& post = *w->queueWarehouseSeats_Wood[0];
+  post.AddUser(c->transform());
+  post.seatState = SeatState::Using;
+  // A metal trip with room to spare takes wood too, and such a load unloads at a wood post.
+  c->AddTakeResources(M, Currency(3));
+  c->AddTakeResources(W, Currency(7));
+  w->CharacterStopWork(c);
+  EXPECT_EQ(post.seatState, SeatState::Idle);
+  EXPECT_EQ(G::dc().GetItems("Wood"), Currency(7));
+  EXPECT_EQ(G::dc().GetItems("Metal"), Currency(3)) << "the metal of a mixed load is not lost";
+  EXPECT_EQ(Stored(), (std::vector<int>{7, 3}));
+  EXPECT_TRUE(c->GetCurResource().empty());
+}
+
 TEST_F(WarehouseTest, APorterCreditsOnlyWhatTheRoomsHoldAndTheRestGoesBackOnThePile) {
   auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11));
   ASSERT_NE(m, nullptr);

@@ -463,7 +463,7 @@ TEST_F(CurrencyTest, FloatOfAWholeAmountIsTheFloatOfItsDigits) {
                               Amount({0, 5, 4, 3, 2, 1, 0, 0, 0, 7}), Amount({0, 333, 333, 333, 333, 33})};
   for (const auto& amount : amounts) {
     float read = -1;
-    ASSERT_TRUE(engine::ParseFloat(amount.GetValueNumber(), read));
+    ASSERT_TRUE(driftholm::engine::ParseFloat(amount.GetValueNumber(), read));
     EXPECT_EQ(amount.GetValueFloat(), read) << amount.GetValueNumber();
   }
   EXPECT_EQ(Amount({0, 217, 777, 16}).GetValueFloat(), 16777216.0f);  // 16777217 rounds to even

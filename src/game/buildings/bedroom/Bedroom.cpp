@@ -14,6 +14,7 @@
 #include "game/buildings/BuildingDelay.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/HandOver.h"
 #include "game/buildings/post/PostWork.h"
 #include "game/ui/SceneCanvas.h"
 
@@ -449,32 +450,25 @@ bool Bedroom::HoldsCharacter(const Character* c) const {
 // ---------------------------------------------------------------- every frame
 
 void Bedroom::Update() {
-  if (CQueue* q = LockWaitQueue.get(); q && unlock && q->IsArrive()) {
-    engine::Transform* u = q->Dequeue();
-    if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
-      if (!Into(c, CharBehaviorType::Sleep, WorkType::None)) RaftCharPathManager::Instance()->SendToCamp(c);
-    }
-  }
+  // Those who waited for the bedroom to open choose a bed, one a frame, once it has.
+  hand_over::ServeFront(
+      unlock ? LockWaitQueue.get() : nullptr, [] { return 0; },
+      [this](int, Character* c) {
+        if (!Into(c, CharBehaviorType::Sleep, WorkType::None)) RaftCharPathManager::Instance()->SendToCamp(c);
+      });
   for (auto& bed : lstBedroomSeat) ServeQueue(bed);
   const float dt = static_cast<float>(engine::Time::deltaTime());
   for (auto& bed : lstBedroomSeat) UpdateSleep(bed, dt);
 }
 
 void Bedroom::ServeQueue(BedroomSeat& bed) {
-  CQueue* q = bed.sleepCQueue.get();
-  if (!q || !q->IsArrive()) return;
-  int place = -1;
-  for (std::size_t i = 0; i < bed.queueSleepSeats.size(); ++i) {
-    if (bed.queueSleepSeats[i].seatState == SeatState::Idle) {
-      place = static_cast<int>(i);
-      break;
-    }
-  }
-  if (place < 0) return;
-  engine::Transform* u = q->Dequeue();
-  Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-  if (!c) return;
-  TakePlace(bed, place, c);
+  hand_over::ServeFront(
+      bed.sleepCQueue.get(),
+      [&] {
+        return hand_over::FirstOpen(bed.queueSleepSeats.size(),
+                                    [&](std::size_t i) { return bed.queueSleepSeats[i].seatState == SeatState::Idle; });
+      },
+      [&](int place, Character* c) { TakePlace(bed, place, c); });
 }
 
 void Bedroom::UpdateSleep(BedroomSeat& bed, float dt) {

@@ -17,6 +17,7 @@
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/ShotManager.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/post/HandOver.h"
 #include "game/buildings/post/PostWork.h"
 #include "game/core/DataCenter.h"
 #include "game/core/G.h"
@@ -41,6 +42,13 @@ namespace {
 constexpr Vec3 kBarOffset{0, 3, 0};
 
 float ValueOf(const std::shared_ptr<Attribute>& a, float fallback) { return a ? a->value : fallback; }
+
+// The fish a porter still carries goes into the wallet as the kitchen would have taken it.
+void CreditCarriedFood(Character* c) {
+  hand_over::ForEachCarried(c->GetTaskResource(), [](ResourcesType what, const Currency& amount) {
+    if (what == ResourcesType::Food) hand_over::CreditFood(amount);
+  });
+}
 
 const std::vector<int>& FishResShowLevel() {
   static const std::vector<int> none;
@@ -547,24 +555,21 @@ void CatchFish::Update() {
 }
 
 void CatchFish::DispatchFishers() {
-  CQueue* q = workCQueue.get();
-  if (!q || !q->IsArrive()) return;
-  for (std::size_t i = 0; i < queueWorkSeats.size(); ++i) {
-    PostSeat& s = queueWorkSeats[i];
-    if (s.seatState != SeatState::Idle) continue;
-    engine::Transform* u = q->Dequeue();
-    Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-    if (!c) return;
-    s.AddUser(c->transform());
-    engine::Handle<CatchFish> self(this);
-    engine::Handle<Character> h(c);
-    const int seat = static_cast<int>(i);
-    c->Clean();
-    c->NavMove(fishRodWorkTrans ? fishRodWorkTrans->position() : transform()->position(), [self, h, seat] {
-      if (self && h) self->FisherAtRack(h.get(), seat);
-    });
-    return;
-  }
+  hand_over::ServeFront(
+      workCQueue.get(),
+      [&] {
+        return hand_over::FirstOpen(queueWorkSeats.size(),
+                                    [&](std::size_t i) { return queueWorkSeats[i].seatState == SeatState::Idle; });
+      },
+      [&](int seat, Character* c) {
+        queueWorkSeats[static_cast<std::size_t>(seat)].AddUser(c->transform());
+        engine::Handle<CatchFish> self(this);
+        engine::Handle<Character> h(c);
+        c->Clean();
+        c->NavMove(fishRodWorkTrans ? fishRodWorkTrans->position() : transform()->position(), [self, h, seat] {
+          if (self && h) self->FisherAtRack(h.get(), seat);
+        });
+      });
 }
 
 void CatchFish::FisherAtRack(Character* c, int seat) {
@@ -821,57 +826,51 @@ bool CatchFish::CanPorterFish() {
 }
 
 void CatchFish::DispatchPorters() {
-  CQueue* q = transportCQueue.get();
-  if (!q || !q->IsArrive()) return;
-  const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(IdBuildUnit::Kitchen);
-  auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
-  const bool fridgeFull = kitchen && kitchen->IsFridgeFull();
   int cart = -1;
-  if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
-    for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
-      const QueueSeat& c = catchFishResSeat.queueWorkSeats[i];
-      if (c.seatState == SeatState::Idle && !c.user) {
-        cart = static_cast<int>(i);
-        break;
-      }
-    }
-  }
-  bool busy = false;
-  for (const auto& s : queueWorkSeats_Transport) busy = busy || s.seatState != SeatState::Idle;
   int slot = -1;
-  if (cart >= 0 && !busy) {
-    for (std::size_t i = 0; i < queueWorkSeats_Transport.size(); ++i) {
-      if (queueWorkSeats_Transport[i].seatState == SeatState::Idle) {
-        slot = static_cast<int>(i);
-        break;
+  const auto decide = [&] {
+    const bool kitchenOpen = UpgradeManager::Instance()->IsUnlockBuilding(IdBuildUnit::Kitchen);
+    auto* kitchen = dynamic_cast<KitchenSeam*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Kitchen));
+    const bool fridgeFull = kitchen && kitchen->IsFridgeFull();
+    if (catchFishResSeat.baseStorageCount_Fish > Currency(0)) {
+      for (std::size_t i = 0; i < catchFishResSeat.queueWorkSeats.size(); ++i) {
+        const QueueSeat& c = catchFishResSeat.queueWorkSeats[i];
+        if (c.seatState == SeatState::Idle && !c.user) {
+          cart = static_cast<int>(i);
+          break;
+        }
       }
     }
-  }
-  const PorterCall call =
-      DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
-                       G::dc().GetItems(G::FOOD), FridgeFishCount(), fridgeFull);
-  if (call != PorterCall::Dispatch) {
-    if (call == PorterCall::Wait) return;
-    engine::Transform* u = q->Dequeue();
-    if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
-      c->Clean();
-      RaftCharPathManager::Instance()->CharacterLeavePost(c, 13);
+    bool busy = false;
+    for (const auto& s : queueWorkSeats_Transport) busy = busy || s.seatState != SeatState::Idle;
+    if (cart >= 0 && !busy) {
+      slot = hand_over::FirstOpen(queueWorkSeats_Transport.size(),
+                                  [&](std::size_t i) { return queueWorkSeats_Transport[i].seatState == SeatState::Idle; });
     }
-    return;
-  }
-  engine::Transform* u = q->Dequeue();
-  Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-  if (!c) return;
-  PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(slot)];
-  s.AddUser(c->transform());
-  catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].user =
-      engine::Handle<engine::Transform>(c->transform());
-  engine::Handle<CatchFish> self(this);
-  engine::Handle<Character> h(c);
-  c->Clean();
-  c->NavMove(s.seat ? s.seat->position() : transform()->position(), [self, h, slot] {
-    if (self && h) self->PorterAtSlot(h.get(), slot);
-  });
+    const PorterCall call =
+        DispatchDecision(kitchenOpen, slot >= 0, CanPorterFish(), catchFishResSeat.baseStorageCount_Fish,
+                         G::dc().GetItems(G::FOOD), FridgeFishCount(), fridgeFull);
+    if (call == PorterCall::Dispatch) return hand_over::Call::Take;
+    return call == PorterCall::Wait ? hand_over::Call::Wait : hand_over::Call::TurnAway;
+  };
+  hand_over::ServeFront(
+      transportCQueue.get(), decide, [&] { return slot; },
+      [&](int, Character* c) {
+        PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(slot)];
+        s.AddUser(c->transform());
+        catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].user =
+            engine::Handle<engine::Transform>(c->transform());
+        engine::Handle<CatchFish> self(this);
+        engine::Handle<Character> h(c);
+        c->Clean();
+        c->NavMove(s.seat ? s.seat->position() : transform()->position(), [self, h, slot = slot] {
+          if (self && h) self->PorterAtSlot(h.get(), slot);
+        });
+      },
+      [](Character* c) {
+        c->Clean();
+        RaftCharPathManager::Instance()->CharacterLeavePost(c, IdBuildUnit::CatchFish);
+      });
 }
 
 engine::GameObject* CatchFish::SlotTimelineCart(int slot) const {
@@ -1181,12 +1180,7 @@ void CatchFish::CharacterStopWork(Character* c) {
       if (engine::Transform* pf = d->transform()->Find("P_Fish")) pf->gameObject()->SetActive(false);
     }
     // A load already taken from the storage goes to the wallet rather than being lost.
-    for (auto& [type, amount] : c->GetTaskResource()) {
-      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > Currency(0) && gm) {
-        gm->AddResource(ResourcesType::Food, amount, "Kitchen");
-        ProductionStats::Add("foodCredited", amount.GetValueFloat());
-      }
-    }
+    CreditCarriedFood(c);
     engine::Handle<Character> h(c);
     Later(this, static_cast<float>(engine::Time::deltaTime()), [h] {
       if (CharacterBody* body = BodyOf(h.get())) body->ResetProp(PropName::Fish);
@@ -1206,12 +1200,7 @@ void CatchFish::CharacterStopWork(Character* c) {
     if (CharacterBody* body = BodyOf(c)) body->ResetProp(PropName::FishesCart);
     c->RemoveCart();
     SetFlag(c, "PullCar", false);
-    for (auto& [type, amount] : c->GetTaskResource()) {
-      if (GameManager* gm = Existing<GameManager>(); type == ResourcesType::Food && amount > Currency(0) && gm) {
-        gm->AddResource(ResourcesType::Food, amount, "Kitchen");
-        ProductionStats::Add("foodCredited", amount.GetValueFloat());
-      }
-    }
+    CreditCarriedFood(c);
     c->Clean();
     c->PlayAnimation("Idle");
     return;

@@ -20,6 +20,7 @@
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/HandOver.h"
 #include "game/buildings/post/PostWork.h"
 #include "game/core/ConditionType.h"
 #include "game/core/CurrentWorld.h"
@@ -551,28 +552,28 @@ void CatchMaterial::Update() {
 }
 
 void CatchMaterial::DispatchCatchers() {
-  CQueue* line = workCQueue.get();
-  if (!line || !line->IsArrive()) return;
-  for (auto& p : catchWorkSeats) {
-    CatchMaterialPostSeat& post = *p;
-    if (post.seatState != SeatState::Idle) continue;
-    engine::Transform* u = line->Dequeue();
-    Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-    if (!c) return;
-    post.seatState = SeatState::Going;
-    post.user = engine::Handle<engine::Transform>(c->transform());
-    std::weak_ptr<CatchMaterialPostSeat> weak = p;
-    engine::Handle<Character> h(c);
-    c->Clean();
-    c->NavMove(post.seat ? post.seat->position() : transform()->position(), [weak, h] {
-      auto post = weak.lock();
-      if (post && h && post->seatState == SeatState::Going && post->user.get() == h->transform()) {
-        post->seatState = SeatState::Using;
-        post->time = 0;
-      }
-    });
-    return;
-  }
+  hand_over::ServeFront(
+      workCQueue.get(),
+      [&] {
+        return hand_over::FirstOpen(catchWorkSeats.size(),
+                                    [&](std::size_t i) { return catchWorkSeats[i]->seatState == SeatState::Idle; });
+      },
+      [&](int i, Character* c) {
+        const auto& p = catchWorkSeats[static_cast<std::size_t>(i)];
+        CatchMaterialPostSeat& post = *p;
+        post.seatState = SeatState::Going;
+        post.user = engine::Handle<engine::Transform>(c->transform());
+        std::weak_ptr<CatchMaterialPostSeat> weak = p;
+        engine::Handle<Character> h(c);
+        c->Clean();
+        c->NavMove(post.seat ? post.seat->position() : transform()->position(), [weak, h] {
+          auto post = weak.lock();
+          if (post && h && post->seatState == SeatState::Going && post->user.get() == h->transform()) {
+            post->seatState = SeatState::Using;
+            post->time = 0;
+          }
+        });
+      });
 }
 
 engine::GameObject* CatchMaterial::HookOf(int index) const {
@@ -785,17 +786,19 @@ void CatchMaterial::ParkCart(PoterMaterialPostSeat& post) {
 }
 
 void CatchMaterial::DispatchPorters() {
-  CQueue* line = porterCQueue.get();
-  if (!line || !line->IsArrive() || !HasLoadWithRoom()) return;
-  for (auto& p : poterWorkSeats) {
-    if (p->seatState != SeatState::Idle) continue;
-    engine::Transform* u = line->Dequeue();
-    Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-    if (!c) return;
-    p->seatState = SeatState::Using;
-    StartTrip(*p, c);
-    return;
-  }
+  // A porter waits in its line until the piles hold a load the warehouse has room for.
+  hand_over::ServeFront(
+      porterCQueue.get(), [&] { return HasLoadWithRoom() ? hand_over::Call::Take : hand_over::Call::Wait; },
+      [&] {
+        return hand_over::FirstOpen(poterWorkSeats.size(),
+                                    [&](std::size_t i) { return poterWorkSeats[i]->seatState == SeatState::Idle; });
+      },
+      [&](int i, Character* c) {
+        PoterMaterialPostSeat& post = *poterWorkSeats[static_cast<std::size_t>(i)];
+        post.seatState = SeatState::Using;
+        StartTrip(post, c);
+      },
+      [](Character*) {});
 }
 
 void CatchMaterial::StartTrip(PoterMaterialPostSeat& post, Character* c) {

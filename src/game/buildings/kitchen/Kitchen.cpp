@@ -1,4 +1,5 @@
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/HandOver.h"
 #include "game/buildings/post/PostWork.h"
 #include "game/buildings/kitchen/Kitchen.h"
 
@@ -386,20 +387,19 @@ void Kitchen::Tick() {
   }
   for (const auto& r : RemoveList) std::erase_if(WorkWaitList, [&r](const auto& w) { return w.get() == r.get(); });
   RemoveList.clear();
-  CQueue* q = TransportCQueue.get();
-  if (q && q->IsArrive() && TransportSeats.seatState == SeatState::Idle) {
-    engine::Transform* u = q->Dequeue();
-    Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr;
-    if (!c) return;
-    TransportSeats.seatState = SeatState::Going;
-    TransportSeats.user = engine::Handle<engine::Transform>(c->transform());
-    engine::Handle<Kitchen> self(this);
-    engine::Handle<Character> h(c);
-    c->Clean();
-    c->NavMove(TransportTranform ? TransportTranform->position() : transform()->position(), [self, h] {
-      if (self && h) self->PorterAtFridge(h.get());
-    });
-  }
+  // The fish porters unload one at a time at the fridge.
+  hand_over::ServeFront(
+      TransportCQueue.get(), [&] { return TransportSeats.seatState == SeatState::Idle ? 0 : -1; },
+      [&](int, Character* c) {
+        TransportSeats.seatState = SeatState::Going;
+        TransportSeats.user = engine::Handle<engine::Transform>(c->transform());
+        engine::Handle<Kitchen> self(this);
+        engine::Handle<Character> h(c);
+        c->Clean();
+        c->NavMove(TransportTranform ? TransportTranform->position() : transform()->position(), [self, h] {
+          if (self && h) self->PorterAtFridge(h.get());
+        });
+      });
 }
 
 void Kitchen::PorterAtFridge(Character* porter) {
@@ -437,9 +437,7 @@ void Kitchen::CreditLoad(Character* porter) {
   const Currency amount = it->second;
   NowFishCurrency.erase(it);
   if (amount <= Currency(0)) return;
-  if (GameManager* gm = Existing<GameManager>())
-    gm->AddResource(ResourcesType::Food, amount, "Kitchen", false, false, -1);
-  ProductionStats::Add("foodCredited", amount.GetValueFloat());
+  hand_over::CreditFood(amount);
   if (CharacterCanvas* canvas = CharacterCanvas::Current(); canvas && porter) {
     canvas->ShowFoodValue(amount.GetValueFloat(), porter->transform(),
                           porter->transform()->up() * 2 - porter->transform()->right());
@@ -514,13 +512,8 @@ void Kitchen::GoToEat(Character* c, KitchenWorkSeat* workseat) {
 }
 
 void Kitchen::GetOneEatPostAndGo(Character* c, CQueue* eatQueue) {
-  int place = -1;
-  for (std::size_t i = 0; i < queueEatSeats.size(); ++i) {
-    if (queueEatSeats[i].seatState == SeatState::Idle) {
-      place = static_cast<int>(i);
-      break;
-    }
-  }
+  const int place = hand_over::FirstOpen(queueEatSeats.size(),
+                                         [&](std::size_t i) { return queueEatSeats[i].seatState == SeatState::Idle; });
   engine::Handle<Kitchen> self(this);
   engine::Handle<Character> h(c);
   engine::Handle<CQueue> hq(eatQueue);

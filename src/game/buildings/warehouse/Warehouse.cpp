@@ -18,6 +18,7 @@
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/UpgradeTipsMgr.h"
+#include "game/buildings/post/HandOver.h"
 #include "game/buildings/post/PostWork.h"
 #include "game/core/CurrentWorld.h"
 #include "game/core/G.h"
@@ -539,40 +540,34 @@ void Warehouse::CharacterArrive(ResourcesType type) {
   CQueue* line = Line(type);
   if (!line) return;
   auto& posts = Posts(type);
-  if (line->IsArrive() && IsFull(type)) {
-    // Every room of the line's kind filled up while the porter was on its way: rather than wait
-    // for good it puts its load back on the piles and takes its cart home.
-    engine::Transform* u = line->Dequeue();
-    if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
-      c->HideEmoji();
-      CatchMaterialSeam* m = Material();
-      for (const auto& [what, amount] : c->GetTaskResource()) {
-        if (m) m->ReturnToPile(what, amount);
-      }
-      if (m) m->PorterReturnCart(c);
-    }
-    return;
-  }
-  if (line->IsArrive()) {
-    for (std::size_t i = 0; i < posts.size(); ++i) {
-      PostSeat& post = *posts[i];
-      if (post.seatState != SeatState::Idle) continue;
-      WarehouseResSeat* room = nullptr;
-      for (auto& r : resourceCanvasGroup) {
-        if (r->resourcesType == type && r->SeatIndex == static_cast<int>(i)) room = r.get();
-      }
-      if (!room || room->isFull()) continue;
-      post.seatState = SeatState::Going;
-      engine::Transform* u = line->Dequeue();
-      if (Character* c = u ? u->gameObject()->GetComponent<Character>() : nullptr) {
+  const hand_over::Served served = hand_over::ServeFront(
+      line, [&] { return IsFull(type) ? hand_over::Call::TurnAway : hand_over::Call::Take; },
+      [&] {
+        // A free post whose room of the line's kind has space.
+        return hand_over::FirstOpen(posts.size(), [&](std::size_t i) {
+          if (posts[i]->seatState != SeatState::Idle) return false;
+          WarehouseResSeat* room = nullptr;
+          for (auto& r : resourceCanvasGroup) {
+            if (r->resourcesType == type && r->SeatIndex == static_cast<int>(i)) room = r.get();
+          }
+          return room && !room->isFull();
+        });
+      },
+      [&](int i, Character* c) {
         c->HideEmoji();
-        PostSeatWork(post, c, type, static_cast<int>(i));
-      } else {
-        post.seatState = SeatState::Idle;
-      }
-      break;
-    }
-  }
+        PostSeatWork(*posts[static_cast<std::size_t>(i)], c, type, i);
+      },
+      [&](Character* c) {
+        // Every room of the line's kind filled up while the porter was on its way: rather than
+        // wait for good it puts its load back on the piles and takes its cart home.
+        c->HideEmoji();
+        CatchMaterialSeam* m = Material();
+        for (const auto& [what, amount] : c->GetTaskResource()) {
+          if (m) m->ReturnToPile(what, amount);
+        }
+        if (m) m->PorterReturnCart(c);
+      });
+  if (served == hand_over::Served::TurnedAway) return;
   for (const auto& seat : line->queueSeats) {
     if (seat.seatState != SeatState::Using) continue;
     if (Character* c = CharacterOf(seat.user); c && !c->IsEmoji()) c->ShowEmoji(EmojiType::Warehouse);
@@ -676,8 +671,7 @@ void Warehouse::FinishUnload(PostSeat& post, ResourcesType type, int seatIndex) 
 
 ResourcesType Warehouse::CreditLoad(Character* c, int seatIndex) {
   ResourcesType credited = ResourcesType::None;
-  for (const auto& [what, amount] : c->GetTaskResource()) {
-    if (!(amount.CompareTo(Currency()) > 0)) continue;
+  hand_over::ForEachCarried(c->GetTaskResource(), [&](ResourcesType what, const Currency& amount) {
     // Into the room of that type at this post's place; a type with no such room is stored as
     // any credit is.
     int room = -1;
@@ -686,7 +680,7 @@ ResourcesType Warehouse::CreditLoad(Character* c, int seatIndex) {
     }
     CreditWhatFits(what, amount, room, true);
     credited = what;
-  }
+  });
   return credited;
 }
 
@@ -703,10 +697,11 @@ void Warehouse::CharacterStopWork(Character* c) {
     for (auto& post : Posts(type)) {
       if (post->user.get() == c->transform()) {
         post_work::Vacate(*post);
-        auto load = c->GetTaskResource();
-        if (auto it = load.find(type); it != load.end() && it->second.CompareTo(Currency()) > 0) {
-          CreditWhatFits(type, it->second, -1, false);
-        }
+        // What it still carries is stored, every kind of it: a load of metal and wood waits in
+        // the wood line, and its metal is no less the player's.
+        hand_over::ForEachCarried(c->GetTaskResource(), [this](ResourcesType what, const Currency& amount) {
+          CreditWhatFits(what, amount, -1, false);
+        });
       } else if (post->seatState == SeatState::Going) {
         post->seatState = SeatState::Idle;
       }

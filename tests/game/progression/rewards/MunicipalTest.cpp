@@ -22,7 +22,7 @@ using namespace driftholm;
 using nalo::ui::reward_progress::RewardProgressBase;
 
 namespace {
-MunicipalMission Mission(int id, int target, const char* type, int value) {
+MunicipalMission TrackMission(int id, int target, const char* type, int value) {
   MunicipalMission m;
   m.id = id;
   m.conditionValue = target;
@@ -39,7 +39,7 @@ class MunicipalTest : public driftholm::testing::WorldFixture {
   }
   // The track of targets 10, 30 and 60 with `points` stored, nothing claimed, freshly loaded.
   void Track(int points) {
-    mgr->config.municipalMissions = {Mission(1, 10, "Diamond", 5), Mission(2, 30, "Coin", 7), Mission(3, 60, "Diamond", 9)};
+    mgr->config.municipalMissions = {TrackMission(1, 10, "Diamond", 5), TrackMission(2, 30, "Coin", 7), TrackMission(3, 60, "Diamond", 9)};
     mgr->totalNum = points;
     mgr->curSaveRewardIndex = 0;
     mgr->UpdateRewardStatus();
@@ -244,7 +244,7 @@ TEST(MunicipalDataCheckTest, TheTrackRisesAndTheMayorHasTwoLines) {
     return report;
   };
   MunicipalConfig good;
-  good.municipalMissions = {Mission(1, 10, "Diamond", 5), Mission(2, 30, "Coin", 7)};
+  good.municipalMissions = {TrackMission(1, 10, "Diamond", 5), TrackMission(2, 30, "Coin", 7)};
   good.mayors.nameid = "Municipal_MayorName";
   good.mayors.talls = {Tall{1, "", "Municipal_dialogue1", true, 1}, Tall{2, "", "Municipal_dialogue2", true, 1}};
   EXPECT_TRUE(check(good).ok()) << ::testing::PrintToString(check(good).lines());
