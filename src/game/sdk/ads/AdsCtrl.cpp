@@ -6,8 +6,9 @@
 #include "engine/StaticState.h"
 #include "engine/Tween.h"
 #include "game/buildings/BuildManager.h"
+#include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/Ids.h"
-#include "game/buildings/bedroom/Bedroom.h"
+#include "game/buildings/BuildingSeams.h"
 #include "game/buildings/kitchen/KitchenWorkSeat.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameManager.h"
@@ -55,10 +56,12 @@ AdsEffectTime* AdsCtrl::EffectTime(int dataId) const {
   return it == adsEffectsTimeDic.end() ? nullptr : it->second.get();
 }
 
-Bedroom* AdsCtrl::GetBedroom() {
-  if (Bedroom* b = bedroom_.get()) return b;
-  if (auto* b = dynamic_cast<Bedroom*>(BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom))) bedroom_ = engine::Handle<Bedroom>(b);
-  return bedroom_.get();
+BedroomSeam* AdsCtrl::GetBedroom() {
+  if (bedroom_) return bedroomSeam_;
+  BuildSceneBase* b = BuildManager::Instance()->GetBuild(IdBuildUnit::Bedroom);
+  bedroomSeam_ = dynamic_cast<BedroomSeam*>(b);
+  bedroom_ = bedroomSeam_ ? engine::Handle<BuildSceneBase>(b) : engine::Handle<BuildSceneBase>();
+  return bedroomSeam_;
 }
 
 void AdsCtrl::InIt(MainUI& hud) {
@@ -202,7 +205,7 @@ void AdsCtrl::Time() {
       const AdsEntry* e = data->Entry(id);
       if (JudgeIsCollision(id)) {
         ++k;
-      } else if (e && e->aDSTag == ADSTag::Ads_SpeedSleep && !(GetBedroom() && GetBedroom()->hasSurvivorIsSleeping)) {
+      } else if (e && e->aDSTag == ADSTag::Ads_SpeedSleep && !(GetBedroom() && GetBedroom()->AnyoneSleeping())) {
         // Nobody to wake: it waits, but holds its place for this second.
         ++k;
         ++used;

@@ -17,7 +17,8 @@ namespace driftholm {
 
 class AdsEffectTime;
 class AdsTagbutton;
-class Bedroom;
+class BedroomSeam;
+class BuildSceneBase;
 class MainUI;
 
 class AdsCtrl : public engine::Component {
@@ -62,7 +63,8 @@ class AdsCtrl : public engine::Component {
   bool JudgeIsCollision(int dataId);
   void UnlockAdsItemByAdsTag(int tag, ADSTag aDSTag);
   void X2ButtonShow();
-  Bedroom* GetBedroom();
+  // The bedroom, as the sleep boost asks of it; null while the world has none.
+  BedroomSeam* GetBedroom();
   AdsTagbutton* Button(int dataId) const;
   AdsEffectTime* EffectTime(int dataId) const;
 
@@ -75,7 +77,8 @@ class AdsCtrl : public engine::Component {
   static void ResetStatics();
 
  private:
-  engine::Handle<Bedroom> bedroom_;
+  engine::Handle<BuildSceneBase> bedroom_;
+  BedroomSeam* bedroomSeam_ = nullptr;  // the same building, good while the handle holds
 };
 
 }  // namespace driftholm
