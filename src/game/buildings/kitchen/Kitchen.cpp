@@ -834,18 +834,6 @@ void Kitchen::UpdateEatChair() {
   }
 }
 
-void Kitchen::PostSeatWork(PostSeat& postSeat, Character* c) {
-  postSeat.seatState = SeatState::Going;
-  PostSeat* p = &postSeat;
-  engine::Handle<Kitchen> self(this);
-  engine::Handle<Character> h(c);
-  c->NavMove(postSeat.seat ? postSeat.seat->position() : transform()->position(), [self, h, p] {
-    if (!self || !h) return;
-    p->AddUser(h->transform());
-    p->seatState = SeatState::Using;
-  });
-}
-
 // ---------------------------------------------------------------- pull-off
 
 void Kitchen::CharacterStopWork(Character* c) {

@@ -111,7 +111,6 @@ class Kitchen : public BuildSceneBase,
   void UpdateEatChair();
   void RemoveIntoList(Character* character);
   Character* GetOneCharacterEatCQueue() const;
-  void PostSeatWork(PostSeat& postSeat, Character* character);
   void WorkEnd(int, Character*) {}
   // The unloading timeline has a porter ready at the fridge: its timer starts.
   void StartUnloading(Character* porter);
