@@ -7,6 +7,7 @@
 
 #include "engine/PrefStore.h"
 
+#include "game/actors/CQueue.h"
 #include "game/actors/CharacterManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
@@ -207,6 +208,52 @@ TEST_F(WarehouseTest, AMixedLoadAtASecondWoodPostKeepsTheRoomsMirroringTheWallet
   EXPECT_EQ(w->Stock(M), G::dc().GetItems("Metal"));
   EXPECT_EQ(w->Stock(W), G::dc().GetItems("Wood"));
   EXPECT_TRUE(c->GetCurResource().empty()) << "the whole load is taken";
+}
+
+TEST_F(WarehouseTest, APorterAtTheFrontOfTheWoodLineIsPlacedWaitsOrTakesItsLoadBack) {
+  auto* m = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11));
+  ASSERT_NE(m, nullptr);
+  ASSERT_FALSE(w->queueWarehouseSeats_Wood.empty());
+  PostSeat& post = *w->queueWarehouseSeats_Wood[0];
+  CQueue* line = w->workCQueues_Wood ? w->workCQueues_Wood->GetComponent<CQueue>() : nullptr;
+  ASSERT_NE(line, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<Room> rooms;  // the first wood room is the post's
+    bool postBusy;
+    SeatState after;  // the post
+    bool inLine;
+    int backOnPile;
+  };
+  const std::vector<Case> cases = {
+      {"a free post whose room has space takes it", {{W, 100, 0}}, false, SeatState::Going, false, 0},
+      {"the post busy: it waits", {{W, 100, 0}}, true, SeatState::Using, true, 0},
+      {"the post's room full while another has space: it waits", {{W, 100, 100}, {W, 100, 0}}, false, SeatState::Idle,
+       true, 0},
+      {"every wood room full: the load goes back on the pile", {{W, 100, 100}, {W, 100, 100}}, false, SeatState::Idle,
+       false, 7},
+  };
+  int id = 820;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rooms(c.rooms);
+    while (line->Dequeue()) {
+    }
+    for (auto& p : w->queueWarehouseSeats_Wood) p->Free();
+    if (c.postBusy) post.seatState = SeatState::Using;
+    m->woodPileCount = Currency(0);
+    if (SurvivorManager::Instance()->GetSurvivorIdByUniqueId(id) < 0) SurvivorManager::Instance()->AddSurvivor(1, 0, id);
+    Character* porter = CharacterManager::Instance()->GetCharacter(id++, SurvivorType::Porter, "Test", "Char_chef_1");
+    porter->AddTakeResources(W, Currency(7));
+    engine::Transform* place = line->Enqueue(porter->transform(), QueueMove{});
+    ASSERT_NE(place, nullptr);
+    porter->transform()->SetPosition(place->position());
+    w->Update();  // turned away, this porter (no material post of its own) is sent back to work
+    EXPECT_EQ(post.seatState, c.after);
+    EXPECT_EQ(line->IsHasUser(porter->transform()), c.inLine);
+    EXPECT_EQ(m->woodPileCount, Currency(c.backOnPile));
+    EXPECT_EQ(porter->GetCurResource().empty(), c.backOnPile > 0) << "turned away, it carries nothing more";
+  }
 }
 
 TEST_F(WarehouseTest, APorterPulledOffAtItsPostStoresEveryKindItStillCarries) {
