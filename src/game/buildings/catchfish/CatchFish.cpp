@@ -855,16 +855,16 @@ void CatchFish::DispatchPorters() {
   };
   hand_over::ServeFront(
       transportCQueue.get(), decide, [&] { return slot; },
-      [&](int, Character* c) {
-        PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(slot)];
+      [&](int at, Character* c) {
+        PostSeat& s = queueWorkSeats_Transport[static_cast<std::size_t>(at)];
         s.AddUser(c->transform());
         catchFishResSeat.queueWorkSeats[static_cast<std::size_t>(cart)].user =
             engine::Handle<engine::Transform>(c->transform());
         engine::Handle<CatchFish> self(this);
         engine::Handle<Character> h(c);
         c->Clean();
-        c->NavMove(s.seat ? s.seat->position() : transform()->position(), [self, h, slot = slot] {
-          if (self && h) self->PorterAtSlot(h.get(), slot);
+        c->NavMove(s.seat ? s.seat->position() : transform()->position(), [self, h, at] {
+          if (self && h) self->PorterAtSlot(h.get(), at);
         });
       },
       [](Character* c) {
