@@ -17,6 +17,7 @@
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
 #include "game/ui/HudOutlets.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/Translate.h"
 #include "platform/Store.h"
@@ -516,6 +517,72 @@ TEST_F(WorldShopTest, AnOfferWidgetSendsOneRequestPerPressAndHidesWithItsOffer) 
   // The old product is let go: its callbacks reach the widget no more.
   w->InitValue(ShopManager::Instance()->noviceGiftItem);
   EXPECT_TRUE(offer->itemUpdateCallback.empty());
+}
+
+// A daily deal whose claims are counted.
+class CountedDeal : public ProductDaily {
+ public:
+  explicit CountedDeal(ProductBaseData* data) : ProductDaily(data) {}
+  int claims = 0;
+  bool BuyProduct(int) override {
+    ++claims;
+    return true;
+  }
+};
+
+// The developer reset sets every card up again; a tap must still reach each widget once.
+TEST_F(WorldShopTest, ResettingTheWindowTwiceLeavesOneHandlerPerButton) {
+  StartWorld();
+  UnlockOffers();
+  auto scripted = std::make_unique<platform::ScriptedStore>();
+  platform::ScriptedStore* store = scripted.get();
+  platform::Store::SetCurrent(std::move(scripted));
+  ShopManager* m = ShopManager::Instance();
+  std::size_t plain = m->lstDaily.size();
+  for (std::size_t i = 0; i < m->lstDaily.size() && plain == m->lstDaily.size(); ++i) {
+    if (m->lstDaily[i]->rewardType != ResourcesType::FreeChest) plain = i;
+  }
+  ASSERT_LT(plain, m->lstDaily.size()) << "a deal paid without the chest window";
+  auto deal = std::make_shared<CountedDeal>(m->lstDaily[plain]->baseData);
+  deal->freeCount = 1;
+  m->lstDaily[plain] = deal;
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount))});
+  ASSERT_NE(shop, nullptr);
+
+  std::vector<std::pair<engine::Handle<engine::Button>, std::size_t>> handlers;
+  for (engine::Button* b : shop->gameObject()->GetComponentsInChildren<engine::Button>(true)) {
+    handlers.emplace_back(engine::Handle<engine::Button>(b), b->onClick.size());
+  }
+  ASSERT_GT(handlers.size(), 20u);
+  const std::size_t reloads = LanguageManager::Instance()->ReloadAction.size();
+  shop->GMResetPurchase();
+  shop->GMResetPurchase();
+  Frames(2);
+  for (const auto& [button, count] : handlers) {
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->onClick.size(), count) << button->gameObject()->name() << " of " << button->transform()->parent()->gameObject()->name();
+  }
+  EXPECT_EQ(LanguageManager::Instance()->ReloadAction.size(), reloads) << "one re-translate action per widget";
+
+  // One tap, one call: the deal's free claim (no wait guard in the way)…
+  UIDailyProduct* daily = nullptr;
+  for (auto& h : Card<UIDailyProductCard>(shop)->lstProducts) {
+    if (auto* d = dynamic_cast<UIDailyProduct*>(h.get()); d && d->cacheItem == deal.get()) daily = d;
+  }
+  ASSERT_NE(daily, nullptr);
+  daily->btnFree->onClick.Invoke();
+  EXPECT_EQ(deal->claims, 1);
+  // …and one purchase request each from an offer and a manager.
+  auto* offers = Card<UIDiscountProductCard>(shop);
+  ASSERT_TRUE(offers->noviceGiftPack->gameObject()->activeSelf());
+  offers->noviceGiftPack->btnBuy->onClick.Invoke();
+  auto* managers = Card<UISpecialManagerProductCard>(shop);
+  auto* income = dynamic_cast<UISpecialManagerProduct*>(managers->lstProducts[0].get());
+  ASSERT_NE(income, nullptr);
+  income->btnBuy->onClick.Invoke();
+  ASSERT_EQ(store->requests.size(), 2u);
+  EXPECT_EQ(store->requests[0].productId, m->noviceGiftItem->productId());
+  EXPECT_EQ(store->requests[1].productId, m->incomeManager->productId());
 }
 
 TEST_F(WorldShopTest, TheDiscountCardAsksForALayoutOnlyWhenItsHeightChanges) {

@@ -78,16 +78,25 @@ void WeeklyPackagePanel::ShowPanel() {
   SetShown(mask, true);
   SetShown(uiRoot, false);
   SetShown(rewardPanel, false);
+  // The close button sits beside the box, not in it: it stays away until the box has scaled in,
+  // so it never floats alone over the mask.
+  SetShown(btnClose, false);
   if (engine::Button* b = btnClose.get()) b->SetInteractable(false);
   const bool active = package && package->IsActive();
+  engine::Handle<engine::Button> close = btnClose;
+  auto boxIn = [close] {
+    if (engine::Button* b = close.get()) {
+      SetShown(b->gameObject(), true);
+      b->SetInteractable(true);
+    }
+  };
   if (engine::GameObject* view = (active ? rewardPanel : uiRoot).get()) {
     engine::Tween::Kill(view->transform());
     view->transform()->SetLocalScale({0, 0, 0});
     view->SetActive(true);
-    engine::Handle<engine::Button> close = btnClose;
-    engine::Tween::DOScale(view->transform(), 1.0f, 0.22f).SetEase(engine::Ease::OutCubic).OnComplete([close] {
-      if (engine::Button* b = close.get()) b->SetInteractable(true);
-    });
+    engine::Tween::DOScale(view->transform(), 1.0f, 0.22f).SetEase(engine::Ease::OutCubic).OnComplete(boxIn);
+  } else {
+    boxIn();
   }
   active ? ShowRewardsPanel() : ShowBuyPanel();
   UpdateValue();
