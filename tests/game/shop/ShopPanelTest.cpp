@@ -17,6 +17,7 @@
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
 #include "game/ui/HudOutlets.h"
+#include "game/ui/Icons.h"
 #include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/Translate.h"
@@ -517,6 +518,62 @@ TEST_F(WorldShopTest, AnOfferWidgetSendsOneRequestPerPressAndHidesWithItsOffer) 
   // The old product is let go: its callbacks reach the widget no more.
   w->InitValue(ShopManager::Instance()->noviceGiftItem);
   EXPECT_TRUE(offer->itemUpdateCallback.empty());
+}
+
+// The offers' slots carry the pictures of what the offers pay: every reward shows its own.
+TEST_F(WorldShopTest, EveryOfferSlotShowsThePictureOfItsReward) {
+  StartWorld();
+  UnlockOffers();
+  ShopManager* m = ShopManager::Instance();
+  ASSERT_FALSE(m->MaterialBundleList.empty());
+  engine::Log::Clear();
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount))});
+  auto* offers = Card<UIDiscountProductCard>(shop);
+  ASSERT_NE(offers, nullptr);
+  // The one picture an icon set shows.
+  auto shownKey = [](Icons* icons) {
+    std::string key;
+    int active = 0;
+    for (const auto& entry : icons->icons) {
+      if (entry.imgIcon && entry.imgIcon->gameObject()->activeSelf()) key = entry.iconKey, ++active;
+    }
+    return active == 1 ? key : "(" + std::to_string(active) + " shown)";
+  };
+  struct Offer {
+    UIDiscountProduct* widget;
+    const GiftBagData* bag;
+  };
+  const ShopData& data = ShopManager::GetShopData();
+  for (const Offer& o : {Offer{offers->noviceGiftPack.get(), &data.noviceGift}, Offer{offers->allInOne.get(), &data.allinOne},
+                         Offer{offers->advancedPack.get(), &data.advancedPack}}) {
+    ASSERT_NE(o.widget, nullptr);
+    o.widget->UpdateRewardShow();
+    ASSERT_FALSE(o.bag->lstRewards.empty()) << o.bag->productId;
+    for (std::size_t i = 0; i < o.bag->lstRewards.size() && i < o.widget->lstRewardText.size(); ++i) {
+      Icons* icons = o.widget->lstRewardText[i]->transform()->parent()->gameObject()->GetComponentInChildren<Icons>(true);
+      ASSERT_NE(icons, nullptr);
+      EXPECT_EQ(shownKey(icons), Icons::GetIconsKey(o.bag->lstRewards[i].eType)) << o.bag->productId << " reward " << i;
+    }
+  }
+  // Each star bundle in turn on the bundle widget.
+  UIMaterialBundleProduct* bundle = offers->materialBundle.get();
+  for (const auto& offered : m->MaterialBundleList) {
+    m->curMaterialBundle = offered;
+    m->MaterialBundleChangeEvent.Invoke();
+    const auto& rewards = offered->GetData<GiftBagData>()->lstRewards;
+    for (std::size_t i = 0; i < rewards.size() && i < bundle->icons.size(); ++i) {
+      EXPECT_EQ(shownKey(bundle->icons[i].get()), Icons::GetIconsKey(rewards[i].eType)) << offered->productId() << " reward " << i;
+    }
+  }
+  // The weekly card: the day's and the week's rewards, and the offline hours.
+  UIWeeklyPackage* weekly = offers->weeklyPackage.get();
+  const auto& days = weekly->cacheItem->GetShowRewards();
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    EXPECT_EQ(shownKey(weekly->lstReward[i]->GetComponentInChildren<Icons>(true)), Icons::GetIconsKey(days[i].eType)) << i;
+    EXPECT_EQ(shownKey(weekly->lstTotalRewards[i]->GetComponentInChildren<Icons>(true)), Icons::GetIconsKey(days[i].eType)) << i;
+  }
+  EXPECT_EQ(shownKey(weekly->offlineTimeReward.get()), "OfflineTime");
+  EXPECT_FALSE(engine::Log::Contains("没有正确显示icon"));
 }
 
 // A daily deal whose claims are counted.
