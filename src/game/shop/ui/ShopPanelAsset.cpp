@@ -264,14 +264,23 @@ UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content, const std:
   return w;
 }
 
-// A weekly reward slot: the icon and its "txtReward" amount.
+// A weekly reward slot: the icon and its "txtReward" amount. The week's totals carry a smaller
+// per-day line in markup, so theirs is a rich text.
 engine::GameObject* WeeklySlot(engine::Transform* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size, int font,
-                               const std::vector<std::string>& keys) {
+                               const std::vector<std::string>& keys, bool rich) {
   engine::GameObject* slot = At(parent, name, {0, 0.5f}, at, size);
   AddImage(slot, "panel_inner", kWhite, false);
   ShopIconsAt(slot->transform(), {0, 0.5f}, {32, 0}, {48, 48}, keys);
-  AddText(At(slot->transform(), "txtReward", {0, 0.5f}, {58 + (size.x - 62) / 2, 0}, {size.x - 62, size.y - 6}), "", font,
-          engine::TextAnchor::MiddleCenter, kInk);
+  engine::GameObject* amount = At(slot->transform(), "txtReward", {0, 0.5f}, {58 + (size.x - 62) / 2, 0}, {size.x - 62, size.y - 6});
+  if (!rich) {
+    AddText(amount, "", font, engine::TextAnchor::MiddleCenter, kInk);
+    return slot;
+  }
+  auto* t = amount->AddComponent<engine::RichText>();
+  t->fontSize = static_cast<float>(font);
+  t->alignment = engine::TextAlignmentOptions::Center;
+  t->color = kInk;
+  t->raycastTarget = false;
   return slot;
 }
 
@@ -281,13 +290,15 @@ UIWeeklyPackage* WeeklyWidget(engine::Transform* content, const std::vector<std:
   w->txtProductName = TextAt(t, "txtProductName", {0.5f, 1}, {-90, -30}, {420, 46}, 30);
   w->txtTipsName = TextAt(t, "txtTipsName", {0.5f, 1}, {0, -68}, {620, 28}, 20, {0.7f, 0.1f, 0.1f, 1});
 
+  // The views' pictures dress the card itself (its image takes the shown one's); drawn on their
+  // own they would cover the title and tips above.
   engine::GameObject* buy = Stretch(t, "buyStatus");
-  AddImage(buy, "shop_offer", kWhite, false);
+  AddImage(buy, "shop_offer", kWhite, false)->SetEnabled(false);
   w->buyStatus = engine::Handle<engine::GameObject>(buy);
   engine::Transform* bt = buy->transform();
   w->txtDescription = TextAt(bt, "txtDescription", {0.5f, 1}, {0, -102}, {620, 40}, 18);
   for (int i = 0; i < 4; ++i) {
-    w->lstTotalRewards.emplace_back(WeeklySlot(bt, "Total" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 18, keys));
+    w->lstTotalRewards.emplace_back(WeeklySlot(bt, "Total" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 18, keys, true));
   }
   engine::GameObject* offlineTotal = At(bt, "offlineTimeTotal", {0, 0}, {150, 46}, {260, 56});
   w->offlineTimeTotal = engine::Handle<Icons>(ShopIconsAt(offlineTotal->transform(), {0, 0.5f}, {26, 0}, {44, 44}, keys));
@@ -297,22 +308,23 @@ UIWeeklyPackage* WeeklyWidget(engine::Transform* content, const std::vector<std:
   w->btnBuy->gameObject()->rectTransform()->SetAnchoredPosition({170, 42});
 
   engine::GameObject* reward = Stretch(t, "getRewardStatus");
-  AddImage(reward, "shop_offer", kWhite, false);
+  AddImage(reward, "shop_offer", kWhite, false)->SetEnabled(false);
   w->getRewardStatus = engine::Handle<engine::GameObject>(reward);
   engine::Transform* rt = reward->transform();
-  engine::GameObject* left = At(rt, "AllTime", {1, 1}, {-110, -30}, {200, 40});
-  KeyLabel(At(left->transform(), "Label", {0, 0.5f}, {-20, 0}, {120, 36}), "Text", "ShopPanel_Weekly_Time", 18, kInk);
-  w->txtAllTime = TextAt(left->transform(), "txtAllTime", {1, 0.5f}, {-45, 0}, {100, 36}, 20, {0.7f, 0.1f, 0.1f, 1});
-  for (int i = 0; i < 4; ++i) w->lstReward.emplace_back(WeeklySlot(rt, "Reward" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 22, keys));
+  // The time left closes the tips line, which names it while a period runs.
+  engine::GameObject* left = At(rt, "AllTime", {0.5f, 1}, {190, -68}, {160, 30});
+  w->txtAllTime = TextAt(left->transform(), "txtAllTime", {0.5f, 0.5f}, {0, 0}, {160, 30}, 20, {0.7f, 0.1f, 0.1f, 1});
+  for (int i = 0; i < 4; ++i) w->lstReward.emplace_back(WeeklySlot(rt, "Reward" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 22, keys, false));
   engine::GameObject* offline = At(rt, "offlineTimeReward", {0, 0}, {150, 46}, {260, 56});
   w->offlineTimeReward = engine::Handle<Icons>(ShopIconsAt(offline->transform(), {0, 0.5f}, {26, 0}, {44, 44}, keys));
   w->txtOfflineTime = engine::Handle<engine::Text>(
       AddText(At(offline->transform(), "txtOfflineTime", {0, 0.5f}, {160, 0}, {210, 50}), "", 18, engine::TextAnchor::MiddleLeft, kInk));
   engine::GameObject* claim = At(rt, "btnClaim", {1, 0}, {-130, 42}, {200, 64});
   w->btnClaim = engine::Handle<engine::Button>(AddButton(claim, "btn_yellow", kWhite));
-  w->txtClaim = TextAt(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 0}, {190, 60}, 20, kWhite);
+  w->txtClaim = TextAt(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 0}, {190, 60}, 20);  // dark: white on yellow fades
   engine::GameObject* wait = At(rt, "btnWaitting", {1, 0}, {-130, 42}, {200, 64});
-  w->btnWaitting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", kWhite));
+  // A deeper blue: its two small lines reach the button's light top band.
+  w->btnWaitting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", {0.7f, 0.7f, 0.7f, 1}));
   w->txtTime = TextAt(wait->transform(), "txtTime", {0.5f, 0.5f}, {0, 0}, {190, 60}, 18, kWhite);
   reward->SetActive(false);
   return w;

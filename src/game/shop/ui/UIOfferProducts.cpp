@@ -371,7 +371,7 @@ void UIWeeklyPackage::ReloadLanguage() {
   for (std::size_t i = 0; i < lstTotalRewards.size() && i < rewards.size(); ++i) {
     engine::GameObject* slot = lstTotalRewards[i].get();
     engine::Transform* text = slot ? slot->transform()->Find("txtReward") : nullptr;
-    engine::Text* t = text ? text->gameObject()->GetComponent<engine::Text>() : nullptr;
+    engine::TextGraphic* t = text ? text->gameObject()->GetComponent<engine::TextGraphic>() : nullptr;
     if (!t) continue;
     const ResData& r = rewards[i];
     const std::string week = (r.GetCurrency() * 7).GetValueOmit();

@@ -206,6 +206,12 @@ void UICardButton::InitValue(std::function<void(ProductType)> action) {
 
 void UICardButton::SetSelected(bool isSelected) {
   if (transform()->childCount() > 0) SetShown(transform()->GetChild(0)->gameObject(), !isSelected);
+  // The selected tab is bright: its name goes dark on it, white on the dimmed others.
+  if (engine::Transform* label = transform()->Find("Text")) {
+    if (auto* t = label->gameObject()->GetComponent<engine::Text>()) {
+      t->color = isSelected ? engine::Color{0.22f, 0.16f, 0.1f, 1} : engine::Color::white();
+    }
+  }
 }
 
 void UICardButton::BtnOnClick() {

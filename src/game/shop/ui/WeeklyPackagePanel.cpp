@@ -69,6 +69,8 @@ void WeeklyPackagePanel::Init() {
   if (package && package->baseData->IsHasDiscount()) {
     AddPriceAnimation(btnBuy.get(), txtCostText.get(), *package, kBuyPriceOffset);
     AddPriceAnimation(btnNextBuy.get(), txtNextText.get(), *package, kNextBuyPriceOffset);
+    // Its struck price is small text: the ground goes deeper still for it to read.
+    if (auto* ground = btnNextBuy ? btnNextBuy->gameObject()->GetComponent<engine::Image>() : nullptr) ground->color = {0.45f, 0.45f, 0.45f, 1};
   }
 }
 
@@ -266,11 +268,14 @@ void WeeklyPackagePanel::RegisterPrefab() {
     p->txtOfflineTime = engine::Handle<engine::Text>(WeeklyText(r, "txtOfflineTime", {0.5f, 0}, {0, 250}, {560, 40}, 24));
     engine::GameObject* claim = At(r, "btnGetRewards", {0.5f, 0}, {-140, 110}, {260, 100});
     p->btnGetRewards = engine::Handle<engine::Button>(AddButton(claim, "btn_yellow", kWeeklyWhite));
-    WeeklyText(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 2}, {240, 92}, 26, kWeeklyWhite);
+    // Dark on the yellow: white there reads at 1.6:1.
+    WeeklyText(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 2}, {240, 92}, 26, kWeeklyInk);
     engine::GameObject* wait = At(r, "btnWaiting", {0.5f, 0}, {-140, 110}, {260, 100});
     p->btnWaiting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", kWeeklyWhite));
     WeeklyText(wait->transform(), "txtTime", {0.5f, 0.5f}, {0, 2}, {240, 92}, 22, kWeeklyWhite);
-    p->btnNextBuy = engine::Handle<engine::Button>(WeeklyPriceButton(r, "btnNextBuy", {160, 110}, {220, 100}, "btn_green", nullptr, 28));
+    // The price a size smaller than the buy view's: the struck price above it and the price below
+    // stay apart over the short move.
+    p->btnNextBuy = engine::Handle<engine::Button>(WeeklyPriceButton(r, "btnNextBuy", {160, 110}, {220, 100}, "btn_green", nullptr, 22));
     KeyLabel(At(p->btnNextBuy->transform(), "Label", {0.5f, 1}, {0, 22}, {220, 36}), "Text", "Shop_WeeklyBuyAgain", 20, kWeeklyInk);
     reward->SetActive(false);
 

@@ -173,7 +173,7 @@ TEST_F(WeeklyPanelTest, TheCardSwitchesViewsClaimsAndFliesTheDaysTicketsToTheOff
   EXPECT_EQ(card->btnBuy->gameObject()->GetComponent<PriceDisplayAnimator>()->moveOffset, UIWeeklyPackage::kPriceOffset);
   // The totals are seven days' worth; a ticket's per-day amount sits on the same line.
   auto total = [&](std::size_t i) {
-    return card->lstTotalRewards[i]->transform()->Find("txtReward")->gameObject()->GetComponent<engine::Text>()->text;
+    return card->lstTotalRewards[i]->transform()->Find("txtReward")->gameObject()->GetComponent<engine::TextGraphic>()->text;
   };
   EXPECT_EQ(total(0), "350\n<size=16>(50/" + Translate("Text_Day") + ")</size>");
   EXPECT_EQ(total(1), "14(2/" + Translate("Text_Day") + ")");
