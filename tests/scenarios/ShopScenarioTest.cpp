@@ -187,12 +187,11 @@ TEST_F(ShopScenario, TheAllInOneShowsItselfOncePerPlayDayWhileItIsOffered) {
   auto day = [](int d) { return engine::LocalDateTime(2026, 6, d, 10, 0, 0); };
   auto shown = [] { return UIManager::Instance()->IsShowPanel(AllinOnePanel::kName); };
   auto shownDay = [] { return PlayerPrefsDictionary::GetInt("AllinOneShowDay", 0); };
-  // The night away's income, collected by its close button (pressed in code: a tap there also
-  // reaches the HUD button beneath it).
+  // The night away's income, collected by a tap on its close button.
   auto welcomeBack = [this] {
     ASSERT_TRUE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName));
     Frames(40);
-    UIManager::Instance()->GetPanel<OfflinePanel>(OfflinePanel::kName)->btnClose->onClick.Invoke();
+    ASSERT_TRUE(TapObject(UIManager::Instance()->GetPanel<OfflinePanel>(OfflinePanel::kName)->btnClose->gameObject()));
     Frames(30);
     ASSERT_FALSE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName));
   };

@@ -208,9 +208,16 @@ engine::Routine AllInOneWhenFree(engine::Handle<ShopManager> self, int last, int
   // What the same moment opens (the welcome back after a night away, asked on the same tick as
   // the new day) comes first.
   co_await engine::NextFrame{};
-  while (UIWindown::IsHasShowUI()) {
+  for (;;) {
+    while (UIWindown::IsHasShowUI()) {
+      co_await engine::NextFrame{};
+      if (!AllInOneOffered(self)) co_return;
+    }
+    // A panel asked for as the last one closed (the novice gift after the welcome back) may only
+    // show a frame later: the way is free when it stays free.
     co_await engine::NextFrame{};
     if (!AllInOneOffered(self)) co_return;
+    if (!UIWindown::IsHasShowUI()) break;
   }
   // Owned, or hidden by no-ads or the offline manager: nothing to offer, whatever the day.
   if (last < cur && AllInOneOffered(self) && Links().showPopUI) Links().showPopUI("AllinOnePanel", {});
