@@ -6,12 +6,15 @@
 #include <string>
 
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/UIDriver.h"
 #include "game/core/AudioManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayerPrefsDictionary.h"
+#include "game/progression/OfflinePanel.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/ui/OfferPanels.h"
 #include "game/shop/ui/ShopPanel.h"
@@ -33,6 +36,10 @@ class ShopScenario : public driftholm::testing::WorldFixture {
   platform::ScriptedStore* store = nullptr;
   StoreSheet* sheet = nullptr;
 
+  void TearDown() override {
+    engine::Clock::UseSystem();
+    WorldFixture::TearDown();
+  }
   void Begin() {
     StartWorld();
     auto scripted = std::make_unique<platform::ScriptedStore>();
@@ -45,8 +52,12 @@ class ShopScenario : public driftholm::testing::WorldFixture {
     Frames(60);  // the HUD wires its buttons once it is set up
   }
   void Restart() {
+    // A clock the test set stays where it is over the restart.
+    const bool clockSet = engine::Clock::IsSet();
+    const engine::LocalDateTime now = engine::Clock::Now();
     rt.reset();
     driftholm::testing::ResetGameStatics();
+    if (clockSet) engine::Clock::SetNow(now);
     rt = std::make_unique<engine::Runtime>();
     RegisterWorldScenes();
     AudioManager::Create();
@@ -166,6 +177,77 @@ TEST_F(ShopScenario, TheHudsWeeklyButtonOpensTheWeeklyPackageWhichIsBoughtAndCla
   ASSERT_TRUE(TapObject(panel->btnClose->gameObject()));
   Frames(5);
   EXPECT_FALSE(UIManager::Instance()->IsShowPanel(WeeklyPackagePanel::kName));
+}
+
+// The all-in-one offers itself once a play day from the second on: when a day begins while the
+// game runs and when the world loads on a new day; never twice a day, never over another panel
+// (the welcome back after the night comes first), and not once it is owned or hidden by the
+// offline manager.
+TEST_F(ShopScenario, TheAllInOneShowsItselfOncePerPlayDayWhileItIsOffered) {
+  auto day = [](int d) { return engine::LocalDateTime(2026, 6, d, 10, 0, 0); };
+  auto shown = [] { return UIManager::Instance()->IsShowPanel(AllinOnePanel::kName); };
+  auto shownDay = [] { return PlayerPrefsDictionary::GetInt("AllinOneShowDay", 0); };
+  // The night away's income, collected by a tap on its close button.
+  auto welcomeBack = [this] {
+    ASSERT_TRUE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName));
+    Frames(40);
+    ASSERT_TRUE(TapObject(UIManager::Instance()->GetPanel<OfflinePanel>(OfflinePanel::kName)->btnClose->gameObject()));
+    Frames(30);
+    ASSERT_FALSE(UIManager::Instance()->IsShowPanel(OfflinePanel::kName));
+  };
+  engine::Clock::SetNow(day(1));
+  Begin();
+  ASSERT_TRUE(ShopManager::Instance()->allinOneItem->IsShowUI());
+  Frames(70);
+  EXPECT_FALSE(shown()) << "the first play day offers nothing";
+  EXPECT_EQ(shownDay(), 0);
+
+  // Day 2 begins while playing: the offer waits for the welcome back.
+  engine::Clock::SetNow(day(2));
+  Frames(70);
+  EXPECT_EQ(shownDay(), 2);
+  EXPECT_FALSE(shown()) << "not over another panel";
+  welcomeBack();
+  // Collecting it offers the novice gift, which comes first too.
+  ASSERT_TRUE(UIManager::Instance()->IsShowPanel(NoviceGiftPanel::kName));
+  EXPECT_FALSE(shown());
+  Frames(20);
+  ASSERT_TRUE(TapObject(UIManager::Instance()->GetPanel<NoviceGiftPanel>(NoviceGiftPanel::kName)->btnClose->gameObject()));
+  Frames(5);
+  ASSERT_FALSE(UIManager::Instance()->IsShowPanel(NoviceGiftPanel::kName));
+  ASSERT_TRUE(shown());
+  Frames(20);
+  auto* popup = UIManager::Instance()->GetPanel<AllinOnePanel>(AllinOnePanel::kName);
+  EXPECT_EQ(popup->txtCost->text, ShopManager::GetShopData().allinOne.price) << "set up as when the HUD opens it";
+  ASSERT_TRUE(TapObject(popup->btnClose->gameObject()));
+  Frames(5);
+  ASSERT_FALSE(shown());
+  ShopManager::Instance()->ShowAllInOne();
+  Frames(5);
+  EXPECT_FALSE(shown()) << "once a day";
+  // Nor again after a restart the same day.
+  Restart();
+  Frames(70);
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(shownDay(), 2);
+
+  // The offline manager hides the bag: day 3 passes without it.
+  ShopManager::Instance()->RewardOfflineManager();
+  engine::Clock::SetNow(day(3));
+  Frames(70);
+  welcomeBack();
+  Frames(5);
+  EXPECT_EQ(shownDay(), 3);
+  EXPECT_FALSE(shown()) << "hidden by the offline manager";
+
+  // A world loaded on a new day looks at it too; an owned bag is offered no more.
+  PlayerPrefsDictionary::SetInt(ProductSave::PRODUCT_OFFLINE_MANAGER, 0);
+  ShopManager::Instance()->RewardALLinOne();
+  engine::Clock::SetNow(day(4));
+  Restart();
+  Frames(70);
+  EXPECT_EQ(shownDay(), 4);
+  EXPECT_FALSE(shown()) << "owned";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void PriceDisplayAnimator::SetText(engine::Text* originText, engine::Text* disco
   discountedPriceText = engine::Handle<engine::Text>(discountText);
   auto* fitter = originText->gameObject()->GetOrAddComponent<ContentSizeFitter>();
   fitter->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
-  if (engine::GameObject* line = Utility::AddStrikethrough(originText, originText->color, 3, 10)) {
+  if (engine::GameObject* line = Utility::AddStrikethrough(originText, originText->color, 3, kStrikeOverflow)) {
     originalLineObj = engine::Handle<engine::GameObject>(line);
     line->SetActive(false);
   }
@@ -106,7 +106,14 @@ void PriceDisplayAnimator::ShowOriginalAlone() {
 void PriceDisplayAnimator::StrikeOriginal() {
   originalPriceText->text = originPrice;
   originalPriceText->fontSize = static_cast<int>(static_cast<float>(discountedPriceText->fontSize) * 0.8f);
-  if (originalLineObj) originalLineObj->SetActive(true);
+  if (engine::GameObject* line = originalLineObj.get()) {
+    // The line spans the price it strikes, not the text's box: a wide button would get a line
+    // from edge to edge.
+    engine::RectTransform* r = line->rectTransform();
+    const float width = ContentSizeFitter::PreferredSize(*originalPriceText, 100000).x;
+    r->SetSizeDelta({width + kStrikeOverflow, r->sizeDelta().y});
+    line->SetActive(true);
+  }
 }
 
 bool PriceDisplayAnimator::Step(Run& run, float dt) {

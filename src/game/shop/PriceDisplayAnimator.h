@@ -15,6 +15,8 @@ class PriceDisplayAnimator : public engine::Component {
  public:
   static constexpr float kShowOriginalSeconds = 0.6f;
   static constexpr float kMoveSeconds = 0.5f;
+  // How much wider than the struck price its line is.
+  static constexpr float kStrikeOverflow = 10;
 
   engine::Handle<engine::Text> originalPriceText;
   engine::Handle<engine::Text> discountedPriceText;

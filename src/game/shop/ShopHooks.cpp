@@ -16,6 +16,8 @@ void RegisterShopHooks() {
   RegisterShopSavedKeys();
   BindShopHudOutlets();
   Startup::On(StartupPhase::InitShop, "shop", [](GameManager&) { ShopManager::Instance()->Init(); });
+  // A new play day shows the all-in-one offer once, after the world has loaded.
+  Startup::On(StartupPhase::LoadingFinished, "shop", [](GameManager&) { ShopManager::Instance()->ShowAllInOne(); });
 
   auto& links = Links();
   // A time or food machine pays its minutes of the current income.

@@ -81,6 +81,9 @@ void ShopManager::Init() {
   StartupTrace("ShopManager.Init");
   GameManager::perSecondUpdataAction.Add([this] { UpdateOnceSecond(); }, this);
   GameTimeManager::AllOfflineRefreshAction.Add([this](float seconds) { OfflineUpdate(seconds); }, this);
+  // A play day that begins while the game runs offers the all-in-one too (the start of the world
+  // offers it once loaded).
+  GameTimeManager::DailyRefreshAction.Add([this] { ShowAllInOne(); }, this);
   if (GameManager* gm = RunningGameManager()) gm->AttachResCallback(ResourcesType::Star, [this] { UpdateMaterialBundleData(); }, this);
 
   ShopData& data = GetShopData();
@@ -196,13 +199,28 @@ void ShopManager::UpdateMaterialBundleTime() {
 }
 
 namespace {
+bool AllInOneOffered(const engine::Handle<ShopManager>& self) {
+  const ShopManager* shop = self.get();
+  return shop && shop->allinOneItem && shop->allinOneItem->IsShowUI();
+}
+
 engine::Routine AllInOneWhenFree(engine::Handle<ShopManager> self, int last, int cur) {
-  while (UIWindown::IsHasShowUI()) {
+  // What the same moment opens (the welcome back after a night away, asked on the same tick as
+  // the new day) comes first.
+  co_await engine::NextFrame{};
+  for (;;) {
+    while (UIWindown::IsHasShowUI()) {
+      co_await engine::NextFrame{};
+      if (!AllInOneOffered(self)) co_return;
+    }
+    // A panel asked for as the last one closed (the novice gift after the welcome back) may only
+    // show a frame later: the way is free when it stays free.
     co_await engine::NextFrame{};
-    ShopManager* shop = self.get();
-    if (!shop || !shop->allinOneItem || !shop->allinOneItem->IsShowUI()) co_return;
+    if (!AllInOneOffered(self)) co_return;
+    if (!UIWindown::IsHasShowUI()) break;
   }
-  if (last < cur && Links().showPopUI) Links().showPopUI("AllinOnePanel", {});
+  // Owned, or hidden by no-ads or the offline manager: nothing to offer, whatever the day.
+  if (last < cur && AllInOneOffered(self) && Links().showPopUI) Links().showPopUI("AllinOnePanel", {});
 }
 }  // namespace
 

@@ -68,7 +68,8 @@ class ShopManager : public SingleInstance<ShopManager> {
   void UpdateMaterialBundleData();
   // The offer's clock, each second: a bundle whose time ran out is missed and the next is offered.
   void UpdateMaterialBundleTime();
-  // The all-in-one pop-up, once per play day from the second on, when no panel is in the way.
+  // The all-in-one pop-up, once per play day from the second on, when no panel is in the way and
+  // only while the bag is offered. Asked when the world has loaded and when a new day begins.
   void ShowAllInOne();
   // The term queries of the weekly subscription follow the current store's terms, when it keeps
   // any and nobody set them otherwise.

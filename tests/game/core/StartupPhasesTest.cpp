@@ -55,7 +55,7 @@ TEST_F(StartupPhasesTest, EachPhaseIsTakenByTheSubsystemThatOwnsIt) {
       {StartupPhase::InitDirectors, {"actors"}},
       {StartupPhase::InitComplete, {"buildings", "progression"}},
       {StartupPhase::StartClock, {"panels"}},
-      {StartupPhase::LoadingFinished, {"debug"}},
+      {StartupPhase::LoadingFinished, {"shop", "debug"}},
   };
   std::set<std::string> names;
   for (const auto& row : rows) {

@@ -3,6 +3,7 @@
 #include "../ui/UiWidgetFixture.h"
 #include "game/shop/PriceDisplayAnimator.h"
 #include "game/shop/ShopManager.h"
+#include "game/ui/AutoText.h"
 
 namespace driftholm::testing {
 namespace {
@@ -61,6 +62,19 @@ TEST_F(PriceDisplayAnimatorTest, TheOriginalPriceIsShownAloneThenStruckAndMovedA
     EXPECT_EQ(b.animator->RunningCount(), 0u) << "each run plays once";
     engine::DestroyImmediate(b.object);
   }
+}
+
+// The line strikes the price, not the width of the text's box: on a wide button it would cross
+// the whole button.
+TEST_F(PriceDisplayAnimatorTest, TheStrikeSpansThePriceItStrikes) {
+  Button b = MakeButton(15);
+  b.original->gameObject()->rectTransform()->SetSizeDelta({400, 30});
+  Seconds(1.5);
+  ASSERT_TRUE(LineShown(b));
+  const float price = ContentSizeFitter::PreferredSize(*b.original, 100000).x;
+  ASSERT_GT(price, 0);
+  EXPECT_FLOAT_EQ(b.animator->originalLineObj->rectTransform()->sizeDelta().x, price + PriceDisplayAnimator::kStrikeOverflow);
+  EXPECT_LT(price + PriceDisplayAnimator::kStrikeOverflow, 200.0f);
 }
 
 TEST_F(PriceDisplayAnimatorTest, ShowingTheButtonAgainReplaysFromTheStart) {

@@ -17,6 +17,8 @@
 #include "game/shop/ui/UIProductCards.h"
 #include "game/shop/ui/UIProducts.h"
 #include "game/ui/HudOutlets.h"
+#include "game/ui/Icons.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/Translate.h"
 #include "platform/Store.h"
@@ -516,6 +518,128 @@ TEST_F(WorldShopTest, AnOfferWidgetSendsOneRequestPerPressAndHidesWithItsOffer) 
   // The old product is let go: its callbacks reach the widget no more.
   w->InitValue(ShopManager::Instance()->noviceGiftItem);
   EXPECT_TRUE(offer->itemUpdateCallback.empty());
+}
+
+// The offers' slots carry the pictures of what the offers pay: every reward shows its own.
+TEST_F(WorldShopTest, EveryOfferSlotShowsThePictureOfItsReward) {
+  StartWorld();
+  UnlockOffers();
+  ShopManager* m = ShopManager::Instance();
+  ASSERT_FALSE(m->MaterialBundleList.empty());
+  engine::Log::Clear();
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount))});
+  auto* offers = Card<UIDiscountProductCard>(shop);
+  ASSERT_NE(offers, nullptr);
+  // The one picture an icon set shows.
+  auto shownKey = [](Icons* icons) {
+    std::string key;
+    int active = 0;
+    for (const auto& entry : icons->icons) {
+      if (entry.imgIcon && entry.imgIcon->gameObject()->activeSelf()) key = entry.iconKey, ++active;
+    }
+    return active == 1 ? key : "(" + std::to_string(active) + " shown)";
+  };
+  struct Offer {
+    UIDiscountProduct* widget;
+    const GiftBagData* bag;
+  };
+  const ShopData& data = ShopManager::GetShopData();
+  for (const Offer& o : {Offer{offers->noviceGiftPack.get(), &data.noviceGift}, Offer{offers->allInOne.get(), &data.allinOne},
+                         Offer{offers->advancedPack.get(), &data.advancedPack}}) {
+    ASSERT_NE(o.widget, nullptr);
+    o.widget->UpdateRewardShow();
+    ASSERT_FALSE(o.bag->lstRewards.empty()) << o.bag->productId;
+    for (std::size_t i = 0; i < o.bag->lstRewards.size() && i < o.widget->lstRewardText.size(); ++i) {
+      Icons* icons = o.widget->lstRewardText[i]->transform()->parent()->gameObject()->GetComponentInChildren<Icons>(true);
+      ASSERT_NE(icons, nullptr);
+      EXPECT_EQ(shownKey(icons), Icons::GetIconsKey(o.bag->lstRewards[i].eType)) << o.bag->productId << " reward " << i;
+    }
+  }
+  // Each star bundle in turn on the bundle widget.
+  UIMaterialBundleProduct* bundle = offers->materialBundle.get();
+  for (const auto& offered : m->MaterialBundleList) {
+    m->curMaterialBundle = offered;
+    m->MaterialBundleChangeEvent.Invoke();
+    const auto& rewards = offered->GetData<GiftBagData>()->lstRewards;
+    for (std::size_t i = 0; i < rewards.size() && i < bundle->icons.size(); ++i) {
+      EXPECT_EQ(shownKey(bundle->icons[i].get()), Icons::GetIconsKey(rewards[i].eType)) << offered->productId() << " reward " << i;
+    }
+  }
+  // The weekly card: the day's and the week's rewards, and the offline hours.
+  UIWeeklyPackage* weekly = offers->weeklyPackage.get();
+  const auto& days = weekly->cacheItem->GetShowRewards();
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    EXPECT_EQ(shownKey(weekly->lstReward[i]->GetComponentInChildren<Icons>(true)), Icons::GetIconsKey(days[i].eType)) << i;
+    EXPECT_EQ(shownKey(weekly->lstTotalRewards[i]->GetComponentInChildren<Icons>(true)), Icons::GetIconsKey(days[i].eType)) << i;
+  }
+  EXPECT_EQ(shownKey(weekly->offlineTimeReward.get()), "OfflineTime");
+  EXPECT_FALSE(engine::Log::Contains("没有正确显示icon"));
+}
+
+// A daily deal whose claims are counted.
+class CountedDeal : public ProductDaily {
+ public:
+  explicit CountedDeal(ProductBaseData* data) : ProductDaily(data) {}
+  int claims = 0;
+  bool BuyProduct(int) override {
+    ++claims;
+    return true;
+  }
+};
+
+// The developer reset sets every card up again; a tap must still reach each widget once.
+TEST_F(WorldShopTest, ResettingTheWindowTwiceLeavesOneHandlerPerButton) {
+  StartWorld();
+  UnlockOffers();
+  auto scripted = std::make_unique<platform::ScriptedStore>();
+  platform::ScriptedStore* store = scripted.get();
+  platform::Store::SetCurrent(std::move(scripted));
+  ShopManager* m = ShopManager::Instance();
+  std::size_t plain = m->lstDaily.size();
+  for (std::size_t i = 0; i < m->lstDaily.size() && plain == m->lstDaily.size(); ++i) {
+    if (m->lstDaily[i]->rewardType != ResourcesType::FreeChest) plain = i;
+  }
+  ASSERT_LT(plain, m->lstDaily.size()) << "a deal paid without the chest window";
+  auto deal = std::make_shared<CountedDeal>(m->lstDaily[plain]->baseData);
+  deal->freeCount = 1;
+  m->lstDaily[plain] = deal;
+  ShopPanel* shop = Open({std::any(static_cast<int>(P::Discount))});
+  ASSERT_NE(shop, nullptr);
+
+  std::vector<std::pair<engine::Handle<engine::Button>, std::size_t>> handlers;
+  for (engine::Button* b : shop->gameObject()->GetComponentsInChildren<engine::Button>(true)) {
+    handlers.emplace_back(engine::Handle<engine::Button>(b), b->onClick.size());
+  }
+  ASSERT_GT(handlers.size(), 20u);
+  const std::size_t reloads = LanguageManager::Instance()->ReloadAction.size();
+  shop->GMResetPurchase();
+  shop->GMResetPurchase();
+  Frames(2);
+  for (const auto& [button, count] : handlers) {
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->onClick.size(), count) << button->gameObject()->name() << " of " << button->transform()->parent()->gameObject()->name();
+  }
+  EXPECT_EQ(LanguageManager::Instance()->ReloadAction.size(), reloads) << "one re-translate action per widget";
+
+  // One tap, one call: the deal's free claim (no wait guard in the way)…
+  UIDailyProduct* daily = nullptr;
+  for (auto& h : Card<UIDailyProductCard>(shop)->lstProducts) {
+    if (auto* d = dynamic_cast<UIDailyProduct*>(h.get()); d && d->cacheItem == deal.get()) daily = d;
+  }
+  ASSERT_NE(daily, nullptr);
+  daily->btnFree->onClick.Invoke();
+  EXPECT_EQ(deal->claims, 1);
+  // …and one purchase request each from an offer and a manager.
+  auto* offers = Card<UIDiscountProductCard>(shop);
+  ASSERT_TRUE(offers->noviceGiftPack->gameObject()->activeSelf());
+  offers->noviceGiftPack->btnBuy->onClick.Invoke();
+  auto* managers = Card<UISpecialManagerProductCard>(shop);
+  auto* income = dynamic_cast<UISpecialManagerProduct*>(managers->lstProducts[0].get());
+  ASSERT_NE(income, nullptr);
+  income->btnBuy->onClick.Invoke();
+  ASSERT_EQ(store->requests.size(), 2u);
+  EXPECT_EQ(store->requests[0].productId, m->noviceGiftItem->productId());
+  EXPECT_EQ(store->requests[1].productId, m->incomeManager->productId());
 }
 
 TEST_F(WorldShopTest, TheDiscountCardAsksForALayoutOnlyWhenItsHeightChanges) {

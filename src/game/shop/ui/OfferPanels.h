@@ -21,6 +21,8 @@ class OfferPopup : public PanelBase {
   engine::Handle<engine::Text> txtCost;
 
   void ShowPanel() override;
+  // Opened with arguments (the pop-ups take none) it opens all the same.
+  void ShowPanel(const PanelArgs&) override { ShowPanel(); }
   void HidePanel() override { gameObject()->SetActive(false); }
   void CloseBtnOnClick();
   virtual void BuyBtnOnClick() = 0;

@@ -1,6 +1,8 @@
 // The shop window's asset: the title, the list of cards with their widgets, the tab bar and the
 // sale label templates. The cards hold as many widgets as the configuration has products.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/AssetsPrefabs.h"
 #include "engine/ui/Mask.h"
@@ -35,6 +37,45 @@ engine::Handle<engine::Text> TextAt(engine::Transform* parent, const std::string
   return engine::Handle<engine::Text>(AddText(At(parent, name, anchor, pos, size), "", font, engine::TextAnchor::MiddleCenter, color));
 }
 
+// The kinds the offers' icon sets can be asked for: every reward of the gift bags, the star
+// bundles and the weekly packages, and their own reward (the weekly offline hours). A set of
+// every kind the game has would be dozens of pictures per slot, most never shown.
+std::vector<std::string> OfferIconKeys(const ShopData& data) {
+  std::vector<const GiftBagData*> bags{&data.noviceGift, &data.advancedPack, &data.allinOne, &data.weeklyPackage,
+                                       &data.weeklyPackageSubscription};
+  for (const GiftBagData& b : data.MaterialBundleGifts) bags.push_back(&b);
+  std::vector<std::string> keys;
+  auto add = [&keys](ResourcesType type) {
+    if (type == ResourcesType::None) return;
+    std::string key = Icons::GetIconsKey(type);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+  };
+  for (const GiftBagData* bag : bags) {
+    add(bag->reward.eType);
+    for (const ResData& r : bag->lstRewards) add(r.eType);
+  }
+  return keys;
+}
+
+// An offer's icon set, a picture per kind in `keys`, built apart and hung in afterwards: deep in
+// the window's tree every new rectangle is placed through all its ancestors.
+Icons* ShopIconsAt(engine::Transform* parent, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                   const std::vector<std::string>& keys) {
+  engine::GameObject* o = At(nullptr, "Icons", anchor, pos, size);
+  o->SetActive(false);
+  auto* icons = o->AddComponent<Icons>();
+  for (const std::string& key : keys) {
+    engine::GameObject* child = Stretch(o->transform(), key);
+    engine::Image* image = AddImage(child, "icon_" + key, kWhite, false);
+    child->SetActive(false);
+    icons->icons.push_back({key, engine::Handle<engine::Image>(image)});
+  }
+  o->transform()->SetParent(parent, false);
+  o->rectTransform()->SetAnchoredPosition(pos);
+  o->SetActive(true);
+  return icons;
+}
+
 // The product's picture: its reward's icon.
 void ProductIconImage(engine::Transform* w, float y, float size) {
   AddImage(At(w, "imgProuductIcon", {0.5f, 1}, {0, y}, {size, size}), "", kWhite, false);
@@ -59,12 +100,21 @@ W* Widget(engine::Transform* card, int i, engine::Vec2 size = {214, 284}) {
   return o->AddComponent<W>();
 }
 
-engine::GameObject* Card(engine::Transform* content, const std::string& name, const std::string& titleKey, float height) {
-  engine::GameObject* card = TopRect(content, name, 0, {730, height});
+// A card is built apart from the list, asleep, and hung in by HangCard once whole (see
+// ShopIconsAt): its rectangles are placed without the window's ancestors.
+engine::GameObject* Card(const std::string& name, const std::string& titleKey, float height) {
+  engine::GameObject* card = TopRect(nullptr, name, 0, {730, height});
+  card->SetActive(false);
   AddImage(card, "shop_card", kWhite, false);
   engine::GameObject* title = At(card->transform(), "Title", {0.5f, 1}, {0, -28}, {600, 48});
   KeyLabel(title, "Text", titleKey, 30);
   return card;
+}
+
+void HangCard(engine::Transform* content, engine::GameObject* card) {
+  card->transform()->SetParent(content, false);
+  card->rectTransform()->SetAnchoredPosition({0, 0});
+  card->SetActive(true);
 }
 
 template <class C>
@@ -79,11 +129,12 @@ std::size_t Count(std::size_t configured) { return std::max<std::size_t>(configu
 void ResourceCard(engine::Transform* content, const std::string& name, ProductType type, std::size_t count,
                   UIProductCardBase* (*make)(engine::GameObject*), void (*widget)(engine::Transform*, int)) {
   const int rows = static_cast<int>((count + 2) / 3);
-  engine::GameObject* card = Card(content, name, "ShopTab_" + std::string(ToName(type)), 90 + rows * 300.0f);
+  engine::GameObject* card = Card(name, "ShopTab_" + std::string(ToName(type)), 90 + rows * 300.0f);
   UIProductCardBase* c = make(card);
   c->card = type;
   for (std::size_t i = 0; i < count; ++i) widget(card->transform(), static_cast<int>(i));
   c->AddProductScripts();
+  HangCard(content, card);
 }
 
 // ---------------------------------------------------------------- resource widgets
@@ -175,26 +226,27 @@ engine::Transform* OfferFrame(engine::Transform* content, const std::string& nam
 }
 
 // Reward slots: an icon, the amount text and (for the star bundle) a minutes label, in this order.
-engine::Transform* RewardSlot(engine::Transform* parent, int i, engine::Vec2 at) {
+engine::Transform* RewardSlot(engine::Transform* parent, int i, engine::Vec2 at, const std::vector<std::string>& keys) {
   engine::GameObject* slot = At(parent, "Reward" + std::to_string(i + 1), {0, 0.5f}, at, {150, 70});
   AddImage(slot, "panel_inner", kWhite, false);
-  AddResourceIcons(At(slot->transform(), "Icons", {0, 0.5f}, {32, 0}, {52, 52}));
+  ShopIconsAt(slot->transform(), {0, 0.5f}, {32, 0}, {52, 52}, keys);
   return slot->transform();
 }
 
-UIDiscountProduct* GiftBagWidget(engine::Transform* content, const std::string& name, const std::string& titleKey) {
+UIDiscountProduct* GiftBagWidget(engine::Transform* content, const std::string& name, const std::string& titleKey,
+                                 const std::vector<std::string>& keys) {
   engine::Transform* t = OfferFrame(content, name, 230);
   auto* w = t->gameObject()->AddComponent<UIDiscountProduct>();
   KeyLabel(At(t, "Title", {0.5f, 1}, {0, -30}, {600, 46}), "Text", titleKey, 30, kInk);
   for (int i = 0; i < 4; ++i) {
-    engine::Transform* slot = RewardSlot(t, i, {95 + i * 160.0f, 0});
+    engine::Transform* slot = RewardSlot(t, i, {95 + i * 160.0f, 0}, keys);
     w->lstRewardText.push_back(TextAt(slot, "txtReward", {0, 0.5f}, {105, 0}, {80, 50}, 24));
   }
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(t, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
   return w;
 }
 
-UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content) {
+UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content, const std::vector<std::string>& keys) {
   engine::Transform* t = OfferFrame(content, "StarBundle", 260);
   auto* w = t->gameObject()->AddComponent<UIMaterialBundleProduct>();
   w->TitleText = TextAt(t, "TitleText", {0.5f, 1}, {-80, -30}, {420, 46}, 30);
@@ -203,7 +255,7 @@ UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content) {
   w->OffText = TextAt(t, "OffText", {0, 0}, {80, 42}, {140, 40}, 22, {0.7f, 0.1f, 0.1f, 1});
   w->DecText = TextAt(t, "DecText", {0.5f, 1}, {0, -72}, {600, 30}, 20);
   for (int i = 0; i < 4; ++i) {
-    engine::Transform* slot = RewardSlot(t, i, {95 + i * 160.0f, 10});
+    engine::Transform* slot = RewardSlot(t, i, {95 + i * 160.0f, 10}, keys);
     w->icons.emplace_back(slot->Find("Icons")->gameObject()->GetComponent<Icons>());
     AddText(At(slot, "txtAmount", {0, 0.5f}, {52.5f, 0}, {90, 40}), "", 22, engine::TextAnchor::MiddleLeft, kInk);
     AddText(At(slot, "txtMinu", {0.5f, 0}, {0, -8}, {140, 24}), "", 16, engine::TextAnchor::MiddleCenter, kInk);
@@ -212,61 +264,74 @@ UIMaterialBundleProduct* StarBundleWidget(engine::Transform* content) {
   return w;
 }
 
-// A weekly reward slot: the icon and its "txtReward" amount.
-engine::GameObject* WeeklySlot(engine::Transform* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size, int font) {
+// A weekly reward slot: the icon and its "txtReward" amount. The week's totals carry a smaller
+// per-day line in markup, so theirs is a rich text.
+engine::GameObject* WeeklySlot(engine::Transform* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size, int font,
+                               const std::vector<std::string>& keys, bool rich) {
   engine::GameObject* slot = At(parent, name, {0, 0.5f}, at, size);
   AddImage(slot, "panel_inner", kWhite, false);
-  AddResourceIcons(At(slot->transform(), "Icons", {0, 0.5f}, {32, 0}, {48, 48}));
-  AddText(At(slot->transform(), "txtReward", {0, 0.5f}, {58 + (size.x - 62) / 2, 0}, {size.x - 62, size.y - 6}), "", font,
-          engine::TextAnchor::MiddleCenter, kInk);
+  ShopIconsAt(slot->transform(), {0, 0.5f}, {32, 0}, {48, 48}, keys);
+  engine::GameObject* amount = At(slot->transform(), "txtReward", {0, 0.5f}, {58 + (size.x - 62) / 2, 0}, {size.x - 62, size.y - 6});
+  if (!rich) {
+    AddText(amount, "", font, engine::TextAnchor::MiddleCenter, kInk);
+    return slot;
+  }
+  auto* t = amount->AddComponent<engine::RichText>();
+  t->fontSize = static_cast<float>(font);
+  t->alignment = engine::TextAlignmentOptions::Center;
+  t->color = kInk;
+  t->raycastTarget = false;
   return slot;
 }
 
-UIWeeklyPackage* WeeklyWidget(engine::Transform* content) {
+UIWeeklyPackage* WeeklyWidget(engine::Transform* content, const std::vector<std::string>& keys) {
   engine::Transform* t = OfferFrame(content, "WeeklyPackage", 300);
   auto* w = t->gameObject()->AddComponent<UIWeeklyPackage>();
   w->txtProductName = TextAt(t, "txtProductName", {0.5f, 1}, {-90, -30}, {420, 46}, 30);
   w->txtTipsName = TextAt(t, "txtTipsName", {0.5f, 1}, {0, -68}, {620, 28}, 20, {0.7f, 0.1f, 0.1f, 1});
 
+  // The views' pictures dress the card itself (its image takes the shown one's); drawn on their
+  // own they would cover the title and tips above.
   engine::GameObject* buy = Stretch(t, "buyStatus");
-  AddImage(buy, "shop_offer", kWhite, false);
+  AddImage(buy, "shop_offer", kWhite, false)->SetEnabled(false);
   w->buyStatus = engine::Handle<engine::GameObject>(buy);
   engine::Transform* bt = buy->transform();
   w->txtDescription = TextAt(bt, "txtDescription", {0.5f, 1}, {0, -102}, {620, 40}, 18);
   for (int i = 0; i < 4; ++i) {
-    w->lstTotalRewards.emplace_back(WeeklySlot(bt, "Total" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 18));
+    w->lstTotalRewards.emplace_back(WeeklySlot(bt, "Total" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 18, keys, true));
   }
   engine::GameObject* offlineTotal = At(bt, "offlineTimeTotal", {0, 0}, {150, 46}, {260, 56});
-  w->offlineTimeTotal = engine::Handle<Icons>(AddResourceIcons(At(offlineTotal->transform(), "Icons", {0, 0.5f}, {26, 0}, {44, 44})));
+  w->offlineTimeTotal = engine::Handle<Icons>(ShopIconsAt(offlineTotal->transform(), {0, 0.5f}, {26, 0}, {44, 44}, keys));
   w->txtOfflineTimeTotal = engine::Handle<engine::Text>(
       AddText(At(offlineTotal->transform(), "txtOfflineTimeTotal", {0, 0.5f}, {160, 0}, {210, 50}), "", 18, engine::TextAnchor::MiddleLeft, kInk));
   w->btnBuy = engine::Handle<engine::Button>(BuyButton(bt, "btnBuy", "btn_green", "", &w->txtCost, {200, 64}, 42));
   w->btnBuy->gameObject()->rectTransform()->SetAnchoredPosition({170, 42});
 
   engine::GameObject* reward = Stretch(t, "getRewardStatus");
-  AddImage(reward, "shop_offer", kWhite, false);
+  AddImage(reward, "shop_offer", kWhite, false)->SetEnabled(false);
   w->getRewardStatus = engine::Handle<engine::GameObject>(reward);
   engine::Transform* rt = reward->transform();
-  engine::GameObject* left = At(rt, "AllTime", {1, 1}, {-110, -30}, {200, 40});
-  KeyLabel(At(left->transform(), "Label", {0, 0.5f}, {-20, 0}, {120, 36}), "Text", "ShopPanel_Weekly_Time", 18, kInk);
-  w->txtAllTime = TextAt(left->transform(), "txtAllTime", {1, 0.5f}, {-45, 0}, {100, 36}, 20, {0.7f, 0.1f, 0.1f, 1});
-  for (int i = 0; i < 4; ++i) w->lstReward.emplace_back(WeeklySlot(rt, "Reward" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 22));
+  // The time left closes the tips line, which names it while a period runs.
+  engine::GameObject* left = At(rt, "AllTime", {0.5f, 1}, {190, -68}, {160, 30});
+  w->txtAllTime = TextAt(left->transform(), "txtAllTime", {0.5f, 0.5f}, {0, 0}, {160, 30}, 20, {0.7f, 0.1f, 0.1f, 1});
+  for (int i = 0; i < 4; ++i) w->lstReward.emplace_back(WeeklySlot(rt, "Reward" + std::to_string(i + 1), {30 + i * 162.0f + 75, -20}, {150, 70}, 22, keys, false));
   engine::GameObject* offline = At(rt, "offlineTimeReward", {0, 0}, {150, 46}, {260, 56});
-  w->offlineTimeReward = engine::Handle<Icons>(AddResourceIcons(At(offline->transform(), "Icons", {0, 0.5f}, {26, 0}, {44, 44})));
+  w->offlineTimeReward = engine::Handle<Icons>(ShopIconsAt(offline->transform(), {0, 0.5f}, {26, 0}, {44, 44}, keys));
   w->txtOfflineTime = engine::Handle<engine::Text>(
       AddText(At(offline->transform(), "txtOfflineTime", {0, 0.5f}, {160, 0}, {210, 50}), "", 18, engine::TextAnchor::MiddleLeft, kInk));
   engine::GameObject* claim = At(rt, "btnClaim", {1, 0}, {-130, 42}, {200, 64});
   w->btnClaim = engine::Handle<engine::Button>(AddButton(claim, "btn_yellow", kWhite));
-  w->txtClaim = TextAt(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 0}, {190, 60}, 20, kWhite);
+  w->txtClaim = TextAt(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 0}, {190, 60}, 20);  // dark: white on yellow fades
   engine::GameObject* wait = At(rt, "btnWaitting", {1, 0}, {-130, 42}, {200, 64});
-  w->btnWaitting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", kWhite));
+  // A deeper blue: its two small lines reach the button's light top band.
+  w->btnWaitting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", {0.7f, 0.7f, 0.7f, 1}));
   w->txtTime = TextAt(wait->transform(), "txtTime", {0.5f, 0.5f}, {0, 0}, {190, 60}, 18, kWhite);
   reward->SetActive(false);
   return w;
 }
 
 void DiscountCard(engine::Transform* content) {
-  engine::GameObject* card = Card(content, "DiscountCard", "ShopTab_Discount", 600);
+  engine::GameObject* card = Card("DiscountCard", "ShopTab_Discount", 600);
   auto* c = CardOf<UIDiscountProductCard>(card, ProductType::Discount);
   c->productCard = engine::Handle<engine::RectTransform>(card->rectTransform());
   engine::GameObject* ticket = At(card->transform(), "Tickets", {1, 1}, {-80, -28}, {120, 44});
@@ -275,16 +340,18 @@ void DiscountCard(engine::Transform* content) {
   engine::GameObject* widgets = TopRect(card->transform(), "productContent", -80, {700, 0});
   c->productContent = engine::Handle<engine::RectTransform>(widgets->rectTransform());
   engine::Transform* wt = widgets->transform();
-  GiftBagWidget(wt, "NoviceGift", "Shop_NoviceGift");
-  GiftBagWidget(wt, "AllInOne", "Shop_AllInOne");
-  StarBundleWidget(wt);
-  WeeklyWidget(wt);
-  GiftBagWidget(wt, "AdvancedPack", "Shop_AdvancedPack");
+  const std::vector<std::string> keys = OfferIconKeys(ShopManager::GetShopData());
+  GiftBagWidget(wt, "NoviceGift", "Shop_NoviceGift", keys);
+  GiftBagWidget(wt, "AllInOne", "Shop_AllInOne", keys);
+  StarBundleWidget(wt, keys);
+  WeeklyWidget(wt, keys);
+  GiftBagWidget(wt, "AdvancedPack", "Shop_AdvancedPack", keys);
   c->AddProductScripts();
+  HangCard(content, card);
 }
 
 void SpecialManagerCard(engine::Transform* content) {
-  engine::GameObject* card = Card(content, "SpecialManagerCard", "ShopTab_SpecialManager", 400);
+  engine::GameObject* card = Card("SpecialManagerCard", "ShopTab_SpecialManager", 400);
   auto* c = CardOf<UISpecialManagerProductCard>(card, ProductType::SpecialManager);
   c->columns = 2;
   c->cellSize = {340, 300};
@@ -303,10 +370,11 @@ void SpecialManagerCard(engine::Transform* content) {
     w->buyCompleteStatus = engine::Handle<engine::GameObject>(owned);
   }
   c->AddProductScripts();
+  HangCard(content, card);
 }
 
 void TicketCard(engine::Transform* content, std::size_t count) {
-  engine::GameObject* card = Card(content, "TicketCard", "ShopTab_Ticket", UITicketProductCard::kHeight);
+  engine::GameObject* card = Card("TicketCard", "ShopTab_Ticket", UITicketProductCard::kHeight);
   auto* c = CardOf<UITicketProductCard>(card, ProductType::Ticket);
   c->fixedHeight = true;
   engine::GameObject* ticket = At(card->transform(), "Tickets", {1, 1}, {-80, -28}, {120, 44});
@@ -324,6 +392,7 @@ void TicketCard(engine::Transform* content, std::size_t count) {
   c->noAdsObj = engine::Handle<engine::GameObject>(noAds);
   c->ticketItemObj = engine::Handle<engine::GameObject>(items);
   c->AddProductScripts();
+  HangCard(content, card);
 }
 
 void Tab(engine::Transform* content, ProductType type) {

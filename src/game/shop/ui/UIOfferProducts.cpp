@@ -106,7 +106,7 @@ void UIDiscountProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   cacheItem = dynamic_cast<ProductDiscount*>(product.get());
   SubscribeProduct(product.get());
   BindClicks([this] { BuyBtnOnClick(); });
-  if (engine::Button* b = btnBuy.get(); b && b != btnItem.get()) b->onClick.Add([this] { BuyBtnOnClick(); }, this);
+  BindClick(btnBuy.get(), [this] { BuyBtnOnClick(); });
   isOnEnableUpdate = false;
   UpdateRewardShow();
   UpdateValue();
@@ -175,11 +175,15 @@ void UIMaterialBundleProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   MaterialBundleUpdate();
   if (ShopManager::IsNull()) return;
   ShopManager* shop = ShopManager::Instance();
-  shop->MaterialBundleTimeEvent.Add([this](std::string t) { UpdateTime(t); }, this);
-  shop->MaterialBundleChangeEvent.Add([this] { MaterialBundleUpdate(); }, this);
-  if (engine::Runtime::TryCurrent()) {
-    if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
+  // Bound again (the window reset): the shop's events keep one subscription of this widget.
+  if (ShopManager* old = bundleShop_.get()) {
+    old->MaterialBundleTimeEvent.Remove(timeToken_);
+    old->MaterialBundleChangeEvent.Remove(changeToken_);
   }
+  bundleShop_ = engine::Handle<ShopManager>(shop);
+  timeToken_ = shop->MaterialBundleTimeEvent.Add([this](std::string t) { UpdateTime(t); }, this);
+  changeToken_ = shop->MaterialBundleChangeEvent.Add([this] { MaterialBundleUpdate(); }, this);
+  BindLanguage([this] { ReloadLanguage(); });
 }
 
 void UIMaterialBundleProduct::MaterialBundleUpdate() {
@@ -253,7 +257,7 @@ void UISpecialManagerProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   UIProductBase::InitValue(std::move(bound));
   SubscribeProduct(product.get());
   BindClicks([this] { BuyBtnOnClick(); });
-  if (engine::Button* b = btnBuy.get(); b && b != btnItem.get()) b->onClick.Add([this] { BuyBtnOnClick(); }, this);
+  BindClick(btnBuy.get(), [this] { BuyBtnOnClick(); });
   UpdateValue();
 }
 
@@ -297,16 +301,11 @@ void UIWeeklyPackage::InitValue(std::shared_ptr<ProductBase> bound) {
   timed_ = product;
   timeToken_ = cacheItem->UpdateRewardTime.Add([this](std::string t) { UpdateTime(t); }, this);
   leftToken_ = cacheItem->UpdateTimeLeft.Add([this](std::string t) { UpdateTimeLeft(t); }, this);
-  if (!bound_) {
-    bound_ = true;
-    if (engine::Button* b = btnBuy.get()) b->onClick.Add([this] { BuyBtnOnClick(); }, this);
-    if (engine::Button* b = btnClaim.get()) b->onClick.Add([this] { ClaimBtnOnClick(); }, this);
-    if (engine::Button* b = btnWaitting.get()) b->onClick.Add([] { ToastManager::Show(Translate("Text_ComeBackLater"), 1); }, this);
-    BindClicks([this] { BuyAction(); });
-    if (engine::Runtime::TryCurrent()) {
-      if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
-    }
-  }
+  BindClick(btnBuy.get(), [this] { BuyBtnOnClick(); });
+  BindClick(btnClaim.get(), [this] { ClaimBtnOnClick(); });
+  BindClick(btnWaitting.get(), [] { ToastManager::Show(Translate("Text_ComeBackLater"), 1); });
+  BindClicks([this] { BuyAction(); });
+  BindLanguage([this] { ReloadLanguage(); });
   SetText(txtCost, cacheItem->baseData->price);
   if (Icons* i = offlineTimeReward.get()) i->ShowIcon(cacheItem->baseData->reward.eType);
   if (Icons* i = offlineTimeTotal.get()) i->ShowIcon(cacheItem->baseData->reward.eType);
@@ -372,7 +371,7 @@ void UIWeeklyPackage::ReloadLanguage() {
   for (std::size_t i = 0; i < lstTotalRewards.size() && i < rewards.size(); ++i) {
     engine::GameObject* slot = lstTotalRewards[i].get();
     engine::Transform* text = slot ? slot->transform()->Find("txtReward") : nullptr;
-    engine::Text* t = text ? text->gameObject()->GetComponent<engine::Text>() : nullptr;
+    engine::TextGraphic* t = text ? text->gameObject()->GetComponent<engine::TextGraphic>() : nullptr;
     if (!t) continue;
     const ResData& r = rewards[i];
     const std::string week = (r.GetCurrency() * 7).GetValueOmit();
@@ -412,10 +411,7 @@ void UIWeeklyPackage::ShowTicketEffect() {
 // ------------------------------------------------------------------ discount card
 
 void UIDiscountProductCard::Init() {
-  SetText(txtAllTicket, TicketCountText());
-  if (engine::Runtime::TryCurrent() && !GameManager::IsNull()) {
-    GameManager::Instance()->AttachResCallback(ResourcesType::Ticket, [this] { SetText(txtAllTicket, TicketCountText()); }, this);
-  }
+  tickets_.Follow(txtAllTicket, this);
   auto slot = [this](std::size_t i) { return i < lstProducts.size() ? lstProducts[i].get() : nullptr; };
   noviceGiftPack = engine::Handle<UIDiscountProduct>(dynamic_cast<UIDiscountProduct*>(slot(0)));
   allInOne = engine::Handle<UIDiscountProduct>(dynamic_cast<UIDiscountProduct*>(slot(1)));

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/shop/Products.h"
+#include "game/shop/ShopManager.h"
 #include "game/shop/ui/UIProductBase.h"
+#include "game/shop/ui/UIProductCards.h"
 
 namespace driftholm {
 
@@ -80,6 +82,10 @@ class UIMaterialBundleProduct : public UIDiscountProduct {
 
  protected:
   void OnShown() override { UpdateRewardShow(); }
+
+ private:
+  engine::Handle<ShopManager> bundleShop_;
+  engine::EventToken timeToken_ = 0, changeToken_ = 0;
 };
 
 class UISpecialManagerProduct : public UIProductBase {
@@ -127,7 +133,6 @@ class UIWeeklyPackage : public UIProductBase {
   void BuyAction() override;
 
  private:
-  bool bound_ = false;
   std::shared_ptr<ProductBase> timed_;
   engine::EventToken timeToken_ = 0, leftToken_ = 0;
 };
@@ -151,6 +156,9 @@ class UIDiscountProductCard : public UIProductCardBase {
   void UpdateItemActive();
   bool LayoutWidgets() override;
   void LateUpdate() override;
+
+ private:
+  TicketCounter tickets_;
 };
 
 }  // namespace driftholm

@@ -5,8 +5,10 @@
 #include <exception>
 
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/ResourcesType.h"
+#include "game/ui/LanguageManager.h"
 
 namespace driftholm {
 
@@ -83,13 +85,33 @@ void UIProductBase::ReleaseProduct() {
 }
 
 void UIProductBase::BindClicks(std::function<void()> action) {
-  if (clicksBound_) return;
-  clicksBound_ = true;
   engine::Button* item = gameObject()->GetComponent<engine::Button>();
   if (!item) item = gameObject()->AddComponent<engine::Button>();
   btnItem = engine::Handle<engine::Button>(item);
-  item->onClick.Add(action, this);
-  if (engine::Button* res = btnRes.get(); res && res != item) res->onClick.Add(action, this);
+  BindClick(item, action);
+  BindClick(btnRes.get(), std::move(action));
+}
+
+void UIProductBase::BindClick(engine::Button* button, std::function<void()> action) {
+  if (!button) return;
+  std::erase_if(clicks_, [](const BoundClick& c) { return !c.button; });
+  for (BoundClick& c : clicks_) {
+    if (c.button.get() != button) continue;
+    button->onClick.Remove(c.token);
+    c.token = button->onClick.Add(std::move(action), this);
+    return;
+  }
+  clicks_.push_back({engine::Handle<engine::Button>(button), button->onClick.Add(std::move(action), this)});
+}
+
+void UIProductBase::BindLanguage(std::function<void()> action) {
+  // The language manager lives as long as the game; a test without a runtime has none.
+  if (!engine::Runtime::TryCurrent()) return;
+  LanguageManager* language = LanguageManager::Instance();
+  if (!language) return;
+  if (languageToken_ && languageList_ == language) language->ReloadAction.Remove(languageToken_);
+  languageToken_ = language->ReloadAction.Add(std::move(action), this);
+  languageList_ = language;
 }
 
 // ------------------------------------------------------------------ card
@@ -184,6 +206,12 @@ void UICardButton::InitValue(std::function<void(ProductType)> action) {
 
 void UICardButton::SetSelected(bool isSelected) {
   if (transform()->childCount() > 0) SetShown(transform()->GetChild(0)->gameObject(), !isSelected);
+  // The selected tab is bright: its name goes dark on it, white on the dimmed others.
+  if (engine::Transform* label = transform()->Find("Text")) {
+    if (auto* t = label->gameObject()->GetComponent<engine::Text>()) {
+      t->color = isSelected ? engine::Color{0.22f, 0.16f, 0.1f, 1} : engine::Color::white();
+    }
+  }
 }
 
 void UICardButton::BtnOnClick() {

@@ -46,12 +46,23 @@ class UIProductBase : public engine::Component {
   void SubscribeProduct(ProductBase* p);
   // Makes the widget's own object clickable and binds it and btnRes to `action`.
   void BindClicks(std::function<void()> action);
+  // One handler of this widget per button: binding a button again replaces the handler, so a
+  // widget set up twice (the shop window reset) still answers a tap once.
+  void BindClick(engine::Button* button, std::function<void()> action);
+  // The widget's one re-translate action, replaced when bound again.
+  void BindLanguage(std::function<void()> action);
   void ReleaseProduct();
 
  private:
+  struct BoundClick {
+    engine::Handle<engine::Button> button;
+    engine::EventToken token = 0;
+  };
   std::shared_ptr<ProductBase> subscribed_;
   engine::EventToken updateToken_ = 0, buyToken_ = 0;
-  bool clicksBound_ = false;
+  std::vector<BoundClick> clicks_;
+  engine::EventToken languageToken_ = 0;
+  const void* languageList_ = nullptr;  // whose list languageToken_ is of
 };
 
 // A text of the widget, or null.

@@ -17,6 +17,16 @@ ProductBase* Second(const std::vector<std::shared_ptr<P>>& list) {
 }
 }  // namespace
 
+void TicketCounter::Follow(const engine::Handle<engine::Text>& text, const engine::Object* owner) {
+  SetText(text, TicketCountText());
+  if (GameManager* old = game_.get()) old->DetachResCallback(subscription_);
+  game_ = {};
+  if (!engine::Runtime::TryCurrent() || GameManager::IsNull()) return;
+  GameManager* gm = GameManager::Instance();
+  game_ = engine::Handle<GameManager>(gm);
+  subscription_ = gm->AttachResCallback(ResourcesType::Ticket, [text] { SetText(text, TicketCountText()); }, owner);
+}
+
 std::string TicketCountText() { return "x" + G::dc().GetItems(std::string(ToName(ResourcesType::Ticket))).GetValueText(""); }
 
 void UIChestProductCard::Init() {
@@ -42,10 +52,7 @@ void UISpecialManagerProductCard::Init() {
 
 void UITicketProductCard::Init() {
   BindList(Shop()->lstTicket);
-  SetText(txtAllTicket, TicketCountText());
-  if (engine::Runtime::TryCurrent() && !GameManager::IsNull()) {
-    GameManager::Instance()->AttachResCallback(ResourcesType::Ticket, [this] { SetText(txtAllTicket, TicketCountText()); }, this);
-  }
+  tickets_.Follow(txtAllTicket, this);
   UpdateValue();
   ProductBase* second = Second(Shop()->lstTicket);
   if (!second || !second->IsShowUI()) gameObject()->SetActive(false);

@@ -6,6 +6,17 @@
 
 namespace driftholm {
 
+// A card's ticket counter: keeps a text at the player's tickets. Following again (the card set up
+// anew) drops the earlier subscription, so one change redraws it once.
+class TicketCounter {
+ public:
+  void Follow(const engine::Handle<engine::Text>& text, const engine::Object* owner);
+
+ private:
+  engine::Handle<GameManager> game_;
+  ResSubscription subscription_;
+};
+
 class UIChestProductCard : public UIProductCardBase {
  public:
   void Init() override;
@@ -55,7 +66,8 @@ class UITicketProductCard : public UIProductCardBase {
   engine::Vec3 GetTicketPosition() const;
   bool LayoutWidgets() override;
 
-
+ private:
+  TicketCounter tickets_;
 };
 
 // The player's tickets as the cards show them: "x" and the amount.

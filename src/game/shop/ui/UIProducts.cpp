@@ -22,11 +22,6 @@ void PanelSound() {
   if (AudioManager::instance) AudioManager::instance->Show_UI();
 }
 
-void OnLanguage(UIProductBase* w, std::function<void()> action) {
-  if (!engine::Runtime::TryCurrent()) return;
-  if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add(std::move(action), w);
-}
-
 std::string IconSprite(const UIProductBase& w) {
   engine::GameObject* icon = w.ProductIcon();
   engine::Image* image = icon ? icon->GetComponent<engine::Image>() : nullptr;
@@ -44,7 +39,7 @@ void UIChestProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   cacheItem = dynamic_cast<ProductChest*>(product.get());
   BindClicks([this] { BuyAction(); });
   SubscribeProduct(product.get());
-  OnLanguage(this, [this] { ReloadLanguage(); });
+  BindLanguage([this] { ReloadLanguage(); });
   ReloadLanguage();
 }
 
@@ -105,15 +100,15 @@ void UIDailyProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   cacheItem = dynamic_cast<ProductDaily*>(product.get());
   BindClicks([this] { BuyProducts(); });
   if (NaloButton* ads = btnAds.get()) {
-    ads->onClick.Add([this] { BuyProducts(); }, this);
+    BindClick(ads, [this] { BuyProducts(); });
     if (engine::Transform* dot = ads->transform()->Find("imgRedDot")) reddot = engine::Handle<engine::GameObject>(dot->gameObject());
   }
-  if (engine::Button* free = btnFree.get()) free->onClick.Add([this] { BuyProducts(); }, this);
+  BindClick(btnFree.get(), [this] { BuyProducts(); });
   if (!cacheItem) return;
   SetText(txtRewards, cacheItem->GetRewardsText());
   SubscribeProduct(product.get());
   isNeedChestWindow = cacheItem->rewardType == ResourcesType::FreeChest;
-  OnLanguage(this, [this] { ReloadLanguage(); });
+  BindLanguage([this] { ReloadLanguage(); });
   ReloadLanguage();
 }
 
@@ -191,7 +186,10 @@ void UIDiamondProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   cacheItem = dynamic_cast<ProductDiamond*>(product.get());
   BindClicks([this] { BuyAction(); });
   SubscribeProduct(product.get());
-  if (cacheItem) cacheItem->AdCDUpdate.Add([this] { if (cacheItem->ads.isAdProduct) isHasAds = cacheItem->ads.adCurCount > 0; }, this);
+  // The ad cooldown's subscription follows the binding, like the product's callbacks.
+  if (auto* old = dynamic_cast<ProductDiamond*>(cooled_.get())) old->AdCDUpdate.Remove(cooldownToken_);
+  cooled_ = product;
+  if (cacheItem) cooldownToken_ = cacheItem->AdCDUpdate.Add([this] { if (cacheItem->ads.isAdProduct) isHasAds = cacheItem->ads.adCurCount > 0; }, this);
   UpdateValue();
 }
 

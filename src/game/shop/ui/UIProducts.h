@@ -64,6 +64,10 @@ class UIDiamondProduct : public UIProductBase {
   void BuyAction() override;
   void BuyComplete() override;
   void Update() override;
+
+ private:
+  std::shared_ptr<ProductBase> cooled_;
+  engine::EventToken cooldownToken_ = 0;
 };
 
 // What the food and time machines share: the reward minutes, the reward and the diamond price.

@@ -69,6 +69,8 @@ void WeeklyPackagePanel::Init() {
   if (package && package->baseData->IsHasDiscount()) {
     AddPriceAnimation(btnBuy.get(), txtCostText.get(), *package, kBuyPriceOffset);
     AddPriceAnimation(btnNextBuy.get(), txtNextText.get(), *package, kNextBuyPriceOffset);
+    // Its struck price is small text: the ground goes deeper still for it to read.
+    if (auto* ground = btnNextBuy ? btnNextBuy->gameObject()->GetComponent<engine::Image>() : nullptr) ground->color = {0.45f, 0.45f, 0.45f, 1};
   }
 }
 
@@ -78,16 +80,25 @@ void WeeklyPackagePanel::ShowPanel() {
   SetShown(mask, true);
   SetShown(uiRoot, false);
   SetShown(rewardPanel, false);
+  // The close button sits beside the box, not in it: it stays away until the box has scaled in,
+  // so it never floats alone over the mask.
+  SetShown(btnClose, false);
   if (engine::Button* b = btnClose.get()) b->SetInteractable(false);
   const bool active = package && package->IsActive();
+  engine::Handle<engine::Button> close = btnClose;
+  auto boxIn = [close] {
+    if (engine::Button* b = close.get()) {
+      SetShown(b->gameObject(), true);
+      b->SetInteractable(true);
+    }
+  };
   if (engine::GameObject* view = (active ? rewardPanel : uiRoot).get()) {
     engine::Tween::Kill(view->transform());
     view->transform()->SetLocalScale({0, 0, 0});
     view->SetActive(true);
-    engine::Handle<engine::Button> close = btnClose;
-    engine::Tween::DOScale(view->transform(), 1.0f, 0.22f).SetEase(engine::Ease::OutCubic).OnComplete([close] {
-      if (engine::Button* b = close.get()) b->SetInteractable(true);
-    });
+    engine::Tween::DOScale(view->transform(), 1.0f, 0.22f).SetEase(engine::Ease::OutCubic).OnComplete(boxIn);
+  } else {
+    boxIn();
   }
   active ? ShowRewardsPanel() : ShowBuyPanel();
   UpdateValue();
@@ -257,11 +268,14 @@ void WeeklyPackagePanel::RegisterPrefab() {
     p->txtOfflineTime = engine::Handle<engine::Text>(WeeklyText(r, "txtOfflineTime", {0.5f, 0}, {0, 250}, {560, 40}, 24));
     engine::GameObject* claim = At(r, "btnGetRewards", {0.5f, 0}, {-140, 110}, {260, 100});
     p->btnGetRewards = engine::Handle<engine::Button>(AddButton(claim, "btn_yellow", kWeeklyWhite));
-    WeeklyText(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 2}, {240, 92}, 26, kWeeklyWhite);
+    // Dark on the yellow: white there reads at 1.6:1.
+    WeeklyText(claim->transform(), "txtClaim", {0.5f, 0.5f}, {0, 2}, {240, 92}, 26, kWeeklyInk);
     engine::GameObject* wait = At(r, "btnWaiting", {0.5f, 0}, {-140, 110}, {260, 100});
     p->btnWaiting = engine::Handle<engine::Button>(AddButton(wait, "btn_blue", kWeeklyWhite));
     WeeklyText(wait->transform(), "txtTime", {0.5f, 0.5f}, {0, 2}, {240, 92}, 22, kWeeklyWhite);
-    p->btnNextBuy = engine::Handle<engine::Button>(WeeklyPriceButton(r, "btnNextBuy", {160, 110}, {220, 100}, "btn_green", nullptr, 28));
+    // The price a size smaller than the buy view's: the struck price above it and the price below
+    // stay apart over the short move.
+    p->btnNextBuy = engine::Handle<engine::Button>(WeeklyPriceButton(r, "btnNextBuy", {160, 110}, {220, 100}, "btn_green", nullptr, 22));
     KeyLabel(At(p->btnNextBuy->transform(), "Label", {0.5f, 1}, {0, 22}, {220, 36}), "Text", "Shop_WeeklyBuyAgain", 20, kWeeklyInk);
     reward->SetActive(false);
 

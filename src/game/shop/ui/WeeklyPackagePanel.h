@@ -34,6 +34,8 @@ class WeeklyPackagePanel : public PanelBase {
 
   void Init() override;
   void ShowPanel() override;
+  // Opened with arguments (it takes none) it opens all the same.
+  void ShowPanel(const PanelArgs&) override { ShowPanel(); }
   void HidePanel() override { gameObject()->SetActive(false); }
   std::string GetName() override { return kName; }
 

@@ -122,6 +122,36 @@ TEST_F(WeeklyPanelTest, BuyViewUntilTheGrantThenTodaysClaimOnceAndTheCountdown) 
   EXPECT_EQ(Amount("Diamond") - diamonds, 100);
 }
 
+// Either view scales in from nothing; the close button beside it comes only once it is in.
+TEST_F(WeeklyPanelTest, TheCloseButtonComesOnceTheBoxHasScaledIn) {
+  Begin();
+  for (const bool bought : {false, true}) {
+    SCOPED_TRACE(bought ? "the reward view" : "the buy view");
+    UIManager::Instance()->ShowPopUI(WeeklyPackagePanel::kName);
+    Frames(3);
+    auto* panel = UIManager::Instance()->GetPanel<WeeklyPackagePanel>(WeeklyPackagePanel::kName);
+    ASSERT_NE(panel, nullptr);
+    engine::GameObject* box = (bought ? panel->rewardPanel : panel->uiRoot).get();
+    ASSERT_TRUE(box->activeSelf());
+    EXPECT_LT(box->transform()->localScale().x, 1.0f) << "still scaling in";
+    EXPECT_FALSE(Shown(panel->btnClose));
+    EXPECT_FALSE(panel->btnClose->interactable());
+    Frames(15);
+    EXPECT_FLOAT_EQ(box->transform()->localScale().x, 1.0f);
+    EXPECT_TRUE(Shown(panel->btnClose));
+    EXPECT_TRUE(panel->btnClose->interactable());
+    if (!bought) {
+      panel->btnBuy->onClick.Invoke();
+      Sell();
+      ASSERT_TRUE(Weekly()->IsActive());
+      EXPECT_TRUE(Shown(panel->btnClose)) << "the switch to the reward view keeps the close button";
+    }
+    panel->btnClose->onClick.Invoke();
+    Frames(2);
+    ASSERT_FALSE(UIManager::Instance()->IsShowPanel(WeeklyPackagePanel::kName));
+  }
+}
+
 TEST_F(WeeklyPanelTest, TheCardSwitchesViewsClaimsAndFliesTheDaysTicketsToTheOffersCounter) {
   Begin();
   UIManager::Instance()->ShowUI(ShopPanel::kName, {std::any(static_cast<int>(ProductType::Discount))});
@@ -143,7 +173,7 @@ TEST_F(WeeklyPanelTest, TheCardSwitchesViewsClaimsAndFliesTheDaysTicketsToTheOff
   EXPECT_EQ(card->btnBuy->gameObject()->GetComponent<PriceDisplayAnimator>()->moveOffset, UIWeeklyPackage::kPriceOffset);
   // The totals are seven days' worth; a ticket's per-day amount sits on the same line.
   auto total = [&](std::size_t i) {
-    return card->lstTotalRewards[i]->transform()->Find("txtReward")->gameObject()->GetComponent<engine::Text>()->text;
+    return card->lstTotalRewards[i]->transform()->Find("txtReward")->gameObject()->GetComponent<engine::TextGraphic>()->text;
   };
   EXPECT_EQ(total(0), "350\n<size=16>(50/" + Translate("Text_Day") + ")</size>");
   EXPECT_EQ(total(1), "14(2/" + Translate("Text_Day") + ")");
