@@ -12,6 +12,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/ui/OfferPanels.h"
 #include "game/ui/FlyItem.h"
+#include "game/progression/missions/MissionManager.h"
 #include "game/shop/ui/ShopPanel.h"
 #include "game/shop/ui/UIOfferProducts.h"
 #include "game/shop/ui/UIProductCards.h"
@@ -305,6 +306,24 @@ TEST_F(WorldShopTest, OpensOnTheRequestedTypeOrTheDailyDealsWhileTheChestGuideRu
   EXPECT_EQ(shop->SelectedType(), P::DailyDeal);
   // The window holds a card for every product of the configuration.
   EXPECT_EQ(Card<UIChestProductCard>(shop)->lstProducts.size(), ShopManager::Instance()->lstChest.size());
+}
+
+TEST_F(WorldShopTest, TheWayToASpendDiamondsMissionOpensTheShopAtTheTimeMachines) {
+  StartWorld();
+  MissionConfig config;
+  ASSERT_TRUE(engine::ParseRecord(
+      R"({"missionsGroup": [{"id": 1, "missions": [{"id": 1, "priority": 1, "conditionType": "UsedDiamonds",
+          "conditionValue": "50", "dataId": "", "reward": {"type": "Wood", "value": 10}, "preMission": 0,
+          "preStar": 0, "desc": "task_desc_101"}]}], "achieveMissionGroup": [{"id": 1, "missions": []}]})",
+      config));
+  MissionManager::Instance()->InitMissions(1, std::move(config));
+  MissionManager::Instance()->MissionTipGuide(1);
+  Frames(40);
+  auto* shop = UIManager::Instance()->GetPanel<ShopPanel>(ShopPanel::kName);
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(UIManager::Instance()->IsShowPanel(ShopPanel::kName));
+  EXPECT_EQ(shop->SelectedType(), P::TimeMachine);
+  EXPECT_GT(shop->scrollView->content->anchoredPosition().y, 0) << "scrolled down to the time machines";
 }
 
 TEST_F(WorldShopTest, AnOfferIdJumpsByItsWidgetAndTheResourceBarJumpsAnOpenShop) {

@@ -425,7 +425,8 @@ void MissionManager::MissionTipGuide(int missionId) {
         UIManager::Instance()->ShowUI("SurvivorTips");
       }
       break;
-    case ConditionType::UsedDiamonds: UIManager::Instance()->ShowPopUI("ShopPanel", PanelArgs{3, 0}); break;
+    // The type alone: a product id would make the shop look for a widget of that id.
+    case ConditionType::UsedDiamonds: UIManager::Instance()->ShowPopUI("ShopPanel", PanelArgs{3}); break;
     case ConditionType::AnyRenovation: RepairCtrl::Instance()->ShowHandGuide(); break;
     case ConditionType::FishingCount:
       if (HudOutlets::Get().inFishingGame) HudOutlets::Get().inFishingGame();
