@@ -14,6 +14,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
@@ -150,6 +151,12 @@ TEST_F(FirstWorldGuideTest, AFreshSavePlaysTheEighteenStepsToIndexNineteen) {
   EXPECT_EQ(Guide()->curUINoviceFingerTag, UINoviceFingerTag::TaskFrist) << "the first hint points at the task list";
   EXPECT_TRUE(HudShown());
   EXPECT_FALSE(UIManager::Instance()->IsShowPanel("BuildingMakePanel")) << "no timer pop-up over the hint";
+  // The metal pile's label came in at the size of the wood pile's beside it.
+  Frames(60);
+  auto* material = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11));
+  ASSERT_TRUE(material && material->metalText && material->woodText);
+  EXPECT_TRUE(material->metalText->activeSelf());
+  EXPECT_NEAR(material->metalText->transform()->localScale().x, material->woodText->transform()->localScale().x, 1e-4);
 }
 
 struct ResumeCase {
