@@ -38,6 +38,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIWindown.h"
 #include "game/world/GameHost.h"
+#include "support/Analytics.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -241,6 +242,8 @@ TEST(FeatureGuidesScenario, TheExplorationGuideLeadsThroughThePanelToSailingAndT
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-explore-" + std::to_string(::getpid()));
   SeedSave(dir, 27, "11110");
   GameHost host(Options(dir, 60));
+  // Its analytics are read back here rather than from the save folder's files.
+  platform::AnalyticsSinks::UseRecording();
   Play play{host};
   ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
   NoviceGuidance* guide = Guide();
@@ -260,6 +263,15 @@ TEST(FeatureGuidesScenario, TheExplorationGuideLeadsThroughThePanelToSailingAndT
   EXPECT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
   EXPECT_TRUE(guide->isExploreGuideing);
   EXPECT_FALSE(guide->isExploreGuide) << "finished only when the boat sails";
+  // Closed halfway, the panel takes its finger with it; the HUD's finger on the button comes back
+  // and the player opens the panel again.
+  ASSERT_TRUE(UIManager::Instance()->HideUI("ExplorePanel"));
+  play.Until([] { return false; }, 1);
+  EXPECT_EQ(guide->ExploreFinger, UINoviceFingerTag::None);
+  EXPECT_FALSE(guide->uINovice->IsFingerShown());
+  EXPECT_TRUE(guide->uINovice->IsShowMainUIFinger) << State(host);
+  ASSERT_TRUE(ui.Tap("ExplorBtn"));
+  ASSERT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
   // The player follows the panel's fingers: a survivor chosen, the crew confirmed, the boat sent out.
   ExploreMgr* voyage = ExploreMgr::Instance();
   ASSERT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreNextBtn; }, 10)) << State(host);
@@ -279,6 +291,10 @@ TEST(FeatureGuidesScenario, TheExplorationGuideLeadsThroughThePanelToSailingAndT
   EXPECT_FALSE(panel->FreeSpeedUpAdsBtn->gameObject()->activeSelf()) << "offered once";
   EXPECT_FALSE(guide->uINovice->IsShowMainUIFinger);
   EXPECT_FALSE(guide->isNoviceGuide) << "the screen is handed back";
+  // Its analytics in order; the panel shown twice reports its step twice.
+  std::vector<std::string> steps;
+  for (const auto& p : driftholm::testing::Tracked("discovery_guide")) steps.push_back(p.value("step", ""));
+  EXPECT_EQ(steps, (std::vector<std::string>{"1", "2", "3", "3", "4", "5", "6", "7"}));
   std::filesystem::remove_all(dir);
 }
 
