@@ -243,7 +243,9 @@ TEST_F(GuideWindowTest, ANewPlayerPlaysTheFirstWorldsGuideAndTheHandbooksWithThe
   // clicked, then the handbook's button and the milestone claim behind the strip.
   GameManager::Instance()->mainUI->UnlockMainUI("collectionBtn");
   bool sawItemHand = false, sawBookTalk = false;
+  bool windowOverGuide = false;
   auto lookBook = [&] {
+    windowOverGuide |= ui->IsShowPanel("StarRewardPlane");
     if (!sawItemHand && guide->GuideIndex == 19 && ov->curShowFingerTag == UINoviceFingerTag::Normal &&
         Drawn("UINoviceGuidance/HandGuide", "finger")) {
       sawItemHand = true;
@@ -267,9 +269,12 @@ TEST_F(GuideWindowTest, ANewPlayerPlaysTheFirstWorldsGuideAndTheHandbooksWithThe
   ASSERT_TRUE(PlayUntil([&] { return guide->isCollectionGuide; }, 240, lookBook)) << Where();
   EXPECT_TRUE(sawItemHand) << "the hand was drawn on the floating item";
   EXPECT_TRUE(sawBookTalk) << "its dialogue was drawn";
+  EXPECT_FALSE(windowOverGuide) << "no window came up over the guide";
   EXPECT_EQ(guide->GuideIndex, 21);
   EXPECT_FALSE(offScreen_);
-  Seconds(1);
+  // The star level gained meanwhile opens its window once the guide is through.
+  Seconds(3);
+  EXPECT_TRUE(ui->IsShowPanel("StarRewardPlane"));
   ExpectReadable("08-zh-after-handbook");
 }
 
