@@ -190,8 +190,13 @@ TEST_F(GuideWindowTest, ANewPlayerPlaysTheFirstWorldsGuideAndTheHandbooksWithThe
   ExpectReadable("01-intro");
 
   // On through the steps: the hand on a building, the strip on the upgrade panel, the milestone.
-  bool sawWorldHand = false, sawStrip = false, sawMask = false;
+  bool sawWorldHand = false, sawStrip = false, sawMask = false, sawTimer = false;
   auto look = [&] {
+    // The metal room's construction pop-up, between the unlock and the finale.
+    if (!sawTimer && guide->GuideIndex == 18 && UIManager::Instance()->IsShowPanel("BuildingMakePanel")) {
+      sawTimer = true;
+      ExpectReadable("04b-metal-room-timer");
+    }
     const DrawnThing* hand = Drawn("UINoviceGuidance/HandGuide", "finger");
     if (!hand) return;
     if (!sawWorldHand && ov->curShowFingerTag == UINoviceFingerTag::Normal && guide->GuideIndex == 2) {
@@ -220,6 +225,7 @@ TEST_F(GuideWindowTest, ANewPlayerPlaysTheFirstWorldsGuideAndTheHandbooksWithThe
   EXPECT_TRUE(sawWorldHand) << "the hand was drawn over the first building";
   EXPECT_TRUE(sawStrip) << "the strip was drawn on the upgrade panel";
   EXPECT_TRUE(sawMask) << "the strip was drawn on the milestone's claim";
+  EXPECT_TRUE(sawTimer) << "the metal room's timer was drawn";
   EXPECT_FALSE(offScreen_) << "every hand clicked was on the screen";
   Seconds(1);
   ExpectReadable("05-first-hint");
