@@ -4,7 +4,8 @@
 // guide then waits for the button, its panel takes the player through a cast, the claim and the
 // level display to the unit's unlock; recruiting follows through the survivor panel; the shop's
 // button then gets the chest guide's finger. The exploration guide, beside them, waits for its
-// button and hands over to the exploration panel's fingers once the player opens it.
+// button, hands over to the exploration panel's fingers once the player opens it and leads
+// through the crew's choice to setting sail and the free speed-up.
 #include <gtest/gtest.h>
 
 #include "game/panels/ChestPlane.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIDriver.h"
 #include "game/buildings/UpgradeManager.h"
@@ -26,6 +28,7 @@
 #include "game/progression/collection/CollectionPanel.h"
 #include "game/progression/collection/DropCtrl.h"
 #include "game/progression/collection/RewardProgress.h"
+#include "game/progression/rewards/ExploreMgr.h"
 #include "game/progression/rewards/ExplorePanel.h"
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/TutorialAutoPlay.h"
@@ -35,6 +38,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIWindown.h"
 #include "game/world/GameHost.h"
+#include "support/Analytics.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
@@ -87,7 +91,8 @@ std::string ExploreList() {
   if (!p) return " explore=none";
   int active = 0;
   for (const auto& i : p->SurvivorItemList) active += i && i->gameObject()->activeInHierarchy();
-  return " explore items=" + std::to_string(p->SurvivorItemList.size()) + " active=" + std::to_string(active) +
+  return " explore state=" + std::to_string(static_cast<int>(ExploreMgr::Instance()->ExploreState)) +
+         " items=" + std::to_string(p->SurvivorItemList.size()) + " active=" + std::to_string(active) +
          " temp=" + std::string(ToName(UINoviceGuidance::tempTag));
 }
 std::string Windows() {
@@ -153,6 +158,15 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
   hud->UnlockMainUI("collectionBtn");
   ASSERT_TRUE(play.Until([] { return GameSceneManager::Instance()->dropCtrl->isUnlock; }, 10));
   ASSERT_TRUE(play.Until([&] { return guide->FeatureGuideName() == "collection"; }, 20)) << State(host);
+  // The camera's flight ends on the floating item: the hand over it is on the screen, clear of its edges.
+  UINoviceGuidance* ov = guide->uINovice;
+  ASSERT_TRUE(play.Until([&] { return guide->GuideIndex == 19 && ov->IsFingerShown() && ov->curShowFingerTag == UINoviceFingerTag::Normal; }, 60))
+      << State(host);
+  const engine::Vec2 hand = ov->HandScreenPoint();
+  EXPECT_GT(hand.x, 0.1f * engine::Screen::width()) << State(host);
+  EXPECT_LT(hand.x, 0.9f * engine::Screen::width());
+  EXPECT_GT(hand.y, 0.1f * engine::Screen::height());
+  EXPECT_LT(hand.y, 0.9f * engine::Screen::height());
   ASSERT_TRUE(play.Until([&] { return guide->isCollectionGuide; }, 120)) << State(host) << " taps " << play.player.taps();
   EXPECT_EQ(guide->GuideIndex, 21);
   // The player closes the new item's card.
@@ -224,15 +238,19 @@ TEST(FeatureGuidesScenario, EachFeatureUnlockedInTurnGetsItsGuideOnce) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(FeatureGuidesScenario, TheExplorationGuideWaitsForItsButtonAndHandsOverToThePanel) {
+TEST(FeatureGuidesScenario, TheExplorationGuideLeadsThroughThePanelToSailingAndTheFreeSpeedUp) {
   const auto dir = std::filesystem::temp_directory_path() / ("driftholm-explore-" + std::to_string(::getpid()));
   SeedSave(dir, 27, "11110");
   GameHost host(Options(dir, 60));
+  // Its analytics are read back here rather than from the save folder's files.
+  platform::AnalyticsSinks::UseRecording();
   Play play{host};
   ASSERT_TRUE(play.Until([] { return LoadingManager::isLoadSceneFinish; }, 20));
   NoviceGuidance* guide = Guide();
-  GameManager::Instance()->mainUI->UnlockMainUI("ExplorBtn");
+  // The discovery boat is built: its voyages open with the exploration button.
+  UpgradeManager::Instance()->MakeCompletedBuilding(16);
   ASSERT_TRUE(play.Until([&] { return guide->isExploreGuideing; }, 60)) << State(host);
+  ASSERT_EQ(ExploreMgr::Instance()->ExploreState, ExploreStateType::WaitExplore);
   EXPECT_EQ(guide->FeatureGuideName(), "explore");
   // After its dialogue the HUD finger points at the button; the player taps it.
   ASSERT_TRUE(play.Until([&] { return guide->uINovice->IsShowMainUIFinger; }, 60)) << State(host);
@@ -245,6 +263,38 @@ TEST(FeatureGuidesScenario, TheExplorationGuideWaitsForItsButtonAndHandsOverToTh
   EXPECT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
   EXPECT_TRUE(guide->isExploreGuideing);
   EXPECT_FALSE(guide->isExploreGuide) << "finished only when the boat sails";
+  // Closed halfway, the panel takes its finger with it; the HUD's finger on the button comes back
+  // and the player opens the panel again.
+  ASSERT_TRUE(UIManager::Instance()->HideUI("ExplorePanel"));
+  play.Until([] { return false; }, 1);
+  EXPECT_EQ(guide->ExploreFinger, UINoviceFingerTag::None);
+  EXPECT_FALSE(guide->uINovice->IsFingerShown());
+  EXPECT_TRUE(guide->uINovice->IsShowMainUIFinger) << State(host);
+  ASSERT_TRUE(ui.Tap("ExplorBtn"));
+  ASSERT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreSurvivor; }, 5)) << State(host);
+  // The player follows the panel's fingers: a survivor chosen, the crew confirmed, the boat sent out.
+  ExploreMgr* voyage = ExploreMgr::Instance();
+  ASSERT_TRUE(play.Until([&] { return guide->ExploreFinger == UINoviceFingerTag::ExploreNextBtn; }, 10)) << State(host);
+  ASSERT_TRUE(play.Until([&] { return guide->isExploreGuide; }, 30)) << State(host);
+  EXPECT_EQ(voyage->ExploreState, ExploreStateType::Exploring) << "the boat has sailed";
+  EXPECT_EQ(PlayerPrefsDictionary::GetInt("FinishExploreGuidance", 0), 1);
+  EXPECT_NE(PlayerPrefsDictionary::GetString("net_save_keys").find("FinishExploreGuidance"), std::string::npos);
+  // Its last part: dialogue 25, then the free speed-up, which moves the voyage on and hands back.
+  ASSERT_TRUE(play.Until([&] { return guide->uINovice->curShowFingerTag == UINoviceFingerTag::ExploreSpeedUp; }, 30))
+      << State(host);
+  const float sailed = voyage->NowExplorTime;
+  ASSERT_TRUE(play.Until([&] { return !guide->isExploreGuideing; }, 10)) << State(host);
+  EXPECT_TRUE(voyage->ExploreState != ExploreStateType::Exploring || voyage->NowExplorTime >= sailed + voyage->EventTime)
+      << "the free speed-up moved the voyage on";
+  auto* panel = UIManager::Instance()->GetPanel<ExplorePanel>("ExplorePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->FreeSpeedUpAdsBtn->gameObject()->activeSelf()) << "offered once";
+  EXPECT_FALSE(guide->uINovice->IsShowMainUIFinger);
+  EXPECT_FALSE(guide->isNoviceGuide) << "the screen is handed back";
+  // Its analytics in order; the panel shown twice reports its step twice.
+  std::vector<std::string> steps;
+  for (const auto& p : driftholm::testing::Tracked("discovery_guide")) steps.push_back(p.value("step", ""));
+  EXPECT_EQ(steps, (std::vector<std::string>{"1", "2", "3", "3", "4", "5", "6", "7"}));
   std::filesystem::remove_all(dir);
 }
 

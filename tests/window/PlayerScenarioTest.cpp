@@ -18,6 +18,7 @@
 #include <stb_image_write.h>
 
 #include "BridgeKeys.h"
+#include "FrameLook.h"
 #include "PackTexts.h"
 #include "RecordChecks.h"
 #include "engine/Camera.h"
@@ -165,43 +166,7 @@ class PlayerScenarioTest : public ::testing::Test {
     return ShotRecord(*painter_, 750, 1334);
   }
   // What a player cannot read on the frame drawn now; the frame is kept when asked.
-  std::vector<std::string> Look(const std::string& name) {
-    painter_->drawer().SetRecording(true);
-    painter_->Paint();
-    painter_->drawer().SetRecording(false);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    EXPECT_TRUE(painter_->ReadPixels(rgba, w, h));
-    const nlohmann::json record = ShotRecord(*painter_, w, h);
-    if (const char* dir = std::getenv("DRIFTHOLM_SCENARIO_SHOTS")) {
-      std::filesystem::create_directories(dir);
-      const std::string file = std::string(dir) + "/" + name + ".png";
-      stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4);
-      std::ofstream(file + ".json") << record.dump(1) << "\n";
-    }
-    std::vector<std::string> problems = windowcheck::ReadabilityProblems(record, {w, h, rgba.data()});
-    // Every text is one of the pack's (or a number), so no raw key and no not-found text.
-    const std::string language = record.value("language", std::string("English"));
-    windowcheck::PackTexts pack;
-    std::string why;
-    EXPECT_TRUE(pack.LoadPack((engine::Resources::DataDir() / "Language" / (language + ".json")).string(), &why)) << why;
-    pack.AddLanguageNames((engine::Resources::DataDir() / "GameData" / "Language_Setting.json").string());
-    for (const auto& d : record["drawn"]) {
-      if (!d.contains("text")) continue;
-      const std::string text = d["text"];
-      if (!pack.Allowed(text)) problems.push_back("\"" + text + "\" is not a text of the " + language + " pack");
-      if (language == "ChineseSimplified" && d.value("path", std::string()).find("Cost") != std::string::npos &&
-          !windowcheck::HasChinese(text)) {
-        for (char c : text) {
-          if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-            problems.push_back("the cost \"" + text + "\" reads in English");
-            break;
-          }
-        }
-      }
-    }
-    return problems;
-  }
+  std::vector<std::string> Look(const std::string& name) { return LookAtFrame(*painter_, name); }
   void ExpectReadable(const std::string& name) {
     for (const auto& p : Look(name)) ADD_FAILURE() << name << ": " << p;
   }

@@ -302,12 +302,12 @@ void StripOff(NoviceGuidance& g) {
 
 // Flies the camera to `to` with `size` in `seconds`, then runs `arrived`.
 void FlyTo(NoviceGuidance& g, engine::Vec3 to, float size, float seconds, std::function<void(NoviceGuidance&)> arrived) {
-  if (CameraManager::IsNull()) {
+  CameraManager* cam = NoviceGuidance::WorldCamera();
+  if (!cam) {
     if (arrived) arrived(g);
     return;
   }
   GuideHandle h(&g);
-  CameraManager* cam = CameraManager::Instance();
   cam->MoveSizeByTime(size, seconds, false);
   cam->MoveToLookatPointByTime(to, seconds, CallBack<>([h, arrived = std::move(arrived)] {
                                  if (NoviceGuidance* live = h.get(); live && arrived) arrived(*live);
@@ -588,11 +588,11 @@ void CollectionGuideFinish(NoviceGuidance& g) {
   Hide(g, Tag::CollectionGetReward);
   FgHidePanel("CollectionPanel");
   Mask(g, false);
-  if (!CameraManager::IsNull()) {
+  if (CameraManager* cam = NoviceGuidance::WorldCamera()) {
     const GameSceneData* gsd = G::dc().gsd.get();
     const engine::Vec2 start = gsd ? gsd->cameraBoundary.CameraStartPosition : engine::Vec2{0, 0};
-    CameraManager::Instance()->MoveToLookatPointByTime(start.x, 0, start.y, 0.2f);
-    CameraManager::Instance()->MoveSizeByTime(gsd ? gsd->cameraBoundary.startSize : 20, 0.2f, false);
+    cam->MoveToLookatPointByTime(start.x, 0, start.y, 0.2f);
+    cam->MoveSizeByTime(gsd ? gsd->cameraBoundary.startSize : 20, 0.2f, false);
   }
   FeatureGuideAccess::Hint(g, Tag::TaskFrist);
   g.SaveIndex(21);
@@ -877,12 +877,13 @@ void ChestDirectorEnd(NoviceGuidance& g) {
   FgHidePanel("DirectorUpgardePanel");
   FgHidePanel("DirectorPanel");
   const GameData* gd = G::dc().gd.get();
-  if (!gd || gd->globalBase.FristManagerIdList.empty() || DirectorManager::IsNull() || CameraManager::IsNull()) return;
+  CameraManager* cam = NoviceGuidance::WorldCamera();
+  if (!gd || gd->globalBase.FristManagerIdList.empty() || DirectorManager::IsNull() || !cam) return;
   const auto& models = DirectorManager::Instance()->dicDirectorAI;
   auto it = models.find(gd->globalBase.FristManagerIdList.front());
   if (it == models.end() || !it->second) return;
-  CameraManager::Instance()->MoveToLookatPointByTime(it->second->transform()->position(), 0.6f);
-  CameraManager::Instance()->MoveSizeByTime(10, 0.6f, false);
+  cam->MoveToLookatPointByTime(it->second->transform()->position(), 0.6f);
+  cam->MoveSizeByTime(10, 0.6f, false);
 }
 
 void ChestDirectorSteps(NoviceGuidance& g) {

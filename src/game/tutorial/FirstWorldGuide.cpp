@@ -95,12 +95,7 @@ const FwSpeedUpRowData& FwSpeedUpRow(int step) {
   return kFwSpeedUpRows[0];
 }
 
-// The world's camera manager, found in the scene when nothing has asked for it yet; none is made.
-CameraManager* FwCam() {
-  if (!CameraManager::IsNull()) return CameraManager::Instance();
-  engine::Runtime* rt = engine::Runtime::TryCurrent();
-  return rt ? rt->FindObjectOfType<CameraManager>() : nullptr;
-}
+CameraManager* FwCam() { return NoviceGuidance::WorldCamera(); }
 MainUI* FwHud() { return GameManager::IsNull() ? nullptr : GameManager::Instance()->mainUI; }
 
 void FwSwitch(const engine::Handle<engine::GameObject>& o, bool on) {
@@ -303,6 +298,7 @@ void FirstWorldGuide::GuidanceReplay_1() {
 }
 
 void FirstWorldGuide::Step(int n) {
+  step_ = n;
   G().isNextStep = false;
   switch (n) {
     case 1: Step1_1(); break;
@@ -853,6 +849,10 @@ void FirstWorldGuide::Step1_17() {
     self->G().SaveIndex(18);
     self->Later(1.6f, [self] {
       FwCloseUpgradePanel();
+      // The room's timer pop-up would sit over the finale and its hint; the timer runs on.
+      if (!UIManager::IsNull() && UIManager::Instance()->IsShowPanel("BuildingMakePanel")) {
+        UIManager::Instance()->HideUI("BuildingMakePanel");
+      }
       self->Next();
     });
   };

@@ -50,6 +50,8 @@ class FirstWorldGuide : public engine::Component {
 
   // The steps, each acting only at its own saved index.
   void Step(int n);
+  // The step the routine is on (0 before the first).
+  int CurrentStep() const { return step_; }
   bool AllReload() const;
   void GuidanceReload_1();
   void GuidanceReplay_1();
@@ -96,6 +98,7 @@ class FirstWorldGuide : public engine::Component {
 
   // The speed-up step whose end has run (each ends once).
   int speedUpDone_ = 0;
+  int step_ = 0;
   engine::RoutineId watcher_ = 0;
 };
 

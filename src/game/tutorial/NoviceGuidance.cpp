@@ -77,14 +77,20 @@ engine::Routine StartingSurvivors(engine::Handle<NoviceGuidance> guide, float se
 
 engine::Routine CameraToStart() {
   co_await engine::WaitForSeconds{0.2f};
-  if (CameraManager::IsNull()) co_return;
-  CameraManager* cam = CameraManager::Instance();
+  CameraManager* cam = NoviceGuidance::WorldCamera();
+  if (!cam) co_return;
   cam->MoveSizeByTime(20, 0.6f, false);
   const GameSceneData* gsd = WorldData();
   const engine::Vec2 start = gsd ? gsd->cameraBoundary.CameraStartPosition : engine::Vec2{0, 0};
   cam->MoveToLookatPointByTime(start.x, 0, start.y, 0.6f);
 }
 }  // namespace
+
+CameraManager* NoviceGuidance::WorldCamera() {
+  if (!CameraManager::IsNull()) return CameraManager::Instance();
+  engine::Runtime* rt = engine::Runtime::TryCurrent();
+  return rt ? rt->FindObjectOfType<CameraManager>() : nullptr;
+}
 
 bool NoviceGuidance::FinishGuideCompled() {
   const int world = CurrentWorldId();
@@ -255,9 +261,9 @@ void NoviceGuidance::GMFinishGuidance() {
     }
   }
   const bool spawn = GuideIndex <= 1;
-  if (!CameraManager::IsNull()) {
-    CameraManager::Instance()->CameraFollow(nullptr, false);
-    CameraManager::Instance()->GuidanceStopMove();
+  if (CameraManager* cam = WorldCamera()) {
+    cam->CameraFollow(nullptr, false);
+    cam->GuidanceStopMove();
   }
   if (BuildSceneBase* boat = builds ? builds->GetBuild(kDiscoveryBuilding) : nullptr) {
     if (boat->level_0_lock) boat->level_0_lock->SetActive(true);

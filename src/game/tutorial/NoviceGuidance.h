@@ -20,6 +20,7 @@ namespace driftholm {
 class UINoviceGuidance;
 class MainUITag;
 class Character;
+class CameraManager;
 
 class NoviceGuidance : public SingleInstance<NoviceGuidance> {
  public:
@@ -69,6 +70,9 @@ class NoviceGuidance : public SingleInstance<NoviceGuidance> {
   void GMFinishGuidance();
   void GMFinishAllGuidance();
   static bool FinishGuideCompled();
+  // The world's camera manager, found in the scene when nothing has asked for it yet (none is
+  // made): the guides move the camera before anything else may have.
+  static CameraManager* WorldCamera();
   void PlayTallGuidanceTallData(int id, std::function<void()> closeAction);
   void ReloadLanguage();
 

@@ -14,6 +14,7 @@
 #include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
+#include "game/tutorial/NoviceGuidance.h"
 
 namespace driftholm {
 
@@ -21,12 +22,7 @@ namespace {
 constexpr engine::Vec3 kRaftView{-2.87f, 0, 1.67f};
 constexpr engine::Vec3 kShipView{-15.89f, 0, -7.46f};
 
-// The world's camera manager, found in the scene when nothing has asked for it yet; none is made.
-CameraManager* IntroCamera() {
-  if (!CameraManager::IsNull()) return CameraManager::Instance();
-  engine::Runtime* rt = engine::Runtime::TryCurrent();
-  return rt ? rt->FindObjectOfType<CameraManager>() : nullptr;
-}
+CameraManager* IntroCamera() { return NoviceGuidance::WorldCamera(); }
 
 void SetActive(const engine::Handle<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->SetActive(on);

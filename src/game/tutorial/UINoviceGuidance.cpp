@@ -81,9 +81,13 @@ UINoviceGuidance* UINoviceGuidance::Build(engine::Transform* parent) {
 
   PlayerTallGuide* tall = PlayerTallGuide::Build(root->transform());
 
+  // The hand is placed by its fingertip, so a player tapping where it points taps the anchor.
+  constexpr engine::Vec2 kFingertip{0.48f, 0.95f};
   GameObject* hand = At(root->transform(), "HandGuide", {0, 0}, {0, 0}, {120, 140});
+  hand->rectTransform()->SetPivot(kFingertip);
   AddImage(hand, "finger", Color::white(), false);
   GameObject* handMove = At(root->transform(), "HandMoveRect", {0.5f, 0.5f}, {0, 0}, {120, 140});
+  handMove->rectTransform()->SetPivot(kFingertip);
   AddImage(handMove, "finger", Color::white(), false);
   handMove->SetActive(false);
 

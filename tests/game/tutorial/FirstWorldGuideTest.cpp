@@ -14,16 +14,21 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/UpgradeManager.h"
+#include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/core/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "game/buildings/UnitModel.h"
+#include "game/panels/UpgradePanel.h"
 #include "game/sdk/analytics/AbTest.h"
+#include "game/tutorial/FirstWorldGuide.h"
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/PlayerTallGuide.h"
 #include "game/tutorial/TutorialAutoPlay.h"
 #include "game/tutorial/UINoviceGuidance.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/MainUITag.h"
+#include "game/ui/UIManager.h"
 #include "support/Analytics.h"
 #include "support/GameFixture.h"
 
@@ -108,7 +113,7 @@ void FirstWorldGuideTest::PlayFreshThrough() {
   ASSERT_EQ(guide->GuideIndex, 1);
   ASSERT_FALSE(guide->isFinishGuide);
   for (int id : {13, 14, 15}) EXPECT_EQ(UpgradeManager::Instance()->GetBuildLevel(id), 0) << id;
-  const std::set<int> keep{3, 5, 8, 10, 16, 18};
+  const std::set<int> keep{3, 5, 8, 10, 16, 17, 18};
   int last = 1;
   const bool through = PlayUntil(
       [&] {
@@ -128,7 +133,9 @@ void FirstWorldGuideTest::PlayFreshThrough() {
 }
 
 void FirstWorldGuideTest::EnsureSaves() {
-  if (Saves().size() < 7) PlayFreshThrough();
+  for (int index : {3, 5, 8, 10, 16, 17, 18, 19}) {
+    if (!Saves().count(index)) return PlayFreshThrough();
+  }
 }
 
 TEST_F(FirstWorldGuideTest, AFreshSavePlaysTheEighteenStepsToIndexNineteen) {
@@ -143,6 +150,13 @@ TEST_F(FirstWorldGuideTest, AFreshSavePlaysTheEighteenStepsToIndexNineteen) {
   for (int id : {10, 11, 12, 13, 14, 15}) EXPECT_GE(UpgradeManager::Instance()->GetBuildLevel(id), 1) << id;
   EXPECT_EQ(Guide()->curUINoviceFingerTag, UINoviceFingerTag::TaskFrist) << "the first hint points at the task list";
   EXPECT_TRUE(HudShown());
+  EXPECT_FALSE(UIManager::Instance()->IsShowPanel("BuildingMakePanel")) << "no timer pop-up over the hint";
+  // The metal pile's label came in at the size of the wood pile's beside it.
+  Frames(60);
+  auto* material = dynamic_cast<CatchMaterial*>(BuildManager::Instance()->GetBuild(11));
+  ASSERT_TRUE(material && material->metalText && material->woodText);
+  EXPECT_TRUE(material->metalText->activeSelf());
+  EXPECT_NEAR(material->metalText->transform()->localScale().x, material->woodText->transform()->localScale().x, 1e-4);
 }
 
 struct ResumeCase {
@@ -170,13 +184,16 @@ TEST_F(FirstWorldGuideTest, ARestartWalksUpToTheSavedStepAFrameEachAndPlaysItInF
       EXPECT_EQ(guide->DialogueOnShow(), 0);
       continue;
     }
-    // The walk up: set-up, one frame, then a frame per step passed over.
-    int frames = 0;
-    while (!guide->isNextStep && frames < 600) {
+    // The walk up: once set up, every step before the saved one is the routine's for one frame.
+    FirstWorldGuide* script = FirstWorldGuide::Find();
+    ASSERT_NE(script, nullptr);
+    std::map<int, int> framesOn;
+    for (int f = 0; f < 600 && script->CurrentStep() < c.index; ++f) {
       Frames(1);
-      ++frames;
+      ++framesOn[script->CurrentStep()];
     }
-    Frames(c.index + 2);
+    ASSERT_EQ(script->CurrentStep(), c.index);
+    for (int n = 1; n < c.index; ++n) EXPECT_EQ(framesOn[n], 1) << "step " << n << " passes in one frame";
     if (c.routesFirstThree) {
       Frames(30);
       const auto [have, working] = FirstOfJobsWorking();
@@ -190,6 +207,36 @@ TEST_F(FirstWorldGuideTest, ARestartWalksUpToTheSavedStepAFrameEachAndPlaysItInF
     const std::vector<int> steps = GuideSteps();
     EXPECT_TRUE(steps.empty() || steps.front() >= (c.index == 1 ? 1 : 5)) << "no step before the saved one reports again";
   }
+}
+
+// The metal store: the tap on the store opens its upgrades on the metal room, whose unlock the
+// finger points at; the room's construction then runs on its own timer to the end.
+TEST_F(FirstWorldGuideTest, TheMetalStoreStepUnlocksTheMetalRoomOnItsTimer) {
+  EnsureSaves();
+  ASSERT_FALSE(HasFatalFailure());
+  constexpr int kMetalRoom = 120201;
+  Restart(CopyOf(*Saves()[17]));
+  StartWorld();
+  ASSERT_EQ(Guide()->GuideIndex, 17);
+  UpgradeManager* upgrades = UpgradeManager::Instance();
+  ASSERT_EQ(upgrades->GetUnitLevel(kMetalRoom), 0);
+  int selected = 0;
+  const bool through = PlayUntil(
+      [&] {
+        UINoviceGuidance* ov = Guide()->uINovice;
+        auto* panel = UIManager::Instance()->GetPanel<UpgradePanel>("UpgradePanel");
+        if (ov->IsFingerShown() && ov->curShowFingerTag == UINoviceFingerTag::UnlockClick && panel && panel->isShow) {
+          selected = panel->GetSelectedUnitId();
+        }
+        return Guide()->GuideIndex == 18;
+      },
+      120);
+  ASSERT_TRUE(through) << "finger " << ToName(Guide()->uINovice->curShowFingerTag);
+  EXPECT_EQ(selected, kMetalRoom) << "the unlock finger is on the metal room's unlock";
+  const UnitModel* metal = upgrades->GetUnitData(kMetalRoom);
+  ASSERT_NE(metal, nullptr);
+  EXPECT_TRUE(metal->isUnlocking || upgrades->GetUnitLevel(kMetalRoom) >= 1) << "its construction has started";
+  EXPECT_TRUE(PlayUntil([&] { return upgrades->GetUnitLevel(kMetalRoom) >= 1; }, 90)) << "the room is built on its timer";
 }
 
 TEST_F(FirstWorldGuideTest, TheSkipButtonComesOnlyWithItsGroup) {

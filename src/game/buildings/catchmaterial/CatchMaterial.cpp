@@ -40,6 +40,8 @@ DH_SCENE_FIELDS(CatchMaterial, workCQueue, porterCQueue)
 void CatchMaterial::OnCloned(const engine::CloneMap& map) { engine::RemapSceneFields(map, *this); }
 
 namespace {
+// The pile labels' size on the world canvas, as its other labels.
+constexpr float kPileLabelScale = 0.03f;
 enum TripStep { kNoTrip = 0, kToPost, kChoosePoint, kToPoint, kLoading, kAway, kBack };
 
 void SetPullCar(Character* c, bool on) {
@@ -231,7 +233,7 @@ void CatchMaterial::Init() {
   const Vec3 at = transform()->position() + Vec3{0, 2.5f, -2.2f};
   for (auto* label : {woodText.get(), metalText.get()}) {
     if (!label) continue;
-    label->transform()->SetLocalScale({0.03f, 0.03f, 0.03f});
+    label->transform()->SetLocalScale({kPileLabelScale, kPileLabelScale, kPileLabelScale});
     label->transform()->SetForward(SceneCanvas::CameraForward());
   }
   if (woodText) woodText->transform()->SetPosition(at);
@@ -257,7 +259,7 @@ void CatchMaterial::MaterWarehouseGuidanceShow() {
   if (metalText) {
     metalText->SetActive(true);
     metalText->transform()->SetLocalScale({0, 0, 0});
-    engine::Tween::DOScale(metalText->transform(), 1.0f, 0.5f);
+    engine::Tween::DOScale(metalText->transform(), kPileLabelScale, 0.5f);
   }
 }
 

@@ -109,7 +109,7 @@ void StarLevelManager::UpdateSceneLevel() {
   }
   if (!gained) return;
   G::dc().UseItem(ToName(ResourcesType::StarEXP), Currency(spent));
-  ShowRewardPlane();
+  ShowRewardPlaneAfterGuide();
   if (auto* gm = GameManager::Instance()) {
     gm->UpdateAddResCallback(ResourcesType::Star);
     gm->UpdateResourceUI(ResourcesType::Star);
@@ -150,6 +150,22 @@ void StarLevelManager::ShowRewardPlane() {
     ui->SetPopUITop(kRewardPanel, args);
   } else {
     ui->ShowPopUI(kRewardPanel, args);
+  }
+}
+
+void StarLevelManager::ShowRewardPlaneAfterGuide() {
+  // Over a guide's hand the window would hide what the hand points at, and the guide's mask
+  // would keep its buttons from the player.
+  const auto& guiding = Links().isGuideStepRunning;
+  if (!guiding || !guiding()) {
+    ShowRewardPlane();
+    return;
+  }
+  engine::Handle<StarLevelManager> self(this);
+  if (auto* gm = GameManager::Instance()) {
+    gm->DelayAction(0.5f, [self] {
+      if (auto* m = self.get()) m->ShowRewardPlaneAfterGuide();
+    });
   }
 }
 

@@ -55,6 +55,8 @@ class StarLevelManager : public SingleInstance<StarLevelManager> {
 
  private:
   void TryShowPendingWindow();
+  // The window after a level-up: at once, unless a guide holds the screen; then once it is through.
+  void ShowRewardPlaneAfterGuide();
   static const std::vector<StarLevelData>* Rows();
 };
 

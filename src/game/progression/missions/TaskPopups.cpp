@@ -595,6 +595,8 @@ void TaskProgress::RegisterPrefab() {
         w::Txt(reward->transform(), "Value", {130, 0}, {170, 60}, 30, Color(0.2f, 0.15f, 0.1f, 1), engine::TextAnchor::MiddleLeft));
     p->laterBtn = engine::Handle<engine::Button>(w::Btn(c, "LaterBtn", {0, -230}, {240, 84}, "btn_blue", 30));
     p->getRewardBtn = engine::Handle<engine::Button>(w::Btn(c, "GetRewardBtn", {-140, -230}, {240, 84}, "btn_yellow", 30));
+    // White would not read on the yellow.
+    if (engine::Text* label = w::LabelOf(p->getRewardBtn.get())) label->color = Color(0.3f, 0.18f, 0.05f, 1);
     engine::Button* doubled = w::Btn(c, "DoubleRewardBtn", {140, -230}, {240, 84}, "btn_green", 30);
     w::Box(doubled->transform(), "Ad", {-96, 26}, {36, 36}, "ad_video");
     p->doubleRewardBtn = engine::Handle<engine::Button>(doubled);

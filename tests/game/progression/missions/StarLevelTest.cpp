@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/ui/UIDriver.h"
+#include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneData.h"
@@ -66,6 +67,24 @@ TEST_F(StarLevelTest, AGainRaisesSeveralLevelsSpendsTheirExperienceAndOpensOneWi
   EXPECT_EQ(Listed(Window()->resData), expected);
   EXPECT_EQ(G::dc().gsd->starLevels[0].resDatas[0].GetCurrency(), Currency(100));
   EXPECT_FLOAT_EQ(Stars()->GetSceneProgress(), 10.0f / 200.0f);
+}
+
+TEST_F(StarLevelTest, ALevelGainedWhileAGuideHoldsTheScreenOpensItsWindowOnceTheGuideIsThrough) {
+  StartWorld();
+  UseRows();
+  bool guiding = true;
+  auto& running = Links().isGuideStepRunning;
+  const auto kept = running;
+  running = [&guiding] { return guiding; };
+  Gain(100);
+  EXPECT_EQ(Stars()->GetStarLevel(), 1) << "the level itself is gained at once";
+  Frames(120);
+  EXPECT_FALSE(WindowShown());
+  guiding = false;
+  Frames(40);
+  EXPECT_TRUE(WindowShown());
+  EXPECT_EQ(Listed(Window()->resData), (Listing{{ResourcesType::Wood, Currency(100)}}));
+  running = kept;
 }
 
 TEST_F(StarLevelTest, TheWindowPaysOnceAndALevelGainedWhileItIsOpenJoinsIt) {
