@@ -13,15 +13,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/actors/Character.h"
-#include "game/ui/Emoji.h"
-#include "game/ui/PanelBase.h"
-#include "game/ui/SceneCanvas.h"
+#include "game/view/FrameRecord.h"
+#include "game/view/WorldScene.h"
 
 namespace driftholm::window {
 
 // The window draws and feeds the engine's own objects.
 using namespace engine;
+using view::BoundsOf;
 
 namespace {
 
@@ -32,28 +31,11 @@ ImU32 ToU32(Color c, float alpha) {
 
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-std::string PathOf(const GameObject* o) {
-  std::string path = o->name();
-  for (Transform* t = o->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-  return path;
-}
-
 // The sprite's short name: its last path part without the extension.
 std::string_view SpriteLabel(std::string_view key) {
   if (auto slash = key.find_last_of('/'); slash != std::string_view::npos) key.remove_prefix(slash + 1);
   if (auto dot = key.rfind('.'); dot != std::string_view::npos && dot > 0) key = key.substr(0, dot);
   return key;
-}
-
-Rect BoundsOf(const Vec2 q[4]) {
-  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, q[i].x);
-    x1 = std::max(x1, q[i].x);
-    y0 = std::min(y0, q[i].y);
-    y1 = std::max(y1, q[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 bool AxisAligned(const Vec2 q[4]) {
@@ -112,7 +94,7 @@ Vec2 ExitPoint(Vec2 c, Vec2 d, float w, float h) {
 
 ImU32 SceneDrawer::clear() const { return ToU32(view_.background, 1); }
 
-ImU32 SceneDrawer::TagColor(std::string_view tag) { return TagColour(tag); }
+ImU32 SceneDrawer::TagColor(std::string_view tag) { return view::TagColour(tag); }
 
 void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 pointer) {
   screen_ = screenSize;
@@ -123,7 +105,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   world_.Prepare(view_, seconds, pointer, fonts);
   cameras_.Prepare(screenSize, fonts);
   ListDrawables(items_);
-  FollowSurvivors();
+  world_.scene().FollowSurvivors(items_);
   FindScrollBars();
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
@@ -145,58 +127,6 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     DrawItem(pen, items_[i]);
     for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
-  }
-}
-
-void SceneDrawer::FollowSurvivors() {
-  // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place
-  // beside our picture, which stands taller than the game's own figure.
-  std::unordered_map<const Transform*, const Emoji::Entry*> bubbles;
-  if (Emoji::instance) {
-    for (const auto& [key, entry] : Emoji::instance->emojiObjDict) {
-      if (const Transform* b = entry.obj.emoji.get()) bubbles[b] = &entry;
-    }
-  }
-  // The survivor a part follows and the point it is placed at, from the part or what holds it.
-  struct Follow {
-    const Transform* survivor = nullptr;
-    Vec3 at{};
-  };
-  auto resolve = [&](const Transform* t) {
-    for (int depth = 0; t && depth < 6; ++depth, t = t->parent()) {
-      const Transform* f = nullptr;
-      Vec3 offset{};
-      if (auto it = bubbles.find(t); it != bubbles.end()) {
-        f = it->second->follow.get();
-        offset = it->second->obj.offset;
-      } else if (const auto* item = t->gameObject()->GetComponent<SceneItemUIBase>()) {
-        f = item->followTf.get();
-        offset = item->followPos;
-      } else {
-        continue;
-      }
-      if (f && f->gameObject()->GetComponent<Character>()) return Follow{f, f->position() + offset};
-      return Follow{};
-    }
-    return Follow{};
-  };
-  const Transform* lastParent = nullptr;
-  Vec2 shift{};
-  for (UIDrawItem& item : items_) {
-    if (!item.worldSpace || !item.graphic) continue;
-    // The parts of one bar or bubble sit side by side: their parent answers for all of them.
-    const Transform* self = item.graphic->transform();
-    const Transform* parent = self->parent();
-    const bool follows = bubbles.count(self) || self->gameObject()->GetComponent<SceneItemUIBase>();
-    if (follows || !parent || parent != lastParent) {
-      const Follow f = resolve(self);
-      shift = f.survivor ? world_.OverSurvivor(*f.survivor, f.at) - view_.Project(f.at).screen : Vec2{};
-      lastParent = follows ? nullptr : parent;  // a follower does not answer for its siblings
-    }
-    if (shift.x == 0 && shift.y == 0) continue;
-    for (Vec2& p : item.screen) p = p + shift;
-    for (Vec2& p : item.hit) p = p + shift;
-    if (item.clipped) item.clip = {item.clip.x + shift.x, item.clip.y + shift.y, item.clip.width, item.clip.height};
   }
 }
 
@@ -260,25 +190,13 @@ void SceneDrawer::DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) cons
   }
 }
 
-DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
-  DrawnThing d;
-  d.kind = kind;
-  d.path = PathOf(o);
-  d.tag = o->tag();
-  d.name = o->name();
-  d.bounds = BoundsOf(q);
-  d.worldSpace = worldSpace;
-  drawn_.push_back(std::move(d));
-  return drawn_.back();
-}
-
 namespace {
 // A large picture-less image inside a panel (not the panel's full-screen mask) is its window.
 bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
   const Rect b = BoundsOf(q);
   if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
   if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
-  return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
+  return view::InsidePanel(*image.gameObject());
 }
 
 // A small picture-less image right behind a text (a toast's back, a tag) reads as a pill.
@@ -326,18 +244,8 @@ Look LookOf(const Graphic& g, float canvasScale) {
 
 void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
   Graphic* g = item.graphic.get();
-  if (!g) return;
   Vec2 q[4];
-  // The world's own labels go with the world when its camera draws nothing.
-  if (item.worldSpace && view_.fromCamera && view_.cullingMask == 0) return;
-  if (item.worldSpace && !item.onScreen) {
-    // A world-space canvas nobody gave a camera: it is seen through the window's view.
-    for (int i = 0; i < 4; ++i) q[i] = view_.Project(item.world[i]).screen;
-  } else {
-    for (int i = 0; i < 4; ++i) q[i] = item.screen[i];
-  }
-  Rect b = BoundsOf(q);
-  if (b.xMax() < 0 || b.yMax() < 0 || b.x > screen_.x || b.y > screen_.y) return;
+  if (!view::UiItemShows(item, view_, q)) return;
   ImDrawList& list = *pen.list;
   if (item.clipped) {
     list.PushClipRect(ToImGui({item.clip.xMin(), item.clip.yMax()}), ToImGui({item.clip.xMax(), item.clip.yMin()}), true);
@@ -354,29 +262,20 @@ void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
       pen.Draw("fishing_glow", {c.x - r, c.y - r}, {c.x + r, c.y + r}, ToU32(Color::white(), item.alpha));
     }
     const bool art = DrawImage(pen, *image, q, item.alpha, canvasScale);
-    if (record_ && image->color.a * item.alpha > 0.004f) {
-      DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
-      d.sprite = image->activeSprite();
+    if (DrawnThing d; record_ && view::UiItemRecord(item, q, d)) {
       d.placeholder = !art && !d.sprite.empty();
-      d.color = image->color;
-      d.color.a *= item.alpha;
+      drawn_.push_back(std::move(d));
     }
-  } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
+  } else if (dynamic_cast<TextGraphic*>(g)) {
     const TextInk ink = DrawText(pen, item, q, item.alpha);
-    if (record_) {
-      std::string shown = text->displayedText();
-      if (!shown.empty() && text->color.a * item.alpha > 0.004f) {
-        DrawnThing& d = Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace);
-        d.text = std::move(shown);
-        d.color = text->color;
-        d.color.a *= item.alpha;
-        d.ink = ink.ink;
-        d.cut = ink.cut;
-      }
+    if (DrawnThing d; record_ && view::UiItemRecord(item, q, d)) {
+      d.ink = ink.ink;
+      d.cut = ink.cut;
+      drawn_.push_back(std::move(d));
     }
   } else if (g->color.a * item.alpha > 0.004f) {
     list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(g->color, item.alpha));
-    if (record_) Record(DrawnThing::Kind::Other, g->gameObject(), q, item.worldSpace);
+    if (DrawnThing d; record_ && view::UiItemRecord(item, q, d)) drawn_.push_back(std::move(d));
   }
   if (item.clipped) list.PopClipRect();
 }

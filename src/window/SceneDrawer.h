@@ -14,7 +14,6 @@
 #include "window/SpriteCache.h"
 #include "window/SpriteDraw.h"
 #include "window/WorldPainter.h"
-#include "window/WorldView.h"
 
 namespace driftholm::engine {
 class GameObject;
@@ -60,7 +59,6 @@ class SceneDrawer {
   };
   TextInk DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
-  DrawnThing& Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
 
   // Scroll views with more content than view get a thin bar, drawn after their last drawn part.
   struct ScrollBar {
@@ -70,7 +68,6 @@ class SceneDrawer {
     engine::Vec2 q[4]{};    // the view's screen quad, when drawn
     bool haveQuad = false;
   };
-  void FollowSurvivors();
   void FindScrollBars();
   void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
 
