@@ -10,10 +10,10 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/view/FrameRecord.h"
+#include "game/view/Interface.h"
 #include "game/view/WorldScene.h"
 
 namespace driftholm::window {
@@ -106,7 +106,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   cameras_.Prepare(screenSize, fonts);
   ListDrawables(items_);
   world_.scene().FollowSurvivors(items_);
-  FindScrollBars();
+  view::FindScrollBars(items_, scrollBars_);
   for (const UIDrawItem& item : items_) {
     Graphic* g = item.graphic.get();
     if (auto* t = dynamic_cast<TextGraphic*>(g)) {
@@ -130,60 +130,19 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   }
 }
 
-void SceneDrawer::FindScrollBars() {
-  scrollBars_.clear();
-  Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return;
-  for (ScrollRect* s : rt->FindObjectsOfType<ScrollRect>()) {
-    if (!s->isActiveAndEnabled() || !s->content) continue;
-    RectTransform* view = s->viewport ? s->viewport.get() : s->gameObject()->rectTransform();
-    if (!view) continue;
-    scrollBars_.push_back({s, view, 0, {}, false});
-  }
-  if (scrollBars_.empty()) return;
-  bool any = false;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Graphic* g = items_[i].graphic.get();
-    if (!g) continue;
-    for (ScrollBar& b : scrollBars_) {
-      for (const Transform* t = g->transform(); t; t = t->parent()) {
-        if (t == b.view) {
-          b.after = i;
-          any = true;
-          if (t == g->transform()) {
-            for (int k = 0; k < 4; ++k) b.q[k] = items_[i].screen[k];
-            b.haveQuad = true;
-          }
-          break;
-        }
-      }
-    }
-  }
-  if (!any) scrollBars_.clear();
-  std::erase_if(scrollBars_, [](const ScrollBar& b) { return !b.haveQuad; });
-  std::sort(scrollBars_.begin(), scrollBars_.end(), [](const ScrollBar& a, const ScrollBar& b) { return a.after < b.after; });
-}
-
-void SceneDrawer::DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const {
-  const RectTransform* content = bar.scroll->content.get();
-  const RectTransform* view = bar.view->gameObject()->rectTransform();
-  if (!content || !view) return;
-  const Rect vr = view->rect(), cr = content->rect();
+void SceneDrawer::DrawScrollBar(const SpritePen& pen, const view::ScrollBarMark& bar) const {
   const Rect b = BoundsOf(bar.q);
-  const Vec2 pos = bar.scroll->normalizedPosition();
   const float thick = 6;
-  if (bar.scroll->vertical && cr.height > vr.height + 1 && vr.height > 0) {
-    const float share = vr.height / cr.height;
-    const float track = b.height - 8, thumb = std::max(24.0f, track * share);
-    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - Clamp01(pos.y));
+  if (bar.vertical) {
+    const float track = b.height - 8, thumb = std::max(24.0f, track * bar.shareY);
+    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - bar.posY);
     const float x = b.xMax() - thick - 3;
     pen.list->AddRectFilled({x, screen_.y - b.yMax() + 4}, {x + thick, screen_.y - b.y - 4}, IM_COL32(0, 0, 0, 40), thick / 2);
     pen.list->AddRectFilled({x, top}, {x + thick, top + thumb}, IM_COL32(255, 255, 255, 150), thick / 2);
   }
-  if (bar.scroll->horizontal && cr.width > vr.width + 1 && vr.width > 0) {
-    const float share = vr.width / cr.width;
-    const float track = b.width - 8, thumb = std::max(24.0f, track * share);
-    const float left = b.x + 4 + (track - thumb) * Clamp01(pos.x);
+  if (bar.horizontal) {
+    const float track = b.width - 8, thumb = std::max(24.0f, track * bar.shareX);
+    const float left = b.x + 4 + (track - thumb) * bar.posX;
     const float y = screen_.y - b.y - thick - 3;
     pen.list->AddRectFilled({b.x + 4, y}, {b.xMax() - 4, y + thick}, IM_COL32(0, 0, 0, 40), thick / 2);
     pen.list->AddRectFilled({left, y}, {left + thumb, y + thick}, IM_COL32(255, 255, 255, 150), thick / 2);

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "engine/ui/UITree.h"
+#include "game/view/Interface.h"
 #include "window/CameraPainter.h"
 #include "window/DrawnThing.h"
 #include "window/Fonts.h"
@@ -20,7 +21,6 @@ class GameObject;
 class Text;
 class RichText;
 class Image;
-class ScrollRect;
 class Transform;
 }  // namespace driftholm::engine
 
@@ -60,19 +60,10 @@ class SceneDrawer {
   TextInk DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
 
-  // Scroll views with more content than view get a thin bar, drawn after their last drawn part.
-  struct ScrollBar {
-    const engine::ScrollRect* scroll = nullptr;
-    const engine::Transform* view = nullptr;
-    std::size_t after = 0;  // index of the last item inside it
-    engine::Vec2 q[4]{};    // the view's screen quad, when drawn
-    bool haveQuad = false;
-  };
-  void FindScrollBars();
-  void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
+  void DrawScrollBar(const SpritePen& pen, const view::ScrollBarMark& bar) const;
 
   engine::Vec2 screen_{750, 1334};
-  std::vector<ScrollBar> scrollBars_;
+  std::vector<view::ScrollBarMark> scrollBars_;
   WorldView view_;
   std::vector<engine::UIDrawItem> items_;
   WorldPainter world_;

@@ -12,6 +12,7 @@
 #include "game/ui/LanguageManager.h"
 #include "game/ui/PanelBase.h"
 #include "game/ui/SceneCanvas.h"
+#include "game/view/CameraViews.h"
 #include "game/view/WorldScene.h"
 
 namespace driftholm::view {
@@ -87,6 +88,9 @@ FrameRecord RecordFrame(Vec2 screen, double seconds) {
   WorldScene scene;
   scene.Build(view, seconds, {-1, -1});
   WorldRecords(scene.frame(), record.drawn);
+  std::vector<CameraView> cameras;
+  CameraViews(screen, cameras);
+  CameraRecords(cameras, screen, record.drawn);
   std::vector<UIDrawItem> items;
   ListDrawables(items);
   scene.FollowSurvivors(items);
