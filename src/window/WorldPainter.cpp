@@ -274,15 +274,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
       list.AddText(pen.font, size, at, IM_COL32(255, 255, 255, 255), p.label.c_str(), p.label.c_str() + p.label.size());
     }
     if (record) {
-      DrawnThing d;
-      d.kind = DrawnThing::Kind::Label;
-      d.path = p.name + "/label";
-      d.name = p.name;
-      d.text = p.label;
-      d.sprite = "world/label";
-      d.worldSpace = true;
-      d.bounds = b.rect;
-      d.color = {1, 1, 1, 1};
+      DrawnThing d = view::LabelRecord(p, b.rect);
       d.ink = {b.rect.x + 12, b.rect.y + 5, b.rect.width - 24, view::kLabelPixels};
       drawn.push_back(std::move(d));
     }

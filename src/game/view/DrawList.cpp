@@ -97,16 +97,20 @@ void WorldRecords(const WorldFrame& frame, std::vector<DrawnThing>& out) {
   for (const std::uint32_t i : frame.order) {
     const WorldPiece& p = frame.pieces[i];
     if (!p.onScreen || p.label.empty()) continue;
-    DrawnThing d;
-    d.kind = DrawnThing::Kind::Label;
-    d.path = p.name + "/label";
-    d.name = p.name;
-    d.text = p.label;
-    d.sprite = "world/label";
-    d.worldSpace = true;
-    d.bounds = {p.at.screen.x, screen.y - (p.lo.y + p.height * p.labelAt), 0, kLabelPixels + 10};
-    out.push_back(std::move(d));
+    out.push_back(LabelRecord(p, {p.at.screen.x, screen.y - (p.lo.y + p.height * p.labelAt), 0, kLabelPixels + 10}));
   }
+}
+
+DrawnThing LabelRecord(const WorldPiece& p, engine::Rect box) {
+  DrawnThing d;
+  d.kind = DrawnThing::Kind::Label;
+  d.path = p.name + "/label";
+  d.name = p.name;
+  d.text = p.label;
+  d.sprite = "world/label";
+  d.worldSpace = true;
+  d.bounds = box;
+  return d;
 }
 
 }  // namespace driftholm::view

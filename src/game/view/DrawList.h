@@ -128,5 +128,7 @@ void WorldRecords(const WorldFrame& frame, std::vector<DrawnThing>& out);
 // The record of one piece, of one overlay (a value's box is its point until its text is measured).
 DrawnThing PieceRecord(const WorldPiece& piece);
 DrawnThing OverlayRecord(const WorldOverlay& overlay, engine::Vec2 screen);
+// The record of a piece's name in its box (engine pixels).
+DrawnThing LabelRecord(const WorldPiece& piece, engine::Rect box);
 
 }  // namespace driftholm::view
