@@ -1,13 +1,12 @@
 #pragma once
-// Draws one frame of the running game into an ImGui draw list: the world through the view (sea,
-// raft, buildings, survivors), then the UI tree in draw order with our sprites. It only reads the
-// scene and the UI tree.
+// Draws one frame of the running game into an ImGui draw list as the view lays it out: the world
+// (sea, raft, buildings, survivors), the other cameras' pictures, then the interface's pieces in
+// draw order with our sprites.
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "engine/ui/UITree.h"
 #include "game/view/Interface.h"
 #include "window/CameraPainter.h"
 #include "window/DrawnThing.h"
@@ -15,14 +14,6 @@
 #include "window/SpriteCache.h"
 #include "window/SpriteDraw.h"
 #include "window/WorldPainter.h"
-
-namespace driftholm::engine {
-class GameObject;
-class Text;
-class RichText;
-class Image;
-class Transform;
-}  // namespace driftholm::engine
 
 namespace driftholm::window {
 
@@ -48,16 +39,15 @@ class SceneDrawer {
   const CameraPainter& cameras() const { return cameras_; }
 
  private:
-  void DrawItem(const SpritePen& pen, const engine::UIDrawItem& item);
+  void DrawItem(const SpritePen& pen, const view::UiPiece& piece);
   // False when its sprite had no art and drew as the placeholder.
-  bool DrawImage(const SpritePen& pen, const engine::Image& image, const engine::Vec2 q[4], float alpha,
-                 float canvasScale);
+  bool DrawImage(const SpritePen& pen, const view::UiPiece& image);
   // Where a text's glyphs went (engine pixels) and whether they overflow their box or clip.
   struct TextInk {
     engine::Rect ink{};
     bool cut = false;
   };
-  TextInk DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
+  TextInk DrawText(const SpritePen& pen, const view::UiPiece& text);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
 
   void DrawScrollBar(const SpritePen& pen, const view::ScrollBarMark& bar) const;
@@ -65,7 +55,7 @@ class SceneDrawer {
   engine::Vec2 screen_{750, 1334};
   std::vector<view::ScrollBarMark> scrollBars_;
   WorldView view_;
-  std::vector<engine::UIDrawItem> items_;
+  std::vector<view::UiPiece> pieces_;
   WorldPainter world_;
   // The fishing game's camera, and any other camera beside the raft's.
   CameraPainter cameras_;

@@ -8,6 +8,7 @@
 #include "engine/ui/UITree.h"
 #include "game/view/DrawList.h"
 #include "game/view/FrameRecord.h"
+#include "game/view/Interface.h"
 
 namespace driftholm::view {
 
@@ -22,6 +23,9 @@ class WorldScene {
   // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place
   // beside our picture, which stands taller than the game's own figure: moves those items.
   void FollowSurvivors(std::vector<engine::UIDrawItem>& items) const;
+  // The interface over the world just built: one piece per drawn graphic, back to front, and the
+  // scroll views' bars.
+  void ListInterface(std::vector<UiPiece>& pieces, std::vector<ScrollBarMark>& bars) const;
 
  private:
   WorldFrame frame_;
@@ -49,9 +53,6 @@ engine::Vec2 OverSurvivor(const WorldView& view, const engine::Transform& foot, 
 // The picture of one particle of the effect named so.
 const char* ParticleSprite(std::string_view effect);
 
-// Whether the image `g` is inside one of the game's panels (a large picture-less one there is
-// the panel's window).
-bool InsidePanel(const engine::GameObject& g);
 // The language pack the texts are drawn in ("" before the game has one).
 std::string LanguageShown();
 

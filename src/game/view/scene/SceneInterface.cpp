@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/Camera.h"
@@ -5,7 +6,10 @@
 #include "engine/Runtime.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "game/actors/Character.h"
 #include "game/core/GameManager.h"
 #include "game/ui/Emoji.h"
@@ -70,7 +74,160 @@ void WorldScene::FollowSurvivors(std::vector<UIDrawItem>& items) const {
   }
 }
 
-bool InsidePanel(const GameObject& g) { return g.GetComponentInParent<PanelBase>() != nullptr; }
+namespace {
+// A large picture-less image inside a panel (not the panel's full-screen mask) is its window.
+bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
+  const Rect b = BoundsOf(q);
+  if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
+  if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
+  return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
+}
+
+// A small picture-less image right behind a text (a toast's back, a tag) reads as a pill.
+bool BacksAText(const Image& image, const Vec2 q[4]) {
+  const Rect b = BoundsOf(q);
+  if (b.height > 160 || b.height < 12) return false;
+  for (const Transform* c : image.transform()->children()) {
+    if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<TextGraphic>()) return true;
+  }
+  return false;
+}
+
+// How a control shows its state: lighter under the pointer, darker and sunk while pressed,
+// grey when it cannot be used.
+struct Look {
+  std::uint32_t tint = kWhite;
+  float sink = 0;  // pixels down
+  bool shadow = false;
+};
+Look LookOf(const Graphic& g, float canvasScale) {
+  Look look;
+  const Selectable* s = g.gameObject()->GetComponent<Selectable>();
+  if (!s || (s->targetGraphic && s->targetGraphic.get() != &g)) return look;
+  look.shadow = true;
+  switch (s->currentSelectionState()) {
+    case Selectable::SelectionState::Highlighted:
+    case Selectable::SelectionState::Selected:
+      look.tint = Rgba(255, 255, 255, 255);
+      look.sink = -1.5f * canvasScale;
+      break;
+    case Selectable::SelectionState::Pressed:
+      look.tint = Rgba(200, 200, 200, 255);
+      look.sink = 3 * canvasScale;
+      look.shadow = false;
+      break;
+    case Selectable::SelectionState::Disabled:
+      look.tint = Rgba(150, 150, 150, 220);
+      break;
+    default:
+      break;
+  }
+  return look;
+}
+
+// Horizontal and vertical fractions of the nine positions.
+void AlignmentOf(const TextGraphic& g, float& hx, float& vy) {
+  int col = 0, row = 0;  // 0 left/top, 1 centre, 2 right/bottom
+  if (auto* t = dynamic_cast<const Text*>(&g)) {
+    int a = static_cast<int>(t->alignment);
+    col = a % 3;
+    row = a / 3;
+  } else if (auto* r = dynamic_cast<const RichText*>(&g)) {
+    auto a = r->alignment;
+    if (a <= TextAlignmentOptions::BottomRight) {
+      int i = static_cast<int>(a);
+      col = i % 3;
+      row = i / 3;
+    } else if (a == TextAlignmentOptions::Justified || a == TextAlignmentOptions::Flush) {
+      col = 0;
+      row = 0;
+    } else {
+      col = 1;
+      row = 1;
+    }
+  }
+  hx = static_cast<float>(col) * 0.5f;
+  vy = static_cast<float>(row) * 0.5f;
+}
+
+float FontSizeOf(const TextGraphic& g, float& lineSpacing) {
+  lineSpacing = 1;
+  if (auto* t = dynamic_cast<const Text*>(&g)) {
+    lineSpacing = t->lineSpacing;
+    return static_cast<float>(t->resolvedFontSize());
+  }
+  if (auto* r = dynamic_cast<const RichText*>(&g)) return r->resolvedFontSize();
+  return 14;
+}
+
+
+UiPiece PieceOf(const UIDrawItem& item, const WorldView& view) {
+  UiPiece p;
+  Graphic* g = item.graphic.get();
+  if (!g) return p;
+  auto* image = dynamic_cast<Image*>(g);
+  auto* text = image ? nullptr : dynamic_cast<TextGraphic*>(g);
+  if (image) {
+    p.kind = UiPiece::Kind::Image;
+    p.sprite = image->activeSprite();
+  } else if (text) {
+    p.kind = UiPiece::Kind::Text;
+    p.text = text->displayedText();
+  }
+  p.shows = UiItemShows(item, view, p.q);
+  if (!p.shows) return p;
+  p.worldSpace = item.worldSpace;
+  p.clipped = item.clipped;
+  p.clip = item.clip;
+  p.alpha = item.alpha;
+  p.color = g->color;
+  RectTransform* rt = g->rectTransform();
+  const Rect own = rt ? rt->rect() : Rect{};
+  p.own = {own.width, own.height};
+  // Canvas units to screen pixels: the rectangle's drawn width over its own width.
+  p.canvasScale = own.width > 0 ? Vec2::Distance(p.q[0], p.q[3]) / own.width : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
+  p.recorded = UiItemRecord(item, p.q, p.record);
+  if (image) {
+    p.glow = image->material == "FishGlow";
+    const Look look = LookOf(*image, p.canvasScale);
+    p.lookTint = look.tint;
+    p.sink = look.sink;
+    p.shadow = look.shadow;
+    if (image->preserveAspect && own.width > 0 && own.height > 0) {
+      const Rect d = image->GetDrawingRect();
+      p.u0 = (d.x - own.x) / own.width;
+      p.v0 = (d.y - own.y) / own.height;
+      p.u1 = p.u0 + d.width / own.width;
+      p.v1 = p.v0 + d.height / own.height;
+    }
+    p.type = static_cast<UiPiece::Type>(image->type);
+    p.fillMethod = static_cast<UiPiece::FillMethod>(image->fillMethod);
+    p.fill = image->fillAmount();
+    p.fillOrigin = image->fillOrigin;
+    p.fillClockwise = image->fillClockwise;
+    p.fillCenter = image->fillCenter;
+    p.pixelsPerUnit = std::max(image->pixelsPerUnitMultiplier, 0.01f);
+    if (p.sprite.empty()) {
+      p.panelWindow = InPanelWindow(*image, p.q, view.screenSize);
+      p.backsText = BacksAText(*image, p.q);
+    }
+  } else if (text) {
+    p.fontSize = FontSizeOf(*text, p.lineSpacing);
+    AlignmentOf(*text, p.alignX, p.alignY);
+  }
+  return p;
+}
+}  // namespace
+
+void WorldScene::ListInterface(std::vector<UiPiece>& pieces, std::vector<ScrollBarMark>& bars) const {
+  std::vector<UIDrawItem> items;
+  ListDrawables(items);
+  FollowSurvivors(items);
+  FindScrollBars(items, bars);
+  pieces.clear();
+  pieces.reserve(items.size());
+  for (const UIDrawItem& item : items) pieces.push_back(PieceOf(item, frame_.view));
+}
 
 std::string LanguageShown() {
   if (LanguageManager::IsInstanceNull()) return {};
@@ -91,12 +248,11 @@ FrameRecord RecordFrame(Vec2 screen, double seconds) {
   std::vector<CameraView> cameras;
   CameraViews(screen, cameras);
   CameraRecords(cameras, screen, record.drawn);
-  std::vector<UIDrawItem> items;
-  ListDrawables(items);
-  scene.FollowSurvivors(items);
-  for (const UIDrawItem& item : items) {
-    Vec2 q[4];
-    if (DrawnThing d; UiItemShows(item, view, q) && UiItemRecord(item, q, d)) record.drawn.push_back(std::move(d));
+  std::vector<UiPiece> pieces;
+  std::vector<ScrollBarMark> bars;
+  scene.ListInterface(pieces, bars);
+  for (UiPiece& p : pieces) {
+    if (p.shows && p.recorded) record.drawn.push_back(std::move(p.record));
   }
   return record;
 }
