@@ -10,10 +10,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/ui/PanelBase.h"
 #include "game/view/WorldScene.h"
 #include "support/GameFixture.h"
 
@@ -183,6 +185,70 @@ TEST_F(WorldSceneTest, TheFrameRecordHoldsWhatTheInterfaceShowsAndItsJsonReadsSo
   EXPECT_FALSE(greeting.contains("ink")) << "what only painting measures is left out";
   EXPECT_EQ(j["drawn"][0]["kind"], "world");
   EXPECT_EQ(j["drawn"][1]["job"], "fish");
+}
+
+// What the window needs to paint the interface comes with each piece: a meter's fill, a
+// disabled button's grey and shadow, a text's size and place in its box, a panel's window.
+TEST_F(WorldSceneTest, TheInterfacePiecesCarryTheirStyle) {
+  GameObject* canvas = GameObject::Create("Canvas", true);
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AddComponent<engine::Canvas>();
+  auto add = [&](const char* name, GameObject* parent, Vec2 size) {
+    GameObject* o = GameObject::Create(name, true);
+    o->transform()->SetParent(parent->transform(), false);
+    o->rectTransform()->SetSizeDelta(size);
+    return o;
+  };
+  auto* meter = add("Meter", canvas, {300, 40})->AddComponent<Image>();
+  meter->sprite = "bar_fill";
+  meter->type = Image::Type::Filled;
+  meter->fillMethod = Image::FillMethod::Horizontal;
+  meter->SetFillAmount(0.25f);
+  auto* off = add("Off", canvas, {240, 90})->AddComponent<Image>();
+  off->sprite = "btn_green";
+  auto* button = off->gameObject()->AddComponent<Button>();
+  button->targetGraphic = Handle<Graphic>(off);
+  button->SetInteractable(false);
+  auto* title = add("Title", canvas, {400, 100})->AddComponent<Text>();
+  title->text = "Raft";
+  title->fontSize = 30;
+  title->alignment = TextAnchor::MiddleRight;
+  GameObject* panel = add("Panel", canvas, {750, 1334});
+  panel->AddComponent<PanelBase>();
+  add("Window", panel, {600, 500})->AddComponent<Image>();
+  add("Loose", canvas, {600, 500})->AddComponent<Image>();
+  rt.StepFrame(1.0 / 60);
+  world.Build(WorldView::FromScene({750, 1334}), 1.0, {-1, -1});
+  std::vector<UiPiece> pieces;
+  std::vector<ScrollBarMark> bars;
+  world.ListInterface(pieces, bars);
+  auto find = [&](std::string_view name) -> const UiPiece& {
+    for (const UiPiece& p : pieces) {
+      if (p.recorded && p.record.name == name) return p;
+    }
+    ADD_FAILURE() << name;
+    return pieces.front();
+  };
+  ASSERT_FALSE(pieces.empty());
+  const UiPiece& m = find("Meter");
+  EXPECT_EQ(m.kind, UiPiece::Kind::Image);
+  EXPECT_EQ(m.type, UiPiece::Type::Filled);
+  EXPECT_EQ(m.fillMethod, UiPiece::FillMethod::Horizontal);
+  EXPECT_FLOAT_EQ(m.fill, 0.25f);
+  EXPECT_FLOAT_EQ(m.canvasScale, 1);
+  const UiPiece& o = find("Off");
+  EXPECT_EQ(o.lookTint, Rgba(150, 150, 150, 220));
+  EXPECT_TRUE(o.shadow);
+  EXPECT_FALSE(m.shadow) << "not a control";
+  const UiPiece& t = find("Title");
+  EXPECT_EQ(t.kind, UiPiece::Kind::Text);
+  EXPECT_EQ(t.text, "Raft");
+  EXPECT_FLOAT_EQ(t.fontSize, 30);
+  EXPECT_FLOAT_EQ(t.alignX, 1);
+  EXPECT_FLOAT_EQ(t.alignY, 0.5f);
+  EXPECT_TRUE(find("Window").panelWindow);
+  EXPECT_FALSE(find("Loose").panelWindow);
+  EXPECT_TRUE(bars.empty());
 }
 
 }  // namespace
