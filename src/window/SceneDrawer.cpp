@@ -61,7 +61,7 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   scrollBars_.clear();
   drawn_.clear();
   if (!Runtime::TryCurrent()) return;
-  world_.Prepare(view_, seconds, pointer, fonts);
+  world_.Prepare(view_, seconds, pointer, fonts, record_);
   cameras_.Prepare(screenSize, fonts);
   world_.scene().ListInterface(pieces_, scrollBars_);
   for (const view::UiPiece& p : pieces_) {

@@ -27,8 +27,8 @@ float CellUnit(std::uint32_t h) { return static_cast<float>(h % 10000u) / 10000.
 
 }  // namespace
 
-void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, FontSet& fonts) {
-  scene_.Build(view, seconds, pointer);
+void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, FontSet& fonts, bool records) {
+  scene_.Build(view, seconds, pointer, records);
   for (const WorldPiece& p : scene_.frame().pieces) {
     if (!p.label.empty()) fonts.Want(p.label);
   }

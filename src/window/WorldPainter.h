@@ -22,8 +22,9 @@ using view::WorldView;
 
 class WorldPainter {
  public:
-  // Lays the world out (the view walks the scene), and hands the label texts to the font before drawing.
-  void Prepare(const WorldView& view, double seconds, engine::Vec2 pointer, FontSet& fonts);
+  // Lays the world out (the view walks the scene, with the records when `records`), and hands the
+  // label texts to the font before drawing.
+  void Prepare(const WorldView& view, double seconds, engine::Vec2 pointer, FontSet& fonts, bool records);
   void Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn);
 
   const view::WorldScene& scene() const { return scene_; }

@@ -105,6 +105,7 @@ const BuildingHit* BuildingDrawnAt(const std::vector<BuildingHit>& hits, engine:
 struct WorldFrame {
   WorldView view;
   double seconds = 0;
+  bool records = true;  // the pieces and the interface's carry their records
   std::vector<WorldPiece> pieces;
   std::vector<std::uint32_t> order;
   std::vector<WorldOverlay> overlays;

@@ -16,8 +16,9 @@ class WorldScene {
  public:
   // The world as a player sees it: the raft, each building at its level with its translated
   // name, survivors with their current job, piles that grow with the stock, debris drifting in,
-  // and whatever else stands in the scene. `pointer` (engine pixels) shows hovered names.
-  void Build(const WorldView& view, double seconds, engine::Vec2 pointer);
+  // and whatever else stands in the scene. `pointer` (engine pixels) shows hovered names. Without
+  // `records` the pieces carry no record of what they are (paths and tags cost every frame).
+  void Build(const WorldView& view, double seconds, engine::Vec2 pointer, bool records = true);
   const WorldFrame& frame() const { return frame_; }
 
   // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place

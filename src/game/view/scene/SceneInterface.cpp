@@ -161,7 +161,7 @@ float FontSizeOf(const TextGraphic& g, float& lineSpacing) {
 }
 
 
-UiPiece PieceOf(const UIDrawItem& item, const WorldView& view) {
+UiPiece PieceOf(const UIDrawItem& item, const WorldView& view, bool records) {
   UiPiece p;
   Graphic* g = item.graphic.get();
   if (!g) return p;
@@ -186,9 +186,10 @@ UiPiece PieceOf(const UIDrawItem& item, const WorldView& view) {
   p.own = {own.width, own.height};
   // Canvas units to screen pixels: the rectangle's drawn width over its own width.
   p.canvasScale = own.width > 0 ? Vec2::Distance(p.q[0], p.q[3]) / own.width : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
-  p.recorded = UiItemRecord(item, p.q, p.record);
-  if (image) {
-    p.glow = image->material == "FishGlow";
+  p.recorded = records && UiItemRecord(item, p.q, p.record);
+  if (image) p.glow = image->material == "FishGlow";
+  // A click area shows nothing: only what shows needs its look.
+  if (image && image->color.a * item.alpha > 0.004f) {
     const Look look = LookOf(*image, p.canvasScale);
     p.lookTint = look.tint;
     p.sink = look.sink;
@@ -207,7 +208,7 @@ UiPiece PieceOf(const UIDrawItem& item, const WorldView& view) {
     p.fillClockwise = image->fillClockwise;
     p.fillCenter = image->fillCenter;
     p.pixelsPerUnit = std::max(image->pixelsPerUnitMultiplier, 0.01f);
-    if (p.sprite.empty()) {
+    if (p.sprite.empty() && !p.shadow) {
       p.panelWindow = InPanelWindow(*image, p.q, view.screenSize);
       p.backsText = BacksAText(*image, p.q);
     }
@@ -226,7 +227,7 @@ void WorldScene::ListInterface(std::vector<UiPiece>& pieces, std::vector<ScrollB
   FindScrollBars(items, bars);
   pieces.clear();
   pieces.reserve(items.size());
-  for (const UIDrawItem& item : items) pieces.push_back(PieceOf(item, frame_.view));
+  for (const UIDrawItem& item : items) pieces.push_back(PieceOf(item, frame_.view, frame_.records));
 }
 
 std::string LanguageShown() {

@@ -589,11 +589,19 @@ void SceneWalk::AddDecor() {
   }
 }
 
-void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer) {
+void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool records) {
   ++frames_;
-  frame_ = WorldFrame{};
+  // The lists keep their room from frame to frame.
+  const std::size_t lastCount = frame_.pieces.size();
+  frame_.pieces.clear();
+  frame_.order.clear();
+  frame_.overlays.clear();
+  frame_.buildings.clear();
+  frame_.haveRaft = false;
+  std::fill(std::begin(frame_.raft), std::end(frame_.raft), 0.0f);
   frame_.view = view;
   frame_.seconds = seconds;
+  frame_.records = records;
   Runtime* rt = Runtime::TryCurrent();
   if (!rt) return;
   // The wallet is the game's once a world runs; before that there is no stock to show.
@@ -605,6 +613,7 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer) {
   }
   const double stock[3] = {wood_, metal_, food_};
   SceneWalk walk(view, seconds, pointer, stock);
+  walk.pieces_.reserve(lastCount);
   for (Scene* scene : rt->loadedScenes()) {
     if (!scene) continue;
     for (GameObject* root : scene->GetRootGameObjects()) walk.Walk(root, false);
@@ -629,10 +638,13 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer) {
   for (Piece& p : pieces) {
     WorldPiece& w = frame_.pieces.emplace_back(std::move(static_cast<WorldPiece&>(p)));
     if (!p.object) continue;
-    std::string path = p.object->name();
-    for (Transform* tr = p.object->transform()->parent(); tr; tr = tr->parent()) path = tr->gameObject()->name() + "/" + path;
-    w.path = w.kind == WorldPiece::Kind::Decor && w.name != p.object->name() ? path + w.name.substr(w.name.find('/')) : path;
-    w.tag = p.object->tag();
+    // Who it stands for, for the record and for taps on a building.
+    if (records || w.kind == WorldPiece::Kind::Building) {
+      std::string path = p.object->name();
+      for (Transform* tr = p.object->transform()->parent(); tr; tr = tr->parent()) path = tr->gameObject()->name() + "/" + path;
+      w.path = w.kind == WorldPiece::Kind::Decor && w.name != p.object->name() ? path + w.name.substr(w.name.find('/')) : path;
+      w.tag = p.object->tag();
+    }
     w.place = p.object->transform()->position();
     // Where its picture goes, top left origin while it is worked out; a walker steps.
     const Vec2 g{w.at.screen.x, screen.y - w.at.screen.y};
