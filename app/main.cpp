@@ -15,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Input.h"
 #include "game/tutorial/TutorialAutoPlay.h"
+#include "game/view/FrameRecord.h"
 #include "game/view/WorldScene.h"
 #include "game/world/GameHost.h"
 #include "window/DesktopWindow.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
-#include "game/view/FrameRecord.h"
 #include "game/view/Interface.h"
 #include "game/view/WorldScene.h"
 

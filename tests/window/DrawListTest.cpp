@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/actors/Character.h"
 #include "game/buildings/camp/Camp.h"
+#include "game/view/FrameRecord.h"
 #include "game/view/WorldScene.h"
 #include "support/GameFixture.h"
 #include "window/FramePainter.h"

@@ -8,7 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/SpriteRenderer.h"
-#include "game/view/FrameRecord.h"
+#include "game/view/Interface.h"
 
 namespace driftholm::view {
 

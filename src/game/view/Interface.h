@@ -66,4 +66,16 @@ struct ScrollBarMark {
 };
 void FindScrollBars(const std::vector<engine::UIDrawItem>& items, std::vector<ScrollBarMark>& out);
 
+// The slash path of an object from its root.
+std::string PathOf(const engine::GameObject& o);
+// The screen box of a quad (engine pixels).
+engine::Rect BoundsOf(const engine::Vec2 q[4]);
+
+// Whether the interface item shows this frame through `view` (its world labels go with the world
+// when the camera draws nothing; nothing wholly off the screen shows): its screen quad in `q`.
+bool UiItemShows(const engine::UIDrawItem& item, const WorldView& view, engine::Vec2 q[4]);
+// Its record, when it leaves one (a picture or text that shows through at all): what a painter
+// without fonts or art knows of it.
+bool UiItemRecord(const engine::UIDrawItem& item, const engine::Vec2 q[4], DrawnThing& out);
+
 }  // namespace driftholm::view

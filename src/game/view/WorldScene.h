@@ -7,10 +7,11 @@
 
 #include "engine/ui/UITree.h"
 #include "game/view/DrawList.h"
-#include "game/view/FrameRecord.h"
 #include "game/view/Interface.h"
 
 namespace driftholm::view {
+
+struct FrameRecord;
 
 class WorldScene {
  public:

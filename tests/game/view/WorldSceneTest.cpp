@@ -16,6 +16,7 @@
 #include "game/actors/CharacterCanvas.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/ui/PanelBase.h"
+#include "game/view/FrameRecord.h"
 #include "game/view/WorldScene.h"
 #include "support/GameFixture.h"
 

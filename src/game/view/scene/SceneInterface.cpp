@@ -17,6 +17,7 @@
 #include "game/ui/PanelBase.h"
 #include "game/ui/SceneCanvas.h"
 #include "game/view/CameraViews.h"
+#include "game/view/FrameRecord.h"
 #include "game/view/WorldScene.h"
 
 namespace driftholm::view {
