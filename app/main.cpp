@@ -1,5 +1,6 @@
 // driftholm: the game. A window where there is a display, else the headless simulation.
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,10 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/ui/Input.h"
 #include "game/tutorial/TutorialAutoPlay.h"
+#include "game/view/FrameRecord.h"
+#include "game/view/WorldScene.h"
 #include "game/world/GameHost.h"
 #include "window/DesktopWindow.h"
 
@@ -26,6 +30,7 @@ struct Args {
   double seconds = 60;
   bool secondsGiven = false;
   std::string screenshot;
+  std::string drawlist;
   bool profile = false;
   std::string saveDir;
   std::string dataDir;
@@ -40,12 +45,14 @@ struct Args {
 
 void Usage() {
   std::puts(
-      "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--profile] [--save-dir DIR]\n"
-      "                 [--data-dir DIR] [--server URL] [--start-time T] [--log-level LEVEL]\n"
-      "                 [--tutorial play|idle]\n"
+      "usage: driftholm [--headless] [--seconds N] [--screenshot FILE] [--drawlist FILE] [--profile]\n"
+      "                 [--save-dir DIR] [--data-dir DIR] [--server URL] [--start-time T]\n"
+      "                 [--log-level LEVEL] [--tutorial play|idle]\n"
       "  --headless       run the simulation without a window\n"
       "  --seconds N      game seconds to run headless (default 60); in the window, stop after N\n"
       "  --screenshot F   run --seconds N (default 5) in the window, write a PNG of the last frame to F\n"
+      "  --drawlist F     run --seconds N headless, then write what that frame shows (JSON, the\n"
+      "                   screenshot record's form, without what only painting measures) to F\n"
       "  --profile        print the window's average and worst frame draw time at exit\n"
       "  --save-dir DIR   folder of the save database (default: the user's data folder)\n"
       "  --data-dir DIR   folder of the game data (default: the built-in data folder)\n"
@@ -87,6 +94,8 @@ Args Parse(int argc, char** argv) {
       a.secondsGiven = true;
     } else if (arg == "--screenshot") {
       value(a.screenshot);
+    } else if (arg == "--drawlist") {
+      value(a.drawlist);
     } else if (arg == "--profile") {
       a.profile = true;
     } else if (arg == "--save-dir") {
@@ -133,6 +142,13 @@ Args Parse(int argc, char** argv) {
       std::fprintf(stderr, "driftholm: unknown option %s\n", argv[i]);
       a.ok = false;
     }
+  }
+  if (!a.drawlist.empty()) {
+    if (!a.screenshot.empty()) {
+      std::fprintf(stderr, "driftholm: --drawlist runs headless and --screenshot in the window: give one of them\n");
+      a.ok = false;
+    }
+    a.headless = true;
   }
   return a;
 }
@@ -187,6 +203,17 @@ int RunHeadless(const Args& args) {
     // A start-up that gave up never finishes: playing on would only wait.
     if (!host.startupFailure().empty()) break;
   }
+  bool listed = true;
+  if (!args.drawlist.empty()) {
+    const driftholm::engine::Vec2 screen{static_cast<float>(driftholm::engine::Screen::width()),
+                                         static_cast<float>(driftholm::engine::Screen::height())};
+    nlohmann::json list = driftholm::view::ToJson(driftholm::view::RecordFrame(screen, args.seconds));
+    list["second"] = args.seconds;
+    std::ofstream out(args.drawlist, std::ios::binary | std::ios::trunc);
+    out << list.dump(1) << '\n';
+    listed = static_cast<bool>(out.flush());
+    if (!listed) std::fprintf(stderr, "driftholm: cannot write the draw list to %s\n", args.drawlist.c_str());
+  }
   const bool saved = host.Quit();
   auto summary = host.Summary();
   summary["wallSeconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -199,7 +226,7 @@ int RunHeadless(const Args& args) {
     std::fprintf(stderr, "driftholm: the game was not saved\n");
     return 1;
   }
-  return 0;
+  return listed ? 0 : 1;
 }
 
 // The window: frames at the display's rate until it is closed (or --seconds pass); with

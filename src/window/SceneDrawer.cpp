@@ -1,27 +1,18 @@
 #include "window/SceneDrawer.h"
 
-#include "engine/Camera.h"
-#include "engine/Render.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <unordered_map>
 
-#include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
-#include "game/actors/Character.h"
-#include "game/ui/Emoji.h"
-#include "game/ui/PanelBase.h"
-#include "game/ui/SceneCanvas.h"
+#include "game/view/Interface.h"
+#include "game/view/WorldScene.h"
 
 namespace driftholm::window {
 
 // The window draws and feeds the engine's own objects.
 using namespace engine;
+using view::BoundsOf;
 
 namespace {
 
@@ -32,12 +23,6 @@ ImU32 ToU32(Color c, float alpha) {
 
 float Luminance(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-std::string PathOf(const GameObject* o) {
-  std::string path = o->name();
-  for (Transform* t = o->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
-  return path;
-}
-
 // The sprite's short name: its last path part without the extension.
 std::string_view SpriteLabel(std::string_view key) {
   if (auto slash = key.find_last_of('/'); slash != std::string_view::npos) key.remove_prefix(slash + 1);
@@ -45,56 +30,10 @@ std::string_view SpriteLabel(std::string_view key) {
   return key;
 }
 
-Rect BoundsOf(const Vec2 q[4]) {
-  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, q[i].x);
-    x1 = std::max(x1, q[i].x);
-    y0 = std::min(y0, q[i].y);
-    y1 = std::max(y1, q[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 bool AxisAligned(const Vec2 q[4]) {
   constexpr float e = 0.01f;
   return std::fabs(q[0].x - q[1].x) < e && std::fabs(q[1].y - q[2].y) < e && std::fabs(q[2].x - q[3].x) < e &&
          std::fabs(q[3].y - q[0].y) < e;
-}
-
-// Horizontal and vertical fractions of the nine positions.
-void AlignmentOf(const TextGraphic& g, float& hx, float& vy) {
-  int col = 0, row = 0;  // 0 left/top, 1 centre, 2 right/bottom
-  if (auto* t = dynamic_cast<const Text*>(&g)) {
-    int a = static_cast<int>(t->alignment);
-    col = a % 3;
-    row = a / 3;
-  } else if (auto* r = dynamic_cast<const RichText*>(&g)) {
-    auto a = r->alignment;
-    if (a <= TextAlignmentOptions::BottomRight) {
-      int i = static_cast<int>(a);
-      col = i % 3;
-      row = i / 3;
-    } else if (a == TextAlignmentOptions::Justified || a == TextAlignmentOptions::Flush) {
-      col = 0;
-      row = 0;
-    } else {
-      col = 1;
-      row = 1;
-    }
-  }
-  hx = static_cast<float>(col) * 0.5f;
-  vy = static_cast<float>(row) * 0.5f;
-}
-
-float FontSizeOf(const TextGraphic& g, float& lineSpacing) {
-  lineSpacing = 1;
-  if (auto* t = dynamic_cast<const Text*>(&g)) {
-    lineSpacing = t->lineSpacing;
-    return static_cast<float>(t->resolvedFontSize());
-  }
-  if (auto* r = dynamic_cast<const RichText*>(&g)) return r->resolvedFontSize();
-  return 14;
 }
 
 // Where a ray from `c` along `d` leaves the box [0,w]x[0,h] (c inside or on its edge).
@@ -112,25 +51,23 @@ Vec2 ExitPoint(Vec2 c, Vec2 d, float w, float h) {
 
 ImU32 SceneDrawer::clear() const { return ToU32(view_.background, 1); }
 
-ImU32 SceneDrawer::TagColor(std::string_view tag) { return TagColour(tag); }
+ImU32 SceneDrawer::TagColor(std::string_view tag) { return view::TagColour(tag); }
 
 void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 pointer) {
   screen_ = screenSize;
   view_ = WorldView::FromScene(screenSize);
-  items_.clear();
+  pieces_.clear();
+  scrollBars_.clear();
   drawn_.clear();
   if (!Runtime::TryCurrent()) return;
-  world_.Prepare(view_, seconds, pointer, fonts);
+  world_.Prepare(view_, seconds, pointer, fonts, record_);
   cameras_.Prepare(screenSize, fonts);
-  ListDrawables(items_);
-  FollowSurvivors();
-  FindScrollBars();
-  for (const UIDrawItem& item : items_) {
-    Graphic* g = item.graphic.get();
-    if (auto* t = dynamic_cast<TextGraphic*>(g)) {
-      fonts.Want(t->displayedText());
-    } else if (auto* image = dynamic_cast<Image*>(g)) {
-      fonts.Want(SpriteLabel(image->activeSprite()));
+  world_.scene().ListInterface(pieces_, scrollBars_);
+  for (const view::UiPiece& p : pieces_) {
+    if (p.kind == view::UiPiece::Kind::Text) {
+      fonts.Want(p.text);
+    } else if (p.kind == view::UiPiece::Kind::Image) {
+      fonts.Want(SpriteLabel(p.sprite));
     }
   }
 }
@@ -142,284 +79,99 @@ void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
   world_.Draw(pen, record_, drawn_);
   cameras_.Draw(pen, record_, drawn_);
   std::size_t bar = 0;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    DrawItem(pen, items_[i]);
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    DrawItem(pen, pieces_[i]);
     for (; bar < scrollBars_.size() && scrollBars_[bar].after == i; ++bar) DrawScrollBar(pen, scrollBars_[bar]);
   }
 }
 
-void SceneDrawer::FollowSurvivors() {
-  // What the world canvas floats over a survivor (its meter bar, its bubble) keeps its place
-  // beside our picture, which stands taller than the game's own figure.
-  std::unordered_map<const Transform*, const Emoji::Entry*> bubbles;
-  if (Emoji::instance) {
-    for (const auto& [key, entry] : Emoji::instance->emojiObjDict) {
-      if (const Transform* b = entry.obj.emoji.get()) bubbles[b] = &entry;
-    }
-  }
-  // The survivor a part follows and the point it is placed at, from the part or what holds it.
-  struct Follow {
-    const Transform* survivor = nullptr;
-    Vec3 at{};
-  };
-  auto resolve = [&](const Transform* t) {
-    for (int depth = 0; t && depth < 6; ++depth, t = t->parent()) {
-      const Transform* f = nullptr;
-      Vec3 offset{};
-      if (auto it = bubbles.find(t); it != bubbles.end()) {
-        f = it->second->follow.get();
-        offset = it->second->obj.offset;
-      } else if (const auto* item = t->gameObject()->GetComponent<SceneItemUIBase>()) {
-        f = item->followTf.get();
-        offset = item->followPos;
-      } else {
-        continue;
-      }
-      if (f && f->gameObject()->GetComponent<Character>()) return Follow{f, f->position() + offset};
-      return Follow{};
-    }
-    return Follow{};
-  };
-  const Transform* lastParent = nullptr;
-  Vec2 shift{};
-  for (UIDrawItem& item : items_) {
-    if (!item.worldSpace || !item.graphic) continue;
-    // The parts of one bar or bubble sit side by side: their parent answers for all of them.
-    const Transform* self = item.graphic->transform();
-    const Transform* parent = self->parent();
-    const bool follows = bubbles.count(self) || self->gameObject()->GetComponent<SceneItemUIBase>();
-    if (follows || !parent || parent != lastParent) {
-      const Follow f = resolve(self);
-      shift = f.survivor ? world_.OverSurvivor(*f.survivor, f.at) - view_.Project(f.at).screen : Vec2{};
-      lastParent = follows ? nullptr : parent;  // a follower does not answer for its siblings
-    }
-    if (shift.x == 0 && shift.y == 0) continue;
-    for (Vec2& p : item.screen) p = p + shift;
-    for (Vec2& p : item.hit) p = p + shift;
-    if (item.clipped) item.clip = {item.clip.x + shift.x, item.clip.y + shift.y, item.clip.width, item.clip.height};
-  }
-}
-
-void SceneDrawer::FindScrollBars() {
-  scrollBars_.clear();
-  Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return;
-  for (ScrollRect* s : rt->FindObjectsOfType<ScrollRect>()) {
-    if (!s->isActiveAndEnabled() || !s->content) continue;
-    RectTransform* view = s->viewport ? s->viewport.get() : s->gameObject()->rectTransform();
-    if (!view) continue;
-    scrollBars_.push_back({s, view, 0, {}, false});
-  }
-  if (scrollBars_.empty()) return;
-  bool any = false;
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    const Graphic* g = items_[i].graphic.get();
-    if (!g) continue;
-    for (ScrollBar& b : scrollBars_) {
-      for (const Transform* t = g->transform(); t; t = t->parent()) {
-        if (t == b.view) {
-          b.after = i;
-          any = true;
-          if (t == g->transform()) {
-            for (int k = 0; k < 4; ++k) b.q[k] = items_[i].screen[k];
-            b.haveQuad = true;
-          }
-          break;
-        }
-      }
-    }
-  }
-  if (!any) scrollBars_.clear();
-  std::erase_if(scrollBars_, [](const ScrollBar& b) { return !b.haveQuad; });
-  std::sort(scrollBars_.begin(), scrollBars_.end(), [](const ScrollBar& a, const ScrollBar& b) { return a.after < b.after; });
-}
-
-void SceneDrawer::DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const {
-  const RectTransform* content = bar.scroll->content.get();
-  const RectTransform* view = bar.view->gameObject()->rectTransform();
-  if (!content || !view) return;
-  const Rect vr = view->rect(), cr = content->rect();
+void SceneDrawer::DrawScrollBar(const SpritePen& pen, const view::ScrollBarMark& bar) const {
   const Rect b = BoundsOf(bar.q);
-  const Vec2 pos = bar.scroll->normalizedPosition();
   const float thick = 6;
-  if (bar.scroll->vertical && cr.height > vr.height + 1 && vr.height > 0) {
-    const float share = vr.height / cr.height;
-    const float track = b.height - 8, thumb = std::max(24.0f, track * share);
-    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - Clamp01(pos.y));
+  if (bar.vertical) {
+    const float track = b.height - 8, thumb = std::max(24.0f, track * bar.shareY);
+    const float top = (screen_.y - b.yMax()) + 4 + (track - thumb) * (1 - bar.posY);
     const float x = b.xMax() - thick - 3;
     pen.list->AddRectFilled({x, screen_.y - b.yMax() + 4}, {x + thick, screen_.y - b.y - 4}, IM_COL32(0, 0, 0, 40), thick / 2);
     pen.list->AddRectFilled({x, top}, {x + thick, top + thumb}, IM_COL32(255, 255, 255, 150), thick / 2);
   }
-  if (bar.scroll->horizontal && cr.width > vr.width + 1 && vr.width > 0) {
-    const float share = vr.width / cr.width;
-    const float track = b.width - 8, thumb = std::max(24.0f, track * share);
-    const float left = b.x + 4 + (track - thumb) * Clamp01(pos.x);
+  if (bar.horizontal) {
+    const float track = b.width - 8, thumb = std::max(24.0f, track * bar.shareX);
+    const float left = b.x + 4 + (track - thumb) * bar.posX;
     const float y = screen_.y - b.y - thick - 3;
     pen.list->AddRectFilled({b.x + 4, y}, {b.xMax() - 4, y + thick}, IM_COL32(0, 0, 0, 40), thick / 2);
     pen.list->AddRectFilled({left, y}, {left + thumb, y + thick}, IM_COL32(255, 255, 255, 150), thick / 2);
   }
 }
 
-DrawnThing& SceneDrawer::Record(DrawnThing::Kind kind, const GameObject* o, const Vec2 q[4], bool worldSpace) {
-  DrawnThing d;
-  d.kind = kind;
-  d.path = PathOf(o);
-  d.tag = o->tag();
-  d.name = o->name();
-  d.bounds = BoundsOf(q);
-  d.worldSpace = worldSpace;
-  drawn_.push_back(std::move(d));
-  return drawn_.back();
-}
-
-namespace {
-// A large picture-less image inside a panel (not the panel's full-screen mask) is its window.
-bool InPanelWindow(const Image& image, const Vec2 q[4], Vec2 screen) {
-  const Rect b = BoundsOf(q);
-  if (b.width < 200 || b.height < 150 || image.color.a < 0.5f) return false;
-  if (b.width >= screen.x * 0.98f && b.height >= screen.y * 0.9f) return false;  // a mask or a backdrop
-  return image.gameObject()->GetComponentInParent<PanelBase>() != nullptr;
-}
-
-// A small picture-less image right behind a text (a toast's back, a tag) reads as a pill.
-bool BacksAText(const Image& image, const Vec2 q[4]) {
-  const Rect b = BoundsOf(q);
-  if (b.height > 160 || b.height < 12) return false;
-  for (const Transform* c : image.transform()->children()) {
-    if (c->gameObject()->activeSelf() && c->gameObject()->GetComponent<TextGraphic>()) return true;
-  }
-  return false;
-}
-
-// How a control shows its state: lighter under the pointer, darker and sunk while pressed,
-// grey when it cannot be used.
-struct Look {
-  ImU32 tint = IM_COL32_WHITE;
-  float sink = 0;  // pixels down
-  bool shadow = false;
-};
-Look LookOf(const Graphic& g, float canvasScale) {
-  Look look;
-  const Selectable* s = g.gameObject()->GetComponent<Selectable>();
-  if (!s || (s->targetGraphic && s->targetGraphic.get() != &g)) return look;
-  look.shadow = true;
-  switch (s->currentSelectionState()) {
-    case Selectable::SelectionState::Highlighted:
-    case Selectable::SelectionState::Selected:
-      look.tint = IM_COL32(255, 255, 255, 255);
-      look.sink = -1.5f * canvasScale;
-      break;
-    case Selectable::SelectionState::Pressed:
-      look.tint = IM_COL32(200, 200, 200, 255);
-      look.sink = 3 * canvasScale;
-      look.shadow = false;
-      break;
-    case Selectable::SelectionState::Disabled:
-      look.tint = IM_COL32(150, 150, 150, 220);
-      break;
-    default:
-      break;
-  }
-  return look;
-}
-}  // namespace
-
-void SceneDrawer::DrawItem(const SpritePen& pen, const UIDrawItem& item) {
-  Graphic* g = item.graphic.get();
-  if (!g) return;
-  Vec2 q[4];
-  // The world's own labels go with the world when its camera draws nothing.
-  if (item.worldSpace && view_.fromCamera && view_.cullingMask == 0) return;
-  if (item.worldSpace && !item.onScreen) {
-    // A world-space canvas nobody gave a camera: it is seen through the window's view.
-    for (int i = 0; i < 4; ++i) q[i] = view_.Project(item.world[i]).screen;
-  } else {
-    for (int i = 0; i < 4; ++i) q[i] = item.screen[i];
-  }
-  Rect b = BoundsOf(q);
-  if (b.xMax() < 0 || b.yMax() < 0 || b.x > screen_.x || b.y > screen_.y) return;
+void SceneDrawer::DrawItem(const SpritePen& pen, const view::UiPiece& p) {
+  if (!p.shows) return;
+  const Vec2* q = p.q;
   ImDrawList& list = *pen.list;
-  if (item.clipped) {
-    list.PushClipRect(ToImGui({item.clip.xMin(), item.clip.yMax()}), ToImGui({item.clip.xMax(), item.clip.yMin()}), true);
+  if (p.clipped) {
+    list.PushClipRect(ToImGui({p.clip.xMin(), p.clip.yMax()}), ToImGui({p.clip.xMax(), p.clip.yMin()}), true);
   }
-  RectTransform* rt = g->rectTransform();
-  const float own = rt ? rt->rect().width : 0;
-  const float canvasScale = own > 0 ? Vec2::Distance(q[0], q[3]) / own : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
-  if (auto* image = dynamic_cast<Image*>(g)) {
-    if (image->material == "FishGlow") {
+  if (p.kind == view::UiPiece::Kind::Image) {
+    if (p.glow) {
       // A rare fish's picture shines, as it does in the water.
       const Rect b = BoundsOf(q);
       const float r = std::max(b.width, b.height) * 0.62f;
       const ImVec2 c = ToImGui({b.x + b.width / 2, b.y + b.height / 2});
-      pen.Draw("fishing_glow", {c.x - r, c.y - r}, {c.x + r, c.y + r}, ToU32(Color::white(), item.alpha));
+      pen.Draw("fishing_glow", {c.x - r, c.y - r}, {c.x + r, c.y + r}, ToU32(Color::white(), p.alpha));
     }
-    const bool art = DrawImage(pen, *image, q, item.alpha, canvasScale);
-    if (record_ && image->color.a * item.alpha > 0.004f) {
-      DrawnThing& d = Record(DrawnThing::Kind::Image, g->gameObject(), q, item.worldSpace);
-      d.sprite = image->activeSprite();
+    const bool art = DrawImage(pen, p);
+    if (record_ && p.recorded) {
+      DrawnThing d = p.record;
       d.placeholder = !art && !d.sprite.empty();
-      d.color = image->color;
-      d.color.a *= item.alpha;
+      drawn_.push_back(std::move(d));
     }
-  } else if (auto* text = dynamic_cast<TextGraphic*>(g)) {
-    const TextInk ink = DrawText(pen, item, q, item.alpha);
-    if (record_) {
-      std::string shown = text->displayedText();
-      if (!shown.empty() && text->color.a * item.alpha > 0.004f) {
-        DrawnThing& d = Record(DrawnThing::Kind::Text, g->gameObject(), q, item.worldSpace);
-        d.text = std::move(shown);
-        d.color = text->color;
-        d.color.a *= item.alpha;
-        d.ink = ink.ink;
-        d.cut = ink.cut;
-      }
+  } else if (p.kind == view::UiPiece::Kind::Text) {
+    const TextInk ink = DrawText(pen, p);
+    if (record_ && p.recorded) {
+      DrawnThing d = p.record;
+      d.ink = ink.ink;
+      d.cut = ink.cut;
+      drawn_.push_back(std::move(d));
     }
-  } else if (g->color.a * item.alpha > 0.004f) {
-    list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(g->color, item.alpha));
-    if (record_) Record(DrawnThing::Kind::Other, g->gameObject(), q, item.worldSpace);
+  } else if (p.color.a * p.alpha > 0.004f) {
+    list.AddQuadFilled(ToImGui(q[0]), ToImGui(q[1]), ToImGui(q[2]), ToImGui(q[3]), ToU32(p.color, p.alpha));
+    if (record_ && p.recorded) drawn_.push_back(p.record);
   }
-  if (item.clipped) list.PopClipRect();
+  if (p.clipped) list.PopClipRect();
 }
 
-bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2 q[4], float alpha, float canvasScale) {
+bool SceneDrawer::DrawImage(const SpritePen& pen, const view::UiPiece& image) {
+  const Vec2* q = image.q;
+  const float alpha = image.alpha, canvasScale = image.canvasScale;
   if (image.color.a * alpha <= 0.004f) return true;  // a click area
   ImDrawList& list = *pen.list;
-  const Look look = LookOf(image, canvasScale);
   Vec2 sq[4];
-  for (int i = 0; i < 4; ++i) sq[i] = {q[i].x, q[i].y - look.sink};
+  for (int i = 0; i < 4; ++i) sq[i] = {q[i].x, q[i].y - image.sink};
   // Positions inside the rectangle as fractions (u right, v up) map onto the quad.
   auto at = [&](float u, float v) { return ToImGui(sq[0] + (sq[3] - sq[0]) * u + (sq[1] - sq[0]) * v); };
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  RectTransform* rt = image.rectTransform();
-  Rect own = rt ? rt->rect() : Rect{};
-  if (image.preserveAspect && own.width > 0 && own.height > 0) {
-    Rect d = image.GetDrawingRect();
-    u0 = (d.x - own.x) / own.width;
-    v0 = (d.y - own.y) / own.height;
-    u1 = u0 + d.width / own.width;
-    v1 = v0 + d.height / own.height;
-  }
-  const std::string& key = image.activeSprite();
+  const float u0 = image.u0, v0 = image.v0, u1 = image.u1, v1 = image.v1;
+  const Vec2 own = image.own;
+  const std::string& key = image.sprite;
   const bool hasArt = !key.empty() && pen.cache && pen.cache->HasArt(key);
-  ImU32 col = Multiply(ToU32(image.color, alpha), look.tint);
-  if (look.sink > 0 || look.tint != IM_COL32_WHITE) {
+  ImU32 col = Multiply(ToU32(image.color, alpha), image.lookTint);
+  if (image.sink > 0 || image.lookTint != IM_COL32_WHITE) {
     // Hover lightens what the tint would darken; press darkens it.
-    if (look.sink < 0) col = Mix(col, IM_COL32(255, 255, 255, 255), 0.15f);
+    if (image.sink < 0) col = Mix(col, IM_COL32(255, 255, 255, 255), 0.15f);
   }
-  float fill = image.fillAmount();
-  bool filled = image.type == Image::Type::Filled;
+  const float fill = image.fill;
+  const bool filled = image.type == view::UiPiece::Type::Filled;
   if (filled && fill <= 0) return true;
   bool art = true;
-  if (look.shadow && hasArt && AxisAligned(q)) {
+  if (image.shadow && hasArt && AxisAligned(q)) {
     // A soft shadow under a control makes it read as something to press.
     ImVec2 lo = at(u0, v1), hi = at(u1, v0);
     const float d = 4 * canvasScale;
     list.AddRectFilled({lo.x + d * 0.3f, lo.y + d}, {hi.x + d * 0.3f, hi.y + d}, IM_COL32(0, 0, 0, static_cast<int>(60 * alpha)), 12 * canvasScale);
   }
   const bool axis = AxisAligned(q);
-  if (filled && fill < 1 && (image.fillMethod == Image::FillMethod::Horizontal || image.fillMethod == Image::FillMethod::Vertical)) {
+  if (filled && fill < 1 && (image.fillMethod == view::UiPiece::FillMethod::Horizontal || image.fillMethod == view::UiPiece::FillMethod::Vertical)) {
     float fu0 = u0, fu1 = u1, fv0 = v0, fv1 = v1;
-    if (image.fillMethod == Image::FillMethod::Horizontal) {
+    if (image.fillMethod == view::UiPiece::FillMethod::Horizontal) {
       if (image.fillOrigin == 1) fu0 = u1 - (u1 - u0) * fill; else fu1 = u0 + (u1 - u0) * fill;
     } else {
       if (image.fillOrigin == 1) fv0 = v1 - (v1 - v0) * fill; else fv1 = v0 + (v1 - v0) * fill;
@@ -434,8 +186,8 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     }
   } else if (filled && fill < 1) {
     // A pie from the origin corner, edge or centre, in the rectangle's own proportions.
-    using M = Image::FillMethod;
-    float w = std::max(own.width, 1.0f) * (u1 - u0), h = std::max(own.height, 1.0f) * (v1 - v0);
+    using M = view::UiPiece::FillMethod;
+    float w = std::max(own.x, 1.0f) * (u1 - u0), h = std::max(own.y, 1.0f) * (v1 - v0);
     int o = std::clamp(image.fillOrigin, 0, 3);
     Vec2 c;
     float start, sweep;
@@ -469,17 +221,17 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     }
     // A fan from the centre: each slice is convex even when the whole is not.
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) list.AddTriangleFilled(pts[0], pts[i], pts[i + 1], col);
-  } else if (hasArt && image.type == Image::Type::Sliced && axis) {
-    art = pen.DrawSliced(key, at(u0, v1), at(u1, v0), col, canvasScale / std::max(image.pixelsPerUnitMultiplier, 0.01f),
+  } else if (hasArt && image.type == view::UiPiece::Type::Sliced && axis) {
+    art = pen.DrawSliced(key, at(u0, v1), at(u1, v0), col, canvasScale / image.pixelsPerUnit,
                          image.fillCenter);
   } else if (hasArt) {
     ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
     art = pen.DrawQuad(key, p, col);
-  } else if (image.type == Image::Type::Sliced && !image.fillCenter) {
+  } else if (image.type == view::UiPiece::Type::Sliced && !image.fillCenter) {
     ImVec2 p[4] = {at(u0, v0), at(u0, v1), at(u1, v1), at(u1, v0)};
     list.AddPolyline(p, 4, col, ImDrawFlags_Closed, 3);
     art = key.empty();
-  } else if (key.empty() && axis && look.shadow) {
+  } else if (key.empty() && axis && image.shadow) {
     // A control without a sprite still reads as a button: rounded, with a darker lip under it.
     ImVec2 lo = at(u0, v1), hi = at(u1, v0);
     const float r = std::min({12 * canvasScale, (hi.y - lo.y) / 3, (hi.x - lo.x) / 3});
@@ -489,7 +241,7 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     list.AddRectFilled(lo, hi, col, r);
     list.AddRectFilled({lo.x + r * 0.6f, lo.y + lip * 0.8f}, {hi.x - r * 0.6f, lo.y + (hi.y - lo.y) * 0.32f},
                        WithAlpha(IM_COL32(255, 255, 255, 255), 0.22f * alpha), r * 0.5f);
-  } else if (key.empty() && axis && InPanelWindow(image, q, screen_)) {
+  } else if (key.empty() && axis && image.panelWindow) {
     // A panel's window without art of its own still reads as a framed window.
     ImVec2 lo = at(u0, v1), hi = at(u1, v0);
     const float r = 18 * canvasScale, edge = std::max(2.0f, 3 * canvasScale);
@@ -497,7 +249,7 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
     list.AddRectFilled(lo, hi, col, r);
     list.AddRect({lo.x + edge / 2, lo.y + edge / 2}, {hi.x - edge / 2, hi.y - edge / 2}, Mix(col, IM_COL32(255, 255, 255, 255), 0.35f), r, 0, edge);
     list.AddLine({lo.x + r, lo.y + edge * 2.5f}, {hi.x - r, lo.y + edge * 2.5f}, WithAlpha(IM_COL32(255, 255, 255, 255), 0.18f * alpha), edge * 0.7f);
-  } else if (key.empty() && axis && BacksAText(image, q)) {
+  } else if (key.empty() && axis && image.backsText) {
     ImVec2 lo = at(u0, v1), hi = at(u1, v0);
     list.AddRectFilled(lo, hi, col, std::min({(hi.y - lo.y) / 2, (hi.x - lo.x) / 2, 18 * canvasScale}));
   } else if (key.empty()) {
@@ -512,23 +264,18 @@ bool SceneDrawer::DrawImage(const SpritePen& pen, const Image& image, const Vec2
   return art;
 }
 
-SceneDrawer::TextInk SceneDrawer::DrawText(const SpritePen& pen, const UIDrawItem& item, const Vec2 q[4], float alpha) {
+SceneDrawer::TextInk SceneDrawer::DrawText(const SpritePen& pen, const view::UiPiece& g) {
   ImDrawList& list = *pen.list;
   ImFont* font = pen.font;
   TextInk ink;
   if (!font) return ink;
-  auto& g = static_cast<const TextGraphic&>(*item.graphic.get());
-  std::string text = g.displayedText();
+  const Vec2* q = g.q;
+  const float alpha = g.alpha;
+  const std::string& text = g.text;
   if (text.empty() || g.color.a * alpha <= 0.004f) return ink;
-  float lineSpacing = 1;
-  float size = FontSizeOf(g, lineSpacing);
-  // Canvas units to screen pixels: the rectangle's drawn width over its own width.
-  RectTransform* rt = g.rectTransform();
-  Rect own = rt ? rt->rect() : Rect{};
-  float k = own.width > 0 ? Vec2::Distance(q[0], q[3]) / own.width : (item.canvas ? item.canvas->scaleFactor() : 1.0f);
-  float px = std::max(size * k, 1.0f);
-  float hx = 0, vy = 0;
-  AlignmentOf(g, hx, vy);
+  const float lineSpacing = g.lineSpacing;
+  const float px = std::max(g.fontSize * g.canvasScale, 1.0f);
+  const float hx = g.alignX, vy = g.alignY;
   Rect b = BoundsOf(q);
   float scale = px / font->FontSize;
   float lineHeight = px * std::max(lineSpacing, 0.1f);
@@ -584,8 +331,8 @@ SceneDrawer::TextInk SceneDrawer::DrawText(const SpritePen& pen, const UIDrawIte
   const float slack = std::max(2.0f, px * 0.15f);
   ink.cut = ink.ink.x < b.x - slack || ink.ink.xMax() > b.xMax() + slack || ink.ink.y < b.y - slack ||
             ink.ink.yMax() > b.yMax() + slack;
-  if (item.clipped) {
-    const Rect& c = item.clip;
+  if (g.clipped) {
+    const Rect& c = g.clip;
     ink.cut = ink.cut || ink.ink.x < c.x - 1 || ink.ink.xMax() > c.xMax() + 1 || ink.ink.y < c.y - 1 || ink.ink.yMax() > c.yMax() + 1;
   }
   return ink;

@@ -1,29 +1,19 @@
 #pragma once
-// Draws one frame of the running game into an ImGui draw list: the world through the view (sea,
-// raft, buildings, survivors), then the UI tree in draw order with our sprites. It only reads the
-// scene and the UI tree.
+// Draws one frame of the running game into an ImGui draw list as the view lays it out: the world
+// (sea, raft, buildings, survivors), the other cameras' pictures, then the interface's pieces in
+// draw order with our sprites.
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "engine/ui/UITree.h"
+#include "game/view/Interface.h"
 #include "window/CameraPainter.h"
 #include "window/DrawnThing.h"
 #include "window/Fonts.h"
 #include "window/SpriteCache.h"
 #include "window/SpriteDraw.h"
 #include "window/WorldPainter.h"
-#include "window/WorldView.h"
-
-namespace driftholm::engine {
-class GameObject;
-class Text;
-class RichText;
-class Image;
-class ScrollRect;
-class Transform;
-}  // namespace driftholm::engine
 
 namespace driftholm::window {
 
@@ -49,35 +39,23 @@ class SceneDrawer {
   const CameraPainter& cameras() const { return cameras_; }
 
  private:
-  void DrawItem(const SpritePen& pen, const engine::UIDrawItem& item);
+  void DrawItem(const SpritePen& pen, const view::UiPiece& piece);
   // False when its sprite had no art and drew as the placeholder.
-  bool DrawImage(const SpritePen& pen, const engine::Image& image, const engine::Vec2 q[4], float alpha,
-                 float canvasScale);
+  bool DrawImage(const SpritePen& pen, const view::UiPiece& image);
   // Where a text's glyphs went (engine pixels) and whether they overflow their box or clip.
   struct TextInk {
     engine::Rect ink{};
     bool cut = false;
   };
-  TextInk DrawText(const SpritePen& pen, const engine::UIDrawItem& item, const engine::Vec2 q[4], float alpha);
+  TextInk DrawText(const SpritePen& pen, const view::UiPiece& text);
   ImVec2 ToImGui(engine::Vec2 p) const { return {p.x, screen_.y - p.y}; }
-  DrawnThing& Record(DrawnThing::Kind kind, const engine::GameObject* o, const engine::Vec2 q[4], bool worldSpace);
 
-  // Scroll views with more content than view get a thin bar, drawn after their last drawn part.
-  struct ScrollBar {
-    const engine::ScrollRect* scroll = nullptr;
-    const engine::Transform* view = nullptr;
-    std::size_t after = 0;  // index of the last item inside it
-    engine::Vec2 q[4]{};    // the view's screen quad, when drawn
-    bool haveQuad = false;
-  };
-  void FollowSurvivors();
-  void FindScrollBars();
-  void DrawScrollBar(const SpritePen& pen, const ScrollBar& bar) const;
+  void DrawScrollBar(const SpritePen& pen, const view::ScrollBarMark& bar) const;
 
   engine::Vec2 screen_{750, 1334};
-  std::vector<ScrollBar> scrollBars_;
+  std::vector<view::ScrollBarMark> scrollBars_;
   WorldView view_;
-  std::vector<engine::UIDrawItem> items_;
+  std::vector<view::UiPiece> pieces_;
   WorldPainter world_;
   // The fishing game's camera, and any other camera beside the raft's.
   CameraPainter cameras_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/view/SpriteKeys.h"
+
 namespace driftholm::window {
 
 struct SpriteCoverage {
@@ -16,20 +18,12 @@ struct SpriteCoverage {
   bool manifestOk = false;
 };
 
-// The keys the window draws by itself (buildings at every level, raft, sea, survivors, props, the UI kit).
-std::vector<std::string> WindowSpriteKeys();
 // Sprite keys named by the data files: every text field whose name has "icon" in it.
 std::vector<std::string> DataSpriteKeys(const std::filesystem::path& dataDir);
 SpriteCoverage CheckSprites(const std::filesystem::path& dataDir);
 
-// What a running world of the data folder draws or can draw: the sprite key of every image of
-// every panel (each panel is made for it) and of the widgets' other states, and the world objects
-// that would draw as a placeholder, shown now or not.
-struct GameSprites {
-  std::vector<std::string> keys;        // sorted, once each
-  std::vector<std::string> unpictured;  // world objects by path
-  bool started = false;                 // the world came up
-};
-GameSprites CollectGameSprites(const std::filesystem::path& dataDir);
+using view::CollectGameSprites;
+using view::GameSprites;
+using view::WindowSpriteKeys;
 
 }  // namespace driftholm::window

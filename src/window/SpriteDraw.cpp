@@ -117,23 +117,4 @@ void SpritePen::Placeholder(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 ti
   list->PopClipRect();
 }
 
-ImU32 TagColour(std::string_view tag) {
-  std::uint32_t h = 2166136261u;
-  for (char c : tag) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  float hue = static_cast<float>(h % 360u) / 60.0f;
-  float s = 0.55f, v = 0.85f;
-  float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
-  float r = 0, g = 0, b = 0;
-  switch (static_cast<int>(hue)) {
-    case 0: r = c; g = x; break;
-    case 1: r = x; g = c; break;
-    case 2: g = c; b = x; break;
-    case 3: g = x; b = c; break;
-    case 4: r = x; b = c; break;
-    default: r = c; b = x; break;
-  }
-  auto ch = [](float f) { return static_cast<unsigned>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255)); };
-  return IM_COL32(ch(r + m), ch(g + m), ch(b + m), 255);
-}
-
 }  // namespace driftholm::window

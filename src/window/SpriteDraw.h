@@ -30,7 +30,5 @@ struct SpritePen {
 ImU32 Multiply(ImU32 a, ImU32 b);
 ImU32 WithAlpha(ImU32 c, float alpha);
 ImU32 Mix(ImU32 a, ImU32 b, float t);
-// A steady colour per tag, for what has no picture of its own.
-ImU32 TagColour(std::string_view tag);
 
 }  // namespace driftholm::window

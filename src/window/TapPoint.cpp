@@ -4,7 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/UITree.h"
-#include "window/WorldView.h"
+#include "game/view/WorldView.h"
 
 namespace driftholm::window {
 
@@ -14,7 +14,7 @@ std::optional<Vec2> TapPoint(const std::string& target, Vec2 screen) {
   GameObject* o = GameObject::Find(target);
   if (!o || !o->activeInHierarchy()) return std::nullopt;
   if (!o->rectTransform()) {
-    const WorldView view = WorldView::FromScene(screen);
+    const view::WorldView view = view::WorldView::FromScene(screen);
     Vec2 p = view.Project(o->transform()->position()).screen;
     if (p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) return std::nullopt;
     return p;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct GameRun {
@@ -176,4 +178,64 @@ TEST(AppCommandLine, ARunWhoseSaveCannotBeWrittenFails) {
   std::error_code ignored;
   std::filesystem::permissions(base / "read-only", std::filesystem::perms::owner_all, ignored);
   std::filesystem::remove_all(base);
+}
+
+namespace {
+// A folder of the test's own that goes with it.
+struct TempDir {
+  std::filesystem::path dir;
+  explicit TempDir(const std::string& name) {
+    dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~TempDir() { std::filesystem::remove_all(dir); }
+};
+}  // namespace
+
+TEST(AppCommandLine, TheDrawListOfAHeadlessRunIsWhatItsLastSecondShows) {
+  const TempDir temp("driftholm_drawlist");
+  const std::string file = (temp.dir / "list.json").string();
+  const GameRun run = Game("--seconds 200 --drawlist " + file);
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\"frames\":12000"), std::string::npos) << "the run plays and ends with its summary";
+  std::ifstream in(file);
+  const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(list.is_discarded()) << "the file is JSON";
+  EXPECT_EQ(list["second"], 200.0);
+  EXPECT_EQ(list["logical"], (nlohmann::json{750, 1334}));
+  EXPECT_EQ(list["language"], "English");
+  int buildings = 0, labels = 0, texts = 0;
+  for (const nlohmann::json& d : list["drawn"]) {
+    ASSERT_EQ(d["rect"].size(), 4u) << d.dump();
+    ASSERT_TRUE(d["path"].is_string()) << d.dump();
+    const std::string kind = d["kind"];
+    buildings += kind == "world" && d.value("sprite", "").rfind("world/building_", 0) == 0;
+    labels += kind == "label" && !d.value("text", "").empty();
+    texts += kind == "text" && !d["worldSpace"].get<bool>();
+  }
+  // The raft's buildings with their names, and the interface's words over them.
+  EXPECT_GE(buildings, 5);
+  EXPECT_GE(labels, 5);
+  EXPECT_GT(texts, 0);
+}
+
+TEST(AppCommandLine, ADrawListItCannotWriteOrWithAScreenshotIsAnError) {
+  const TempDir temp("driftholm_drawlist_bad");
+  struct Case {
+    std::string args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--seconds 1 --drawlist " + (temp.dir / "no-such-folder" / "list.json").string(), 1, "cannot write the draw list"},
+      {"--seconds 1 --drawlist " + (temp.dir / "list.json").string() + " --screenshot " + (temp.dir / "shot.png").string(), 2,
+       "give one of them"},
+      {"--seconds 1 --drawlist", 2, "--drawlist needs a value"},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = Game(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+  }
 }

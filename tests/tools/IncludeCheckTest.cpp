@@ -79,6 +79,11 @@ TEST_F(IncludeCheckTreeTest, EachWrongIncludeIsFound) {
        "#pragma once\n#include \"game/buildings/camp/Camp.h\"\n",
        "src/game/buildings/dock/Dock.h:2: game/buildings/dock may not include game/buildings/camp "
        "(\"game/buildings/camp/Camp.h\")"},
+      {"the window reaching into the game past the view", "src/window/Look.h",
+       "#pragma once\n#include \"game/view/Records.h\"\n#include \"game/ui/Hud.h\"\n",
+       "src/window/Look.h:3: window may not include game/ui (\"game/ui/Hud.h\")"},
+      {"the window reaching the walk behind the view", "src/window/Look.h", "#include \"game/view/scene/Walk.h\"\n",
+       "src/window/Look.h:1: window may not include game/view/scene (\"game/view/scene/Walk.h\")"},
       {"a file that does not exist", "src/game/core/Bank.h", "#include \"game/core/Vault.h\"\n",
        "src/game/core/Bank.h:1: includes \"game/core/Vault.h\", which is no file of the tree"},
   };

@@ -619,7 +619,7 @@ TEST(SurvivorJobTest, TheJobShowsFromTheAnimationAndTheTools) {
       {"Idle", nullptr},           {"", nullptr},
   };
   for (const Case& c : cases) {
-    const WorldPainter::Job* j = WorldPainter::JobFor(c.words);
+    const view::Job* j = view::JobFor(c.words);
     if (!c.job) {
       EXPECT_EQ(j, nullptr) << c.words;
     } else {

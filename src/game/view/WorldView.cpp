@@ -1,11 +1,11 @@
-#include "window/WorldView.h"
+#include "game/view/WorldView.h"
 
 #include "engine/Runtime.h"
 
 #include "engine/Camera.h"
 #define DRIFTHOLM_HAS_CAMERA 1
 
-namespace driftholm::window {
+namespace driftholm::view {
 
 // The window draws and feeds the engine's own objects.
 using namespace engine;
@@ -67,4 +67,4 @@ WorldView WorldView::FromScene(Vec2 screenSize) {
   return v;
 }
 
-}  // namespace driftholm::window
+}  // namespace driftholm::view

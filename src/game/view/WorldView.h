@@ -5,7 +5,7 @@
 
 #include "engine/Math.h"
 
-namespace driftholm::window {
+namespace driftholm::view {
 
 struct ViewPoint {
   engine::Vec2 screen{};
@@ -34,4 +34,4 @@ class WorldView {
   static WorldView FromScene(engine::Vec2 screenSize);
 };
 
-}  // namespace driftholm::window
+}  // namespace driftholm::view
