@@ -8,7 +8,6 @@
 #include "engine/Json.h"
 #include "engine/PrefStore.h"
 #include "game/actors/ActorServices.h"
-#include "game/actors/PostStandIn.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchfish/CatchFish.h"
@@ -78,15 +77,6 @@ std::set<int> AtWork() {
       }
       for (const auto& p : m->poterWorkSeats) {
         if (p->seatState == SeatState::Using && p->user) ids.insert(p->user->gameObject()->GetComponent<Character>()->id);
-      }
-      continue;
-    }
-    auto* post = dynamic_cast<PostStandIn*>(b.get());
-    if (!post) continue;
-    for (const auto& s : post->Stations()) {
-      if (s.behaviour != CharBehaviorType::Work) continue;
-      for (const auto& p : s.places) {
-        if (p.user && p.state == SeatState::Using) ids.insert(p.user->id);
       }
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// Lining survivors up at a post, the same for every building and stand-in: the walk to a line,
+// Lining survivors up at a post, the same for every building: the walk to a line,
 // the walk along it (the corner path the line gives, followed while the survivor lives) and who
 // stands on a place.
 #include <vector>

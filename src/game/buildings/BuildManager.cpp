@@ -12,16 +12,11 @@
 #include "game/buildings/BuildLock.h"
 #include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/UpgradeOutlets.h"
+#include "game/buildings/Ids.h"
 #include "game/core/PathUtil.h"
 
 namespace driftholm {
 namespace {
-// A unit id (6 digits) or unit type (4 digits) names its building by its first two digits.
-int BuildingOf(int id) {
-  while (id >= 100) id /= 100;
-  return id;
-}
-
 std::string TypeName(int buildingId) {
   static const char* names[] = {"Camp", "CatchMaterial", "Warehouse", "CatchFish", "Kitchen", "Bedroom", "Discovery"};
   if (buildingId >= 10 && buildingId <= 16) return names[buildingId - 10];
@@ -120,7 +115,7 @@ void BuildManager::BuildUpGrade(int buildId, int level) {
 
 void BuildManager::UnlockUnit(int unitId) {
   JudgeBuildLock(unitId);
-  if (auto* scene = GetBuild(BuildingOf(unitId)); scene && buildsDict.contains(scene->unitId)) {
+  if (auto* scene = GetBuild(IdBuildUnit::GetBuildingId(unitId)); scene && buildsDict.contains(scene->unitId)) {
     scene->Unlock(unitId);
     scene->UnitUpGrade(unitId, 1);
   }
@@ -128,7 +123,7 @@ void BuildManager::UnlockUnit(int unitId) {
 
 void BuildManager::UnitUpGrade(int unitId, int level) {
   JudgeBuildLock(unitId);
-  if (auto* scene = GetBuild(BuildingOf(unitId))) {
+  if (auto* scene = GetBuild(IdBuildUnit::GetBuildingId(unitId))) {
     scene->UnitUpGrade(unitId, level);
     BuildOffsetUpdata(unitId);
   }
@@ -148,7 +143,7 @@ void BuildManager::BuildMakeUnlock(int buildingId) {
   if (auto it = buildsDict.find(buildingId); it != buildsDict.end() && it->second) it->second->MakeUnlock();
 }
 void BuildManager::UnitMakeUnlock(int unitId) {
-  int buildingId = BuildingOf(unitId);
+  int buildingId = IdBuildUnit::GetBuildingId(unitId);
   if (auto it = buildsDict.find(buildingId); it != buildsDict.end() && it->second) it->second->MakeUnlockUnit(unitId);
 }
 void BuildManager::InitBuildingMake(int buildingId) {
