@@ -1,5 +1,8 @@
 // windowcheck SHOT.png [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]: checks a
 // screenshot of the window and the record written beside it (SHOT.png.json).
+// windowcheck --drawlist FILE [same options]: checks a headless run's draw list (`--drawlist FILE`
+// of the game) with no picture: what needs pixels or painted sizes (whether a thing is seen where
+// the record says, overlaps, cut texts, contrast, placeholders, the font) is left out.
 //   always:      the picture has the record's size and the screen's shape, is not one colour,
 //                the world objects of the record are drawn where it says, no two world labels
 //                overlap, and everything drawn can be read: no text over another text or over
@@ -77,12 +80,14 @@ bool PathHas(const std::string& path, const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: windowcheck SHOT.png [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]\n";
+    std::cerr << "usage: windowcheck SHOT.png|--drawlist FILE [--headless SUMMARY] [--hud NAME] [--data DIR] [--chinese]\n";
     return 2;
   }
-  std::string shot = argv[1], headless, hud, dataDir;
+  const bool listOnly = std::string(argv[1]) == "--drawlist";
+  if (listOnly && argc < 3) return Fail("--drawlist needs a file");
+  std::string shot = argv[listOnly ? 2 : 1], headless, hud, dataDir;
   bool chinese = false;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = listOnly ? 3 : 2; i < argc; ++i) {
     std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--headless" && more) headless = argv[++i];
@@ -92,28 +97,37 @@ int main(int argc, char** argv) {
     else return Fail("unknown option " + a);
   }
 
-  Picture p;
-  int channels = 0;
-  unsigned char* data = stbi_load(shot.c_str(), &p.w, &p.h, &channels, 4);
-  if (!data) return Fail("cannot read " + shot + " as a picture");
-  p.rgba.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 4);
-  stbi_image_free(data);
-
   nlohmann::json rec;
   {
-    std::ifstream in(shot + ".json");
+    std::ifstream in(listOnly ? shot : shot + ".json");
     rec = nlohmann::json::parse(in, nullptr, false);
-    if (rec.is_discarded() || !rec.is_object()) return Fail("cannot read the record " + shot + ".json");
+    if (rec.is_discarded() || !rec.is_object() || !rec.contains("drawn") || !rec["drawn"].is_array()) {
+      return Fail("cannot read the record " + (listOnly ? shot : shot + ".json"));
+    }
   }
-  if (rec["image"][0] != p.w || rec["image"][1] != p.h) return Fail("the picture's size differs from the record's");
-  double lw = rec["logical"][0], lh = rec["logical"][1];
-  if (std::fabs(p.w / static_cast<double>(p.h) - lw / lh) > 0.01) return Fail("the picture is not the screen's shape");
-  int clear[3] = {rec["clear"][0], rec["clear"][1], rec["clear"][2]};
-  const double sx = p.w / lw, sy = p.h / lh;
-
-  const Region all{0, 0, p.w, p.h};
-  double drawnShare = Drawn(p, all, clear);
-  if (drawnShare < 0.001) return Fail("the picture is one colour (the sea)");
+  Picture p;
+  double sx = 1, sy = 1, drawnShare = 0;
+  int clear[3] = {0, 0, 0};
+  if (!listOnly) {
+    int channels = 0;
+    unsigned char* data = stbi_load(shot.c_str(), &p.w, &p.h, &channels, 4);
+    if (!data) return Fail("cannot read " + shot + " as a picture");
+    p.rgba.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 4);
+    stbi_image_free(data);
+    if (rec["image"][0] != p.w || rec["image"][1] != p.h) return Fail("the picture's size differs from the record's");
+    double lw = rec["logical"][0], lh = rec["logical"][1];
+    if (std::fabs(p.w / static_cast<double>(p.h) - lw / lh) > 0.01) return Fail("the picture is not the screen's shape");
+    for (int c = 0; c < 3; ++c) clear[c] = rec["clear"][c];
+    sx = p.w / lw;
+    sy = p.h / lh;
+    drawnShare = Drawn(p, {0, 0, p.w, p.h}, clear);
+    if (drawnShare < 0.001) return Fail("the picture is one colour (the sea)");
+  } else {
+    // Regions of a draw list are measured in the engine's own pixels.
+    if (!rec.contains("logical")) return Fail("the draw list has no screen size");
+    p.w = rec["logical"][0].get<int>();
+    p.h = rec["logical"][1].get<int>();
+  }
 
   int world = 0, survivors = 0, placeholders = 0, texts = 0;
   std::vector<const nlohmann::json*> labels;
@@ -123,6 +137,7 @@ int main(int argc, char** argv) {
     if (d["kind"] == "survivor") ++survivors;
     if (d["kind"] != "world" && d["kind"] != "survivor") continue;
     world += d["kind"] == "world";
+    if (listOnly) continue;
     // A picture with air around it (a survivor, flotsam) covers less of its box than a building.
     const double least = d["kind"] == "survivor" || d.value("sprite", std::string()).find("debris") != std::string::npos ? 0.15 : 0.5;
     if (Drawn(p, ToPicture(d["rect"], sx, sy, p.h), clear) < least) {
@@ -132,7 +147,7 @@ int main(int argc, char** argv) {
   if (world == 0) return Fail("no world object is drawn");
 
   // World labels stack or hide; two that overlap cannot both be read.
-  for (std::size_t a = 0; a < labels.size(); ++a) {
+  for (std::size_t a = 0; !listOnly && a < labels.size(); ++a) {
     for (std::size_t b = a + 1; b < labels.size(); ++b) {
       const auto& ra = (*labels[a])["rect"];
       const auto& rb = (*labels[b])["rect"];
@@ -146,7 +161,7 @@ int main(int argc, char** argv) {
 
   // What a player cannot read: texts over texts or over the edge of a picture, labels under the
   // survivors' bars, texts cut by their box, texts too faint against their ground, placeholders.
-  {
+  if (!listOnly) {
     const auto problems = windowcheck::ReadabilityProblems(rec, {p.w, p.h, p.rgba.data()});
     for (const auto& line : problems) std::cerr << "windowcheck: " << line << "\n";
     if (!problems.empty()) return Fail(std::to_string(problems.size()) + " thing(s) on " + shot + " cannot be read");
@@ -186,7 +201,7 @@ int main(int argc, char** argv) {
       return 77;
     }
     if (language != "ChineseSimplified") return Fail("the texts were drawn in " + language + ", not in Simplified Chinese");
-    if (!rec.value("fontHasChinese", false)) return Fail("the window's font has no Chinese glyphs");
+    if (!listOnly && !rec.value("fontHasChinese", false)) return Fail("the window's font has no Chinese glyphs");
     bool any = false;
     for (const auto& d : rec["drawn"]) any = any || (d.contains("text") && windowcheck::HasChinese(d["text"].get<std::string>()));
     if (!any) return Fail("no Chinese text is drawn");
@@ -200,8 +215,9 @@ int main(int argc, char** argv) {
     }
     auto h = nlohmann::json::parse(last, nullptr, false);
     if (h.is_discarded()) return Fail("no JSON summary in " + headless);
-    const auto& g = rec["game"];
+    const nlohmann::json g = rec.value("game", nlohmann::json::object());
     for (const char* key : {"world", "frames", "wallet", "checksum"}) {
+      if (listOnly) break;  // a draw list carries no game state of its own
       if (g[key] != h[key]) return Fail(std::string("the window's ") + key + " " + g[key].dump() + " differs from the headless " + h[key].dump());
     }
     // Every survivor the game counts stands somewhere on screen, under its own name.
@@ -236,10 +252,11 @@ int main(int argc, char** argv) {
       return 77;
     }
     if (r.x1 <= 0 || r.y1 <= 0 || r.x0 >= p.w || r.y0 >= p.h) return Fail(hud + " lies off the picture");
-    if (Drawn(p, r, clear) < 0.05) return Fail(hud + "'s area is not drawn");
+    if (!listOnly && Drawn(p, r, clear) < 0.05) return Fail(hud + "'s area is not drawn");
   }
   std::cout << "windowcheck: " << shot << " ok (" << p.w << "x" << p.h << ", " << world << " world objects, "
-            << survivors << " survivors, " << labels.size() << " labels, " << texts << " texts checked in " << language
-            << ", " << placeholders << " placeholders, " << drawnShare * 100 << "% drawn)\n";
+            << survivors << " survivors, " << labels.size() << " labels, " << texts << " texts checked in " << language;
+  if (listOnly) std::cout << ", a draw list: no picture)\n";
+  else std::cout << ", " << placeholders << " placeholders, " << drawnShare * 100 << "% drawn)\n";
   return 0;
 }
