@@ -310,6 +310,8 @@ GameObject* BuildMainPanel(engine::Transform* parent) {
   }
   GameObject* collection = At(s, "CollectionHints", {0.5f, 0.5f}, {0, 0}, {0, 0});
   GameObject* finger = At(s, "Finger", {0.5f, 0.5f}, {0, 0}, {80, 80});
+  // Placed by its fingertip, so the tip touches what it points at.
+  finger->rectTransform()->SetPivot({0.48f, 0.95f});
   AddImage(finger, "finger", Color::white(), false);
   finger->SetActive(false);
 

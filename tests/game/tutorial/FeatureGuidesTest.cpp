@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIDriver.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameSceneManager.h"
@@ -13,6 +16,7 @@
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/PlayerTallGuide.h"
 #include "game/tutorial/TutorialAutoPlay.h"
+#include "game/tutorial/UINoviceFinger.h"
 #include "game/tutorial/UINoviceGuidance.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/MainUITag.h"
@@ -96,6 +100,22 @@ TEST_F(FeatureGuidesTest, TheFishingGuideWaitsForTheDailyLoginAndAnyWindowAndIts
   CloseDialogue();
   ASSERT_TRUE(Until([&] { return guide->FishingMainUIShow; }));
   EXPECT_TRUE(Ov()->IsShowMainUIFinger) << "the HUD finger on the fishing button";
+  {
+    // It touches the button with its fingertip (the top of the finger, a little left of the
+    // middle of its picture), as the overlay's hand does.
+    engine::GameObject* finger = GameManager::Instance()->mainUI->finger.get();
+    ASSERT_TRUE(finger && finger->activeInHierarchy());
+    engine::RectTransform* rt = finger->rectTransform();
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect r = rt->rect();
+    engine::Vec2 tip;
+    ASSERT_TRUE(engine::RectTransformUtility::WorldToScreenPoint(
+        rt, rt->TransformPoint({r.x + r.width * 0.48f, r.y + r.height * 0.95f, 0}), &tip));
+    const auto button = engine::UIDriver::ScreenCenterOf(UINoviceGuidance::Anchor(UINoviceFingerTag::ClickFishingGame)->gameObject());
+    ASSERT_TRUE(button.has_value());
+    EXPECT_NEAR(tip.x, button->x, 4);
+    EXPECT_NEAR(tip.y, button->y, 4);
+  }
   EXPECT_FALSE(guide->isNoviceGuideing) << "world taps pass while the HUD finger waits";
 
   ASSERT_EQ(Ov()->curShowFingerTag, UINoviceFingerTag::ClickFishingGame);
