@@ -256,6 +256,12 @@ void AudioManager::OpenAudio() {
 
 // ---------------------------------------------------------------- effects
 
+void AudioManager::Remember(const engine::AudioClip* clip, float delay, float volumn) {
+  // A game day plays thousands of effects: only the last few are kept.
+  if (played.size() >= kPlayedKept) played.pop_front();
+  played.push_back({clip->name(), delay, volumn});
+}
+
 void AudioManager::PlaySfx(engine::AudioClip* clip, float delay, float volumn) {
   if (!SfxOn() || !clip) return;
   if (!srcSfx) TakeSources();
@@ -269,7 +275,7 @@ void AudioManager::PlaySfx(engine::AudioClip* clip, float delay, float volumn) {
   } else {
     s->PlayOneShot(clip);
   }
-  played.push_back({clip->name(), delay, volumn});
+  Remember(clip, delay, volumn);
   if (panelClip) showOrHideUI.time = 0.5f;
 }
 
@@ -289,7 +295,7 @@ void AudioManager::PlaySfx_ScreenInside(engine::AudioClip* clip, engine::Vec3 po
   } else {
     s->PlayOneShot(clip);
   }
-  played.push_back({clip->name(), delay, volumn});
+  Remember(clip, delay, volumn);
 }
 
 void AudioManager::PlayAudio(AudioType audioType) {
