@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
@@ -31,8 +32,15 @@ AudioManager* AudioManager::Create() {
   return am;
 }
 
-bool AudioManager::BgmOn() { return PlayerPrefsDictionary::GetInt("Bgm", 1) != 0; }
-bool AudioManager::SfxOn() { return PlayerPrefsDictionary::GetInt("Audio", 1) != 0; }
+// Asked at every sound: read in place rather than looked up each time.
+bool AudioManager::BgmOn() {
+  static const engine::PrefKey key("Bgm");
+  return key.GetInt(1) != 0;
+}
+bool AudioManager::SfxOn() {
+  static const engine::PrefKey key("Audio");
+  return key.GetInt(1) != 0;
+}
 
 void AudioManager::Awake() {
   if (instance && instance != this) {
