@@ -61,5 +61,7 @@ static void BM_ProductionLoopFrameWith50Survivors(benchmark::State& state) {
   for (auto _ : state) host.Step(kFrame);
   state.counters["survivors"] = static_cast<double>(CharacterManager::Instance()->Survivors().size());
   state.counters["stranded"] = host.Summary()["survivors"]["stranded"].get<double>();
+  // A save the game reads without a complaint (a level its data lacks would be an error line).
+  state.counters["warnings"] = static_cast<double>(engine::Log::Count(engine::LogLevel::Warning));
 }
 BENCHMARK(BM_ProductionLoopFrameWith50Survivors)->Unit(benchmark::kMicrosecond);

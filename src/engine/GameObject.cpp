@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -71,7 +72,10 @@ Transform::Transform(const Transform& other)
       localPosition_(other.localPosition_),
       localRotation_(other.localRotation_),
       localScale_(other.localScale_),
-      isRect_(other.isRect_) {}
+      localRotationInverse_(other.localRotationInverse_),
+      isRect_(other.isRect_),
+      noRotation_(other.noRotation_),
+      unitScale_(other.unitScale_) {}
 
 void Transform::MarkSubtreeMoved() {
   dirty_ = kAllDirty;
@@ -103,14 +107,28 @@ void Transform::CacheScale() const {
   dirty_ &= static_cast<unsigned char>(~kScaleDirty);
 }
 
+namespace {
+// A zero of negative sign: an offset holding one may turn a sum's zero negative, where the
+// rotation's arithmetic would have given a positive one.
+bool HasNegativeZero(Vec3 v) {
+  return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) || (v.z == 0 && std::signbit(v.z));
+}
+}  // namespace
+
 Vec3 Transform::TransformPoint(Vec3 p) const {
-  Vec3 local = localRotation_ * Vec3::Scale(localScale_, p) + localPosition_;
+  // Without a turn or a scale the rotation and the scale give back their input bit for bit
+  // (zeros aside, which adding the offset settles): the offset alone is the same sum.
+  const Vec3 local = noRotation_ && unitScale_ && !HasNegativeZero(localPosition_)
+                         ? p + localPosition_
+                         : localRotation_ * Vec3::Scale(localScale_, p) + localPosition_;
   return parent_ ? parent_->TransformPoint(local) : local;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
   Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Vec3 v = localRotation_.Inverse() * (inParent - localPosition_);
+  Vec3 v = localRotationInverse_ * (inParent - localPosition_);
+  // Dividing by one changes nothing.
+  if (unitScale_) return v;
   auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
   return {safeDiv(v.x, localScale_.x), safeDiv(v.y, localScale_.y), safeDiv(v.z, localScale_.z)};
 }
@@ -123,7 +141,7 @@ Vec3 Transform::TransformVector(Vec3 v) const {
 void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quat q) {
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+  StoreLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
   MarkMoved();
 }
 

@@ -122,18 +122,19 @@ class Transform : public Component {
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
-    localRotation_ = q.Normalized();
+    StoreLocalRotation(q.Normalized());
     MarkMoved();
   }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) {
-    localRotation_ = Quat::Euler(e);
+    StoreLocalRotation(Quat::Euler(e));
     MarkMoved();
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
     if (s == localScale_) return;
     localScale_ = s;
+    unitScale_ = s.x == 1 && s.y == 1 && s.z == 1;
     MarkMoved();
   }
 
@@ -198,6 +199,12 @@ class Transform : public Component {
   void CachePosition() const;
   void CacheRotation() const;
   void CacheScale() const;
+  // The rotation with what the way back to local space needs of it, kept beside it.
+  void StoreLocalRotation(Quat q) {
+    localRotation_ = q;
+    localRotationInverse_ = q.Inverse();
+    noRotation_ = q.w == 1 && q.x == 0 && q.y == 0 && q.z == 0;
+  }
 
   // The caches come first: what a walk over the tree reads (the local placement, the children,
   // a rectangle's fields) then stays on as few cache lines as before.
@@ -209,8 +216,12 @@ class Transform : public Component {
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Most levels of a tree neither turn nor scale: their steps between spaces are a plain offset.
+  Quat localRotationInverse_ = Quat{}.Inverse();
   mutable unsigned char dirty_ = kAllDirty;
   bool isRect_ = false;
+  bool noRotation_ = true;
+  bool unitScale_ = true;
 };
 
 // The rectangle transform of UI elements: anchors and pivot relative to the parent rectangle.

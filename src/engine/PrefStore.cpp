@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 PrefStore* g_current = nullptr;
+// See PrefStore::KeyLayout.
+std::uint64_t g_keyLayout = 1;
 
 struct CommitWriter {
   int id;
@@ -367,6 +369,7 @@ PrefStore::OpenStatus PrefStore::Load(std::string& why) {
       }
     }
     if (value) {
+      ++g_keyLayout;
       values_.insert_or_assign(std::move(key), std::move(*value));
     } else {
       skipped.push_back(key);
@@ -401,6 +404,7 @@ void PrefStore::Close() {
 
 PrefStore::~PrefStore() {
   CommitNow(true);
+  ++g_keyLayout;
   if (g_current == this) g_current = nullptr;
   Close();
 }
@@ -496,6 +500,7 @@ void PrefStore::Set(std::string_view key, Value value) {
     it->second = std::move(value);
   } else {
     values_.emplace(std::string(key), std::move(value));
+    ++g_keyLayout;
     if (const auto u = unreadable_.find(key); u != unreadable_.end()) unreadable_.erase(u);
   }
   if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
@@ -505,6 +510,7 @@ void PrefStore::DeleteKey(std::string_view key) {
   bool had = false;
   if (const auto it = values_.find(key); it != values_.end()) {
     values_.erase(it);
+    ++g_keyLayout;
     had = true;
   }
   if (const auto u = unreadable_.find(key); u != unreadable_.end()) {
@@ -516,6 +522,7 @@ void PrefStore::DeleteKey(std::string_view key) {
 
 void PrefStore::DeleteAll() {
   values_.clear();
+  ++g_keyLayout;
   unreadable_.clear();
   dirty_.clear();
   clearAll_ = true;
@@ -710,7 +717,24 @@ bool PrefStore::Flush() {
 }
 
 PrefStore* PrefStore::Current() { return g_current; }
-void PrefStore::SetCurrent(PrefStore* store) { g_current = store; }
+void PrefStore::SetCurrent(PrefStore* store) {
+  g_current = store;
+  ++g_keyLayout;
+}
+std::uint64_t PrefStore::KeyLayout() { return g_keyLayout; }
+
+int PrefKey::GetInt(int def) const {
+  const PrefStore* store = PrefStore::Current();
+  if (!store) return PlayerPrefs::GetInt(key_, def);
+  if (store != store_ || layout_ != g_keyLayout) {
+    store_ = store;
+    layout_ = g_keyLayout;
+    value_ = store->Find(key_);
+  }
+  if (!value_) return def;
+  if (const int* i = std::get_if<int>(value_)) return *i;
+  return store->GetInt(key_, def);  // refused as any read of another type
+}
 
 // ---- PlayerPrefs ----------------------------------------------------------------------------
 

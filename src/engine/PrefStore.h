@@ -93,7 +93,11 @@ class PrefStore {
   // Runs the writers now, for a caller that copies saved values before committing.
   static void WriteDeferred();
 
+  // Moves on whenever a key of any store comes or goes, or a store goes or becomes current.
+  static std::uint64_t KeyLayout();
+
  private:
+  friend class PrefKey;
   using Value = std::variant<int, float, std::string>;
   enum class OpenStatus { Ok, BadFile, Failed };
 
@@ -132,6 +136,21 @@ class PrefStore {
   double retryPause_ = 0;  // seconds
   double retryAt_ = 0;     // real-time seconds of the next try while failing
   std::uint64_t writeAttempts_ = 0;
+};
+
+// A key read again and again (a switch asked at every sound): its entry in the current store is
+// found once and then read in place, until the key layout moves on. Reads as PlayerPrefs does.
+class PrefKey {
+ public:
+  explicit PrefKey(std::string key) : key_(std::move(key)) {}
+  int GetInt(int def = 0) const;
+  const std::string& key() const { return key_; }
+
+ private:
+  std::string key_;
+  mutable const PrefStore* store_ = nullptr;
+  mutable std::uint64_t layout_ = 0;
+  mutable const PrefStore::Value* value_ = nullptr;
 };
 
 // Static front over the current store. With no current store every call logs an error and

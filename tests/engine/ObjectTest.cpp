@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -292,6 +295,76 @@ TEST_F(ObjectTest, CachedWorldPlacementFollowsEveryAncestorsMove) {
     EXPECT_EQ(t->position(), walked());
     EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
     EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+  }
+}
+
+// Levels that neither turn nor scale take a shorter way between spaces; every answer must still
+// be the full arithmetic's bit for bit, zeros' signs included, or fixed runs would drift apart.
+TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
+  struct Level {
+    const char* what;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  const std::vector<Level> levels = {
+      {"offset", {3, 0, -2}, {}, {1, 1, 1}},
+      {"at the origin", {0, 0, 0}, {}, {1, 1, 1}},
+      {"negative zeros in the offset", {-0.0f, 1, -0.0f}, {}, {1, 1, 1}},
+      {"unturned with negative zeros", {0, 2, 0}, {-0.0f, -0.0f, 0, 1}, {1, 1, 1}},
+      {"turned", {1, 0, 0}, Quat::Euler({0, 90, 0}), {1, 1, 1}},
+      {"scaled", {0, -1, 0}, {}, {2, 0.5f, 1}},
+      {"turned and scaled", {-0.0f, 0, 4}, Quat::Euler({30, 0, 10}), {3, 3, 3}},
+      {"flattened", {0, 0, 0}, {}, {1, 0, 1}},
+  };
+  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1.5f, -0.0f, 2}, {-3, 0, -0.0f}};
+  auto bits = [](Vec3 v) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  auto toWorld = [](const Transform* t, Vec3 p) {
+    for (; t; t = t->parent()) p = t->localRotation() * Vec3::Scale(t->localScale(), p) + t->localPosition();
+    return p;
+  };
+  auto toLocal = [](const Transform* t, Vec3 p) {
+    std::vector<const Transform*> chain;
+    for (; t; t = t->parent()) chain.push_back(t);
+    auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      const Transform* level = *it;
+      Vec3 v = level->localRotation().Inverse() * (p - level->localPosition());
+      p = {safeDiv(v.x, level->localScale().x), safeDiv(v.y, level->localScale().y), safeDiv(v.z, level->localScale().z)};
+    }
+    return p;
+  };
+  GameObject* root = GameObject::Create("root");
+  root->transform()->SetLocalPosition({10, 0, -5});
+  root->transform()->SetLocalEulerAngles({0, 45, 0});
+  for (Transform* top : {root->transform(), static_cast<Transform*>(nullptr)}) {
+    for (const Level& a : levels) {
+      for (const Level& b : levels) {
+        SCOPED_TRACE(std::string(a.what) + " above " + b.what + (top ? " under a turned root" : ""));
+        GameObject* mid = GameObject::Create("mid");
+        GameObject* leaf = GameObject::Create("leaf");
+        mid->transform()->SetParent(top, false);
+        leaf->transform()->SetParent(mid->transform(), false);
+        for (auto [t, level] : {std::pair{mid->transform(), &a}, std::pair{leaf->transform(), &b}}) {
+          t->SetLocalPosition(level->position);
+          t->SetLocalRotation(level->rotation);
+          t->SetLocalScale(level->scale);
+        }
+        Transform* t = leaf->transform();
+        EXPECT_EQ(bits(t->position()), bits(toWorld(t, {})));
+        for (Vec3 p : points) {
+          EXPECT_EQ(bits(t->TransformPoint(p)), bits(toWorld(t, p))) << p.x << " " << p.y << " " << p.z;
+          EXPECT_EQ(bits(t->InverseTransformPoint(p)), bits(toLocal(t, p))) << p.x << " " << p.y << " " << p.z;
+        }
+        // Placed in world space, it lands where the way back from there says.
+        t->SetPosition({2, -0.0f, 1});
+        EXPECT_EQ(bits(t->localPosition()), bits(toLocal(mid->transform(), {2, -0.0f, 1})));
+        DestroyImmediate(mid);
+      }
+    }
   }
 }
 

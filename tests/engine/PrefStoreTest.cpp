@@ -568,6 +568,43 @@ TEST_F(PrefStoreTest, PlayerPrefsWithoutAStoreLogsAndGivesDefaults) {
   EXPECT_TRUE(Log::Contains("PlayerPrefs.Save", LogLevel::Error));
 }
 
+// A key read in place answers what a fresh lookup would after every kind of change.
+TEST_F(PrefStoreTest, AKeyReadInPlaceFollowsEveryChangeOfItsStore) {
+  auto first = PrefStore::InMemory();
+  auto second = PrefStore::InMemory();
+  second->SetInt("sound", 7);
+  PrefStore::SetCurrent(first.get());
+  const PrefKey key("sound");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int reads;
+  };
+  const std::vector<Step> steps = {
+      {"missing", [] {}, 1},
+      {"written", [] { PlayerPrefs::SetInt("sound", 0); }, 0},
+      {"rewritten", [] { PlayerPrefs::SetInt("sound", 3); }, 3},
+      {"another key comes and goes", [] {
+         PlayerPrefs::SetInt("other", 1);
+         PlayerPrefs::DeleteKey("other");
+       }, 3},
+      {"deleted", [] { PlayerPrefs::DeleteKey("sound"); }, 1},
+      {"written as text", [] { PlayerPrefs::SetString("sound", "on"); }, 1},
+      {"back to a number", [] { PlayerPrefs::SetInt("sound", 4); }, 4},
+      {"all deleted", [] { PlayerPrefs::DeleteAll(); }, 1},
+      {"another store", [&] { PrefStore::SetCurrent(second.get()); }, 7},
+      {"that store gone", [&] { second.reset(); }, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(key.GetInt(1), step.reads);
+    EXPECT_EQ(key.GetInt(1), PlayerPrefs::GetInt("sound", 1));
+  }
+  // Read while it held text, the key was refused as any such read is.
+  EXPECT_EQ(first->KeysKeptAside(), std::vector<std::string>{"sound"});
+}
+
 TEST_F(PrefStoreTest, PlayerPrefsGoesThroughTheCurrentStore) {
   {
     auto store = PrefStore::OpenFile(db_);

@@ -32,7 +32,7 @@ Animator::Animator(const Animator& o)
   // A copy starts afresh in the default state, with the original's parameter values.
   controller_ = o.controller_;
   values_ = o.values_;
-  if (controller_ && !controller_->states.empty()) current_.state = controller_->defaultState;
+  if (controller_ && !controller_->states.empty()) current_ = Enter(controller_->defaultState, 0);
 }
 
 void Animator::OnEnable() { JoinSteps(StepKind::Animator); }
@@ -45,7 +45,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   current_ = {};
   timeline_.clipIndex = controller_ && timeline_.active ? controller_->FindClip(timeline_.clip) : -1;
   if (controller_ && !controller_->states.empty()) {
-    current_.state = controller_->defaultState;
+    current_ = Enter(controller_->defaultState, 0);
     Record(AnimatorChange::Play, controller_->states[static_cast<std::size_t>(current_.state)].name, 0);
   }
 }
@@ -64,6 +64,34 @@ void Animator::ResetParameters() {
 const AnimatorState* Animator::StateAt(int s) const {
   if (!controller_ || s < 0 || static_cast<std::size_t>(s) >= controller_->states.size()) return nullptr;
   return &controller_->states[static_cast<std::size_t>(s)];
+}
+
+Animator::Playing Animator::Enter(int s, float time) const {
+  Playing p;
+  p.state = s;
+  p.time = time;
+  p.st = StateAt(s);
+  if (!p.st) return p;
+  if (p.st->clip >= 0) {
+    p.clipIndex = p.st->clip;
+    p.clip = &controller_->clips[static_cast<std::size_t>(p.st->clip)];
+    p.length = p.clip->length;
+    p.hasEvents = ClipHasEvents(p.clipIndex);
+  }
+  p.transitions = &controller_->TransitionsFrom(s);
+  return p;
+}
+
+bool Animator::ClipHasEvents(int clip) const {
+  if (!controller_->clips[static_cast<std::size_t>(clip)].events.empty()) return true;
+  auto it = extraEvents_.find(clip);
+  return it != extraEvents_.end() && !it->second.empty();
+}
+
+float Animator::Rate(const Playing& p) const {
+  float rate = p.st->speed;
+  if (p.st->speedParameter >= 0) rate *= values_[static_cast<std::size_t>(p.st->speedParameter)].f;
+  return rate;
 }
 
 float Animator::StateLength(int s) const {
@@ -104,7 +132,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
   } else {
     time = std::isfinite(normalizedTime) ? normalizedTime * StateLength(s) : 0;
   }
-  current_ = {s, time};
+  current_ = Enter(s, time);
   next_ = {};
   Record(AnimatorChange::Play, controller_->states[static_cast<std::size_t>(s)].name, 0);
   return true;
@@ -113,12 +141,12 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
 void Animator::StartFade(int s, float seconds, float offsetSeconds, AnimatorChange change) {
   const std::string& name = controller_->states[static_cast<std::size_t>(s)].name;
   if (!(seconds > 0)) {
-    current_ = {s, offsetSeconds};
+    current_ = Enter(s, offsetSeconds);
     next_ = {};
     Record(change, name, 0);
     return;
   }
-  next_ = {s, offsetSeconds};
+  next_ = Enter(s, offsetSeconds);
   fadeTime_ = 0;
   fadeDuration_ = seconds;
   Record(change, name, seconds);
@@ -157,7 +185,7 @@ void Animator::Rebind() {
   ResetParameters();
   next_ = {};
   current_ = {};
-  if (controller_ && !controller_->states.empty()) current_.state = controller_->defaultState;
+  if (controller_ && !controller_->states.empty()) current_ = Enter(controller_->defaultState, 0);
   const AnimatorState* st = StateAt(current_.state);
   Record(AnimatorChange::Rebind, st ? std::string_view(st->name) : std::string_view(), 0);
 }
@@ -266,6 +294,9 @@ int Animator::AddClipEvent(std::string_view clipName, AnimationEvent event) {
     std::stable_sort(list.begin(), list.end(), [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     ++n;
   }
+  for (Playing* p : {&current_, &next_}) {
+    if (p->clip) p->hasEvents = ClipHasEvents(p->clipIndex);
+  }
   return n;
 }
 
@@ -308,14 +339,11 @@ void Animator::FireClipEvents(int clip, float from, float to, bool loop, float l
 }
 
 void Animator::Advance(Playing& p, float dt) {
-  const AnimatorState* st = StateAt(p.state);
-  if (!st) return;
+  if (!p.st) return;
   const float from = p.time;
-  p.time += dt * StateRate(p.state);
-  if (st->clip >= 0) {
-    const auto& clip = controller_->clips[static_cast<std::size_t>(st->clip)];
-    FireClipEvents(st->clip, from, p.time, clip.loop, clip.length);
-  }
+  p.time += dt * Rate(p);
+  // A clip without events has nothing to fire.
+  if (p.hasEvents) FireClipEvents(p.clipIndex, from, p.time, p.clip->loop, p.clip->length);
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const {
@@ -345,10 +373,10 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, float prevNorm, float
 }
 
 void Animator::Step(double dtD) {
-  if (!controller_ || current_.state < 0) return;
+  if (!controller_ || !current_.st) return;
   const float dt = static_cast<float>(dtD) * speed;
   if (!(dt > 0)) return;
-  const float len = StateLength(current_.state);
+  const float len = current_.length;
   const float prevNorm = current_.time / len;
   const bool fading = next_.state >= 0;
   Advance(current_, dt);
@@ -361,11 +389,10 @@ void Animator::Step(double dtD) {
     }
     return;
   }
-  if (next_.state >= 0 || current_.state < 0) return;  // an event handler changed what plays
-  const AnimatorState* st = StateAt(current_.state);
-  const bool loop = st->clip >= 0 && controller_->clips[static_cast<std::size_t>(st->clip)].loop;
+  if (next_.state >= 0 || !current_.st || !controller_) return;  // an event handler changed what plays
+  const bool loop = current_.clip && current_.clip->loop;
   const float norm = current_.time / len;
-  for (int ti : controller_->TransitionsFrom(current_.state)) {
+  for (int ti : *current_.transitions) {
     const AnimatorTransition& t = controller_->transitions[static_cast<std::size_t>(ti)];
     if (t.from < 0 && t.to == current_.state) continue;
     if (!ConditionsHold(t, prevNorm, norm, loop)) continue;

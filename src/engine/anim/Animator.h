@@ -130,6 +130,13 @@ class Animator : public SteppedComponent {
   struct Playing {
     int state = -1;
     float time = 0;  // seconds since the state started, unwrapped
+    // Of `state`, looked up once when it starts: a shared controller does not change.
+    const AnimatorState* st = nullptr;
+    const AnimationClip* clip = nullptr;  // null for a state without a clip
+    int clipIndex = -1;
+    float length = 1;  // of the clip; 1 without one
+    const std::vector<int>* transitions = nullptr;
+    bool hasEvents = false;  // the clip's own or this animator's added events
   };
   struct Value {
     float f = 0;
@@ -138,6 +145,10 @@ class Animator : public SteppedComponent {
   };
 
   const AnimatorState* StateAt(int s) const;
+  // `s` starting to play at `time` seconds (nothing plays for an unknown state).
+  Playing Enter(int s, float time) const;
+  bool ClipHasEvents(int clip) const;
+  float Rate(const Playing& p) const;
   float StateLength(int s) const;
   float StateRate(int s) const;
   int ParamFor(std::string_view name, AnimatorParameterType type, const char* verb) const;

@@ -111,7 +111,14 @@ void CharacterBase::CharacterLateUpdate() {
   if (!rotate) return;
   const engine::Quat r = self->rotation();
   // Upright with no pitch or roll to enforce: nothing to write (most characters, most frames).
-  if (direction.x == 0 && direction.z == 0 && (r * Vec3::up()).y > 0.999999f) return;
+  if (direction.x == 0 && direction.z == 0) {
+    if (uprightKnown && r == uprightRotation) return;
+    if ((r * Vec3::up()).y > 0.999999f) {
+      uprightRotation = r;
+      uprightKnown = true;
+      return;
+    }
+  }
   const Vec3 f = r * Vec3::forward();
   float yaw = std::atan2(f.x, f.z) * engine::kRad2Deg;
   if (yaw < 0) yaw += 360;

@@ -59,6 +59,9 @@ class CharacterBase : public engine::Component {
   float runBorder = 5;
   std::optional<std::string> animatorName;
   std::string lastAnimationName;
+  // The last rotation the late update found upright: the same rotation is upright again.
+  engine::Quat uprightRotation{};
+  bool uprightKnown = false;
 
   // The creation hook.
   void Awake() override;

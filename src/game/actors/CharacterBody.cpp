@@ -96,6 +96,14 @@ void CharacterBody::ShowPropListFrist() {
   ShowList.erase(ShowList.begin());
 }
 
+void CharacterBody::QueueHide(engine::GameObject* object) {
+  if (!object) return;
+  for (const auto& queued : HideList) {
+    if (queued.get() == object) return;
+  }
+  HideList.emplace_back(object);
+}
+
 void CharacterBody::HidePropListFrist() {
   if (HideList.empty()) return;
   if (auto* o = HideList.front().get()) o->SetActive(false);

@@ -36,6 +36,9 @@ class CharacterBody : public engine::Component {
   void SetPropInObj(BodyType bodyType, engine::Vec3 localPosition, engine::Vec3 localEulerAngles,
                     engine::GameObject* object);
   void ShowPropListFrist();
+  // Queues an object for HidePropListFrist, once: a seat queues the same work objects at every
+  // cycle, and a queue nothing empties must not grow with each one.
+  void QueueHide(engine::GameObject* object);
   void HidePropListFrist();
   void ShowPropNameListFrist();
   // Finds the bones by their names in the model ("Hips" is the body).

@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/PrefStore.h"
 #include "engine/Runtime.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
@@ -31,8 +32,15 @@ AudioManager* AudioManager::Create() {
   return am;
 }
 
-bool AudioManager::BgmOn() { return PlayerPrefsDictionary::GetInt("Bgm", 1) != 0; }
-bool AudioManager::SfxOn() { return PlayerPrefsDictionary::GetInt("Audio", 1) != 0; }
+// Asked at every sound: read in place rather than looked up each time.
+bool AudioManager::BgmOn() {
+  static const engine::PrefKey key("Bgm");
+  return key.GetInt(1) != 0;
+}
+bool AudioManager::SfxOn() {
+  static const engine::PrefKey key("Audio");
+  return key.GetInt(1) != 0;
+}
 
 void AudioManager::Awake() {
   if (instance && instance != this) {
@@ -256,6 +264,12 @@ void AudioManager::OpenAudio() {
 
 // ---------------------------------------------------------------- effects
 
+void AudioManager::Remember(const engine::AudioClip* clip, float delay, float volumn) {
+  // A game day plays thousands of effects: only the last few are kept.
+  if (played.size() >= kPlayedKept) played.pop_front();
+  played.push_back({clip->name(), delay, volumn});
+}
+
 void AudioManager::PlaySfx(engine::AudioClip* clip, float delay, float volumn) {
   if (!SfxOn() || !clip) return;
   if (!srcSfx) TakeSources();
@@ -269,7 +283,7 @@ void AudioManager::PlaySfx(engine::AudioClip* clip, float delay, float volumn) {
   } else {
     s->PlayOneShot(clip);
   }
-  played.push_back({clip->name(), delay, volumn});
+  Remember(clip, delay, volumn);
   if (panelClip) showOrHideUI.time = 0.5f;
 }
 
@@ -289,7 +303,7 @@ void AudioManager::PlaySfx_ScreenInside(engine::AudioClip* clip, engine::Vec3 po
   } else {
     s->PlayOneShot(clip);
   }
-  played.push_back({clip->name(), delay, volumn});
+  Remember(clip, delay, volumn);
 }
 
 void AudioManager::PlayAudio(AudioType audioType) {

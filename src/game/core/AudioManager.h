@@ -7,6 +7,7 @@
 //
 // It keeps its own static instance: the first one to wake stays for the whole run and any later
 // copy removes itself. Callers check the instance and play nothing without one.
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct AudioClipTime {
   void Reset() { time = cdTime; }
 };
 
-// What PlaySfx started, for the screen and for tests.
+// What PlaySfx started, for the screen and for tests: the last kPlayedKept, oldest first.
 struct PlayedSound {
   std::string clip;
   float delay;
@@ -54,7 +55,8 @@ class AudioManager : public engine::Component {
   AudioClipTime showOrHideUI;
   float fadeDuration = 1;
   int cdDuration = 0;
-  std::vector<PlayedSound> played;
+  static constexpr std::size_t kPlayedKept = 64;
+  std::deque<PlayedSound> played;
 
   void Awake() override;
   void Start() override;
@@ -125,6 +127,7 @@ class AudioManager : public engine::Component {
   void CancelMusicWork();
   static bool BgmOn();
   static bool SfxOn();
+  void Remember(const engine::AudioClip* clip, float delay, float volumn);
 
   bool started_ = false;
   bool fading_ = false;

@@ -496,19 +496,30 @@ void SceneCanvas::Awake() {
   }
 }
 
+namespace {
+// One frame of a list of bars: each shown bar follows its object; a bar whose object was
+// destroyed goes with it (its entry too, so a later object at the same address starts afresh).
+// By index: a bar's update may add or remove bars, and erasing moves the last entry here.
+template <class Dict>
+void UpdateFollowingBars(Dict& dict) {
+  for (std::size_t i = 0; i < dict.size();) {
+    auto& [key, entry] = dict.at(i);
+    if (!entry.first) {
+      if (auto* bar = entry.second.get()) engine::Destroy(bar->gameObject());
+      const auto* gone = key;
+      dict.erase(gone);
+      continue;
+    }
+    // A hidden bar follows nothing: it catches up when it shows again.
+    if (auto* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
+    ++i;
+  }
+}
+}  // namespace
+
 void SceneCanvas::Update() {
-  // A hidden bar follows nothing: it catches up when it shows again.
-  // By index: a bar's update may add or remove bars.
-  for (std::size_t i = 0; i < barDict.size(); ++i) {
-    auto& entry = barDict.at(i).second;
-    if (!entry.first) continue;
-    if (Bar* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
-  }
-  for (std::size_t i = 0; i < charStateBarDict.size(); ++i) {
-    auto& entry = charStateBarDict.at(i).second;
-    if (!entry.first) continue;
-    if (CharStateBar* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
-  }
+  UpdateFollowingBars(barDict);
+  UpdateFollowingBars(charStateBarDict);
 }
 
 engine::GameObject* SceneCanvas::CopyBeside(engine::GameObject* templ, bool activate) {

@@ -168,4 +168,28 @@ TEST_F(PropTest, APropIsHeldOnceReusedWhenHiddenAndGoesBackToItsPool) {
   EXPECT_EQ(body->NowShowList.size(), 1u);
 }
 
+// A seat queues its work objects for hiding at every cycle: each is queued once, and the queue
+// hides them in the order they came.
+TEST_F(CharacterManagerTest, AnObjectQueuedForHidingAgainAndAgainIsQueuedOnce) {
+  Character* c = Recruit(41, 1);
+  CharacterBody* body = c->characterBody.get();
+  ASSERT_NE(body, nullptr);
+  auto* fish = engine::GameObject::Create("Fish");
+  auto* plate = engine::GameObject::Create("Plate");
+  for (int cycle = 0; cycle < 50; ++cycle) {
+    body->QueueHide(fish);
+    body->QueueHide(plate);
+    body->QueueHide(nullptr);
+  }
+  ASSERT_EQ(body->HideList.size(), 2u);
+  body->HidePropListFrist();
+  EXPECT_FALSE(fish->activeSelf());
+  EXPECT_TRUE(plate->activeSelf());
+  body->HidePropListFrist();
+  EXPECT_FALSE(plate->activeSelf());
+  EXPECT_TRUE(body->HideList.empty());
+  body->QueueHide(fish);
+  EXPECT_EQ(body->HideList.size(), 1u) << "hidden and gone from the queue, it may be queued again";
+}
+
 }  // namespace

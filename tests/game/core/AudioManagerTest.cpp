@@ -59,6 +59,17 @@ TEST_F(AudioManagerTest, TheEffectsSwitchSilencesEveryEffectAndNotTheMusic) {
   EXPECT_TRUE(Music().isPlaying());
 }
 
+// A game day plays thousands of effects; the record of them stays small and keeps the newest.
+TEST_F(AudioManagerTest, TheRecordOfPlayedEffectsKeepsOnlyTheNewest) {
+  const std::size_t kept = AudioManager::kPlayedKept;
+  for (std::size_t i = 0; i < kept * 3; ++i) am->Wood();
+  am->Metal();
+  ASSERT_EQ(am->played.size(), kept);
+  EXPECT_EQ(am->played.back().clip, "metal");
+  EXPECT_FLOAT_EQ(am->played.back().volume, 0.7f);
+  EXPECT_EQ(Played("wood"), kept - 1);
+}
+
 TEST_F(AudioManagerTest, PanelClipsShareHalfASecondOfCooldown) {
   am->Show_UI();
   Seconds(0.25);

@@ -125,10 +125,17 @@ TEST_F(SceneCanvasTest, BarsFollowTheirObjectsAndHideAsTheyAreTold) {
   EXPECT_EQ(done, 1);
   bar->SetBar(0.4f);
   EXPECT_FLOAT_EQ(bar->GetFillAmount(), 0.4f);
-  // A destroyed seat leaves its bar where it was.
+  // A destroyed seat takes its bar with it, and a survivor's bar goes with the survivor.
+  engine::Handle<Bar> seatBar(bar);
+  auto* gone = GameObject::Create("Survivor");
+  engine::Handle<CharStateBar> goneBar(canvas->GetStateBar(gone->transform(), {0, 3, 0}));
   engine::DestroyImmediate(seat);
-  Frames(1);
-  EXPECT_EQ(bar->transform()->position().x, 4);
+  engine::DestroyImmediate(gone);
+  Frames(2);
+  EXPECT_FALSE(seatBar);
+  EXPECT_FALSE(goneBar);
+  EXPECT_TRUE(canvas->barDict.empty());
+  EXPECT_TRUE(canvas->charStateBarDict.empty());
   auto* character = GameObject::Create("Survivor");
   CharStateBar* state = canvas->GetStateBar(character->transform(), {0, 3, 0});
   EXPECT_EQ(canvas->GetStateBar(character->transform(), {0, 3, 0}), state);

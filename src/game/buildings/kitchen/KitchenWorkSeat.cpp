@@ -202,7 +202,7 @@ void KitchenWorkSeat::UpdateReadSeatTime(float dt) {
       Flag(cook, "TakeFish", false);
       if (b) {
         for (int k : {4, 6}) {
-          if (auto* g = s.WorkObj(k)) b->HideList.emplace_back(g);
+          b->QueueHide(s.WorkObj(k));
         }
       }
       cook->PlayAnimationNow("TakeSpatula");
