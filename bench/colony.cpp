@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/StaticState.h"
 #include "game/actors/CharacterManager.h"
+#include "game/tutorial/NoviceGuidance.h"
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 
@@ -31,6 +32,8 @@ struct Colony {
   explicit Colony(int survivors) {
     engine::Log::SetEchoEnabled(false);
     engine::StaticState::ResetAll();
+    // A colony this size is a player long past the first world's guide.
+    NoviceGuidance::newSaveSkipsGuide = true;
     GameOptions options;
     options.startTime = engine::LocalDateTime(2026, 3, 2, 8);
     // The save in memory: the frame is measured, not the disk.
