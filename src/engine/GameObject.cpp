@@ -386,14 +386,8 @@ void RectTransform::GetWorldCorners(Vec3 corners[4]) const {
 Rect RectTransform::WorldRect() const {
   Vec3 c[4];
   GetWorldCorners(c);
-  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, c[i].x);
-    x1 = std::max(x1, c[i].x);
-    y0 = std::min(y0, c[i].y);
-    y1 = std::max(y1, c[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  const Vec2 flat[4] = {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
+  return Enclosing(flat, 4);
 }
 
 // ---------------------------------------------------------------- game object

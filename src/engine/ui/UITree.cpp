@@ -82,16 +82,7 @@ Affine WorldOf(const Transform* t) {
   return a;
 }
 
-Rect Bounds(const Vec2 p[4]) {
-  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, p[i].x);
-    x1 = std::max(x1, p[i].x);
-    y0 = std::min(y0, p[i].y);
-    y1 = std::max(y1, p[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect Bounds(const Vec2 p[4]) { return Enclosing(p, 4); }
 
 Rect Intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());

@@ -64,16 +64,7 @@ std::string PathOf(const GameObject& o) {
   return path;
 }
 
-Rect BoundsOf(const Vec2 q[4]) {
-  float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-  for (int i = 1; i < 4; ++i) {
-    x0 = std::min(x0, q[i].x);
-    x1 = std::max(x1, q[i].x);
-    y0 = std::min(y0, q[i].y);
-    y1 = std::max(y1, q[i].y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
+Rect BoundsOf(const Vec2 q[4]) { return engine::Enclosing(q, 4); }
 
 bool UiItemShows(const UIDrawItem& item, const WorldView& view, Vec2 q[4]) {
   if (!item.graphic) return false;
