@@ -52,6 +52,26 @@ bool StraightQuad(const ImDrawVert* v, Quad& q) {
   return corners == 0xFu;
 }
 
+// The area of a rectangle inside a clip.
+double ClippedArea(float lx, float ly, float hx, float hy, const ImVec4& clip) {
+  const float w = std::min(hx, clip.z) - std::max(lx, clip.x), h = std::min(hy, clip.w) - std::max(ly, clip.y);
+  return w > 0 && h > 0 ? static_cast<double>(w) * h : 0.0;
+}
+
+// The pixels a run of indexed triangles covers: each triangle's area, at most its box's part
+// inside the clip (thin slivers far outside cost nothing).
+double TrianglesArea(const ImDrawVert* base, const ImDrawIdx* idx, unsigned count, const ImVec4& clip) {
+  double total = 0;
+  for (unsigned i = 0; i + 3 <= count; i += 3) {
+    const ImVec2 a = base[idx[i]].pos, b = base[idx[i + 1]].pos, c = base[idx[i + 2]].pos;
+    const double area = std::fabs(static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y)) / 2;
+    const double box = ClippedArea(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                                   std::max({a.y, b.y, c.y}), clip);
+    total += std::min(area, box);
+  }
+  return total;
+}
+
 // The picture as a scaled copy of its part of the texture, tinted by its colour; the texture's
 // own tint is put back after.
 void CopyQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Quad& q, ImU32 col) {
@@ -134,6 +154,10 @@ double FramePainter::Paint(double deltaSeconds) {
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
   SDL_RenderClear(renderer_);
+  drawCalls_ = 0;
+  pixels_ = 0;
+  outputScale_ = ow > 0 && oh > 0 ? static_cast<double>(ow) * oh / (static_cast<double>(logical_.x) * logical_.y) : 1.0;
+  CountDraw(static_cast<double>(logical_.x) * logical_.y);
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
@@ -164,6 +188,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
       unsigned run = 0;  // start of the triangles not yet sent
       auto sendRun = [&](unsigned end) {
         if (end <= run) return;
+        CountDraw(TrianglesArea(base, first + run, end - run, cmd.ClipRect));
         SDL_RenderGeometryRaw(renderer_, texture, &base->pos.x, sizeof(ImDrawVert),
                               reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
                               sizeof(ImDrawVert), vertices, first + run, static_cast<int>(end - run), sizeof(ImDrawIdx));
@@ -201,6 +226,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
           SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
                       std::fabs(v[2].pos.y - v[0].pos.y)};
           SDL_RenderFillRectF(renderer_, &r);
+          CountDraw(ClippedArea(r.x, r.y, r.x + r.w, r.y + r.h, cmd.ClipRect));
           i += 3;  // both triangles
           run = i + 3;
           continue;
@@ -212,6 +238,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
             !(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) {
           sendRun(i);
           CopyQuad(renderer_, texture, q, v[0].col);
+          CountDraw(ClippedArea(q.lx, q.ly, q.hx, q.hy, cmd.ClipRect));
           i += 3;
           run = i + 3;
           continue;
@@ -234,6 +261,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         cut[2].pos = {x1, y1}; cut[2].uv = {u(x1), w(y1)};
         cut[3].pos = {x0, y1}; cut[3].uv = {u(x0), w(y1)};
         static constexpr int kCutIdx[6] = {0, 1, 2, 0, 2, 3};
+        CountDraw(ClippedArea(x0, y0, x1, y1, cmd.ClipRect));
         SDL_RenderGeometryRaw(renderer_, texture, &cut[0].pos.x, sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&cut[0].col),
                               sizeof(ImDrawVert), &cut[0].uv.x, sizeof(ImDrawVert), 4, kCutIdx, 6, sizeof(int));
       }

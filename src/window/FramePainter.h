@@ -37,6 +37,10 @@ class FramePainter {
 
   // Of the last Paint: the part spent walking the scene and building the lists (the rest is the renderer's).
   double lastBuildMs() const { return lastBuildMs_; }
+  // Of the last Paint: the renderer calls that drew (clear, fills, copies, triangle batches) and
+  // the pixels they covered, in output pixels, each call's area cut to its clip.
+  long long lastDrawCalls() const { return drawCalls_; }
+  double lastPixels() const { return pixels_; }
   SceneDrawer& drawer() { return drawer_; }
   const SceneDrawer& drawer() const { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
@@ -46,6 +50,11 @@ class FramePainter {
 
  private:
   void RenderLists(const ImDrawData& data);
+  // Counts one renderer call covering `area` logical pixels.
+  void CountDraw(double area) {
+    ++drawCalls_;
+    pixels_ += area * outputScale_;
+  }
   // The in-game log console while the game has it open.
   void DrawLogConsole();
 
@@ -58,6 +67,9 @@ class FramePainter {
   SceneDrawer drawer_;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
+  long long drawCalls_ = 0;
+  double pixels_ = 0;
+  double outputScale_ = 1;  // output pixels per logical pixel (the product of both axes' scales)
   bool softwareFill_ = false;  // the renderer rasterises on the CPU
   bool overlayPressed_ = false;  // the left button went down on an overlay
 };
