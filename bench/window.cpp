@@ -314,6 +314,7 @@ void BM_WindowColonyFrame(benchmark::State& state) {
       painter.drawer().SetRecording(false);
       for (int i = 0; i < 10; ++i) painter.Paint(kFrame);
       double calls = 0, pixels = 0, paint = 0;
+      const long long stillBefore = painter.stillPaints();
       SDL_Rect one{0, 0, 1, 1};
       std::uint32_t pixel = 0;
       for (auto _ : state) {
@@ -332,6 +333,8 @@ void BM_WindowColonyFrame(benchmark::State& state) {
       state.counters["paint_ms"] = paint / n;
       state.counters["draw_calls"] = calls / n;
       state.counters["pixels"] = pixels / n;
+      // How often the still picture had to be painted again, per frame.
+      state.counters["still_paints"] = static_cast<double>(painter.stillPaints() - stillBefore) / n;
     }
     host->Quit();
   }

@@ -105,11 +105,13 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   ImGui_ImplSDLRenderer_Init(renderer_);
   book_.Load(Resources::DataDir());
   sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+  still_ = std::make_unique<StaticLayer>(renderer_);
   SDL_RendererInfo info{};
   softwareFill_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 FramePainter::~FramePainter() {
+  still_.reset();
   sprites_.reset();
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_Shutdown();
@@ -124,6 +126,7 @@ double FramePainter::Paint(double deltaSeconds) {
     sprites_.reset();
     book_.Load(Resources::DataDir());
     sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+    still_->Invalidate();
   }
   seconds_ += deltaSeconds > 0 ? deltaSeconds : 0;
   const Vec3 mouse = Input::mousePosition();
@@ -132,6 +135,7 @@ double FramePainter::Paint(double deltaSeconds) {
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     fonts_.Rebuild();
     ImGui_ImplSDLRenderer_CreateFontsTexture();
+    still_->Invalidate();
   }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -139,29 +143,62 @@ double FramePainter::Paint(double deltaSeconds) {
   io.DisplaySize = {logical_.x, logical_.y};
   io.DisplayFramebufferScale = {1, 1};
   // Everything is given in engine pixels; the renderer scales it to the window.
-  SDL_RenderSetScale(renderer_, ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f,
-                     oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f);
+  const float scaleX = ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f, scaleY = oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f;
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
   io.DeltaTime = deltaSeconds > 0 ? static_cast<float>(deltaSeconds) : 1.0f / 60.0f;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();
   // A screenshot's frame draws every sprite at its own size, whatever it costs.
   sprites_->BeginFrame(drawer_.recording());
-  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get());
+  still_->Prepare(ow, oh, io.Fonts->TexID);
+  // A screenshot's frame paints everything afresh, each sprite at its own size.
+  if (drawer_.recording()) still_->Invalidate();
+  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get(), stillOn_ ? still_.get() : nullptr);
   DrawLogConsole();
   ImGui::Render();
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-  SDL_RenderClear(renderer_);
   drawCalls_ = 0;
   pixels_ = 0;
   outputScale_ = ow > 0 && oh > 0 ? static_cast<double>(ow) * oh / (static_cast<double>(logical_.x) * logical_.y) : 1.0;
+  if (still_->pending()) PaintStill(scaleX, scaleY);
+  SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                         (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+  SDL_RenderClear(renderer_);
   CountDraw(static_cast<double>(logical_.x) * logical_.y);
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FramePainter::PaintStill(float scaleX, float scaleY) {
+  auto* target = static_cast<SDL_Texture*>(still_->texture());
+  if (SDL_SetRenderTarget(renderer_, target) != 0) {
+    Log::Warning(std::string("the still picture could not be painted: ") + SDL_GetError());
+    still_->Invalidate();
+    still_->Painted();
+    return;
+  }
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  const ImU32 clear = drawer_.clear();
+  SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                         (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+  SDL_RenderClear(renderer_);
+  CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  ImDrawList* list = &still_->list();
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = &list;
+  data.CmdListsCount = 1;
+  data.TotalVtxCount = list->VtxBuffer.Size;
+  data.TotalIdxCount = list->IdxBuffer.Size;
+  RenderLists(data);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  still_->Painted();
 }
 
 // ImGui's lists, with one shortcut: an untextured axis-aligned rectangle (the boxes, panels and

@@ -14,6 +14,7 @@
 #include "window/SceneDrawer.h"
 #include "window/SpriteBook.h"
 #include "window/SpriteCache.h"
+#include "window/StaticLayer.h"
 
 namespace driftholm::window {
 
@@ -47,9 +48,16 @@ class FramePainter {
   SpriteCache& sprites() { return *sprites_; }
   const SpriteBook& spriteBook() const { return book_; }
   engine::Vec2 logical() const { return logical_; }
+  // What does not move is painted once into a texture and copied each frame (on by default);
+  // off, every frame draws all of it.
+  void SetStillLayer(bool on) { stillOn_ = on; }
+  // How often the still picture was painted.
+  long long stillPaints() const { return still_ ? still_->paints() : 0; }
 
  private:
   void RenderLists(const ImDrawData& data);
+  // Paints the still picture's list into its texture, at the frame's scale.
+  void PaintStill(float scaleX, float scaleY);
   // Counts one renderer call covering `area` logical pixels.
   void CountDraw(double area) {
     ++drawCalls_;
@@ -65,6 +73,8 @@ class FramePainter {
   SpriteBook book_;
   std::unique_ptr<SpriteCache> sprites_;
   SceneDrawer drawer_;
+  std::unique_ptr<StaticLayer> still_;
+  bool stillOn_ = true;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
   long long drawCalls_ = 0;

@@ -116,6 +116,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
       if (!Make(*s, *book_.Find(key), step)) return {};
     } else {
       // Over budget: the nearest size already made stands in for this frame.
+      ++waiting_;
       m = nullptr;
       for (std::size_t d = 1; d < kSteps.size() && !m; ++d) {
         if (step + d < kSteps.size() && s->made[step + d].texture) m = &s->made[step + d];

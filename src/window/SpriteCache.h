@@ -53,6 +53,9 @@ class SpriteCache {
   static int StepFor(float pixels);
   std::size_t textures() const;
   long long rasterised() const { return rasterised_; }
+  // How many times a sprite was asked for that is not made yet at its size (it drew smaller,
+  // larger or not at all): what draws with it is not finished.
+  long long waiting() const { return waiting_; }
 
  private:
   struct Made {
@@ -78,6 +81,7 @@ class SpriteCache {
   double spentMs_ = 0;
   bool unlimited_ = false;
   long long rasterised_ = 0;
+  long long waiting_ = 0;
 };
 
 }  // namespace driftholm::window
