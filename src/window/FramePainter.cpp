@@ -201,9 +201,10 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
   still_->Painted();
 }
 
-// ImGui's lists, with one shortcut: an untextured axis-aligned rectangle (the boxes, panels and
-// masks that cover most of the screen) becomes a plain rectangle fill, which a software renderer
-// does many times faster than the same two textured triangles. Order is kept.
+// ImGui's lists, with one shortcut on a renderer that rasterises on the CPU: an untextured
+// axis-aligned rectangle (the boxes, panels and masks that cover most of the screen) becomes a
+// plain rectangle fill, which it does many times faster than the same two textured triangles.
+// Elsewhere the rectangles stay in their batch, one call for a run of one texture. Order is kept.
 void FramePainter::RenderLists(const ImDrawData& data) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -255,7 +256,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
         bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
                        v[3].pos.x == v[0].pos.x;
-        if (flat && plain && aligned) {
+        if (softwareFill_ && flat && plain && aligned) {
           sendRun(i);
           ImU32 c = v[0].col;
           SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
