@@ -3,8 +3,13 @@
 // world 1's raft seen through its camera: seven buildings and 100 of world 1's survivors at work,
 // eating and sleeping, each with its meter bar up on the world canvas and every fifth with a bubble.
 // `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
+//
+// The colony frames are the game's own: a fresh save and world 1 with 100 survivors (grown ten
+// game minutes, as the colony bench grows them), the game stepping between frames, drawn on the
+// renderer the window takes. Each reports its frame time, renderer calls and pixels filled.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +24,11 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/PrefStore.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/StaticState.h"
+#include "game/world/GameHost.h"
+#include "scenarios/Colony.h"
 #include "game/actors/ActorSceneReaders.h"
 #include "game/actors/Character.h"
 #include "game/actors/CharacterCanvas.h"
@@ -183,7 +193,7 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
     painter.drawer().SetRecording(true);
     painter.Paint();  // bakes the glyphs and rasterises the sprites once
     painter.drawer().SetRecording(false);
-    double worst = 0, build = 0, total = 0;
+    double worst = 0, build = 0, total = 0, calls = 0, pixels = 0;
     SDL_Rect one{0, 0, 1, 1};
     std::uint32_t pixel = 0;
     for (auto _ : state) {
@@ -193,7 +203,11 @@ void RunFrames(benchmark::State& state, SDL_Renderer* renderer) {
       worst = std::max(worst, ms);
       total += ms;
       build += painter.lastBuildMs();
+      calls += static_cast<double>(painter.lastDrawCalls());
+      pixels += painter.lastPixels();
     }
+    state.counters["draw_calls"] = calls / static_cast<double>(state.iterations());
+    state.counters["pixels"] = pixels / static_cast<double>(state.iterations());
     state.counters["worst_ms"] = worst;
     state.counters["paint_ms"] = total / static_cast<double>(state.iterations());
     state.counters["build_ms"] = build / static_cast<double>(state.iterations());
@@ -243,5 +257,89 @@ void BM_WindowFrameHudAndThreePanels_Window(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_WindowFrameHudAndThreePanels_Window)->Unit(benchmark::kMillisecond);
+
+// A hidden window of the full size with the renderer the window takes; null without a display.
+struct HiddenWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool video = false;
+  explicit HiddenWindow(benchmark::State& state) {
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video) {
+      state.SkipWithError("no display");
+      return;
+    }
+    window = SDL_CreateWindow("bench", 0, 0, 750, 1334, SDL_WINDOW_HIDDEN);
+    renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+      state.SkipWithError("no renderer");
+      return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    state.SetLabel(info.name ? info.name : "");
+  }
+  ~HiddenWindow() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+// range(0): the survivors seeded into world 1; 0 is a fresh save as a new player starts it.
+void BM_WindowColonyFrame(benchmark::State& state) {
+  using namespace driftholm;
+  constexpr double kFrame = 1.0 / 60;
+  const int survivors = static_cast<int>(state.range(0));
+  HiddenWindow shown(state);
+  if (!shown.renderer) return;
+  Log::SetEchoEnabled(false);
+  StaticState::ResetAll();
+  {
+    GameOptions options;
+    options.startTime = LocalDateTime(2026, 3, 2, 8);
+    auto host = std::make_unique<GameHost>(options);
+    if (survivors > 0) {
+      scenarios::SeedColony(scenarios::World1State("FirstThree"), survivors);
+      if (!scenarios::WaitForPlacement(*host, kFrame)) Log::Error("bench: the survivors were never placed");
+      for (int i = 0; i < 600 * 60; ++i) host->Step(kFrame);
+    } else {
+      for (int i = 0; i < 10 * 60; ++i) host->Step(kFrame);
+    }
+    {
+      FramePainter painter(shown.renderer, {750, 1334});
+      // The first frames rasterise the sprites and bake the glyphs.
+      painter.drawer().SetRecording(true);
+      painter.Paint(kFrame);
+      painter.drawer().SetRecording(false);
+      for (int i = 0; i < 10; ++i) painter.Paint(kFrame);
+      double calls = 0, pixels = 0, paint = 0;
+      const long long stillBefore = painter.stillPaints();
+      SDL_Rect one{0, 0, 1, 1};
+      std::uint32_t pixel = 0;
+      for (auto _ : state) {
+        host->Step(kFrame);
+        double ms = painter.Paint(kFrame);
+        auto start = std::chrono::steady_clock::now();
+        // Reading a pixel waits for a renderer that works behind the calls (OpenGL) to finish.
+        SDL_RenderReadPixels(shown.renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        paint += ms;
+        calls += static_cast<double>(painter.lastDrawCalls());
+        pixels += painter.lastPixels();
+      }
+      const double n = static_cast<double>(state.iterations());
+      state.counters["paint_ms"] = paint / n;
+      state.counters["draw_calls"] = calls / n;
+      state.counters["pixels"] = pixels / n;
+      // How often the still picture had to be painted again, per frame.
+      state.counters["still_paints"] = static_cast<double>(painter.stillPaints() - stillBefore) / n;
+    }
+    host->Quit();
+  }
+  StaticState::ResetAll();
+}
+BENCHMARK(BM_WindowColonyFrame)->Arg(0)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

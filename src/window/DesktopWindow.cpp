@@ -42,10 +42,12 @@ constexpr int kScriptFinger = 7;  // apart from the mouse's and the pinch's fing
 }  // namespace
 
 std::string FrameProfile::Line() const {
-  char buf[200];
+  char buf[300];
   std::snprintf(buf, sizeof buf,
-                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms; renderer %s",
-                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs, renderer.c_str());
+                "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms; "
+                "%.1f draw calls, %.0f pixels filled per frame; renderer %s",
+                frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs, averageDrawCalls, averagePixels,
+                renderer.c_str());
   return buf;
 }
 
@@ -57,7 +59,7 @@ struct DesktopWindow::Impl {
   InputBridge input;
   double frameSeconds = 1.0 / 60.0;
   FrameProfile profile;
-  double drawTotal = 0, presentTotal = 0;
+  double drawTotal = 0, presentTotal = 0, callsTotal = 0, pixelsTotal = 0;
   bool measuredFirst = false;
   bool platformInit = false;
   bool vsync = false;  // the renderer waits for the display on present
@@ -82,6 +84,10 @@ struct DesktopWindow::Impl {
     ++profile.frames;
     drawTotal += drawMs;
     presentTotal += presentMs;
+    callsTotal += static_cast<double>(painter->lastDrawCalls());
+    pixelsTotal += painter->lastPixels();
+    profile.averageDrawCalls = callsTotal / static_cast<double>(profile.frames);
+    profile.averagePixels = pixelsTotal / static_cast<double>(profile.frames);
     profile.worstDrawMs = std::max(profile.worstDrawMs, drawMs);
     profile.averageDrawMs = drawTotal / static_cast<double>(profile.frames);
     profile.averagePresentMs = presentTotal / static_cast<double>(profile.frames);

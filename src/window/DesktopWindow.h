@@ -46,6 +46,8 @@ struct FrameProfile {
   double averageDrawMs = 0;
   double worstDrawMs = 0;
   double averagePresentMs = 0;
+  double averageDrawCalls = 0;  // renderer calls per frame
+  double averagePixels = 0;     // output pixels those calls covered per frame
   std::string renderer;  // the SDL renderer's name
   std::string Line() const;
 };

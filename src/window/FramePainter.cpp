@@ -52,6 +52,26 @@ bool StraightQuad(const ImDrawVert* v, Quad& q) {
   return corners == 0xFu;
 }
 
+// The area of a rectangle inside a clip.
+double ClippedArea(float lx, float ly, float hx, float hy, const ImVec4& clip) {
+  const float w = std::min(hx, clip.z) - std::max(lx, clip.x), h = std::min(hy, clip.w) - std::max(ly, clip.y);
+  return w > 0 && h > 0 ? static_cast<double>(w) * h : 0.0;
+}
+
+// The pixels a run of indexed triangles covers: each triangle's area, at most its box's part
+// inside the clip (thin slivers far outside cost nothing).
+double TrianglesArea(const ImDrawVert* base, const ImDrawIdx* idx, unsigned count, const ImVec4& clip) {
+  double total = 0;
+  for (unsigned i = 0; i + 3 <= count; i += 3) {
+    const ImVec2 a = base[idx[i]].pos, b = base[idx[i + 1]].pos, c = base[idx[i + 2]].pos;
+    const double area = std::fabs(static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y)) / 2;
+    const double box = ClippedArea(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                                   std::max({a.y, b.y, c.y}), clip);
+    total += std::min(area, box);
+  }
+  return total;
+}
+
 // The picture as a scaled copy of its part of the texture, tinted by its colour; the texture's
 // own tint is put back after.
 void CopyQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Quad& q, ImU32 col) {
@@ -85,11 +105,13 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   ImGui_ImplSDLRenderer_Init(renderer_);
   book_.Load(Resources::DataDir());
   sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+  still_ = std::make_unique<StaticLayer>(renderer_);
   SDL_RendererInfo info{};
   softwareFill_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 FramePainter::~FramePainter() {
+  still_.reset();
   sprites_.reset();
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_Shutdown();
@@ -104,6 +126,7 @@ double FramePainter::Paint(double deltaSeconds) {
     sprites_.reset();
     book_.Load(Resources::DataDir());
     sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
+    still_->Invalidate();
   }
   seconds_ += deltaSeconds > 0 ? deltaSeconds : 0;
   const Vec3 mouse = Input::mousePosition();
@@ -112,6 +135,7 @@ double FramePainter::Paint(double deltaSeconds) {
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     fonts_.Rebuild();
     ImGui_ImplSDLRenderer_CreateFontsTexture();
+    still_->Invalidate();
   }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -119,30 +143,68 @@ double FramePainter::Paint(double deltaSeconds) {
   io.DisplaySize = {logical_.x, logical_.y};
   io.DisplayFramebufferScale = {1, 1};
   // Everything is given in engine pixels; the renderer scales it to the window.
-  SDL_RenderSetScale(renderer_, ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f,
-                     oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f);
+  const float scaleX = ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f, scaleY = oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f;
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
   io.DeltaTime = deltaSeconds > 0 ? static_cast<float>(deltaSeconds) : 1.0f / 60.0f;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();
   // A screenshot's frame draws every sprite at its own size, whatever it costs.
   sprites_->BeginFrame(drawer_.recording());
-  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get());
+  still_->Prepare(ow, oh, io.Fonts->TexID);
+  // A screenshot's frame paints everything afresh, each sprite at its own size.
+  if (drawer_.recording()) still_->Invalidate();
+  drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get(), stillOn_ ? still_.get() : nullptr);
   DrawLogConsole();
   ImGui::Render();
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+  drawCalls_ = 0;
+  pixels_ = 0;
+  outputScale_ = ow > 0 && oh > 0 ? static_cast<double>(ow) * oh / (static_cast<double>(logical_.x) * logical_.y) : 1.0;
+  if (still_->pending()) PaintStill(scaleX, scaleY);
+  SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                         (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
   SDL_RenderClear(renderer_);
+  CountDraw(static_cast<double>(logical_.x) * logical_.y);
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// ImGui's lists, with one shortcut: an untextured axis-aligned rectangle (the boxes, panels and
-// masks that cover most of the screen) becomes a plain rectangle fill, which a software renderer
-// does many times faster than the same two textured triangles. Order is kept.
+void FramePainter::PaintStill(float scaleX, float scaleY) {
+  auto* target = static_cast<SDL_Texture*>(still_->texture());
+  if (SDL_SetRenderTarget(renderer_, target) != 0) {
+    Log::Warning(std::string("the still picture could not be painted: ") + SDL_GetError());
+    still_->Invalidate();
+    still_->Painted();
+    return;
+  }
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  const ImU32 clear = drawer_.clear();
+  SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                         (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+  SDL_RenderClear(renderer_);
+  CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  ImDrawList* list = &still_->list();
+  ImDrawData data;
+  data.Valid = true;
+  data.CmdLists = &list;
+  data.CmdListsCount = 1;
+  data.TotalVtxCount = list->VtxBuffer.Size;
+  data.TotalIdxCount = list->IdxBuffer.Size;
+  RenderLists(data);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  still_->Painted();
+}
+
+// ImGui's lists, with one shortcut on a renderer that rasterises on the CPU: an untextured
+// axis-aligned rectangle (the boxes, panels and masks that cover most of the screen) becomes a
+// plain rectangle fill, which it does many times faster than the same two textured triangles.
+// Elsewhere the rectangles stay in their batch, one call for a run of one texture. Order is kept.
 void FramePainter::RenderLists(const ImDrawData& data) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -164,6 +226,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
       unsigned run = 0;  // start of the triangles not yet sent
       auto sendRun = [&](unsigned end) {
         if (end <= run) return;
+        CountDraw(TrianglesArea(base, first + run, end - run, cmd.ClipRect));
         SDL_RenderGeometryRaw(renderer_, texture, &base->pos.x, sizeof(ImDrawVert),
                               reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
                               sizeof(ImDrawVert), vertices, first + run, static_cast<int>(end - run), sizeof(ImDrawIdx));
@@ -193,7 +256,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
         bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
                        v[3].pos.x == v[0].pos.x;
-        if (flat && plain && aligned) {
+        if (softwareFill_ && flat && plain && aligned) {
           sendRun(i);
           ImU32 c = v[0].col;
           SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
@@ -201,6 +264,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
           SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
                       std::fabs(v[2].pos.y - v[0].pos.y)};
           SDL_RenderFillRectF(renderer_, &r);
+          CountDraw(ClippedArea(r.x, r.y, r.x + r.w, r.y + r.h, cmd.ClipRect));
           i += 3;  // both triangles
           run = i + 3;
           continue;
@@ -212,6 +276,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
             !(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) {
           sendRun(i);
           CopyQuad(renderer_, texture, q, v[0].col);
+          CountDraw(ClippedArea(q.lx, q.ly, q.hx, q.hy, cmd.ClipRect));
           i += 3;
           run = i + 3;
           continue;
@@ -234,6 +299,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         cut[2].pos = {x1, y1}; cut[2].uv = {u(x1), w(y1)};
         cut[3].pos = {x0, y1}; cut[3].uv = {u(x0), w(y1)};
         static constexpr int kCutIdx[6] = {0, 1, 2, 0, 2, 3};
+        CountDraw(ClippedArea(x0, y0, x1, y1, cmd.ClipRect));
         SDL_RenderGeometryRaw(renderer_, texture, &cut[0].pos.x, sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&cut[0].col),
                               sizeof(ImDrawVert), &cut[0].uv.x, sizeof(ImDrawVert), 4, kCutIdx, 6, sizeof(int));
       }

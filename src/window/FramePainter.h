@@ -14,6 +14,7 @@
 #include "window/SceneDrawer.h"
 #include "window/SpriteBook.h"
 #include "window/SpriteCache.h"
+#include "window/StaticLayer.h"
 
 namespace driftholm::window {
 
@@ -37,15 +38,31 @@ class FramePainter {
 
   // Of the last Paint: the part spent walking the scene and building the lists (the rest is the renderer's).
   double lastBuildMs() const { return lastBuildMs_; }
+  // Of the last Paint: the renderer calls that drew (clear, fills, copies, triangle batches) and
+  // the pixels they covered, in output pixels, each call's area cut to its clip.
+  long long lastDrawCalls() const { return drawCalls_; }
+  double lastPixels() const { return pixels_; }
   SceneDrawer& drawer() { return drawer_; }
   const SceneDrawer& drawer() const { return drawer_; }
   const FontSet& fonts() const { return fonts_; }
   SpriteCache& sprites() { return *sprites_; }
   const SpriteBook& spriteBook() const { return book_; }
   engine::Vec2 logical() const { return logical_; }
+  // What does not move is painted once into a texture and copied each frame (on by default);
+  // off, every frame draws all of it.
+  void SetStillLayer(bool on) { stillOn_ = on; }
+  // How often the still picture was painted.
+  long long stillPaints() const { return still_ ? still_->paints() : 0; }
 
  private:
   void RenderLists(const ImDrawData& data);
+  // Paints the still picture's list into its texture, at the frame's scale.
+  void PaintStill(float scaleX, float scaleY);
+  // Counts one renderer call covering `area` logical pixels.
+  void CountDraw(double area) {
+    ++drawCalls_;
+    pixels_ += area * outputScale_;
+  }
   // The in-game log console while the game has it open.
   void DrawLogConsole();
 
@@ -56,8 +73,13 @@ class FramePainter {
   SpriteBook book_;
   std::unique_ptr<SpriteCache> sprites_;
   SceneDrawer drawer_;
+  std::unique_ptr<StaticLayer> still_;
+  bool stillOn_ = true;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
+  long long drawCalls_ = 0;
+  double pixels_ = 0;
+  double outputScale_ = 1;  // output pixels per logical pixel (the product of both axes' scales)
   bool softwareFill_ = false;  // the renderer rasterises on the CPU
   bool overlayPressed_ = false;  // the left button went down on an overlay
 };

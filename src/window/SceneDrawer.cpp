@@ -72,11 +72,12 @@ void SceneDrawer::Prepare(FontSet& fonts, Vec2 screenSize, double seconds, Vec2 
   }
 }
 
-void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites) {
+void SceneDrawer::Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites, StaticLayer* still) {
   list.Flags &= ~(ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines);
-  list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
+  // The sea covers the whole screen when it is drawn.
+  if (!world_.DrawsSea()) list.AddRectFilled({0, 0}, {screen_.x, screen_.y}, clear());
   SpritePen pen{&list, sprites, font};
-  world_.Draw(pen, record_, drawn_);
+  world_.Draw(pen, record_, drawn_, still);
   cameras_.Draw(pen, record_, drawn_);
   std::size_t bar = 0;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {

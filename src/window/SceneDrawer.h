@@ -23,8 +23,8 @@ class SceneDrawer {
   // `seconds` moves the sea and what bobs on it; `pointer` (engine pixels) shows hovered labels.
   void Prepare(FontSet& fonts, engine::Vec2 screenSize, double seconds = 0, engine::Vec2 pointer = {-1, -1});
   // Draws what Prepare found, clearing with the sea colour first. Without a sprite cache every
-  // sprite draws as its placeholder.
-  void Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites = nullptr);
+  // sprite draws as its placeholder. With `still`, what does not move goes into that layer.
+  void Draw(ImDrawList& list, ImFont* font, SpriteCache* sprites = nullptr, StaticLayer* still = nullptr);
 
   const std::vector<DrawnThing>& drawn() const { return drawn_; }
   void SetRecording(bool on) { record_ = on; }

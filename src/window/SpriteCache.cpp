@@ -17,9 +17,48 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, const SpriteBook& book) : rende
 SpriteCache::~SpriteCache() {
   for (auto& [key, s] : sprites_) {
     for (Made& m : s.made) {
-      if (m.texture) SDL_DestroyTexture(m.texture);
+      if (m.texture && m.page < 0) SDL_DestroyTexture(m.texture);
     }
   }
+  for (auto& size : pages_) {
+    for (Page& p : size) {
+      if (p.texture) SDL_DestroyTexture(p.texture);
+    }
+  }
+}
+
+int SpriteCache::PageSide(int step) { return std::clamp(step * 8, 512, 2048); }
+
+int SpriteCache::Place(std::size_t step, int w, int h, SDL_Rect& at) {
+  std::vector<Page>& pages = pages_[step];
+  for (std::size_t i = 0; i <= pages.size(); ++i) {
+    if (i == pages.size()) {
+      Page p;
+      p.side = PageSide(kSteps[step]);
+      p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.side, p.side);
+      if (!p.texture) return -1;
+      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+      // Clear, so nothing is read from between the sprites.
+      std::vector<std::uint8_t> zero(static_cast<std::size_t>(p.side) * p.side * 4, 0);
+      SDL_UpdateTexture(p.texture, nullptr, zero.data(), p.side * 4);
+      pages.push_back(p);
+    }
+    Page& p = pages[i];
+    if (w > p.side || h > p.side) return -1;
+    if (p.x + w > p.side) {
+      p.x = 0;
+      p.y += p.shelf;
+      p.shelf = 0;
+    }
+    if (p.y + h > p.side) continue;
+    at = {p.x, p.y, w, h};
+    p.x += w;
+    p.shelf = std::max(p.shelf, h);
+    ++p.live;
+    return static_cast<int>(i);
+  }
+  return -1;
 }
 
 int SpriteCache::StepFor(float pixels) {
@@ -88,12 +127,41 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
   int h = aspect >= 1 ? std::max(1, static_cast<int>(std::lround(side / aspect))) : side;
   std::vector<std::uint8_t> rgba;
   bool ok = s.doc->Render(w, h, rgba);
-  SDL_Texture* t = ok ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+  SDL_Texture* t = nullptr;
+  int page = -1;
+  SDL_Rect at{0, 0, w, h};
+  if (ok && side <= kAtlasLargest) {
+    // On a page with a one-pixel rim of its own edge around it, so a scaled picture's edge
+    // reads the sprite's own colours, not its neighbour's.
+    SDL_Rect rim{};
+    page = Place(step, w + 2, h + 2, rim);
+    if (page >= 0) {
+      std::vector<std::uint8_t> padded(static_cast<std::size_t>(w + 2) * (h + 2) * 4);
+      for (int y = 0; y < h + 2; ++y) {
+        const int sy = std::clamp(y - 1, 0, h - 1);
+        for (int x = 0; x < w + 2; ++x) {
+          const int sx = std::clamp(x - 1, 0, w - 1);
+          std::copy_n(&rgba[(static_cast<std::size_t>(sy) * w + sx) * 4], 4, &padded[(static_cast<std::size_t>(y) * (w + 2) + x) * 4]);
+        }
+      }
+      t = pages_[step][static_cast<std::size_t>(page)].texture;
+      SDL_UpdateTexture(t, &rim, padded.data(), (w + 2) * 4);
+      at = {rim.x + 1, rim.y + 1, w, h};
+    }
+  }
+  if (ok && !t) {
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t) {
+      SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+  }
   if (t) {
-    SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    s.made[step] = {t, w, h, frame_, false, 0};
+    const float ps = page >= 0 ? static_cast<float>(pages_[step][static_cast<std::size_t>(page)].side) : 1;
+    const float tw = page >= 0 ? ps : static_cast<float>(w), th = page >= 0 ? ps : static_cast<float>(h);
+    s.made[step] = {t, w, h, page, static_cast<float>(at.x) / tw, static_cast<float>(at.y) / th,
+                    static_cast<float>(at.x + w) / tw, static_cast<float>(at.y + h) / th, frame_, false, 0};
     if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
     ++rasterised_;
   } else {
@@ -116,6 +184,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
       if (!Make(*s, *book_.Find(key), step)) return {};
     } else {
       // Over budget: the nearest size already made stands in for this frame.
+      ++waiting_;
       m = nullptr;
       for (std::size_t d = 1; d < kSteps.size() && !m; ++d) {
         if (step + d < kSteps.size() && s->made[step + d].texture) m = &s->made[step + d];
@@ -129,18 +198,38 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
     }
   }
   m->used = frame_;
-  return {reinterpret_cast<ImTextureID>(m->texture), m->w, m->h, m->flatCentre, m->centre};
+  SpriteTexture out;
+  out.id = reinterpret_cast<ImTextureID>(m->texture);
+  out.w = m->w;
+  out.h = m->h;
+  out.flatCentre = m->flatCentre;
+  out.centre = m->centre;
+  out.u0 = m->u0;
+  out.v0 = m->v0;
+  out.u1 = m->u1;
+  out.v1 = m->v1;
+  return out;
 }
 
 void SpriteCache::Sweep() {
   for (auto& [key, s] : sprites_) {
-    for (Made& m : s.made) {
-      if (m.texture && frame_ - m.used > kKeepFrames) {
+    for (std::size_t step = 0; step < s.made.size(); ++step) {
+      Made& m = s.made[step];
+      if (!m.texture || frame_ - m.used <= kKeepFrames) continue;
+      if (m.page < 0) {
         SDL_DestroyTexture(m.texture);
-        m = Made{};
+      } else if (Page& p = pages_[step][static_cast<std::size_t>(m.page)]; --p.live == 0) {
+        p.x = p.y = p.shelf = 0;  // its last sprite went: the page fills again from the top
       }
+      m = Made{};
     }
   }
+}
+
+std::size_t SpriteCache::pages() const {
+  std::size_t n = 0;
+  for (const auto& size : pages_) n += size.size();
+  return n;
 }
 
 std::size_t SpriteCache::textures() const {

@@ -1,6 +1,8 @@
 #pragma once
 // Textures of our SVG sprites, rasterised at the size they are drawn at (rounded up to a few
 // steps, so a zoom does not rasterise every frame) and kept until they go unused for a while.
+// The sprites of one size share atlas pages, so pictures drawn one after another share a texture
+// and go out in one batch.
 // Rasterising is the slow part: a frame spends at most its budget on it, and a sprite still
 // waiting draws from a size already made (or, the first time, as its placeholder for a frame).
 #include <array>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -20,6 +23,10 @@ namespace driftholm::window {
 struct SpriteTexture {
   ImTextureID id = nullptr;
   int w = 0, h = 0;
+  // The sprite's part of the texture (an atlas page holds many).
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  // A point of the sprite (0..1 each way, from its top left) in the texture's coordinates.
+  ImVec2 Uv(float u, float v) const { return {u0 + (u1 - u0) * u, v0 + (v1 - v0) * v}; }
   // A nine-sliced sprite whose middle is one opaque colour: the middle can be a plain fill,
   // which a software renderer draws many times faster than a stretched texture.
   bool flatCentre = false;
@@ -34,6 +41,8 @@ class SpriteCache {
   static constexpr std::array<int, 12> kSteps{16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768};
   static constexpr double kFrameBudgetMs = 6;
   static constexpr long long kKeepFrames = 600;  // unused this long, a texture is let go
+  // Sizes up to this share atlas pages; larger ones have a texture each.
+  static constexpr int kAtlasLargest = 256;
 
   SpriteCache(SDL_Renderer* renderer, const SpriteBook& book);
   ~SpriteCache();
@@ -52,12 +61,21 @@ class SpriteCache {
   // The step a size is rasterised at.
   static int StepFor(float pixels);
   std::size_t textures() const;
+  // The atlas pages made so far, over all sizes.
+  std::size_t pages() const;
+  // A page's side for a size.
+  static int PageSide(int step);
   long long rasterised() const { return rasterised_; }
+  // How many times a sprite was asked for that is not made yet at its size (it drew smaller,
+  // larger or not at all): what draws with it is not finished.
+  long long waiting() const { return waiting_; }
 
  private:
   struct Made {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    int page = -1;  // in its size's atlas, or its own texture
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // its part of the texture
     long long used = 0;
     bool flatCentre = false;
     ImU32 centre = 0;
@@ -67,6 +85,15 @@ class SpriteCache {
     bool failed = false;
     std::array<Made, kSteps.size()> made{};
   };
+  // Atlas pages fill shelf by shelf; a page whose sprites were all let go starts over.
+  struct Page {
+    SDL_Texture* texture = nullptr;
+    int side = 0;
+    int x = 0, y = 0, shelf = 0;
+    int live = 0;
+  };
+  // Room for w x h on one of the size's pages: its index, or -1.
+  int Place(std::size_t step, int w, int h, SDL_Rect& at);
   Sprite* Open(std::string_view key);
   bool Make(Sprite& s, const SpriteEntry& e, std::size_t step);
   void Sweep();
@@ -78,6 +105,8 @@ class SpriteCache {
   double spentMs_ = 0;
   bool unlimited_ = false;
   long long rasterised_ = 0;
+  long long waiting_ = 0;
+  std::array<std::vector<Page>, kSteps.size()> pages_{};
 };
 
 }  // namespace driftholm::window

@@ -38,7 +38,7 @@ bool SpritePen::Draw(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) con
     Placeholder(key, lo, hi, tint);
     return false;
   }
-  list->AddImage(t.id, lo, hi, {0, 0}, {1, 1}, tint);
+  list->AddImage(t.id, lo, hi, t.Uv(0, 0), t.Uv(1, 1), tint);
   return true;
 }
 
@@ -57,7 +57,7 @@ bool SpritePen::DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, fl
     return false;
   }
   // Texture rows run top down; v runs bottom up.
-  list->AddImageQuad(t.id, q[0], q[1], q[2], q[3], {u0, 1 - v0}, {u0, 1 - v1}, {u1, 1 - v1}, {u1, 1 - v0}, tint);
+  list->AddImageQuad(t.id, q[0], q[1], q[2], q[3], t.Uv(u0, 1 - v0), t.Uv(u0, 1 - v1), t.Uv(u1, 1 - v1), t.Uv(u1, 1 - v0), tint);
   return true;
 }
 
@@ -91,7 +91,7 @@ bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tin
         list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
         continue;
       }
-      list->AddImage(tex.id, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, {us[ix], vs[iy]}, {us[ix + 1], vs[iy + 1]}, tint);
+      list->AddImage(tex.id, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, tex.Uv(us[ix], vs[iy]), tex.Uv(us[ix + 1], vs[iy + 1]), tint);
     }
   }
   return true;

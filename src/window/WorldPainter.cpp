@@ -25,6 +25,13 @@ std::uint32_t CellHash(int x, int z) {
 }
 float CellUnit(std::uint32_t h) { return static_cast<float>(h % 10000u) / 10000.0f; }
 
+// How far the raft's near logs hang below its deck, in world units.
+constexpr float kRaftEdge = 0.7f;
+
+bool Overlaps(const ImVec2& alo, const ImVec2& ahi, const ImVec2& blo, const ImVec2& bhi) {
+  return alo.x < bhi.x && blo.x < ahi.x && alo.y < bhi.y && blo.y < ahi.y;
+}
+
 }  // namespace
 
 void WorldPainter::Prepare(const WorldView& view, double seconds, Vec2 pointer, FontSet& fonts, bool records) {
@@ -90,11 +97,8 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
   }
 }
 
-void WorldPainter::DrawSea(const SpritePen& pen) {
+void WorldPainter::DrawSeaBase(const SpritePen& pen) const {
   const WorldView& view = scene_.frame().view;
-  const double seconds = scene_.frame().seconds;
-  const bool haveRaft = scene_.frame().haveRaft;
-  const float* raft = scene_.frame().raft;
   ImDrawList& list = *pen.list;
   const Vec2 screen = view.screenSize;
   // Deeper water far off, lighter near the camera.
@@ -108,6 +112,26 @@ void WorldPainter::DrawSea(const SpritePen& pen) {
     const float k = 0.8f + 0.38f * static_cast<float>(i) / (kBands - 1);
     list.AddRectFilled({0, screen.y * static_cast<float>(i) / kBands}, {screen.x, screen.y * static_cast<float>(i + 1) / kBands + 1}, bg(k));
   }
+}
+
+void WorldPainter::DrawWaves(const SpritePen& pen, const Boxes& keepOffToo) const {
+  const WorldView& view = scene_.frame().view;
+  const double seconds = scene_.frame().seconds;
+  const bool haveRaft = scene_.frame().haveRaft;
+  const float* raft = scene_.frame().raft;
+  const Vec2 screen = view.screenSize;
+  // The raft's picture on the screen, its hanging edge included: the crests keep off it, so they
+  // may be drawn over the still picture without crossing the deck.
+  Boxes keepOff;
+  if (haveRaft) {
+    ImVec2 rlo{FLT_MAX, FLT_MAX}, rhi{-FLT_MAX, -FLT_MAX};
+    for (const ImVec2 c : {Ground(raft[0], raft[1]), Ground(raft[2], raft[1]), Ground(raft[0], raft[3]), Ground(raft[2], raft[3])}) {
+      rlo = {std::min(rlo.x, c.x), std::min(rlo.y, c.y)};
+      rhi = {std::max(rhi.x, c.x), std::max(rhi.y, c.y + kRaftEdge * view.PixelsPerUnit())};
+    }
+    keepOff.emplace_back(rlo, rhi);
+  }
+  keepOff.insert(keepOff.end(), keepOffToo.begin(), keepOffToo.end());
   // Wave crests on a grid of the sea plane around the point the view centres on; they bob and drift.
   Vec3 fwd = view.rotation * Vec3{0, 0, 1};
   Vec3 centre = view.position;
@@ -130,52 +154,61 @@ void WorldPainter::DrawSea(const SpritePen& pen) {
       const float a = 0.25f + 0.45f * (0.5f + 0.5f * std::sin(t * 1.3f + phase));
       const float w = (1.1f + 0.6f * CellUnit(h * 31u)) * ppu;
       ImVec2 c = ToImGui(p.screen);
+      const ImVec2 lo{c.x - w / 2, c.y - w * 0.19f}, hi{c.x + w / 2, c.y + w * 0.19f};
+      if (std::any_of(keepOff.begin(), keepOff.end(), [&](const auto& k) { return Overlaps(lo, hi, k.first, k.second); })) continue;
       pen.Draw("world/sea_wave", {c.x - w / 2, c.y - w * 0.19f}, {c.x + w / 2, c.y + w * 0.19f}, WithAlpha(IM_COL32_WHITE, a));
     }
   }
 }
 
-void WorldPainter::DrawRaft(const SpritePen& pen) {
-  const WorldView& view = scene_.frame().view;
-  const double seconds = scene_.frame().seconds;
-  const bool haveRaft = scene_.frame().haveRaft;
+void WorldPainter::DrawFoam(const SpritePen& pen, const Boxes& keepOff) const {
   const float* raft = scene_.frame().raft;
-  if (!haveRaft) return;
-  const float tile = 3.0f;
+  if (!scene_.frame().haveRaft) return;
   const float x0 = raft[0], z0 = raft[1], x1 = raft[2], z1 = raft[3];
-  const float t = static_cast<float>(seconds);
-  const float ppu = view.PixelsPerUnit();
+  const float t = static_cast<float>(scene_.frame().seconds);
+  const float ppu = scene_.frame().view.PixelsPerUnit();
   // Foam where the sea meets the raft.
   for (float x = x0; x <= x1; x += 1.6f) {
     for (float z : {z0 - 0.3f, z1 + 0.3f}) {
       ImVec2 c = Ground(x + 0.3f * std::sin(t + x), z);
       float r = (0.38f + 0.12f * std::sin(t * 2 + x)) * ppu;
+      const ImVec2 lo{c.x - r, c.y - r * 0.4f}, hi{c.x + r, c.y + r * 0.4f};
+      if (std::any_of(keepOff.begin(), keepOff.end(), [&](const auto& k) { return Overlaps(lo, hi, k.first, k.second); })) continue;
       pen.Draw("world/foam", {c.x - r, c.y - r * 0.4f}, {c.x + r, c.y + r * 0.4f}, IM_COL32(235, 248, 255, 110));
     }
   }
-  // A gentle bob of the whole deck.
-  const float bob = 0.05f * std::sin(t * 0.8f);
+}
+
+// The raft lies still, as the buildings on it do: it is part of the picture painted once.
+void WorldPainter::DrawRaft(const SpritePen& pen) const {
+  const WorldView& view = scene_.frame().view;
+  const bool haveRaft = scene_.frame().haveRaft;
+  const float* raft = scene_.frame().raft;
+  if (!haveRaft) return;
+  const float tile = 3.0f;
+  const float x0 = raft[0], z0 = raft[1], x1 = raft[2], z1 = raft[3];
+  const float ppu = view.PixelsPerUnit();
   // The near edge's logs hang below the deck.
-  const float edge = 0.7f * ppu;
+  const float edge = kRaftEdge * ppu;
   for (float x = x0; x < x1 - 1e-3f; x += tile) {
     const float xe = std::min(x + tile, x1);
-    ImVec2 a = Ground(x, z0 + bob), b = Ground(xe, z0 + bob);
+    ImVec2 a = Ground(x, z0), b = Ground(xe, z0);
     ImVec2 q[4] = {{a.x, a.y + edge}, a, b, {b.x, b.y + edge}};
     pen.DrawQuad("world/raft_edge", q, IM_COL32_WHITE, 0, 0, (xe - x) / tile, 1);
   }
   // The deck: plain planks with their seams, drawn as fills (the texture's look, at a fraction of
   // the cost of stretching it over half the screen).
   ImDrawList& list = *pen.list;
-  ImVec2 q[4] = {Ground(x0, z0 + bob), Ground(x0, z1 + bob), Ground(x1, z1 + bob), Ground(x1, z0 + bob)};
+  ImVec2 q[4] = {Ground(x0, z0), Ground(x0, z1), Ground(x1, z1), Ground(x1, z0)};
   list.AddQuadFilled(q[0], q[1], q[2], q[3], IM_COL32(185, 138, 85, 255));
   const float plank = 0.75f;
   int row = 0;
   for (float z = z0 + plank; z < z1 - 1e-3f; z += plank, ++row) {
-    ImVec2 a = Ground(x0, z + bob), b = Ground(x1, z + bob);
+    ImVec2 a = Ground(x0, z), b = Ground(x1, z);
     list.AddLine(a, b, IM_COL32(138, 97, 54, 255), std::max(1.5f, ppu * 0.07f));
     // Seams where one plank ends and the next begins, staggered row by row.
     for (float x = x0 + (row % 2 ? 1.4f : 3.1f); x < x1; x += 3.4f) {
-      ImVec2 s0 = Ground(x, z + bob), s1 = Ground(x, z - plank + bob);
+      ImVec2 s0 = Ground(x, z), s1 = Ground(x, z - plank);
       list.AddLine(s0, s1, IM_COL32(154, 109, 64, 255), std::max(1.0f, ppu * 0.05f));
     }
   }
@@ -184,15 +217,130 @@ void WorldPainter::DrawRaft(const SpritePen& pen) {
   (void)tile;
 }
 
-void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn) {
-  const view::WorldFrame& frame = scene_.frame();
-  // A camera that draws nothing (the raft culled behind a full-screen game) shows no sea either.
-  if (frame.view.fromCamera && frame.view.cullingMask != 0) {
-    DrawSea(pen);
-    DrawRaft(pen);
+bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
+  ImDrawList& list = *pen.list;
+  const ImVec2 lo{p.lo.x, p.lo.y}, hi{p.hi.x, p.hi.y};
+  ImU32 tint = WithAlpha(p.kind == WorldPiece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
+  if (p.hovered && p.kind == WorldPiece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
+  if (p.kind == WorldPiece::Kind::Unknown) {
+    pen.Placeholder(p.name, lo, hi, tint);
+    return false;
   }
+  if (p.kind != WorldPiece::Kind::Survivor) return pen.Draw(p.sprite, lo, hi, tint);
+  // The body, then the shirt in the job's colour over it, its face, then what it carries; all
+  // mirrored when it heads left, so the tool leads the way it walks.
+  const bool m = p.mirrored;
+  auto draw = [&](const std::string& key, ImVec2 a, ImVec2 b, ImU32 col, float v0 = 0, float v1 = 1) {
+    const ImVec2 q[4] = {{a.x, b.y}, a, {b.x, a.y}, b};
+    return pen.DrawQuad(key, q, col, m ? 1.0f : 0.0f, v0, m ? 0.0f : 1.0f, v1);
+  };
+  const bool art = draw(p.sprite, lo, hi, tint);
+  const float w = p.width, h = p.height;
+  list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
+  if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
+    // The portrait's face circle (r 17 of 64) lies on the body's head (r 15 at 32,22 of 64x96);
+    // its shirt below the chin is left out.
+    constexpr float k = 15.0f / 17.0f;
+    const float x0 = lo.x + w * (32 - 32 * k) / 64, y0 = lo.y + h * (22 - 32 * k) / 96;
+    draw(p.head, {x0, y0}, {x0 + w * k, y0 + h * 50 * k / 96}, IM_COL32_WHITE, 14.0f / 64, 1);
+  }
+  if (!p.prop.empty()) {
+    const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
+    const ImVec2 plo{m ? lo.x + w * 0.55f - pw : lo.x + w * 0.45f, lo.y + h * 0.42f};
+    draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
+  }
+  return art;
+}
+
+void WorldPainter::SortStill() {
+  const view::WorldFrame& frame = scene_.frame();
+  still_.assign(frame.pieces.size(), false);
+  stillBoxes_.clear();
+  // Far to near: a building with something moving behind it is drawn in its turn with the moving
+  // things, so it still hides them; the rest go under all. The raft's plots keep buildings apart,
+  // so one building is not weighed against another.
+  // One that had something behind it stays with the moving things a while, so a walker at its
+  // edge does not have the picture painted again every frame.
+  ++frames_;
+  Boxes moving;
+  for (const std::uint32_t i : frame.order) {
+    const WorldPiece& p = frame.pieces[i];
+    if (!p.onScreen) continue;
+    const ImVec2 lo{p.lo.x, p.lo.y}, hi{p.hi.x, p.hi.y};
+    bool behind = std::any_of(moving.begin(), moving.end(), [&](const auto& m) { return Overlaps(lo, hi, m.first, m.second); });
+    if (Still(p)) {
+      long long& until = movingUntil_[p.path];
+      if (behind) until = frames_ + kStayMovingFrames;
+      behind = frames_ < until;
+    }
+    if (Still(p) && !behind) {
+      still_[i] = true;
+      stillBoxes_.emplace_back(lo, hi);
+    } else if (!Still(p)) {
+      moving.emplace_back(lo, hi);
+    }
+  }
+}
+
+std::uint64_t WorldPainter::StillKey() const {
+  const view::WorldFrame& frame = scene_.frame();
+  const WorldView& v = frame.view;
+  LayerKey key;
+  key.Add(v.screenSize);
+  key.Add(v.position);
+  key.Add(v.rotation);
+  key.Add(v.orthographicSize);
+  key.Add(v.background);
+  key.Add(frame.haveRaft);
+  for (int i = 0; i < 4; ++i) key.Add(frame.raft[i]);
+  for (const std::uint32_t i : frame.order) {
+    const WorldPiece& p = frame.pieces[i];
+    if (!p.onScreen || !still_[i]) continue;
+    key.Bytes(p.sprite.data(), p.sprite.size());
+    key.Add(p.lo);
+    key.Add(p.hi);
+    key.Add(p.tint);
+    key.Add(p.alpha);
+    key.Add(p.hovered);
+  }
+  return key.h;
+}
+
+void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThing>& drawn, StaticLayer* layer) {
+  const view::WorldFrame& frame = scene_.frame();
   ImDrawList& list = *pen.list;
   const Vec2 screen = frame.view.screenSize;
+  // A camera that draws nothing (the raft culled behind a full-screen game) shows no sea either.
+  const bool sea = DrawsSea();
+  // The still picture: the sea's base, the raft and the buildings, painted when they change.
+  if (!sea || (layer && !layer->texture())) layer = nullptr;
+  SortStill();
+  SpritePen still = pen;
+  bool paintStill = false;
+  if (layer) {
+    paintStill = layer->Begin(StillKey());
+    still.list = &layer->list();
+  }
+  // Art still being made leaves the picture to be painted again next frame.
+  auto stillDraw = [&](auto&& draw) {
+    const long long before = pen.cache ? pen.cache->waiting() : 0;
+    const auto drew = draw();
+    if (layer && pen.cache && pen.cache->waiting() != before) layer->MarkIncomplete();
+    return drew;
+  };
+  if (sea) {
+    if (!layer || paintStill) {
+      DrawSeaBase(still);
+      if (!layer) DrawWaves(pen, stillBoxes_);
+      stillDraw([&] { DrawRaft(still); return true; });
+    }
+    if (layer) {
+      list.AddImage(layer->texture(), {0, 0}, {screen.x, screen.y});
+      DrawWaves(pen, stillBoxes_);
+    }
+    // The sea's moving things keep off the still buildings, which lie under them.
+    DrawFoam(pen, stillBoxes_);
+  }
   boxes_.clear();
   labelled_.clear();
   for (const std::uint32_t i : frame.order) {
@@ -201,37 +349,11 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     const ImVec2 g = ToImGui(p.at.screen);
     const ImVec2 lo{p.lo.x, p.lo.y}, hi{p.hi.x, p.hi.y};
     const bool hovered = p.hovered;
-    ImU32 tint = WithAlpha(p.kind == WorldPiece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
-    if (hovered && p.kind == WorldPiece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
     bool art = true;
-    if (p.kind == WorldPiece::Kind::Unknown) {
-      pen.Placeholder(p.name, lo, hi, tint);
-      art = false;
-    } else if (p.kind == WorldPiece::Kind::Survivor) {
-      // The body, then the shirt in the job's colour over it, its face, then what it carries; all
-      // mirrored when it heads left, so the tool leads the way it walks.
-      const bool m = p.mirrored;
-      auto draw = [&](const std::string& key, ImVec2 a, ImVec2 b, ImU32 col, float v0 = 0, float v1 = 1) {
-        const ImVec2 q[4] = {{a.x, b.y}, a, {b.x, a.y}, b};
-        return pen.DrawQuad(key, q, col, m ? 1.0f : 0.0f, v0, m ? 0.0f : 1.0f, v1);
-      };
-      art = draw(p.sprite, lo, hi, tint);
-      const float w = p.width, h = p.height;
-      list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
-      if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
-        // The portrait's face circle (r 17 of 64) lies on the body's head (r 15 at 32,22 of 64x96);
-        // its shirt below the chin is left out.
-        constexpr float k = 15.0f / 17.0f;
-        const float x0 = lo.x + w * (32 - 32 * k) / 64, y0 = lo.y + h * (22 - 32 * k) / 96;
-        draw(p.head, {x0, y0}, {x0 + w * k, y0 + h * 50 * k / 96}, IM_COL32_WHITE, 14.0f / 64, 1);
-      }
-      if (!p.prop.empty()) {
-        const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
-        const ImVec2 plo{m ? lo.x + w * 0.55f - pw : lo.x + w * 0.45f, lo.y + h * 0.42f};
-        draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
-      }
+    if (layer && still_[i]) {
+      if (paintStill) art = stillDraw([&] { return DrawPiece(still, p); });
     } else {
-      art = pen.Draw(p.sprite, lo, hi, tint);
+      art = DrawPiece(pen, p);
     }
     if (record) {
       DrawnThing d = view::PieceRecord(p);
