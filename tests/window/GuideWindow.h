@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BridgeKeys.h"
 #include "FrameLook.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
@@ -22,6 +23,7 @@
 #include "game/tutorial/NoviceGuidance.h"
 #include "game/tutorial/UINoviceGuidance.h"
 #include "game/world/GameHost.h"
+#include "game/ui/UIWindown.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
 #include "window/PictureTaps.h"
@@ -131,9 +133,11 @@ class GuideWindow : public ::testing::Test {
   // Plays as a player reading the screen: every few frames the window is painted; a dialogue
   // whose continue button is drawn is closed by a click on it, else a hand drawn at one place
   // for two looks in a row is clicked at its fingertip (the HUD's finger too, when
-  // `followHudFinger_` says so). `look` sees every painted frame.
+  // `followHudFinger_` says so); with `closeStrayWindows_`, a window in the way of a waiting guide
+  // is closed. `look` sees every painted frame.
   bool PlayUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& look = {}) {
     std::optional<engine::Vec2> lastTip;
+    int idleLooks = 0;
     for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
       if (done()) return true;
       Frame();
@@ -148,6 +152,12 @@ class GuideWindow : public ::testing::Test {
       }
       std::optional<engine::Vec2> tip = DrawnFingertip();
       if (!tip && followHudFinger_) tip = DrawnHudFingertip();
+      idleLooks = tip ? 0 : idleLooks + 1;
+      if (closeStrayWindows_ && idleLooks >= 6 && CloseStrayWindow()) {
+        idleLooks = 0;
+        lastTip.reset();
+        continue;
+      }
       const bool still = tip && lastTip && std::abs(tip->x - lastTip->x) < 2 && std::abs(tip->y - lastTip->y) < 2;
       lastTip = tip;
       if (!still) continue;
@@ -159,13 +169,27 @@ class GuideWindow : public ::testing::Test {
     return done();
   }
 
+  // A window that came up while no guide holds the screen, and nothing to click for two
+  // seconds: the player closes it with the back key.
+  bool CloseStrayWindow() {
+    NoviceGuidance* g = NoviceGuidance::Instance();
+    if (g->isNoviceGuideing || g->isExploreGuideing || !UIWindown::HaveUI()) return false;
+    PressEscape(bridge, [this] { Frame(); });
+    Seconds(0.6);
+    ++strayWindowsClosed_;
+    return true;
+  }
+
   std::string Where() const {
     NoviceGuidance* g = NoviceGuidance::Instance();
     UINoviceGuidance* ov = g->uINovice;
+    std::string windows;
+    if (UIWindown::curPanel && UIWindown::curPanel->alive()) windows += " " + UIWindown::curPanel->name;
+    for (const auto& w : UIWindown::popUpList) if (w && w->alive()) windows += " " + w->name;
     return "index " + std::to_string(g->GuideIndex) + ", finger " + std::string(ToName(ov->curShowFingerTag)) +
            ", HUD finger " + (ov->IsShowMainUIFinger ? std::string(ToName(ov->curMainShowFingerTag)) : "none") +
            ", dialogue " + std::to_string(g->DialogueOnShow()) + ", hand at " + std::to_string(ov->HandScreenPoint().x) +
-           " " + std::to_string(ov->HandScreenPoint().y) + ", clicks " + std::to_string(clicks_);
+           " " + std::to_string(ov->HandScreenPoint().y) + ", windows" + windows + ", clicks " + std::to_string(clicks_);
   }
 
   std::unique_ptr<GameHost> host;
@@ -176,6 +200,8 @@ class GuideWindow : public ::testing::Test {
   int clicks_ = 0;
   bool offScreen_ = false;
   bool followHudFinger_ = false;
+  bool closeStrayWindows_ = false;
+  int strayWindowsClosed_ = 0;
 };
 
 }  // namespace driftholm::window
