@@ -176,7 +176,6 @@ class GuideWindow : public ::testing::Test {
     if (g->isNoviceGuideing || g->isExploreGuideing || !UIWindown::HaveUI()) return false;
     PressEscape(bridge, [this] { Frame(); });
     Seconds(0.6);
-    ++strayWindowsClosed_;
     return true;
   }
 
@@ -201,7 +200,6 @@ class GuideWindow : public ::testing::Test {
   bool offScreen_ = false;
   bool followHudFinger_ = false;
   bool closeStrayWindows_ = false;
-  int strayWindowsClosed_ = 0;
 };
 
 }  // namespace driftholm::window
