@@ -55,6 +55,10 @@ TEST(RecordChecksTest, ATextOverAPicturesEdgeOrPartlyUnderALaterOne) {
   problems = windowcheck::OverlapProblems(Record({Text("Tasks/Desc", "Raise the Salvage Rail", {100, 100, 230, 30}),
                                                   Image("UIRoot/UINoviceGuidance/HandGuide", {200, 80, 80, 80})}));
   EXPECT_TRUE(problems.empty()) << problems.front();
+  // The HUD's finger over the label of the button it points at.
+  problems = windowcheck::OverlapProblems(Record({Text("FunctionalPanel/ExplorBtn/Label", "Expedition", {600, 700, 120, 30}),
+                                                  Image("MainPanel/SafeArea/Finger", {640, 640, 80, 80}, 1, "finger")}));
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(RecordChecksTest, WhatASheetHidesIsNotRead) {

@@ -121,8 +121,9 @@ std::vector<std::string> OverlapProblems(const nlohmann::json& record) {
     const std::string kind = d.value("kind", std::string());
     if (Readable(d) && !hidden[i]) texts.push_back(i);
     const std::string name = d.value("name", std::string());
-    // The guide's hand points at a control and is meant to lie over it.
-    const bool guideHand = d.value("path", std::string()).find("/UINoviceGuidance/") != std::string::npos;
+    // The guide's hand and the HUD's finger point at a control and are meant to lie over it.
+    const bool guideHand = d.value("path", std::string()).find("/UINoviceGuidance/") != std::string::npos ||
+                           d.value("sprite", std::string()) == "finger";
     if (kind == "image" && !d.value("worldSpace", false) && d.contains("sprite") && !guideHand) pictures.push_back(i);
     if (d.value("worldSpace", false) && (name == "bar" || name == "bubble")) overlays.push_back(i);
   }

@@ -203,7 +203,7 @@ void FishingPanel::RegisterPrefab() {
     Sliced(you, "panel_frame", kCream, true);
     engine::Transform* y = you->transform();
     Txt(y, "YouGotText", {0.5f, 1}, {0, -55}, {540, 64}, 42);
-    Txt(y, "DepthText", {0.5f, 1}, {0, -115}, {540, 44}, 26, Color(0.25f, 0.45f, 0.7f, 1));
+    Txt(y, "DepthText", {0.5f, 1}, {0, -115}, {540, 44}, 26, Color(0.12f, 0.3f, 0.5f, 1));
     GameObject* maskObj = At(y, "FishParentMask", {0.5f, 1}, {0, -355}, {600, 400});
     Sliced(maskObj, "panel_inner", kIce, true);
     maskObj->AddComponent<engine::Mask>();
@@ -218,7 +218,7 @@ void FishingPanel::RegisterPrefab() {
     GameObject* stars = At(item->transform(), "Star", {0.5f, 0}, {0, 44}, {140, 26});
     for (int i = 0; i < 5; ++i) Icon(stars->transform(), "Star" + std::to_string(i), {0.5f, 0.5f}, {-52 + 26.0f * static_cast<float>(i), 0}, {24, 24}, "fishing_star_1");
     GameObject* countBg2 = At(item->transform(), "CountBg", {0.5f, 0}, {0, 16}, {90, 30});
-    Sliced(countBg2, "toast_bg", Color(0, 0, 0, 0.5f), false);
+    Sliced(countBg2, "toast_bg", Color(0, 0, 0, 0.7f), false);
     AddText(Stretch(countBg2->transform(), "CountText"), "", 22, engine::TextAnchor::MiddleCenter, Color::white());
     GameObject* isNew = At(item->transform(), "New", {1, 1}, {-28, -18}, {64, 30});
     Sliced(isNew, "button_red", Color::white(), false);

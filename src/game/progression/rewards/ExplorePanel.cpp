@@ -20,6 +20,7 @@
 #include "game/progression/rewards/ChestOpenWindow.h"
 #include "game/progression/rewards/ExploreMgr.h"
 #include "game/ui/Icons.h"
+#include "game/ui/LanguageManager.h"
 #include "game/ui/Toast.h"
 #include "game/ui/Translate.h"
 #include "game/buildings/Ids.h"
@@ -166,6 +167,8 @@ void ExplorePanel::Init() {
   }
   OnClick(ExtraItem, openChest, this);
   ReloadLanguage();
+  // The panel outlives a change of language; its texts follow it.
+  if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
   if (GameManager* gm = GameManager::IsNull() ? nullptr : GameManager::Instance()) {
     gm->AttachResCallback(ResourcesType::Food, [this] { ChangeNextButton(); }, this);
   }
