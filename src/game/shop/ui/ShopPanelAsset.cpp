@@ -172,8 +172,7 @@ void TicketWidget(engine::Transform* parent, int i) {
   engine::Transform* t = w->transform();
   ProductIconImage(t, -95, 110);
   w->txtRewards = TextAt(t, "txtRewards", {0.5f, 1}, {0, -175}, {200, 40}, 30);
-  engine::Handle<engine::Text> price;
-  w->btnRes = engine::Handle<engine::Button>(BuyButton(t, "btnRes", "btn_green", "", &price));
+  w->btnRes = engine::Handle<engine::Button>(BuyButton(t, "btnRes", "btn_green", "", &w->txtCost));
 }
 
 template <class W>
@@ -213,7 +212,7 @@ void DailyWidget(engine::Transform* card, int i) {
   w->btnAds = engine::Handle<NaloButton>(nalo);
   engine::GameObject* free = At(t, "btnFree", {0.5f, 0}, {0, 44}, {190, 64});
   w->btnFree = engine::Handle<engine::Button>(AddButton(free, "btn_yellow", kWhite));
-  KeyLabel(free, "Text", "Button_Free", 28);
+  KeyLabel(free, "Text", "Button_Free", 28, kInk);  // white would fade into the yellow
 }
 
 // ---------------------------------------------------------------- offers

@@ -65,7 +65,7 @@ PriceDisplayAnimator* AddPriceAnimation(engine::Button* button, engine::Text* pr
     animator = button->gameObject()->AddComponent<PriceDisplayAnimator>();
     animator->SetText(copy->GetComponent<engine::Text>(), price);
     // The faded original price needs a deeper ground to stay readable.
-    if (auto* ground = button->gameObject()->GetComponent<engine::Image>()) ground->color = {0.55f, 0.55f, 0.55f, 1};
+    if (auto* ground = button->gameObject()->GetComponent<engine::Image>()) ground->color = {0.45f, 0.45f, 0.45f, 1};
   }
   animator->SetPrices(product.baseData->GetOriginalCost(), product.baseData->price, offset);
   animator->PlayLoopAnimation();
@@ -100,6 +100,12 @@ std::string Waiting(const std::string& nextIn, const std::string& time, const Pr
 }  // namespace weeklytext
 
 // ------------------------------------------------------------------ offer widget
+
+engine::Vec2 UIDiscountProduct::SalesLabelAt() const {
+  constexpr float kLabelHeight = 40, kMargin = 8;
+  const float height = gameObject()->rectTransform()->rect().height;
+  return {kMargin, -(height - kLabelHeight - kMargin)};
+}
 
 void UIDiscountProduct::InitValue(std::shared_ptr<ProductBase> bound) {
   UIProductBase::InitValue(std::move(bound));

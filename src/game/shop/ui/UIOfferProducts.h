@@ -56,6 +56,8 @@ class UIDiscountProduct : public UIProductBase {
   void BuyAction() override { BuyBtnOnClick(); }
   void BuyBtnOnClick();
   virtual void UpdateRewardShow();
+  // An offer's reward row runs across the middle: the label goes in the free bottom left corner.
+  engine::Vec2 SalesLabelAt() const override;
 
  protected:
   void OnShown() override {

@@ -48,7 +48,7 @@ void UIProductBase::UpdateSalesStatus(engine::GameObject* bestStatus, engine::Ga
   if (engine::GameObject* old = salesStatus.get()) engine::Destroy(old);
   engine::GameObject* copy = engine::Instantiate(tpl, transform());
   copy->SetActive(true);
-  copy->rectTransform()->SetAnchoredPosition({5, -80});
+  copy->rectTransform()->SetAnchoredPosition(SalesLabelAt());
   salesStatus = engine::Handle<engine::GameObject>(copy);
 }
 

@@ -31,6 +31,8 @@ class UIProductBase : public engine::Component {
   virtual void BuyAction() {}
 
   void UpdateSalesStatus(engine::GameObject* bestStatus, engine::GameObject* popularStatus);
+  // Where the sale label's top left corner sits on the widget: on a resource widget beside its icon.
+  virtual engine::Vec2 SalesLabelAt() const { return {5, -80}; }
   // The child "imgProuductIcon": rewards fly from it.
   engine::GameObject* ProductIcon() const;
   engine::Vec3 IconPosition() const;

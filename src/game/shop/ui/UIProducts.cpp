@@ -287,7 +287,9 @@ void UITicketProduct::InitValue(std::shared_ptr<ProductBase> bound) {
 }
 
 void UITicketProduct::UpdateValue() {
-  if (cacheItem) SetText(txtRewards, cacheItem->GetRewards().GetValueText(""));
+  if (!cacheItem) return;
+  SetText(txtRewards, cacheItem->GetRewards().GetValueText(""));
+  SetText(txtCost, cacheItem->baseData->price);
 }
 
 void UITicketProduct::BuyAction() {

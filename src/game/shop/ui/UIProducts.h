@@ -115,7 +115,7 @@ class UIWoodProduct : public UIMachineProduct {
 class UITicketProduct : public UIProductBase {
  public:
   ProductTicket* cacheItem = nullptr;
-  engine::Handle<engine::Text> txtRewards;
+  engine::Handle<engine::Text> txtRewards, txtCost;
   void InitValue(std::shared_ptr<ProductBase> bound) override;
   void UpdateValue() override;
   void BuyAction() override;
