@@ -23,7 +23,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorData.h"
 #include "game/buildings/BuildingModel.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UnitModel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/G.h"

@@ -8,7 +8,7 @@
 #include "engine/Runtime.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/G.h"
 
 namespace driftholm {

@@ -12,7 +12,7 @@
 #include "game/actors/EffectManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/PlayerPrefsDictionary.h"
 
 namespace driftholm {

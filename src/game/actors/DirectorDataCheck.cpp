@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 
 namespace driftholm {
 

@@ -11,7 +11,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/DirectorOutlets.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/AudioManager.h"
 #include "game/core/DataManager.h"

@@ -18,7 +18,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"
 #include "game/core/CurrentWorld.h"

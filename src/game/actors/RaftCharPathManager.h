@@ -24,7 +24,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "game/actors/ActorTypes.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/CallBack.h"
 #include "game/core/GameSceneDataRows.h"
 #include "game/core/SingleInstance.h"

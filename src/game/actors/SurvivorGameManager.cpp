@@ -14,7 +14,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/LinePath.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/core/CameraManager.h"
 #include "game/core/CurrentWorld.h"

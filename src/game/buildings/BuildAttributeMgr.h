@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/buildings/BuildAttribute.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/SingleInstance.h"
 
 namespace driftholm {

@@ -6,7 +6,7 @@
 #include "engine/Runtime.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildUnlockTips.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 
 namespace driftholm {

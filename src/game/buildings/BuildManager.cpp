@@ -12,7 +12,7 @@
 #include "game/buildings/BuildLock.h"
 #include "game/buildings/BuildUnlockTips.h"
 #include "game/buildings/UpgradeOutlets.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/PathUtil.h"
 
 namespace driftholm {

@@ -12,7 +12,7 @@
 #include "game/core/PlayerPrefsDictionary.h"
 #include "game/core/StringUtility.h"
 #include "game/core/CurrentWorld.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/G.h"
 #include "game/ui/LanguageManager.h"

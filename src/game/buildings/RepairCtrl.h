@@ -10,7 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/GameSceneDataRows.h"
 #include "game/core/SingleInstance.h"
 

@@ -8,7 +8,7 @@
 #include "engine/Render.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/core/GameOutlets.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/JsonRecord.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/Currency.h"
 #include "game/core/ResData.h"
 #include "game/core/ResourcesType.h"

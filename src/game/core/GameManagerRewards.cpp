@@ -3,6 +3,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "game/core/Ids.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameData.h"
@@ -95,9 +96,9 @@ void GameManager::BuildAddMoney(const Currency& currency, engine::Vec3 pos, cons
 Currency GameManager::GetWoodIncome() {
   if (!G::dc().gsd) return Currency(0);
   const OneIncomeParm& p = G::dc().gsd->oneIncomeParm;
-  const float total = SumOfType(11, 1102);
-  const float sum = SumOfType(11, 1103);
-  const float T = UnitValue(110401);
+  const float total = SumOfType(IdBuildUnit::CatchMaterial, TypeId(UnitType::CatchMaterialTool));
+  const float sum = SumOfType(IdBuildUnit::CatchMaterial, TypeId(UnitType::CatchMaterialTransport));
+  const float T = UnitValue(IdBuildUnit::CatchMaterialTime);
   IncomeFigures f = p.WoodIncome(total, T, sum);
   if (ShowIncomeSums()) {
     gmWoodIncomeText = engine::Format("产出 = {0}/{1}*{2}*60={3} \n", total, T, p.catchMaterialC, f.production) +
@@ -111,10 +112,10 @@ Currency GameManager::GetWoodIncome() {
 Currency GameManager::GetFoodIncome() {
   if (!G::dc().gsd) return Currency(0);
   const OneIncomeParm& p = G::dc().gsd->oneIncomeParm;
-  const float P = UnitValue(130201);
-  const float fishing = UnitValue(130101);
-  const float Q = UnitValue(130501);
-  const float sum = SumOfType(13, 1304);
+  const float P = UnitValue(IdBuildUnit::CatchFishTool);
+  const float fishing = UnitValue(IdBuildUnit::CatchFishSeat);
+  const float Q = UnitValue(IdBuildUnit::CatchFishTime);
+  const float sum = SumOfType(IdBuildUnit::CatchFish, TypeId(UnitType::CatchFishTransport));
   IncomeFigures f = p.FoodIncome(P, fishing, Q, sum);
   if (ShowIncomeSums()) {
     gmFoodIncomeText = engine::Format("产出 = {0}*{1}*{2}/{3}*60={4} \n", P, std::nearbyint(fishing), p.catchFishC, Q,

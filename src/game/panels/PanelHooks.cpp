@@ -6,7 +6,7 @@
 #include "game/actors/ActorOutlets.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeOutlets.h"
 #include "game/buildings/camp/Camp.h"

@@ -7,7 +7,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"

@@ -16,7 +16,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingMakeTime.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"

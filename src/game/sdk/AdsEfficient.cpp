@@ -9,7 +9,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingSeams.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"

@@ -14,7 +14,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildUnlockTips.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/core/CameraManager.h"

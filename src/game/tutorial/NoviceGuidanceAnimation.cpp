@@ -10,7 +10,7 @@
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/CameraManager.h"
 #include "game/core/G.h"
 #include "game/core/GameManager.h"

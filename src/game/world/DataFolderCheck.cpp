@@ -9,7 +9,7 @@
 
 #include "engine/Resources.h"
 #include "game/buildings/BuildingTag.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeDataCheck.h"
 #include "game/buildings/UpgradeTextKeys.h"
 #include "game/actors/DirectorDataCheck.h"

@@ -9,7 +9,7 @@
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorGameManager.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/UpgradeManager.h"

@@ -33,7 +33,7 @@
 #include "game/world/GuideCheck.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingTag.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/warehouse/Warehouse.h"
 #include "game/buildings/bedroom/Bedroom.h"

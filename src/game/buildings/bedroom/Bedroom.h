@@ -14,7 +14,7 @@
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingSeams.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/Seat.h"
 
 namespace driftholm {

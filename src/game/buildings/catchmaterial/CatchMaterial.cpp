@@ -15,7 +15,7 @@
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"

@@ -22,7 +22,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/catchmaterial/CatchFloatingObj.h"
 #include "game/core/Currency.h"
 

@@ -18,7 +18,7 @@
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildAttribute.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/Currency.h"
 
 namespace driftholm {

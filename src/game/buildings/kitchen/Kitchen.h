@@ -18,7 +18,7 @@
 #include "game/buildings/BuildAttribute.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingSeams.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/KitchenIdlePos.h"
 #include "game/buildings/kitchen/KitchenTimelines.h"

@@ -7,7 +7,7 @@
 #include "game/actors/LineWalk.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/buildings/BuildingDelay.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/ProductionStats.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/kitchen/Kitchen.h"

@@ -13,7 +13,7 @@
 #include "game/buildings/BuildAttributeMgr.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildingMakeTime.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/Seat.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeOutlets.h"

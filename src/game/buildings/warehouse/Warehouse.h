@@ -20,7 +20,7 @@
 #include "game/actors/Character.h"
 #include "game/actors/PostBuildings.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/Currency.h"
 #include "game/core/ResourcesType.h"
 

@@ -11,7 +11,7 @@
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildingModel.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/RepairCtrl.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/UnitModel.h"

@@ -12,7 +12,7 @@
 #include "game/actors/SurvivorGameManager.h"
 #include "game/actors/SurvivorManager.h"
 #include "game/buildings/BuildManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/camp/Camp.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/CurrentWorld.h"

@@ -11,7 +11,7 @@
 #include "game/actors/CharacterManager.h"
 #include "game/actors/RaftCharPathManager.h"
 #include "game/actors/SurvivorManager.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/G.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/UpgradeManager.h"

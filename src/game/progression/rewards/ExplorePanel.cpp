@@ -23,7 +23,7 @@
 #include "game/ui/LanguageManager.h"
 #include "game/ui/Toast.h"
 #include "game/ui/Translate.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiBuild.h"

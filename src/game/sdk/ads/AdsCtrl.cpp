@@ -7,7 +7,7 @@
 #include "engine/Tween.h"
 #include "game/buildings/BuildManager.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/BuildingSeams.h"
 #include "game/buildings/kitchen/KitchenWorkSeat.h"
 #include "game/core/CoreLinks.h"

@@ -7,7 +7,7 @@
 #include "engine/Random.h"
 #include "engine/Runtime.h"
 #include "game/buildings/BuildAttributeMgr.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/CoreLinks.h"
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"

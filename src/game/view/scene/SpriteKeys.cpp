@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/actors/ActorTypes.h"
 #include "game/buildings/BuildSceneBase.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/core/LoadingManager.h"
 #include "game/core/PathUtil.h"
 #include "game/core/ResourcesType.h"

@@ -19,7 +19,7 @@
 #include "game/buildings/BuildSceneBase.h"
 #include "game/buildings/BuildUnit.h"
 #include "game/buildings/BuildingModel.h"
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 #include "game/buildings/UpgradeManager.h"
 #include "game/buildings/UpgradeTipsMgr.h"
 #include "game/core/G.h"

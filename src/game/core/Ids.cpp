@@ -1,4 +1,4 @@
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/buildings/Ids.h"
+#include "game/core/Ids.h"
 
 using namespace driftholm;
 
