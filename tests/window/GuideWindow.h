@@ -17,6 +17,7 @@
 
 #include "BridgeKeys.h"
 #include "FrameLook.h"
+#include "WindowPlayer.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
 #include "game/core/LoadingManager.h"
@@ -30,60 +31,8 @@
 
 namespace driftholm::window {
 
-class GuideWindow : public ::testing::Test {
+class GuideWindow : public WindowPlayer {
  protected:
-  static constexpr float kWidth = 750, kHeight = 1334;
-
-  // Opens the window on a game started with `options` and waits for its world to load.
-  void Open(const GameOptions& options) {
-    engine::Input::Reset();
-    engine::StaticState::ResetAll();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    host = std::make_unique<GameHost>(options);
-    host->runtime().SetPlatform(engine::Platform::Android);
-    painter_ = std::make_unique<FramePainter>(renderer_, engine::Vec2{kWidth, kHeight});
-    bridge.SetSizes({kWidth, kHeight}, {kWidth, kHeight});
-    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) Frame();
-    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
-  }
-  void TearDown() override {
-    painter_.reset();
-    host.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    engine::StaticState::ResetAll();
-    engine::Input::Reset();
-  }
-  // One frame as the desktop window runs it.
-  void Frame() {
-    host->Step(1.0 / 60);
-    bridge.AfterFrame();
-    if (const auto tap = bridge.TakeTap()) TapThroughPicture(*painter_, *tap);
-  }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-  }
-  void Mouse(Uint32 type, engine::Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(kHeight - at.y);
-    bridge.Handle(e);
-  }
-  void ClickAt(engine::Vec2 at) {
-    Mouse(SDL_MOUSEBUTTONDOWN, at);
-    Frame();
-    Mouse(SDL_MOUSEBUTTONUP, at);
-    Frame();
-    ++clicks_;
-  }
-  void Paint() {
-    painter_->drawer().SetRecording(true);
-    painter_->Paint();
-    painter_->drawer().SetRecording(false);
-  }
   // The last thing painted whose path ends so (and shows `sprite`, when given).
   const DrawnThing* Drawn(std::string_view pathEnd, std::string_view sprite = {}) const {
     const DrawnThing* found = nullptr;
@@ -191,12 +140,6 @@ class GuideWindow : public ::testing::Test {
            " " + std::to_string(ov->HandScreenPoint().y) + ", windows" + windows + ", clicks " + std::to_string(clicks_);
   }
 
-  std::unique_ptr<GameHost> host;
-  InputBridge bridge;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<FramePainter> painter_;
-  int clicks_ = 0;
   bool offScreen_ = false;
   bool followHudFinger_ = false;
   bool closeStrayWindows_ = false;

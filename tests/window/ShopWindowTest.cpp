@@ -17,6 +17,7 @@
 
 #include "BridgeKeys.h"
 #include "FrameLook.h"
+#include "WindowPlayer.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UIDriver.h"
@@ -41,66 +42,22 @@
 namespace driftholm::window {
 namespace {
 
-constexpr float kWidth = 750, kHeight = 1334;
 // The shop's tabs in the bar's order.
 constexpr const char* kTabs[] = {"TabDailyDeal", "TabDiscount",    "TabChest", "TabDiamond",       "TabTimeMachine",
                                  "TabFoodMachine", "TabCoin", "TabTicket", "TabSpecialManager"};
 
-class ShopWindowTest : public ::testing::Test {
+class ShopWindowTest : public WindowPlayer {
  protected:
   void SetUp() override {
-    engine::Input::Reset();
-    engine::StaticState::ResetAll();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
     GameOptions options;
     options.storeSheet = true;  // as the window runs: a purchase asks on the store's sheet
-    host = std::make_unique<GameHost>(options);
-    host->runtime().SetPlatform(engine::Platform::Android);
-    painter_ = std::make_unique<FramePainter>(renderer_, engine::Vec2{kWidth, kHeight});
-    bridge.SetSizes({kWidth, kHeight}, {kWidth, kHeight});
-    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) Frame();
-    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
+    Open(options);
+    if (HasFatalFailure()) return;
     // A save that has come as far as the shop and its offers on the HUD.
     for (const char* element : {"ShopBtn", "NoviceGiftButton", "WeeklyPackageButton"}) {
       GameManager::Instance()->mainUI->UnlockMainUI(element);
     }
     Seconds(1);
-  }
-  void TearDown() override {
-    painter_.reset();
-    host.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    engine::StaticState::ResetAll();
-    engine::Input::Reset();
-  }
-  void Frame() {
-    host->Step(1.0 / 60);
-    bridge.AfterFrame();
-    if (const auto tap = bridge.TakeTap()) TapThroughPicture(*painter_, *tap);
-  }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-  }
-  void Mouse(Uint32 type, engine::Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = static_cast<int>(at.x);
-      e.motion.y = static_cast<int>(kHeight - at.y);
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = static_cast<int>(at.x);
-      e.button.y = static_cast<int>(kHeight - at.y);
-    }
-    bridge.Handle(e);
-  }
-  void ClickAt(engine::Vec2 at) {
-    Mouse(SDL_MOUSEBUTTONDOWN, at);
-    Frame();
-    Mouse(SDL_MOUSEBUTTONUP, at);
-    Frame();
   }
   // Pressed at `from`, moved to `to` over `frames` frames, let go there.
   void Drag(engine::Vec2 from, engine::Vec2 to, int frames = 20) {
@@ -113,11 +70,6 @@ class ShopWindowTest : public ::testing::Test {
     }
     Mouse(SDL_MOUSEBUTTONUP, to);
     Frame();
-  }
-  void Paint() {
-    painter_->drawer().SetRecording(true);
-    painter_->Paint();
-    painter_->drawer().SetRecording(false);
   }
   // The last thing painted whose path holds `part` and ends so.
   const DrawnThing* Drawn(std::string_view pathEnd, std::string_view part = {}) const {
@@ -210,11 +162,6 @@ class ShopWindowTest : public ::testing::Test {
   ShopPanel* Shop() const { return Ui()->GetPanel<ShopPanel>(ShopPanel::kName); }
   StoreSheet* Sheet() const { return dynamic_cast<StoreSheet*>(&platform::Store::Current()); }
 
-  std::unique_ptr<GameHost> host;
-  InputBridge bridge;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<FramePainter> painter_;
 };
 
 TEST_F(ShopWindowTest, TheShopIsPlayedWithTheMouse) {
