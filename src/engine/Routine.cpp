@@ -90,4 +90,9 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
+Routine AfterSeconds(float seconds, std::function<void()> fn) {
+  co_await WaitForSeconds{seconds};
+  fn();
+}
+
 }  // namespace driftholm::engine

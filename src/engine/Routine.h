@@ -240,4 +240,7 @@ static_assert(std::is_trivially_destructible_v<NextFrame> && std::is_trivially_d
               std::is_trivially_destructible_v<WaitForFixedUpdate> &&
               std::is_trivially_destructible_v<WaitForEndOfFrame> &&
               std::is_trivially_destructible_v<detail::PredicateAwaiter<WaitUntil<bool (*)()>>>);
+
+// Calls fn once that many seconds of game time have passed: the routine to start for a delayed call.
+Routine AfterSeconds(float seconds, std::function<void()> fn);
 }  // namespace driftholm::engine

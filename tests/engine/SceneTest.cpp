@@ -5,7 +5,7 @@
 using namespace driftholm::engine;
 
 namespace {
-struct Marker : Component {};
+struct SceneMarker : Component {};
 int g_builds = 0;
 
 Routine Forever() {
@@ -18,7 +18,7 @@ class SceneTest : public ::testing::Test {
     g_builds = 0;
     SceneManager::Register("World", SceneDefinition{[](Scene&) {
                                                       ++g_builds;
-                                                      GameObject::Create("SceneThing")->AddComponent<Marker>();
+                                                      GameObject::Create("SceneThing")->AddComponent<SceneMarker>();
                                                     },
                                                     3});
   }
@@ -47,10 +47,10 @@ TEST_F(SceneTest, ReloadDestroysSceneObjectsKeepsPersistentOnes) {
   while (!op->isDone()) rt.StepFrame(0.016);
   Handle<GameObject> sceneThing(GameObject::Find("SceneThing"));
   GameObject* keeper = GameObject::Create("Keeper");
-  auto* marker = keeper->AddComponent<Marker>();
+  auto* marker = keeper->AddComponent<SceneMarker>();
   DontDestroyOnLoad(keeper);
   marker->StartCoroutine(Forever());
-  auto* sceneMarker = sceneThing->GetComponent<Marker>();
+  auto* sceneMarker = sceneThing->GetComponent<SceneMarker>();
   sceneMarker->StartCoroutine(Forever());
   int unloaded = 0;
   rt.sceneUnloaded.Add([&unloaded](const Scene& s) { unloaded += s.name() == "World"; });

@@ -10,7 +10,7 @@
 namespace driftholm::engine {
 
 namespace {
-std::vector<Canvas*>& Registry() {
+std::vector<Canvas*>& CanvasRegistry() {
   static std::vector<Canvas*> all;
   return all;
 }
@@ -21,7 +21,7 @@ std::uint64_t NextCreationIndex() {
 float SafeDiv(float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; }
 }  // namespace
 
-Canvas::Canvas() : creationIndex_(NextCreationIndex()) { Registry().push_back(this); }
+Canvas::Canvas() : creationIndex_(NextCreationIndex()) { CanvasRegistry().push_back(this); }
 
 Canvas::Canvas(const Canvas& other)
     : Component(other),
@@ -30,12 +30,12 @@ Canvas::Canvas(const Canvas& other)
       sortingOrder(other.sortingOrder),
       worldCamera(other.worldCamera),
       creationIndex_(NextCreationIndex()) {
-  Registry().push_back(this);
+  CanvasRegistry().push_back(this);
 }
 
-Canvas::~Canvas() { std::erase(Registry(), this); }
+Canvas::~Canvas() { std::erase(CanvasRegistry(), this); }
 
-const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+const std::vector<Canvas*>& Canvas::All() { return CanvasRegistry(); }
 
 bool Canvas::isRootCanvas() const {
   if (!gameObject()) return true;

@@ -178,13 +178,6 @@ Vec3 Actor::GetPathDistancePos(float distance) const {
 
 // ---------------------------------------------------------------- ActorNav
 
-namespace {
-engine::Routine AfterSeconds(float seconds, std::function<void()> fn) {
-  co_await engine::WaitForSeconds{seconds};
-  fn();
-}
-}  // namespace
-
 ActorNav::ActorNav(engine::Transform* t, engine::Component* host) : transform(t), host_(host) {}
 
 ActorNav::~ActorNav() { *alive_ = false; }
@@ -250,7 +243,7 @@ void ActorNav::Retry(Vec3 position, std::function<void()> onArrive) {
   }
   if (!host_) return;
   auto alive = alive_;
-  host_->StartCoroutine(AfterSeconds(0.1f,
+  host_->StartCoroutine(engine::AfterSeconds(0.1f,
                                      [this, alive, position, onArrive = std::move(onArrive)]() mutable {
                                        if (*alive) SetPath(position, std::move(onArrive));
                                      }),

@@ -15,10 +15,6 @@ namespace driftholm {
 using engine::Vec3;
 
 namespace {
-engine::Routine AfterSeconds(float seconds, std::function<void()> fn) {
-  co_await engine::WaitForSeconds{seconds};
-  fn();
-}
 engine::Routine AfterFrame(std::function<void()> fn) {
   co_await engine::NextFrame{};
   fn();
@@ -31,7 +27,7 @@ CharacterBase::CharacterBase(const CharacterBase& o)
 CharacterBase::~CharacterBase() = default;
 
 void CharacterBase::After(float seconds, std::function<void()> fn) {
-  StartCoroutine(AfterSeconds(seconds, std::move(fn)), engine::RoutinePolicy::SurviveDeactivation);
+  StartCoroutine(engine::AfterSeconds(seconds, std::move(fn)), engine::RoutinePolicy::SurviveDeactivation);
 }
 
 void CharacterBase::NextFrame(std::function<void()> fn) {

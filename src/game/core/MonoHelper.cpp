@@ -6,11 +6,6 @@
 
 namespace driftholm {
 namespace {
-engine::Routine AfterSeconds(float time, std::function<void()> action) {
-  co_await engine::WaitForSeconds{time};
-  action();
-}
-
 engine::Routine WhenTrue(ResultCallBack<bool> status, std::function<void()> action) {
   // Named: the predicate owns a copy of the callback list.
   engine::WaitUntil holds{[status] { return status.Invoke(); }};
@@ -46,7 +41,7 @@ void MonoHelper::Delay(float time, std::function<void()> action) {
     engine::Log::Error("MonoHelper.Delay: empty action");
     return;
   }
-  StartCoroutine(AfterSeconds(time, std::move(action)), engine::RoutinePolicy::SurviveDeactivation);
+  StartCoroutine(engine::AfterSeconds(time, std::move(action)), engine::RoutinePolicy::SurviveDeactivation);
 }
 
 void MonoHelper::Delay(ResultCallBack<bool> status, std::function<void()> action) {

@@ -23,7 +23,7 @@ namespace driftholm {
 using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
-using survivor_widgets::Tr;
+using survivor_widgets::Translate;
 
 // ---------------------------------------------------------------- the card's tables
 
@@ -131,7 +131,7 @@ SurvivorTypeColorData Survivor::GetSurvivorTypeColorData(int SurvivorType) const
 }
 
 std::string Survivor::JudgeGetString(const std::string& explain) const {
-  return explain.empty() ? Tr(G::dc().Ltext.TextData.Text_NoSkill) : explain;
+  return explain.empty() ? Translate(G::dc().Ltext.TextData.Text_NoSkill) : explain;
 }
 
 engine::GameObject* Survivor::TickArea() const {
@@ -142,10 +142,10 @@ engine::GameObject* Survivor::TickArea() const {
 
 void Survivor::ShowWorkRecord(const WorkStatusColorData& record, bool buildingName) {
   if (curworkType) curworkType->color = record.bgColor;
-  std::string text = Tr(record.workName);
+  std::string text = Translate(record.workName);
   if (buildingName) {
     const BuildingModel* building = UpgradeManager::Instance()->FindBuildingData(record.buildingId);
-    text = building ? Tr(building->name) : std::string();
+    text = building ? Translate(building->name) : std::string();
   }
   survivor_widgets::SetText(curWorkText.get(), text);
 }
@@ -330,7 +330,7 @@ void CurSceneItem::Start() {
   if (maskBtn) {
     maskBtn->onClick.Add(
         [this] {
-          if (explore) ToastManager::Show(Tr(G::dc().Ltext.ToastData.Toast_SurvivorsExplore), 1);
+          if (explore) ToastManager::Show(Translate(G::dc().Ltext.ToastData.Toast_SurvivorsExplore), 1);
         },
         this);
   }
@@ -355,7 +355,7 @@ void CurSceneItem::GetWorkStatus() {
   if (maskBtn) maskBtn->gameObject()->SetActive(explore);
   if (explore) {
     const BuildingModel* boat = UpgradeManager::Instance()->FindBuildingData(16);
-    survivor_widgets::SetText(maskTxt.get(), boat ? Tr(boat->name) : std::string());
+    survivor_widgets::SetText(maskTxt.get(), boat ? Translate(boat->name) : std::string());
   }
   if (auto* item = gameObject()->GetComponent<SurvivorItem>()) {
     if (Survivor* card = item->survivor.get()) {
@@ -396,7 +396,7 @@ void SurvivorButton::Awake() {
   if (auto* language = LanguageManager::Instance()) language->ReloadAction.Add([this] { ReloadLanguage(); }, this);
 }
 
-void SurvivorButton::ReloadLanguage() { survivor_widgets::SetText(sur_Text.get(), Tr(G::dc().Ltext.TextData.Text_Survivor)); }
+void SurvivorButton::ReloadLanguage() { survivor_widgets::SetText(sur_Text.get(), Translate(G::dc().Ltext.TextData.Text_Survivor)); }
 
 void SurvivorButton::BtnClick() { OpenSurvivors(); }
 

@@ -21,7 +21,7 @@ using engine::Color;
 using engine::Handle;
 using engine::Vec2;
 using survivor_widgets::SetText;
-using survivor_widgets::Tr;
+using survivor_widgets::Translate;
 
 namespace {
 const Color kGreen{0.25f, 0.62f, 0.35f, 1};
@@ -448,34 +448,34 @@ void SurvivorPanel::ReloadLangauage() {
                                               text.Survivors_Rare,     text.Survivors_Epic,     text.Survivors_Legend};
   if (engine::Dropdown* dd = qualityDropDown.get()) {
     std::vector<engine::OptionData> options;
-    for (const auto& key : qualities) options.push_back({Tr(key), ""});
+    for (const auto& key : qualities) options.push_back({Translate(key), ""});
     dd->SetOptions(options);
   }
   if (engine::Dropdown* dd = careerDropDown.get()) {
-    std::vector<engine::OptionData> options = {{Tr(text.Survivors_All), ""}, {Tr(text.Survivors_NoCareer), ""}};
+    std::vector<engine::OptionData> options = {{Translate(text.Survivors_All), ""}, {Translate(text.Survivors_NoCareer), ""}};
     for (const char* key : {"Survivors_Career_Fish", "Survivors_Career_Chef", "Survivors_Career_Porter", "Survivors_Career_Cleaner"}) {
-      options.push_back({Tr(key), ""});
+      options.push_back({Translate(key), ""});
     }
     dd->SetOptions(options);
   }
   if (engine::Transform* title = transform()->Find("Sheet/Title")) {
-    SetText(title->gameObject()->GetComponent<engine::Text>(), Tr(text.Survivors_Text));
+    SetText(title->gameObject()->GetComponent<engine::Text>(), Translate(text.Survivors_Text));
   }
-  SetText(secondSurvivorTxt.get(), Tr(text.Text_Survivor));
-  SetText(secondExplainTxt.get(), Tr(text.SecondExplainTxt));
-  SetText(noMoreTxt.get(), Tr(text.NoMoreTxt));
+  SetText(secondSurvivorTxt.get(), Translate(text.Text_Survivor));
+  SetText(secondExplainTxt.get(), Translate(text.SecondExplainTxt));
+  SetText(noMoreTxt.get(), Translate(text.NoMoreTxt));
   const auto& buttons = G::dc().Ltext.ButtonData;
-  SetText(survivor_widgets::BtnText(replaceBtn.get()), Tr(buttons.Button_Replace));
-  SetText(survivor_widgets::BtnText(raiseBtn.get()), Tr(buttons.Button_Raise));
-  SetText(survivor_widgets::BtnText(replaceOffBtn.get()), Tr(buttons.Button_Back));
-  SetText(survivor_widgets::BtnText(addOffBtn.get()), Tr(buttons.Button_Back));
-  SetText(survivor_widgets::BtnText(goBackBtn.get()), Tr(buttons.Button_Back));
-  SetText(survivor_widgets::BtnText(retrurnBtn.get()), Tr(buttons.Button_Back));
-  SetText(survivor_widgets::BtnText(confirmBtn.get()), Tr(buttons.Button_ConFirm));
-  SetText(survivor_widgets::BtnText(secondConfirmBtn.get()), Tr(buttons.Button_ConFirm));
-  SetText(survivor_widgets::BtnText(addCountAdsBtn.get()), Tr(buttons.Button_Video));
-  SetText(survivor_widgets::BtnText(freediaBtn.get()), Tr(buttons.Button_Free));
-  SetText(survivor_widgets::BtnText(addBtn.get()), Tr(text.Text_Survivor) + " +1");
+  SetText(survivor_widgets::BtnText(replaceBtn.get()), Translate(buttons.Button_Replace));
+  SetText(survivor_widgets::BtnText(raiseBtn.get()), Translate(buttons.Button_Raise));
+  SetText(survivor_widgets::BtnText(replaceOffBtn.get()), Translate(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(addOffBtn.get()), Translate(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(goBackBtn.get()), Translate(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(retrurnBtn.get()), Translate(buttons.Button_Back));
+  SetText(survivor_widgets::BtnText(confirmBtn.get()), Translate(buttons.Button_ConFirm));
+  SetText(survivor_widgets::BtnText(secondConfirmBtn.get()), Translate(buttons.Button_ConFirm));
+  SetText(survivor_widgets::BtnText(addCountAdsBtn.get()), Translate(buttons.Button_Video));
+  SetText(survivor_widgets::BtnText(freediaBtn.get()), Translate(buttons.Button_Free));
+  SetText(survivor_widgets::BtnText(addBtn.get()), Translate(text.Text_Survivor) + " +1");
   if (isActive) {
     UpdateText();
     UpdateCountDisplay();
@@ -486,17 +486,17 @@ void SurvivorPanel::UpdateText() {
   const auto& text = G::dc().Ltext.TextData;
   auto* roster = SurvivorManager::Instance();
   const int size = static_cast<int>(roster->GetSurvivors(GameManager::Instance()->WorldId).size());
-  SetText(curSurvivorCount.get(), Tr(text.Survivors_Text) + " " + std::to_string(size) + "/" + std::to_string(GetCurCompareTotal()));
-  SetText(replaceOrRaiseExplainTxt.get(), Tr(text.Text_ReplaceExplain));
-  SetText(updateSur_1.get(), Tr(text.Text_UpdateSurvivors));
-  SetText(updateSur_2.get(), Tr(text.Text_UpdateSurvivors));
-  SetText(diamondtRefresh.get(), Tr(text.Text_diamondRefresh));
-  SetText(youSurvivors.get(), Tr(text.Text_YoursSurvivors));
+  SetText(curSurvivorCount.get(), Translate(text.Survivors_Text) + " " + std::to_string(size) + "/" + std::to_string(GetCurCompareTotal()));
+  SetText(replaceOrRaiseExplainTxt.get(), Translate(text.Text_ReplaceExplain));
+  SetText(updateSur_1.get(), Translate(text.Text_UpdateSurvivors));
+  SetText(updateSur_2.get(), Translate(text.Text_UpdateSurvivors));
+  SetText(diamondtRefresh.get(), Translate(text.Text_diamondRefresh));
+  SetText(youSurvivors.get(), Translate(text.Text_YoursSurvivors));
   SetText(diamondSpend.get(), Currency(roster->GetRefreshDiamondValue(roster->diamondCount)).ToString());
 }
 
 void SurvivorPanel::UpdateCountDisplay() {
-  const std::string select = Tr(G::dc().Ltext.TextData.Text_Select);
+  const std::string select = Translate(G::dc().Ltext.TextData.Text_Select);
   SetText(curSelectCount_Text.get(), select + " " + std::to_string(curSelectCount) + "/" + std::to_string(remianCount));
   SetText(youSurvivorsCount.get(), select + " " + std::to_string(std::max(0, yourCount)) + "/" + std::to_string(curSelectCount));
 }
@@ -504,10 +504,10 @@ void SurvivorPanel::UpdateCountDisplay() {
 void SurvivorPanel::UpdateAddDes() {
   const auto& text = G::dc().Ltext.TextData;
   SetText(addSurvivorExplainTxt.get(),
-          Tr(text.Text_SelectExplain) + " " + std::to_string(curSelectCount) + "/" + std::to_string(remainingSelectCount));
+          Translate(text.Text_SelectExplain) + " " + std::to_string(curSelectCount) + "/" + std::to_string(remainingSelectCount));
   SetText(spendResCountTxt.get(), Currency(SurvivorManager::Instance()->SJD.survivorBaseDatas.AddSurvivorCount).ToString());
-  SetText(addSurvivorTxt.get(), Tr(text.Text_Survivor) + " +1");
-  SetText(addSurvivorTxt1.get(), Tr(text.Text_Survivor) + " +1");
+  SetText(addSurvivorTxt.get(), Translate(text.Text_Survivor) + " +1");
+  SetText(addSurvivorTxt1.get(), Translate(text.Text_Survivor) + " +1");
 }
 
 }  // namespace driftholm

@@ -20,7 +20,7 @@
 
 namespace driftholm {
 
-using survivor_widgets::Tr;
+using survivor_widgets::Translate;
 
 namespace {
 int World() { return GameManager::Instance()->WorldId; }
@@ -34,7 +34,7 @@ void SurvivorPanel::JudgetoShowOrReplace() {
     return;
   }
   if (selectedToReplace.size() > selectedToAdd.size()) {
-    ToastManager::Show(Tr(G::dc().Ltext.ToastData.Toast_SurvivorsTips), 1);
+    ToastManager::Show(Translate(G::dc().Ltext.ToastData.Toast_SurvivorsTips), 1);
     return;
   }
   if (selectedToAdd.empty() && selectedToReplace.empty()) {
@@ -119,7 +119,7 @@ void SurvivorPanel::OnConfirm() {
   // before anyone leaves: a recruit without an id would corrupt the roster.
   const int freeIds = roster->FreeUniqueIdCount();
   if (freeIds + static_cast<int>(selectedToReplace.size()) < static_cast<int>(selectedToAdd.size())) {
-    ToastManager::Show(Tr(kNoIdsToastKey), 1);
+    ToastManager::Show(Translate(kNoIdsToastKey), 1);
     return;
   }
   UnsubscribeStatus();
@@ -146,7 +146,7 @@ void SurvivorPanel::OnConfirm() {
                                               roster->GetSurvivorName(instance.survivorId),
                                               roster->GetSurvivorModelName(instance.survivorId), false, true);
     SDKLog::SurvivorRecruitEvent(instance.survivorId, removeId);
-    std::string toast = Tr(G::dc().Ltext.ToastData.Toast_SurvivorsName);
+    std::string toast = Translate(G::dc().Ltext.ToastData.Toast_SurvivorsName);
     for (std::size_t at = toast.find('*'); at != std::string::npos; at = toast.find('*', at)) {
       const std::string name = roster->GetSurvivorName(instance.survivorId);
       toast.replace(at, 1, name);

@@ -19,7 +19,7 @@
 
 namespace driftholm {
 
-using survivor_widgets::Tr;
+using survivor_widgets::Translate;
 
 namespace {
 int QualityOf(int survivorId) { return SurvivorManager::Instance()->GetSurvivorIdToQuality(survivorId); }
@@ -148,7 +148,7 @@ void SurvivorPanel::UseDimondRefresh() {
   UpdateText();
   PlayFilpAni();
   if (sound && AudioManager::instance) AudioManager::instance->Card();
-  ToastManager::Show(Tr(G::dc().Ltext.ToastData.Toast_RefreshSuccess), 1);
+  ToastManager::Show(Translate(G::dc().Ltext.ToastData.Toast_RefreshSuccess), 1);
 }
 
 void SurvivorPanel::DiamondUpdateSurvivorPanel() {

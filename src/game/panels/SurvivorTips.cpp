@@ -16,7 +16,7 @@
 namespace driftholm {
 
 using survivor_widgets::SetText;
-using survivor_widgets::Tr;
+using survivor_widgets::Translate;
 
 void SurvivorTips::Awake() { Build(); }
 
@@ -60,9 +60,9 @@ void SurvivorTips::ReloadLanguage() {
   UpdateSurvivorTime();
   const auto& base = SurvivorManager::Instance()->SJD.survivorBaseDatas;
   const auto& text = G::dc().Ltext.TextData;
-  SetText(cutTimeCount.get(), "-" + engine::ToText(base.AdSpeedUpTime / 60.0f) + Tr(text.Text_Minute));
-  SetText(cutTimeCount1.get(), Tr(text.Text_Finish));
-  SetText(survivor_widgets::BtnText(offBtn.get()), Tr(G::dc().Ltext.ButtonData.Button_Back));
+  SetText(cutTimeCount.get(), "-" + engine::ToText(base.AdSpeedUpTime / 60.0f) + Translate(text.Text_Minute));
+  SetText(cutTimeCount1.get(), Translate(text.Text_Finish));
+  SetText(survivor_widgets::BtnText(offBtn.get()), Translate(G::dc().Ltext.ButtonData.Button_Back));
 }
 
 int SurvivorTips::DiamondPrice(float left, int secondsPerDiamond) {
@@ -72,7 +72,7 @@ int SurvivorTips::DiamondPrice(float left, int secondsPerDiamond) {
 
 void SurvivorTips::UpdateSurvivorTime() {
   const float left = SurvivorGameManager::Instance()->GetSurvivorTime();
-  SetText(cutTimeDes.get(), Tr(G::dc().Ltext.TextData.Text_nextSurvivors) + " " + GameTimeManager::GetTimeWithHours_Language(std::max(0.0f, left)));
+  SetText(cutTimeDes.get(), Translate(G::dc().Ltext.TextData.Text_nextSurvivors) + " " + GameTimeManager::GetTimeWithHours_Language(std::max(0.0f, left)));
   SetText(countResTxt.get(), std::to_string(DiamondPrice(left, SurvivorManager::Instance()->SJD.survivorBaseDatas.DiamondSpeedUpTime)));
 }
 

@@ -115,7 +115,7 @@ void SetText(engine::TextGraphic* text, const std::string& value) {
   if (text) text->text = value;
 }
 
-std::string Tr(const std::string& key) {
+std::string Translate(const std::string& key) {
   if (key.empty()) return {};
   LanguageManager* language = LanguageManager::Instance();
   return language ? language->GetNewLanguage(key) : key;

@@ -28,6 +28,6 @@ engine::Dropdown* DropDown(engine::Transform* parent, const std::string& name, e
 engine::GameObject* Popup(engine::Transform* parent, const std::string& name, engine::Vec2 windowSize);
 void SetText(engine::TextGraphic* text, const std::string& value);
 // The text of a language key in the current language.
-std::string Tr(const std::string& key);
+std::string Translate(const std::string& key);
 
 }  // namespace driftholm::survivor_widgets
