@@ -271,13 +271,15 @@ void GameManager::AddResource(ResourcesType item, const Currency& currency, cons
   const std::string name = std::string(ToName(item));
   G::dc().AddItem(name, currency, 0);
   UpdateAddResCallback(item);
-  UpdateAddResCallback_CountEvent(item, currency.GetValueFloat());
+  const float amount = currency.GetValueFloat();
+  UpdateAddResCallback_CountEvent(item, amount);
   UpdateResourceUI(item);
-  if (Out().stockAdded) Out().stockAdded(item, currency, wardhouseIndex);
+  const GameOutlets& out = Out();
+  if (out.stockAdded) out.stockAdded(item, currency, wardhouseIndex);
   if (!isScene && !isGmManager && AudioManager::instance) {
     if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(AudioManager::instance->*(s->clip), 0, s->volume);
   }
-  if (Out().reportGain) ReportSafely([&] { Out().reportGain(item, currency.GetValueFloat(), channel); });
+  if (out.reportGain) ReportSafely([&] { out.reportGain(item, amount, channel); });
 }
 
 bool GameManager::UseResource(ResourcesType item, const Currency& currency, const std::string& channel) {
@@ -293,11 +295,13 @@ bool GameManager::Spend(ResourcesType item, const Currency& currency, const std:
   G::dc().UseItem(name, paid, 0);
   if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->DCost_UI();
   UpdateUseResCallback(item);
-  UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
+  const float amount = paid.GetValueFloat();
+  UpdateUseResCallback_CountEvent(item, amount);
   UpdateResourceUI(item);
   if (item == ResourcesType::Diamond) ReportMissionProgress(ConditionType::UsedDiamonds, paid, -999);
-  if (fromWarehouse && Out().stockUsed) Out().stockUsed(item, paid);
-  if (Out().reportUse) ReportSafely([&] { Out().reportUse(item, paid.GetValueFloat(), channel); });
+  const GameOutlets& out = Out();
+  if (fromWarehouse && out.stockUsed) out.stockUsed(item, paid);
+  if (out.reportUse) ReportSafely([&] { out.reportUse(item, amount, channel); });
   return true;
 }
 
