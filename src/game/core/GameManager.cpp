@@ -268,8 +268,7 @@ void GameManager::FirstInitGame() {
 void GameManager::AddResource(ResourcesType item, const Currency& currency, const std::string& channel, bool isScene,
                               bool isGmManager, int wardhouseIndex) {
   if (item == ResourcesType::Income) item = ResourcesType::Wood;
-  const std::string name = std::string(ToName(item));
-  G::dc().AddItem(name, currency, 0);
+  G::dc().AddItem(ToName(item), currency, 0);
   UpdateAddResCallback(item);
   const float amount = currency.GetValueFloat();
   UpdateAddResCallback_CountEvent(item, amount);
@@ -288,11 +287,10 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
 
 bool GameManager::Spend(ResourcesType item, const Currency& currency, const std::string& channel,
                         bool fromWarehouse) {
-  const std::string name = std::string(ToName(item));
-  if (!G::dc().HasEnoughItems(name, currency, 0)) return false;
-  // The amount may be the wallet's own entry; keep what was asked for before taking it.
+  // The amount may be the wallet's own entry; keep what was asked for before taking it. A short
+  // wallet is left as it is.
   const Currency paid = currency;
-  G::dc().UseItem(name, paid, 0);
+  if (!G::dc().UseItem(ToName(item), paid, 0)) return false;
   if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->DCost_UI();
   UpdateUseResCallback(item);
   const float amount = paid.GetValueFloat();
