@@ -91,15 +91,29 @@ std::size_t AudioMixer::sourceCount() const {
 }
 
 std::size_t AudioMixer::Count(AudioAction action, const std::string& clip) const {
-  return static_cast<std::size_t>(std::count_if(log_.begin(), log_.end(), [&](const AudioEvent& e) {
-    return e.action == action && (clip.empty() || e.clip == clip);
-  }));
+  std::size_t n = 0;
+  for (const AudioEvent& e : log_) {
+    if (e.action == action && (clip.empty() || e.clip == clip)) n += static_cast<std::size_t>(e.count);
+  }
+  return n;
 }
 
 void AudioMixer::Record(const AudioSource& source, const AudioClip* clip, float volume, AudioAction action) {
+  static const std::string kNone;
+  const double now = runtime_.unscaledTime();
+  const GameObject* go = source.gameObject();
+  const std::string& sourceName = go ? go->name() : kNone;
+  const std::string& clipName = clip ? clip->name() : kNone;
+  if (!log_.empty()) {
+    AudioEvent& last = log_.back();
+    if (last.time == now && last.action == action && last.volume == volume && last.clip == clipName &&
+        last.source == sourceName) {
+      ++last.count;
+      return;
+    }
+  }
   if (log_.size() >= kLogCapacity) log_.pop_front();
-  log_.push_back(AudioEvent{runtime_.unscaledTime(), source.gameObject() ? source.gameObject()->name() : std::string(),
-                            clip ? clip->name() : std::string(), volume, action});
+  log_.push_back(AudioEvent{now, sourceName, clipName, volume, action});
 }
 
 int AudioMixer::StartVoice(const AudioClip* clip, float volume, bool loop, float offset) {

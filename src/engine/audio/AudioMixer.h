@@ -37,6 +37,7 @@ struct AudioEvent {
   std::string clip;     // the clip's name
   float volume = 0;
   AudioAction action = AudioAction::Play;
+  int count = 1;  // the same event again in the same instant is counted, not kept again
 };
 
 class AudioMixer {
@@ -58,11 +59,11 @@ class AudioMixer {
   // One frame: advances every live source by `dt` real seconds.
   void Update(float dt);
 
-  // What happened, oldest first (the last `kLogCapacity` events).
+  // What happened, oldest first (the last `kLogCapacity` entries).
   static constexpr std::size_t kLogCapacity = 2000;
   const std::deque<AudioEvent>& log() const { return log_; }
   void ClearLog() { log_.clear(); }
-  // Events of one action (and clip, when given) in the log.
+  // Events of one action (and clip, when given) in the log, repeats included.
   std::size_t Count(AudioAction action, const std::string& clip = {}) const;
   std::size_t sourceCount() const;
 

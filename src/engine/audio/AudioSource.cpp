@@ -84,9 +84,18 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
   m->Register(this);
   const float v = mute ? 0.0f : volume * volumeScale;
   m->Record(*this, oneShot, v, AudioAction::OneShot);
+  if (!oneShots_.empty()) {
+    OneShot& last = oneShots_.back();
+    if (last.time == 0 && last.clip.get() == oneShot && last.volume == volumeScale && last.started == v) {
+      ++last.count;
+      if (last.voice && AudioMixer::Output()) AudioMixer::Output()->SetVolume(last.voice, v * static_cast<float>(last.count));
+      return;
+    }
+  }
   OneShot s;
   s.clip = Handle<AudioClip>(oneShot);
   s.volume = volumeScale;
+  s.started = v;
   s.voice = m->StartVoice(oneShot, v, false, 0);
   oneShots_.push_back(s);
 }
@@ -130,7 +139,7 @@ void AudioSource::Sync() {
     }
   }
   for (auto& s : oneShots_) {
-    if (s.voice) out->SetVolume(s.voice, mute ? 0.0f : volume * s.volume);
+    if (s.voice) out->SetVolume(s.voice, mute ? 0.0f : volume * s.volume * static_cast<float>(s.count));
   }
 }
 

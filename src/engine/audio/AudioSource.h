@@ -15,11 +15,15 @@ class AudioMixer;
 
 class AudioSource : public Component {
  public:
+  // Voices mix by adding, so the same clip started again in the same instant at the same volume
+  // is one voice at `count` times the volume.
   struct OneShot {
     Handle<AudioClip> clip;
     float volume = 1;
-    float time = 0;  // seconds played
-    int voice = 0;   // the output's voice, 0 when silent
+    float time = 0;   // seconds played
+    int voice = 0;    // the output's voice, 0 when silent
+    int count = 1;    // plays it stands for
+    float started = 0;  // the volume of one play when it started
   };
 
   Handle<AudioClip> clip;

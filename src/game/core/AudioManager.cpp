@@ -266,8 +266,7 @@ void AudioManager::OpenAudio() {
 
 void AudioManager::Remember(const engine::AudioClip* clip, float delay, float volumn) {
   // A game day plays thousands of effects: only the last few are kept.
-  if (played.size() >= kPlayedKept) played.pop_front();
-  played.push_back({clip->name(), delay, volumn});
+  played.push_back(clip->name(), delay, volumn);
 }
 
 void AudioManager::PlaySfx(engine::AudioClip* clip, float delay, float volumn) {

@@ -7,9 +7,11 @@
 //
 // It keeps its own static instance: the first one to wake stays for the whole run and any later
 // copy removes itself. Callers check the instance and play nothing without one.
-#include <deque>
+#include <array>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AssetsTypes.h"
@@ -37,6 +39,58 @@ struct PlayedSound {
   float volume;
 };
 
+// The last `Capacity` sounds in a ring: a new one takes the oldest one's slot (and its text's
+// storage), so a sound played costs no allocation.
+template <std::size_t Capacity>
+class PlayedSounds {
+ public:
+  class const_iterator {
+   public:
+    const_iterator(const PlayedSounds* ring, std::size_t i) : ring_(ring), i_(i) {}
+    const PlayedSound& operator*() const { return (*ring_)[i_]; }
+    const PlayedSound* operator->() const { return &(*ring_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const PlayedSounds* ring_;
+    std::size_t i_;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() {
+    first_ = 0;
+    size_ = 0;
+  }
+  // Oldest first.
+  const PlayedSound& operator[](std::size_t i) const { return slots_[(first_ + i) % Capacity]; }
+  const PlayedSound& front() const { return (*this)[0]; }
+  const PlayedSound& back() const { return (*this)[size_ - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size_}; }
+  void push_back(std::string_view clip, float delay, float volume) {
+    PlayedSound* slot;
+    if (size_ < Capacity) {
+      slot = &slots_[(first_ + size_++) % Capacity];
+    } else {
+      slot = &slots_[first_];
+      first_ = (first_ + 1) % Capacity;
+    }
+    slot->clip.assign(clip);
+    slot->delay = delay;
+    slot->volume = volume;
+  }
+
+ private:
+  std::array<PlayedSound, Capacity> slots_{};
+  std::size_t first_ = 0;
+  std::size_t size_ = 0;
+};
+
 class AudioManager : public engine::Component {
  public:
   inline static AudioManager* instance = nullptr;
@@ -56,7 +110,7 @@ class AudioManager : public engine::Component {
   float fadeDuration = 1;
   int cdDuration = 0;
   static constexpr std::size_t kPlayedKept = 64;
-  std::deque<PlayedSound> played;
+  PlayedSounds<kPlayedKept> played;
 
   void Awake() override;
   void Start() override;

@@ -440,17 +440,15 @@ int Currency::GetValueInt() const {
 float Currency::GetValueFloat() const {
   // A whole amount below 10^15 is exact in 64 bits, and its conversion rounds as reading its
   // digits back would: no text is needed for the amounts of every resource change.
+  // Only the groups up to the highest non-zero one are read.
   if (value[0] == 0) {
+    const int top = HighestGroup();
     std::int64_t whole = 0;
-    bool small = true;
-    for (int i = groupCount_ - 1; i >= 1 && small; --i) {
+    bool small = top <= 5;
+    for (int i = top; i >= 1 && small; --i) {
       const std::int32_t g = value[static_cast<std::size_t>(i)];
-      if (i > 5) {
-        small = g == 0;
-      } else {
-        small = g >= 0 && g <= 999;
-        whole = whole * 1000 + g;
-      }
+      small = g >= 0 && g <= 999;
+      whole = whole * 1000 + g;
     }
     if (small) return static_cast<float>(whole);
   }

@@ -1,6 +1,8 @@
 #include "game/core/DataCenter.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,35 @@ void KeepUnreadableWallet(const std::string& text) {
   engine::Log::Error("the saved wallet could not be read; it is kept under " + key + " and the wallet starts empty");
 }
 
+// A key as the JSON writer writes it. Names are plain ASCII; anything else (a quote, a control
+// character, UTF-8) goes through the JSON library so its escaping (and its refusal of broken
+// UTF-8) stays exactly as it was.
+void AppendWalletKeyJson(std::string& out, std::string_view key) {
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += nlohmann::json(std::string(key)).dump();
+    return;
+  }
+  out += '"';
+  out += key;
+  out += '"';
+}
+
+// An amount as its JSON form writes it: {"value":[group 0, group 1, ...]}.
+void AppendWalletAmountJson(std::string& out, const Currency& amount) {
+  out += "{\"value\":[";
+  char digits[16];
+  for (int i = 0; i < Currency::GroupCount(); ++i) {
+    if (i > 0) out += ',';
+    const auto end = std::to_chars(digits, digits + sizeof digits, amount.Group(i)).ptr;
+    out.append(digits, end);
+  }
+  out += "]}";
+}
+
 }  // namespace
 
 int DataCenter::CurrentWorld() { return CurrentWorldId(); }
@@ -98,6 +129,7 @@ bool DataCenter::ReadWallet(const std::string& text) {
     items[key] = std::make_unique<Currency>(std::move(amount));
   }
   cache_.clear();
+  DropSavedText();
   items_ = std::move(items);
   order_ = std::move(order);
   return true;
@@ -171,6 +203,7 @@ void DataCenter::CleanAllItem() {
 void DataCenter::ClearItems() {
   SaveIfDirty();  // the reset itself is not saved, as before; what came before it is
   cache_.clear();
+  DropSavedText();
   items_.clear();
   order_.clear();
 }
@@ -210,22 +243,61 @@ std::vector<std::pair<std::string, std::string>> DataCenter::Holdings(int world)
   return out;
 }
 
-std::string DataCenter::ToJsonText() const {
-  nlohmann::json keys = nlohmann::json::array();
-  nlohmann::json values = nlohmann::json::array();
-  for (const auto& k : order_) {
-    keys.push_back(k);
-    values.push_back(*items_.at(k));
-  }
-  nlohmann::json j;
-  j["keys"] = std::move(keys);
-  j["values"] = std::move(values);
-  return j.dump();
+void DataCenter::DropSavedText() const {
+  keysText_.clear();
+  keysWritten_ = 0;
+  savedAmounts_.clear();
+  textValid_ = false;
 }
+
+const std::string& DataCenter::SavedText() const {
+  bool changed = !textValid_;
+  if (savedGroups_ != Currency::GroupCount()) {
+    // Another group table writes every amount at another length.
+    savedGroups_ = Currency::GroupCount();
+    savedAmounts_.clear();
+    changed = true;
+  }
+  for (; keysWritten_ < order_.size(); ++keysWritten_) {
+    std::string key = keysWritten_ > 0 ? "," : "";
+    AppendWalletKeyJson(key, order_[keysWritten_]);  // may refuse broken UTF-8, as the library does
+    keysText_ += key;
+    changed = true;
+  }
+  while (savedAmounts_.size() < order_.size()) {
+    const Currency* amount = items_.at(order_[savedAmounts_.size()]).get();
+    SavedAmount& s = savedAmounts_.emplace_back(SavedAmount{amount, *amount, {}});
+    AppendWalletAmountJson(s.text, s.seen);
+    changed = true;
+  }
+  // Holders may change an amount through its reference: each is compared with what was written.
+  for (SavedAmount& s : savedAmounts_) {
+    if (s.seen == *s.amount) continue;
+    s.seen = *s.amount;
+    s.text.clear();
+    AppendWalletAmountJson(s.text, s.seen);
+    changed = true;
+  }
+  if (changed) {
+    text_.clear();
+    text_ += "{\"keys\":[";
+    text_ += keysText_;
+    text_ += "],\"values\":[";
+    for (std::size_t i = 0; i < savedAmounts_.size(); ++i) {
+      if (i > 0) text_ += ',';
+      text_ += savedAmounts_[i].text;
+    }
+    text_ += "]}";
+    textValid_ = true;
+  }
+  return text_;
+}
+
+std::string DataCenter::ToJsonText() const { return SavedText(); }
 
 void DataCenter::Save() {
   dirty_ = false;
-  PlayerPrefsDictionary::SetString(kDataCenter, ToJsonText());
+  PlayerPrefsDictionary::SetString(kDataCenter, SavedText());
 }
 
 void DataCenter::SaveIfDirty() {

@@ -74,6 +74,9 @@ class DataCenter {
   bool ReadWallet(const std::string& text);
 
   void SaveIfDirty();
+  // The saved text, made again only where the wallet changed since it was last made.
+  const std::string& SavedText() const;
+  void DropSavedText() const;
 
   std::unordered_map<std::string, std::unique_ptr<Currency>> items_;
   std::vector<std::string> order_;
@@ -84,6 +87,20 @@ class DataCenter {
   };
   // Entries live as long as items_ holds them: emptied whenever items_ is replaced or cleared.
   mutable std::vector<CachedEntry> cache_;
+  // The saved text in pieces: the keys' part grows as keys come (they are never taken out one by
+  // one), each amount's part is made again when its amount differs from the one it was made from.
+  // Dropped with the entries, whenever items_ is replaced or cleared.
+  struct SavedAmount {
+    const Currency* amount = nullptr;
+    Currency seen;
+    std::string text;
+  };
+  mutable std::string keysText_;
+  mutable std::size_t keysWritten_ = 0;
+  mutable std::vector<SavedAmount> savedAmounts_;
+  mutable int savedGroups_ = 0;
+  mutable std::string text_;
+  mutable bool textValid_ = false;
   bool worldDataLoaded_ = false;
   bool dirty_ = false;
   int commitWriter_ = 0;

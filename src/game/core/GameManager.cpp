@@ -268,16 +268,17 @@ void GameManager::FirstInitGame() {
 void GameManager::AddResource(ResourcesType item, const Currency& currency, const std::string& channel, bool isScene,
                               bool isGmManager, int wardhouseIndex) {
   if (item == ResourcesType::Income) item = ResourcesType::Wood;
-  const std::string name = std::string(ToName(item));
-  G::dc().AddItem(name, currency, 0);
+  G::dc().AddItem(ToName(item), currency, 0);
   UpdateAddResCallback(item);
-  UpdateAddResCallback_CountEvent(item, currency.GetValueFloat());
+  const float amount = currency.GetValueFloat();
+  UpdateAddResCallback_CountEvent(item, amount);
   UpdateResourceUI(item);
-  if (Out().stockAdded) Out().stockAdded(item, currency, wardhouseIndex);
+  const GameOutlets& out = Out();
+  if (out.stockAdded) out.stockAdded(item, currency, wardhouseIndex);
   if (!isScene && !isGmManager && AudioManager::instance) {
     if (const Sound* s = GainSound(item)) AudioManager::instance->PlaySfx(AudioManager::instance->*(s->clip), 0, s->volume);
   }
-  if (Out().reportGain) ReportSafely([&] { Out().reportGain(item, currency.GetValueFloat(), channel); });
+  if (out.reportGain) ReportSafely([&] { out.reportGain(item, amount, channel); });
 }
 
 bool GameManager::UseResource(ResourcesType item, const Currency& currency, const std::string& channel) {
@@ -286,18 +287,19 @@ bool GameManager::UseResource(ResourcesType item, const Currency& currency, cons
 
 bool GameManager::Spend(ResourcesType item, const Currency& currency, const std::string& channel,
                         bool fromWarehouse) {
-  const std::string name = std::string(ToName(item));
-  if (!G::dc().HasEnoughItems(name, currency, 0)) return false;
-  // The amount may be the wallet's own entry; keep what was asked for before taking it.
+  // The amount may be the wallet's own entry; keep what was asked for before taking it. A short
+  // wallet is left as it is.
   const Currency paid = currency;
-  G::dc().UseItem(name, paid, 0);
+  if (!G::dc().UseItem(ToName(item), paid, 0)) return false;
   if (item == ResourcesType::Diamond && AudioManager::instance) AudioManager::instance->DCost_UI();
   UpdateUseResCallback(item);
-  UpdateUseResCallback_CountEvent(item, paid.GetValueFloat());
+  const float amount = paid.GetValueFloat();
+  UpdateUseResCallback_CountEvent(item, amount);
   UpdateResourceUI(item);
   if (item == ResourcesType::Diamond) ReportMissionProgress(ConditionType::UsedDiamonds, paid, -999);
-  if (fromWarehouse && Out().stockUsed) Out().stockUsed(item, paid);
-  if (Out().reportUse) ReportSafely([&] { Out().reportUse(item, paid.GetValueFloat(), channel); });
+  const GameOutlets& out = Out();
+  if (fromWarehouse && out.stockUsed) out.stockUsed(item, paid);
+  if (out.reportUse) ReportSafely([&] { out.reportUse(item, amount, channel); });
   return true;
 }
 

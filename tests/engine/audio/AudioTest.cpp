@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -142,4 +143,74 @@ TEST_F(AudioTest, ADisabledSourceFallsSilent) {
   src->gameObject()->SetActive(false);
   EXPECT_FALSE(src->isPlaying());
   EXPECT_TRUE(src->oneShots().empty());
+}
+
+// Voices mix by adding: the same clip started again in the same instant at the same volume is
+// heard as one voice at the summed volume, and the log still counts every play.
+TEST_F(AudioTest, TheSameOneShotInOneInstantIsOneLouderVoice) {
+  auto dir = std::filesystem::temp_directory_path() / ("driftholm-audio-shots-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Audio");
+  std::ofstream(dir / "Audio" / "wood.wav") << "RIFF";
+  std::ofstream(dir / "Audio" / "coin.wav") << "RIFF";
+  Resources::SetDataDir(dir);
+  FakeOutput out;
+  AudioMixer::SetOutput(&out);
+  AudioClip* wood = Clip("wood", 1, "Audio/wood.wav");
+  AudioClip* coin = Clip("coin", 1, "Audio/coin.wav");
+  src->volume = 0.5f;
+  const struct {
+    const char* plays;
+    std::function<void()> play;
+    std::size_t logged;         // one-shots counted by the log
+    std::vector<float> voices;  // the volumes of the voices started, in order
+  } cases[] = {
+      {"three alike", [&] { for (int i = 0; i < 3; ++i) src->PlayOneShot(wood); }, 3, {1.5f}},
+      {"another clip between", [&] {
+         src->PlayOneShot(wood);
+         src->PlayOneShot(coin);
+         src->PlayOneShot(wood);
+       }, 3, {0.5f, 0.5f, 0.5f}},
+      {"another scale", [&] {
+         src->PlayOneShot(wood);
+         src->PlayOneShot(wood, 0.5f);
+       }, 2, {0.5f, 0.25f}},
+      {"another source volume", [&] {
+         src->PlayOneShot(wood);
+         src->volume = 0.25f;
+         src->PlayOneShot(wood);
+         src->volume = 0.5f;
+       }, 2, {0.5f, 0.25f}},
+      {"one frame apart", [&] {
+         src->PlayOneShot(wood);
+         Step(1, 0.1);
+         src->PlayOneShot(wood);
+       }, 2, {0.5f, 0.5f}},
+  };
+  for (const auto& c : cases) {
+    out.voices.clear();
+    out.next = 0;
+    AudioMixer::Find(rt)->ClearLog();
+    c.play();
+    std::vector<float> volumes;
+    for (const auto& [id, v] : out.voices) volumes.push_back(v.volume);
+    EXPECT_EQ(volumes, c.voices) << c.plays;
+    EXPECT_EQ(AudioMixer::Find(rt)->Count(AudioAction::OneShot), c.logged) << c.plays;
+    Step(5);  // every shot plays out
+    EXPECT_TRUE(src->oneShots().empty()) << c.plays;
+  }
+  // A merged voice keeps its summed volume through a mute and back, and ends once.
+  out.voices.clear();
+  src->PlayOneShot(wood);
+  src->PlayOneShot(wood);
+  ASSERT_EQ(out.voices.size(), 1u);
+  const int voice = out.voices.begin()->first;
+  src->mute = true;
+  Step(1, 0.1);
+  EXPECT_EQ(out.voices[voice].volume, 0);
+  src->mute = false;
+  Step(1, 0.1);
+  EXPECT_EQ(out.voices[voice].volume, 1.0f);
+  Step(5);
+  EXPECT_TRUE(out.voices[voice].stopped);
+  std::filesystem::remove_all(dir);
 }

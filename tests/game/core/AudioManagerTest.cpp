@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -68,6 +69,24 @@ TEST_F(AudioManagerTest, TheRecordOfPlayedEffectsKeepsOnlyTheNewest) {
   EXPECT_EQ(am->played.back().clip, "metal");
   EXPECT_FLOAT_EQ(am->played.back().volume, 0.7f);
   EXPECT_EQ(Played("wood"), kept - 1);
+  // Still oldest first once the oldest slots were taken again.
+  am->Tap();
+  am->Pick();
+  ASSERT_EQ(am->played.size(), kept);
+  EXPECT_EQ(am->played[0].clip, "wood");
+  EXPECT_EQ(am->played[kept - 3].clip, "metal");
+  EXPECT_EQ(am->played[kept - 2].clip, "tap");
+  EXPECT_EQ(am->played.back().clip, "pick");
+  std::vector<std::string> inOrder;
+  for (const auto& p : am->played) inOrder.push_back(p.clip);
+  ASSERT_EQ(inOrder.size(), kept);
+  EXPECT_EQ(inOrder[kept - 3], "metal");
+  EXPECT_EQ(inOrder.back(), "pick");
+  am->played.clear();
+  EXPECT_TRUE(am->played.empty());
+  am->Wood();
+  ASSERT_EQ(am->played.size(), 1u);
+  EXPECT_EQ(am->played.front().clip, "wood");
 }
 
 TEST_F(AudioManagerTest, PanelClipsShareHalfASecondOfCooldown) {

@@ -3,10 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -115,6 +119,89 @@ TEST_F(DataCenterTest, SaveAndLoadKeepGroupsAndOrder) {
   EXPECT_EQ(again.keys(), (std::vector<std::string>{"Food_1", "Diamond", "Wood_1"}));
   EXPECT_EQ(again.ToJsonText(), text);
   EXPECT_EQ(again.GetItemAmountString("Wood"), "1.5");
+}
+
+namespace {
+
+struct WalletName {
+  std::string name;
+  int world;
+};
+
+// The wallet's text as the JSON library writes it, from the wallet's entries: `names` says which
+// name and world each storage key stands for.
+std::string LibraryText(DataCenter& dc, const std::vector<WalletName>& names) {
+  nlohmann::json keys = nlohmann::json::array();
+  nlohmann::json values = nlohmann::json::array();
+  for (const auto& key : dc.keys()) {
+    const auto it = std::find_if(names.begin(), names.end(),
+                                 [&](const WalletName& n) { return DataCenter::RealityKey(n.name, n.world) == key; });
+    if (it == names.end()) {
+      ADD_FAILURE() << "the test does not know the key " << key;
+      continue;
+    }
+    keys.push_back(key);
+    values.push_back(dc.GetItems(it->name, it->world));
+  }
+  nlohmann::json j;
+  j["keys"] = std::move(keys);
+  j["values"] = std::move(values);
+  return j.dump();
+}
+
+}  // namespace
+
+// The saved text is kept and made again only where the wallet changed: after every kind of
+// change it is the text the JSON library writes, byte for byte, and the store holds it after the
+// frame's commit.
+TEST_F(DataCenterTest, TheSavedTextFollowsEveryKindOfChange) {
+  auto& dc = Fresh();
+  const std::vector<WalletName> names = {{"Wood", 1},   {"Wood", 2},          {"Diamond", 1}, {"Food", 1},
+                                         {"Metal", 1},  {"say \"hi\"\n\t", 1}, {"木材", 1}};
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } steps[] = {
+      {"nothing yet", [] {}},
+      {"a first key", [&] { dc.AddItem("Wood", Currency(5)); }},
+      {"a shared key", [&] { dc.AddItem("Diamond", Currency(3)); }},
+      {"an amount over many groups", [&] { dc.AddItem("Wood", Currency("123456789012345")); }},
+      {"a spend", [&] { EXPECT_TRUE(dc.UseItem("Wood", Currency(1.5f))); }},
+      {"a change through a held amount", [&] { dc.GetItems("Diamond").Add(Currency(40)); }},
+      {"a key of another world", [&] { dc.AddItem("Wood", Currency(7), 2); }},
+      {"names the writer escapes", [&] {
+         dc.AddItem("say \"hi\"\n\t", Currency(1));
+         dc.AddItem("木材", Currency(2));
+       }},
+      {"one amount cleaned", [&] { dc.CleanItem("Wood"); }},
+      {"every amount cleaned, then a gain", [&] {
+         dc.CleanAllItem();
+         dc.AddItem("Food", Currency(9));
+       }},
+      {"read again from the store, then a gain", [&] {
+         store->Commit();
+         dc.Load();
+         dc.AddItem("Food", Currency(1));
+       }},
+      {"cleared, then a gain", [&] {
+         dc.ClearItems();
+         dc.AddItem("Metal", Currency(4));
+         dc.AddItem("Wood", Currency(8));
+       }},
+      {"a longer group table", [&] {
+         ASSERT_TRUE(Currency::SetUnit({".1", "1", "K", "M", "B", "T", "aa", "bb", "cc", "dd", "ee", "ff"}));
+       }},
+      {"a gain under it", [&] { dc.AddItem("Metal", Currency(3, "ff")); }},
+  };
+  for (const auto& step : steps) {
+    step.apply();
+    const std::string expected = LibraryText(dc, names);
+    EXPECT_EQ(dc.ToJsonText(), expected) << "after " << step.change;
+    dc.MarkDirty();
+    store->Commit();
+    EXPECT_EQ(store->GetString("data_center"), expected) << "after " << step.change;
+  }
+  Currency::ResetUnit();
 }
 
 TEST_F(DataCenterTest, UnreadableWalletIsKeptAsideAndNeverOverwritten) {
