@@ -166,8 +166,17 @@ double FramePainter::Paint(double deltaSeconds) {
   if (still_->pending()) PaintStill(scaleX, scaleY);
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-  SDL_RenderClear(renderer_);
-  CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  if (!stillOn_ || !still_->coversScreen()) {
+    SDL_RenderClear(renderer_);
+    CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  } else {
+    // The still picture's opaque copy covers the screen, so clearing under it would be a screen's
+    // fill for nothing; only the part row and column a scaled clip leaves at the far edges get the
+    // clear colour.
+    const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
+    SDL_RenderFillRectsF(renderer_, edges, 2);
+    CountDraw(2 * (logical_.x + logical_.y));
+  }
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
@@ -223,6 +232,8 @@ void FramePainter::RenderLists(const ImDrawData& data) {
       const ImDrawIdx* first = idx + cmd.IdxOffset;
       const unsigned count = cmd.ElemCount;
       const int vertices = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
+      // Where plain fills read white: an atlas page's white patch, else the font's white pixel.
+      const ImVec2 fill = sprites_ && sprites_->IsPage(cmd.GetTexID()) ? SpriteCache::WhiteUv() : white;
       unsigned run = 0;  // start of the triangles not yet sent
       auto sendRun = [&](unsigned end) {
         if (end <= run) return;
@@ -253,7 +264,7 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         const ImDrawVert* v = base + t[0];
         bool flat = v[0].col == v[1].col && v[0].col == v[2].col && v[0].col == v[3].col;
         bool plain = true;
-        for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
+        for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == fill.x && v[k].uv.y == fill.y;
         bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
                        v[3].pos.x == v[0].pos.x;
         if (softwareFill_ && flat && plain && aligned) {

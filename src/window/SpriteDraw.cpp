@@ -88,13 +88,52 @@ bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tin
       if (ix == 1 && iy == 1 && !fillCenter) continue;
       if (xs[ix + 1] - xs[ix] < 0.01f || ys[iy + 1] - ys[iy] < 0.01f) continue;
       if (ix == 1 && iy == 1 && tex.flatCentre) {
-        list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
+        if (cache->IsPage(tex.id)) {
+          const ImVec2 white = SpriteCache::WhiteUv();
+          list->PushTextureID(tex.id);
+          list->PrimReserve(6, 4);
+          list->PrimRectUV({xs[1], ys[1]}, {xs[2], ys[2]}, white, white, Multiply(tex.centre, tint));
+          list->PopTextureID();
+        } else {
+          list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
+        }
         continue;
       }
       list->AddImage(tex.id, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, tex.Uv(us[ix], vs[iy]), tex.Uv(us[ix + 1], vs[iy + 1]), tint);
     }
   }
   return true;
+}
+
+void SpritePen::Fill(ImVec2 lo, ImVec2 hi, ImU32 colour, float rounding) const {
+  const ImTextureID page = cache ? cache->WhitePage(list->_CmdHeader.TextureId) : nullptr;
+  if (!page) {
+    list->AddRectFilled(lo, hi, colour, rounding);
+    return;
+  }
+  if ((colour & IM_COL32_A_MASK) == 0) return;
+  list->PushTextureID(page);
+  const ImVec2 white = SpriteCache::WhiteUv();
+  if (rounding < 0.5f) {
+    list->PrimReserve(6, 4);
+    list->PrimRectUV(lo, hi, white, white, colour);
+  } else {
+    // The outline ImGui would fill, as a fan from its first point.
+    list->PathRect(lo, hi, rounding);
+    const int n = list->_Path.Size;
+    if (n >= 3) {
+      list->PrimReserve((n - 2) * 3, n);
+      const auto first = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+      for (int i = 0; i < n; ++i) list->PrimWriteVtx(list->_Path[i], white, colour);
+      for (int i = 2; i < n; ++i) {
+        list->PrimWriteIdx(first);
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(first + i - 1));
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+      }
+    }
+    list->PathClear();
+  }
+  list->PopTextureID();
 }
 
 void SpritePen::Placeholder(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) const {
