@@ -116,6 +116,26 @@ bool SpriteCache::HasArt(std::string_view key) const {
 }
 
 namespace {
+// The box of the pixels that are not clear, grown by a texel each way (a filtered sample next to
+// it may still read them), as fractions of the picture; the whole picture when it is all clear.
+ImVec4 InkBox(const std::vector<std::uint8_t>& rgba, int w, int h) {
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {0, 0, 1, 1};
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return {static_cast<float>(std::max(0, x0 - 1)) / fw, static_cast<float>(std::max(0, y0 - 1)) / fh,
+          static_cast<float>(std::min(w, x1 + 2)) / fw, static_cast<float>(std::min(h, y1 + 2)) / fh};
+}
+
 // The one colour of the middle cell, when it is one opaque colour.
 bool FlatCentre(const std::vector<std::uint8_t>& rgba, int w, int h, const SpriteEntry& e, ImU32& colour) {
   const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
@@ -181,6 +201,7 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
     s.made[step] = {t, w, h, page, static_cast<float>(at.x) / tw, static_cast<float>(at.y) / th,
                     static_cast<float>(at.x + w) / tw, static_cast<float>(at.y + h) / th, frame_, false, 0};
     if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
+    s.made[step].ink = InkBox(rgba, w, h);
     ++rasterised_;
   } else {
     s.failed = true;  // a document that cannot be drawn will not draw next time either
@@ -226,6 +247,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
   out.v0 = m->v0;
   out.u1 = m->u1;
   out.v1 = m->v1;
+  out.ink = m->ink;
   return out;
 }
 

@@ -28,6 +28,10 @@ struct SpriteTexture {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   // A point of the sprite (0..1 each way, from its top left) in the texture's coordinates.
   ImVec2 Uv(float u, float v) const { return {u0 + (u1 - u0) * u, v0 + (v1 - v0) * v}; }
+  // The part of the sprite (0..1 from its top left) outside which every pixel it draws is clear:
+  // its picture's box with a texel of clear rim for the filtering. Drawing only that part paints
+  // the same picture with fewer pixels.
+  ImVec4 ink{0, 0, 1, 1};
   // A nine-sliced sprite whose middle is one opaque colour: the middle can be a plain fill,
   // which a software renderer draws many times faster than a stretched texture.
   bool flatCentre = false;
@@ -88,6 +92,7 @@ class SpriteCache {
     long long used = 0;
     bool flatCentre = false;
     ImU32 centre = 0;
+    ImVec4 ink{0, 0, 1, 1};
   };
   struct Sprite {
     std::unique_ptr<SvgDocument> doc;

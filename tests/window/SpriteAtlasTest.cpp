@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/ui/SceneCanvas.h"
 #include "support/GameFixture.h"
 #include "window/FramePainter.h"
+#include "window/SvgRaster.h"
 
 namespace driftholm::window {
 using namespace engine;
@@ -83,6 +85,43 @@ TEST_F(SpriteAtlasTest, ALargeSpriteHasATextureOfItsOwn) {
   EXPECT_EQ(large.u1, 1);
   EXPECT_EQ(large.v1, 1);
   EXPECT_EQ(cache.pages(), 0u);
+}
+
+TEST_F(SpriteAtlasTest, ASpriteIsDrawnOnlyWhereItHasInk) {
+  SpriteCache& cache = painter_->sprites();
+  const SpriteBook& book = painter_->spriteBook();
+  struct Case {
+    const char* key;
+    float pixels;
+    bool margins;  // the art leaves clear room around its picture
+  };
+  const Case cases[] = {{"world/survivor", 96, true}, {"world/sea_wave", 60, true}, {"world/label", 60, false}};
+  for (const Case& c : cases) {
+    const SpriteTexture t = cache.Get(c.key, c.pixels);
+    ASSERT_TRUE(t) << c.key;
+    const ImVec4 k = t.ink;
+    EXPECT_EQ((k.x > 0 || k.y > 0 || k.z < 1 || k.w < 1), c.margins) << c.key;
+    // Every pixel outside the box is clear, and so is the box's own rim (a filtered sample there
+    // reads only clear texels on its outer side).
+    std::string why;
+    auto doc = SvgDocument::Load(book.dataDir() / book.Find(c.key)->file, &why);
+    ASSERT_TRUE(doc) << why;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(doc->Render(t.w, t.h, rgba));
+    const int x0 = static_cast<int>(std::lround(k.x * static_cast<float>(t.w))), x1 = static_cast<int>(std::lround(k.z * static_cast<float>(t.w)));
+    const int y0 = static_cast<int>(std::lround(k.y * static_cast<float>(t.h))), y1 = static_cast<int>(std::lround(k.w * static_cast<float>(t.h)));
+    int outside = 0, rim = 0;
+    for (int y = 0; y < t.h; ++y) {
+      for (int x = 0; x < t.w; ++x) {
+        const bool ink = rgba[(static_cast<std::size_t>(y) * t.w + x) * 4 + 3] != 0;
+        const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+        outside += ink && !in;
+        rim += ink && in && ((x == x0 && x0 > 0) || (x == x1 - 1 && x1 < t.w) || (y == y0 && y0 > 0) || (y == y1 - 1 && y1 < t.h));
+      }
+    }
+    EXPECT_EQ(outside, 0) << c.key;
+    EXPECT_EQ(rim, 0) << c.key;
+  }
 }
 
 // A crowd of survivors, each with its shirt, face and bar, painted whole: the lists' batches, not
