@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -286,6 +287,13 @@ struct HiddenWindow {
   }
 };
 
+// The processor time the whole process has used, in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // range(0): the survivors seeded into world 1; 0 is a fresh save as a new player starts it.
 void BM_WindowColonyFrame(benchmark::State& state) {
   using namespace driftholm;
@@ -317,13 +325,16 @@ void BM_WindowColonyFrame(benchmark::State& state) {
       const long long stillBefore = painter.stillPaints();
       SDL_Rect one{0, 0, 1, 1};
       std::uint32_t pixel = 0;
+      double cpu = 0;
       for (auto _ : state) {
         host->Step(kFrame);
+        const double cpuStart = ProcessCpuMs();
         double ms = painter.Paint(kFrame);
         auto start = std::chrono::steady_clock::now();
         // Reading a pixel waits for a renderer that works behind the calls (OpenGL) to finish.
         SDL_RenderReadPixels(shown.renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cpu += ProcessCpuMs() - cpuStart;
         state.SetIterationTime(ms / 1000);
         paint += ms;
         calls += static_cast<double>(painter.lastDrawCalls());
@@ -331,6 +342,9 @@ void BM_WindowColonyFrame(benchmark::State& state) {
       }
       const double n = static_cast<double>(state.iterations());
       state.counters["paint_ms"] = paint / n;
+      // The processor time of every thread (the renderer's rasterising threads too) a frame took:
+      // what a busy machine's waiting does not add to.
+      state.counters["cpu_all_ms"] = cpu / n;
       state.counters["draw_calls"] = calls / n;
       state.counters["pixels"] = pixels / n;
       // How often the still picture had to be painted again, per frame.

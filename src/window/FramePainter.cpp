@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include <imgui_impl_sdlrenderer.h>
 #include <stb_image_write.h>
@@ -50,6 +51,20 @@ bool StraightQuad(const ImDrawVert* v, Quad& q) {
     if (!straight) return false;
   }
   return corners == 0xFu;
+}
+
+// An OpenGL renderer whose driver rasterises on the processor (no graphics card): there a plain
+// fill is cheaper than sampling a white texel for every pixel.
+bool RasterisesOnTheProcessor(const SDL_RendererInfo& info) {
+  if (!info.name || std::string_view(info.name) != "opengl" || !SDL_GL_GetCurrentContext()) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kRendererName = 0x1F01;  // GL_RENDERER
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(kRendererName) : nullptr;
+  if (!name) return false;
+  const std::string_view n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string_view::npos || n.find("softpipe") != std::string_view::npos ||
+         n.find("swrast") != std::string_view::npos;
 }
 
 // The area of a rectangle inside a clip.
@@ -108,6 +123,7 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   still_ = std::make_unique<StaticLayer>(renderer_);
   SDL_RendererInfo info{};
   softwareFill_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  cpuFill_ = softwareFill_ || RasterisesOnTheProcessor(info);
 }
 
 FramePainter::~FramePainter() {
@@ -166,8 +182,17 @@ double FramePainter::Paint(double deltaSeconds) {
   if (still_->pending()) PaintStill(scaleX, scaleY);
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-  SDL_RenderClear(renderer_);
-  CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  if (!stillOn_ || !still_->coversScreen()) {
+    SDL_RenderClear(renderer_);
+    CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  } else {
+    // The still picture's opaque copy covers the screen, so clearing under it would be a screen's
+    // fill for nothing; only the part row and column a scaled clip leaves at the far edges get the
+    // clear colour.
+    const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
+    SDL_RenderFillRectsF(renderer_, edges, 2);
+    CountDraw(2 * (logical_.x + logical_.y));
+  }
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
@@ -203,8 +228,9 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
 
 // ImGui's lists, with one shortcut on a renderer that rasterises on the CPU: an untextured
 // axis-aligned rectangle (the boxes, panels and masks that cover most of the screen) becomes a
-// plain rectangle fill, which it does many times faster than the same two textured triangles.
-// Elsewhere the rectangles stay in their batch, one call for a run of one texture. Order is kept.
+// plain rectangle fill, which it does many times faster than the same two textured triangles
+// (under OpenGL only the large ones: the small stay in their batch). Elsewhere the rectangles stay
+// in their batch, one call for a run of one texture. Order is kept.
 void FramePainter::RenderLists(const ImDrawData& data) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -223,6 +249,8 @@ void FramePainter::RenderLists(const ImDrawData& data) {
       const ImDrawIdx* first = idx + cmd.IdxOffset;
       const unsigned count = cmd.ElemCount;
       const int vertices = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
+      // Where plain fills read white: an atlas page's white patch, else the font's white pixel.
+      const ImVec2 fill = sprites_ && sprites_->IsPage(cmd.GetTexID()) ? SpriteCache::WhiteUv() : white;
       unsigned run = 0;  // start of the triangles not yet sent
       auto sendRun = [&](unsigned end) {
         if (end <= run) return;
@@ -253,10 +281,16 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         const ImDrawVert* v = base + t[0];
         bool flat = v[0].col == v[1].col && v[0].col == v[2].col && v[0].col == v[3].col;
         bool plain = true;
-        for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == white.x && v[k].uv.y == white.y;
-        bool aligned = v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
-                       v[3].pos.x == v[0].pos.x;
-        if (softwareFill_ && flat && plain && aligned) {
+        for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == fill.x && v[k].uv.y == fill.y;
+        // Corners going round from a top or a bottom side, or from a left or a right one.
+        const bool aligned = (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
+                              v[3].pos.x == v[0].pos.x) ||
+                             (v[0].pos.x == v[1].pos.x && v[1].pos.y == v[2].pos.y && v[2].pos.x == v[3].pos.x &&
+                              v[3].pos.y == v[0].pos.y);
+        // Small fills stay in their batch where the renderer batches; a large one (a mask, a
+        // panel) costs less as a plain fill than the call it saves.
+        const bool large = std::fabs((v[2].pos.x - v[0].pos.x) * (v[2].pos.y - v[0].pos.y)) >= kLargeFill;
+        if (cpuFill_ && (softwareFill_ || large) && flat && plain && aligned) {
           sendRun(i);
           ImU32 c = v[0].col;
           SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,

@@ -80,7 +80,9 @@ class FramePainter {
   long long drawCalls_ = 0;
   double pixels_ = 0;
   double outputScale_ = 1;  // output pixels per logical pixel (the product of both axes' scales)
-  bool softwareFill_ = false;  // the renderer rasterises on the CPU
+  bool softwareFill_ = false;  // SDL's own renderer, on the CPU
+  bool cpuFill_ = false;  // the renderer rasterises on the CPU (SDL's own, or OpenGL without a graphics card)
+  static constexpr float kLargeFill = 64 * 64;  // logical pixels
   bool overlayPressed_ = false;  // the left button went down on an overlay
 };
 

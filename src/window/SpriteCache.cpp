@@ -20,45 +20,63 @@ SpriteCache::~SpriteCache() {
       if (m.texture && m.page < 0) SDL_DestroyTexture(m.texture);
     }
   }
-  for (auto& size : pages_) {
-    for (Page& p : size) {
-      if (p.texture) SDL_DestroyTexture(p.texture);
-    }
+  for (Page& p : pages_) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
   }
 }
 
-int SpriteCache::PageSide(int step) { return std::clamp(step * 8, 512, 2048); }
+bool SpriteCache::AddPage() {
+  Page p;
+  p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+  if (!p.texture) return false;
+  SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+  // Clear, so nothing is read from between the sprites; the white patch for plain fills.
+  std::vector<std::uint8_t> zero(static_cast<std::size_t>(kPageSide) * kPageSide * 4, 0);
+  for (int y = 0; y < kWhiteSide; ++y) {
+    std::fill_n(&zero[static_cast<std::size_t>(y) * kPageSide * 4], kWhiteSide * 4, std::uint8_t{255});
+  }
+  SDL_UpdateTexture(p.texture, nullptr, zero.data(), kPageSide * 4);
+  pages_.push_back(std::move(p));
+  return true;
+}
 
 int SpriteCache::Place(std::size_t step, int w, int h, SDL_Rect& at) {
-  std::vector<Page>& pages = pages_[step];
-  for (std::size_t i = 0; i <= pages.size(); ++i) {
-    if (i == pages.size()) {
-      Page p;
-      p.side = PageSide(kSteps[step]);
-      p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.side, p.side);
-      if (!p.texture) return -1;
-      SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-      // Clear, so nothing is read from between the sprites.
-      std::vector<std::uint8_t> zero(static_cast<std::size_t>(p.side) * p.side * 4, 0);
-      SDL_UpdateTexture(p.texture, nullptr, zero.data(), p.side * 4);
-      pages.push_back(p);
+  // A shelf is as tall as the size's tallest sprite with its rim.
+  const int shelfHeight = kSteps[step] + 2;
+  if (w > kPageSide || h > shelfHeight) return -1;
+  for (std::size_t i = 0; i <= pages_.size(); ++i) {
+    if (i == pages_.size() && !AddPage()) return -1;
+    Page& p = pages_[i];
+    Shelf* shelf = nullptr;
+    for (Shelf& s : p.shelves) {
+      if (s.step == step && s.x + w <= kPageSide) {
+        shelf = &s;
+        break;
+      }
     }
-    Page& p = pages[i];
-    if (w > p.side || h > p.side) return -1;
-    if (p.x + w > p.side) {
-      p.x = 0;
-      p.y += p.shelf;
-      p.shelf = 0;
+    if (!shelf) {
+      if (p.top + shelfHeight > kPageSide) continue;
+      p.shelves.push_back({p.top, shelfHeight, 0, step});
+      p.top += shelfHeight;
+      shelf = &p.shelves.back();
     }
-    if (p.y + h > p.side) continue;
-    at = {p.x, p.y, w, h};
-    p.x += w;
-    p.shelf = std::max(p.shelf, h);
+    at = {shelf->x, shelf->y, w, h};
+    shelf->x += w;
     ++p.live;
     return static_cast<int>(i);
   }
   return -1;
+}
+
+bool SpriteCache::IsPage(ImTextureID id) const {
+  return id && std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return reinterpret_cast<ImTextureID>(p.texture) == id; });
+}
+
+ImTextureID SpriteCache::WhitePage(ImTextureID current) {
+  if (IsPage(current)) return current;
+  if (pages_.empty() && !AddPage()) return nullptr;
+  return reinterpret_cast<ImTextureID>(pages_.front().texture);
 }
 
 int SpriteCache::StepFor(float pixels) {
@@ -98,6 +116,26 @@ bool SpriteCache::HasArt(std::string_view key) const {
 }
 
 namespace {
+// The box of the pixels that are not clear, grown by a texel each way (a filtered sample next to
+// it may still read them), as fractions of the picture; the whole picture when it is all clear.
+ImVec4 InkBox(const std::vector<std::uint8_t>& rgba, int w, int h) {
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = &rgba[static_cast<std::size_t>(y) * w * 4];
+    for (int x = 0; x < w; ++x) {
+      if (row[x * 4 + 3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return {0, 0, 1, 1};
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return {static_cast<float>(std::max(0, x0 - 1)) / fw, static_cast<float>(std::max(0, y0 - 1)) / fh,
+          static_cast<float>(std::min(w, x1 + 2)) / fw, static_cast<float>(std::min(h, y1 + 2)) / fh};
+}
+
 // The one colour of the middle cell, when it is one opaque colour.
 bool FlatCentre(const std::vector<std::uint8_t>& rgba, int w, int h, const SpriteEntry& e, ImU32& colour) {
   const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
@@ -144,7 +182,7 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
           std::copy_n(&rgba[(static_cast<std::size_t>(sy) * w + sx) * 4], 4, &padded[(static_cast<std::size_t>(y) * (w + 2) + x) * 4]);
         }
       }
-      t = pages_[step][static_cast<std::size_t>(page)].texture;
+      t = pages_[static_cast<std::size_t>(page)].texture;
       SDL_UpdateTexture(t, &rim, padded.data(), (w + 2) * 4);
       at = {rim.x + 1, rim.y + 1, w, h};
     }
@@ -158,11 +196,12 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
     }
   }
   if (t) {
-    const float ps = page >= 0 ? static_cast<float>(pages_[step][static_cast<std::size_t>(page)].side) : 1;
+    const float ps = static_cast<float>(kPageSide);
     const float tw = page >= 0 ? ps : static_cast<float>(w), th = page >= 0 ? ps : static_cast<float>(h);
     s.made[step] = {t, w, h, page, static_cast<float>(at.x) / tw, static_cast<float>(at.y) / th,
                     static_cast<float>(at.x + w) / tw, static_cast<float>(at.y + h) / th, frame_, false, 0};
     if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
+    s.made[step].ink = InkBox(rgba, w, h);
     ++rasterised_;
   } else {
     s.failed = true;  // a document that cannot be drawn will not draw next time either
@@ -208,6 +247,7 @@ SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
   out.v0 = m->v0;
   out.u1 = m->u1;
   out.v1 = m->v1;
+  out.ink = m->ink;
   return out;
 }
 
@@ -218,18 +258,14 @@ void SpriteCache::Sweep() {
       if (!m.texture || frame_ - m.used <= kKeepFrames) continue;
       if (m.page < 0) {
         SDL_DestroyTexture(m.texture);
-      } else if (Page& p = pages_[step][static_cast<std::size_t>(m.page)]; --p.live == 0) {
-        p.x = p.y = p.shelf = 0;  // its last sprite went: the page fills again from the top
+      } else if (Page& p = pages_[static_cast<std::size_t>(m.page)]; --p.live == 0) {
+        // Its last sprite went: the page fills again from the top.
+        p.shelves.clear();
+        p.top = kWhiteSide;
       }
       m = Made{};
     }
   }
-}
-
-std::size_t SpriteCache::pages() const {
-  std::size_t n = 0;
-  for (const auto& size : pages_) n += size.size();
-  return n;
 }
 
 std::size_t SpriteCache::textures() const {

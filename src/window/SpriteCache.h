@@ -1,8 +1,9 @@
 #pragma once
 // Textures of our SVG sprites, rasterised at the size they are drawn at (rounded up to a few
 // steps, so a zoom does not rasterise every frame) and kept until they go unused for a while.
-// The sprites of one size share atlas pages, so pictures drawn one after another share a texture
-// and go out in one batch.
+// Sprites up to a size share atlas pages, whatever size each is made at, so pictures drawn one
+// after another share a texture and go out in one batch; each page keeps a white patch, so plain
+// fills drawn among them (a shirt, a bar's track) stay in the batch too.
 // Rasterising is the slow part: a frame spends at most its budget on it, and a sprite still
 // waiting draws from a size already made (or, the first time, as its placeholder for a frame).
 #include <array>
@@ -27,6 +28,10 @@ struct SpriteTexture {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   // A point of the sprite (0..1 each way, from its top left) in the texture's coordinates.
   ImVec2 Uv(float u, float v) const { return {u0 + (u1 - u0) * u, v0 + (v1 - v0) * v}; }
+  // The part of the sprite (0..1 from its top left) outside which every pixel it draws is clear:
+  // its picture's box with a texel of clear rim for the filtering. Drawing only that part paints
+  // the same picture with fewer pixels.
+  ImVec4 ink{0, 0, 1, 1};
   // A nine-sliced sprite whose middle is one opaque colour: the middle can be a plain fill,
   // which a software renderer draws many times faster than a stretched texture.
   bool flatCentre = false;
@@ -43,6 +48,9 @@ class SpriteCache {
   static constexpr long long kKeepFrames = 600;  // unused this long, a texture is let go
   // Sizes up to this share atlas pages; larger ones have a texture each.
   static constexpr int kAtlasLargest = 256;
+  // An atlas page's side, and the white patch in its top left corner.
+  static constexpr int kPageSide = 2048;
+  static constexpr int kWhiteSide = 4;
 
   SpriteCache(SDL_Renderer* renderer, const SpriteBook& book);
   ~SpriteCache();
@@ -61,10 +69,15 @@ class SpriteCache {
   // The step a size is rasterised at.
   static int StepFor(float pixels);
   std::size_t textures() const;
-  // The atlas pages made so far, over all sizes.
-  std::size_t pages() const;
-  // A page's side for a size.
-  static int PageSide(int step);
+  // The atlas pages made so far.
+  std::size_t pages() const { return pages_.size(); }
+  // Whether a texture is one of the atlas pages.
+  bool IsPage(ImTextureID id) const;
+  // A page to fill plain shapes from: `current` when it is a page, else the first one (made
+  // when there is none yet); null when no page can be made.
+  ImTextureID WhitePage(ImTextureID current);
+  // The point of every page that is white, for plain fills.
+  static ImVec2 WhiteUv() { return {kWhiteSide / 2.0f / kPageSide, kWhiteSide / 2.0f / kPageSide}; }
   long long rasterised() const { return rasterised_; }
   // How many times a sprite was asked for that is not made yet at its size (it drew smaller,
   // larger or not at all): what draws with it is not finished.
@@ -79,21 +92,29 @@ class SpriteCache {
     long long used = 0;
     bool flatCentre = false;
     ImU32 centre = 0;
+    ImVec4 ink{0, 0, 1, 1};
   };
   struct Sprite {
     std::unique_ptr<SvgDocument> doc;
     bool failed = false;
     std::array<Made, kSteps.size()> made{};
   };
-  // Atlas pages fill shelf by shelf; a page whose sprites were all let go starts over.
+  // Atlas pages fill shelf by shelf, each shelf holding sprites of one size; a page whose
+  // sprites were all let go starts over.
+  struct Shelf {
+    int y = 0, h = 0, x = 0;
+    std::size_t step = 0;
+  };
   struct Page {
     SDL_Texture* texture = nullptr;
-    int side = 0;
-    int x = 0, y = 0, shelf = 0;
+    std::vector<Shelf> shelves;
+    int top = kWhiteSide;  // below the white patch
     int live = 0;
   };
-  // Room for w x h on one of the size's pages: its index, or -1.
+  // Room for w x h (a sprite of the size `step`, with its rim) on a page: the page's index, or -1.
   int Place(std::size_t step, int w, int h, SDL_Rect& at);
+  // A new empty page at the end of pages_, false when the renderer cannot make one.
+  bool AddPage();
   Sprite* Open(std::string_view key);
   bool Make(Sprite& s, const SpriteEntry& e, std::size_t step);
   void Sweep();
@@ -106,7 +127,7 @@ class SpriteCache {
   bool unlimited_ = false;
   long long rasterised_ = 0;
   long long waiting_ = 0;
-  std::array<std::vector<Page>, kSteps.size()> pages_{};
+  std::vector<Page> pages_;
 };
 
 }  // namespace driftholm::window

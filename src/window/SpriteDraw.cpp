@@ -38,7 +38,10 @@ bool SpritePen::Draw(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) con
     Placeholder(key, lo, hi, tint);
     return false;
   }
-  list->AddImage(t.id, lo, hi, t.Uv(0, 0), t.Uv(1, 1), tint);
+  // Only the part with ink: the rest would blend clear pixels.
+  const ImVec4& k = t.ink;
+  const ImVec2 a{lo.x + (hi.x - lo.x) * k.x, lo.y + (hi.y - lo.y) * k.y}, b{lo.x + (hi.x - lo.x) * k.z, lo.y + (hi.y - lo.y) * k.w};
+  list->AddImage(t.id, a, b, t.Uv(k.x, k.y), t.Uv(k.z, k.w), tint);
   return true;
 }
 
@@ -56,8 +59,28 @@ bool SpritePen::DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, fl
     Placeholder(key, lo, hi, tint);
     return false;
   }
-  // Texture rows run top down; v runs bottom up.
-  list->AddImageQuad(t.id, q[0], q[1], q[2], q[3], t.Uv(u0, 1 - v0), t.Uv(u0, 1 - v1), t.Uv(u1, 1 - v1), t.Uv(u1, 1 - v0), tint);
+  // Texture rows run top down; v runs bottom up. On a parallelogram (the texture maps onto it
+  // evenly) only the part with ink is drawn.
+  const ImVec2 across{q[3].x - q[0].x, q[3].y - q[0].y}, up{q[1].x - q[0].x, q[1].y - q[0].y};
+  const bool even = std::fabs(q[0].x + q[2].x - q[1].x - q[3].x) < 0.01f && std::fabs(q[0].y + q[2].y - q[1].y - q[3].y) < 0.01f;
+  if (!even || u1 == u0 || v1 == v0) {
+    list->AddImageQuad(t.id, q[0], q[1], q[2], q[3], t.Uv(u0, 1 - v0), t.Uv(u0, 1 - v1), t.Uv(u1, 1 - v1), t.Uv(u1, 1 - v0), tint);
+    return true;
+  }
+  // The ink's part along each side of the quad, as fractions of that side.
+  const ImVec4& k = t.ink;
+  auto part = [](float from, float to, float inkLo, float inkHi, float& lo, float& hi) {
+    const float a = std::clamp((std::max(std::min(from, to), inkLo) - from) / (to - from), 0.0f, 1.0f);
+    const float b = std::clamp((std::min(std::max(from, to), inkHi) - from) / (to - from), 0.0f, 1.0f);
+    lo = std::min(a, b);
+    hi = std::max(a, b);
+    return std::min(from, to) < inkHi && std::max(from, to) > inkLo;
+  };
+  float s0 = 0, s1 = 1, r0 = 0, r1 = 1;
+  if (!part(u0, u1, k.x, k.z, s0, s1) || !part(v0, v1, 1 - k.w, 1 - k.y, r0, r1)) return true;  // all clear
+  auto at = [&](float s, float r) { return ImVec2{q[0].x + across.x * s + up.x * r, q[0].y + across.y * s + up.y * r}; };
+  auto uv = [&](float s, float r) { return t.Uv(u0 + (u1 - u0) * s, 1 - (v0 + (v1 - v0) * r)); };
+  list->AddImageQuad(t.id, at(s0, r0), at(s0, r1), at(s1, r1), at(s1, r0), uv(s0, r0), uv(s0, r1), uv(s1, r1), uv(s1, r0), tint);
   return true;
 }
 
@@ -88,13 +111,52 @@ bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tin
       if (ix == 1 && iy == 1 && !fillCenter) continue;
       if (xs[ix + 1] - xs[ix] < 0.01f || ys[iy + 1] - ys[iy] < 0.01f) continue;
       if (ix == 1 && iy == 1 && tex.flatCentre) {
-        list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
+        if (cache->IsPage(tex.id)) {
+          const ImVec2 white = SpriteCache::WhiteUv();
+          list->PushTextureID(tex.id);
+          list->PrimReserve(6, 4);
+          list->PrimRectUV({xs[1], ys[1]}, {xs[2], ys[2]}, white, white, Multiply(tex.centre, tint));
+          list->PopTextureID();
+        } else {
+          list->AddRectFilled({xs[1], ys[1]}, {xs[2], ys[2]}, Multiply(tex.centre, tint));
+        }
         continue;
       }
       list->AddImage(tex.id, {xs[ix], ys[iy]}, {xs[ix + 1], ys[iy + 1]}, tex.Uv(us[ix], vs[iy]), tex.Uv(us[ix + 1], vs[iy + 1]), tint);
     }
   }
   return true;
+}
+
+void SpritePen::Fill(ImVec2 lo, ImVec2 hi, ImU32 colour, float rounding) const {
+  const ImTextureID page = cache ? cache->WhitePage(list->_CmdHeader.TextureId) : nullptr;
+  if (!page) {
+    list->AddRectFilled(lo, hi, colour, rounding);
+    return;
+  }
+  if ((colour & IM_COL32_A_MASK) == 0) return;
+  list->PushTextureID(page);
+  const ImVec2 white = SpriteCache::WhiteUv();
+  if (rounding < 0.5f) {
+    list->PrimReserve(6, 4);
+    list->PrimRectUV(lo, hi, white, white, colour);
+  } else {
+    // The outline ImGui would fill, as a fan from its first point.
+    list->PathRect(lo, hi, rounding);
+    const int n = list->_Path.Size;
+    if (n >= 3) {
+      list->PrimReserve((n - 2) * 3, n);
+      const auto first = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+      for (int i = 0; i < n; ++i) list->PrimWriteVtx(list->_Path[i], white, colour);
+      for (int i = 2; i < n; ++i) {
+        list->PrimWriteIdx(first);
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(first + i - 1));
+        list->PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+      }
+    }
+    list->PathClear();
+  }
+  list->PopTextureID();
 }
 
 void SpritePen::Placeholder(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) const {

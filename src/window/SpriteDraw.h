@@ -24,6 +24,9 @@ struct SpritePen {
   // stretch one way and the middle both ways.
   bool DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint, float borderScale, bool fillCenter = true) const;
   void Placeholder(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint) const;
+  // A plain rectangle, rounded by `rounding`, from an atlas page's white patch, so it joins the
+  // sprites' batch around it (from the font's white pixel without a cache).
+  void Fill(ImVec2 lo, ImVec2 hi, ImU32 colour, float rounding = 0) const;
 };
 
 // The colour times another (a tint over a tint).

@@ -14,6 +14,7 @@ StaticLayer::~StaticLayer() {
 
 void StaticLayer::Prepare(int outputWidth, int outputHeight, ImTextureID whiteTexture) {
   pending_ = false;
+  covers_ = false;
   white_ = whiteTexture;
   if (!texture_ || outputWidth != w_ || outputHeight != h_) {
     if (texture_) SDL_DestroyTexture(texture_);

@@ -31,6 +31,9 @@ class StaticLayer {
   void Invalidate() { valid_ = false; }
   // The texture of the picture, null when it cannot be made (then the frame draws it directly).
   ImTextureID texture() const { return texture_; }
+  // The frame copies the picture over the whole screen (opaque), so nothing under it shows.
+  void CoversScreen() { covers_ = true; }
+  bool coversScreen() const { return covers_; }
   // A list waits to go into the texture; Painted() says it went.
   bool pending() const { return pending_; }
   void Painted() { pending_ = false; }
@@ -46,6 +49,7 @@ class StaticLayer {
   bool valid_ = false;
   bool incomplete_ = false;
   bool pending_ = false;
+  bool covers_ = false;
   long long paints_ = 0;
 };
 

@@ -58,7 +58,7 @@ void WorldPainter::DrawOverlays(const SpritePen& pen, bool record, std::vector<D
         const float w = o.w, h = o.h;
         const ImU32 fills[2] = {IM_COL32(245, 160, 60, 255), IM_COL32(90, 180, 245, 255)};
         const float values[2] = {o.a, o.b};
-        list.AddRectFilled(lo, hi, IM_COL32(20, 24, 32, 200), 3);
+        pen.Fill(lo, hi, IM_COL32(20, 24, 32, 200), 3);
         for (int i = 0; i < 2; ++i) {
           ImVec2 blo{c.x - w / 2, c.y + static_cast<float>(i) * (h + 1)}, bhi{c.x + w / 2, blo.y + h};
           // A white meter tinted per meter, rounded at both ends at any fill.
@@ -218,7 +218,6 @@ void WorldPainter::DrawRaft(const SpritePen& pen) const {
 }
 
 bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
-  ImDrawList& list = *pen.list;
   const ImVec2 lo{p.lo.x, p.lo.y}, hi{p.hi.x, p.hi.y};
   ImU32 tint = WithAlpha(p.kind == WorldPiece::Kind::Survivor ? IM_COL32_WHITE : p.tint, p.alpha);
   if (p.hovered && p.kind == WorldPiece::Kind::Building) tint = Mix(tint, IM_COL32(255, 250, 220, 255), 0.18f);
@@ -236,7 +235,7 @@ bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
   };
   const bool art = draw(p.sprite, lo, hi, tint);
   const float w = p.width, h = p.height;
-  list.AddRectFilled({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
+  pen.Fill({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
   if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
     // The portrait's face circle (r 17 of 64) lies on the body's head (r 15 at 32,22 of 64x96);
     // its shirt below the chin is left out.
@@ -336,6 +335,7 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
     }
     if (layer) {
       list.AddImage(layer->texture(), {0, 0}, {screen.x, screen.y});
+      layer->CoversScreen();
       DrawWaves(pen, stillBoxes_);
     }
     // The sea's moving things keep off the still buildings, which lie under them.
@@ -383,12 +383,15 @@ void WorldPainter::Draw(const SpritePen& pen, bool record, std::vector<DrawnThin
   sorted.reserve(order.size());
   for (std::size_t i : order) sorted.push_back(boxes_[i]);
   LayOutLabels(sorted, 4, 90);
+  // The labels never overlap: all their boards first, then all their names, two batches.
+  for (const LabelBox& b : sorted) {
+    if (b.shown) pen.DrawSliced("world/label", {b.rect.x, screen.y - b.rect.yMax()}, {b.rect.xMax(), screen.y - b.rect.y}, IM_COL32_WHITE, 0.8f);
+  }
   for (std::size_t k = 0; k < sorted.size(); ++k) {
     const LabelBox& b = sorted[k];
     if (!b.shown) continue;
     const WorldPiece& p = frame.pieces[labelled_[order[k]]];
-    ImVec2 lo{b.rect.x, screen.y - b.rect.yMax()}, hi{b.rect.xMax(), screen.y - b.rect.y};
-    pen.DrawSliced("world/label", lo, hi, IM_COL32_WHITE, 0.8f);
+    ImVec2 lo{b.rect.x, screen.y - b.rect.yMax()};
     if (pen.font) {
       const float size = view::kLabelPixels;
       ImVec2 at{lo.x + 12, lo.y + 5};

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
+#include "engine/Runtime.h"
 #include "engine/ui/Input.h"
+#include "game/actors/Character.h"
+#include "game/ui/SceneCanvas.h"
+#include "support/GameFixture.h"
 #include "window/FramePainter.h"
+#include "window/SvgRaster.h"
 
 namespace driftholm::window {
 using namespace engine;
@@ -30,37 +37,43 @@ class SpriteAtlasTest : public ::testing::Test {
   std::unique_ptr<FramePainter> painter_;
 };
 
-TEST_F(SpriteAtlasTest, SpritesOfOneSizeShareAPageInPartsOfTheirOwn) {
+TEST_F(SpriteAtlasTest, SpritesOfEverySizeShareAPageInPartsOfTheirOwn) {
   SpriteCache& cache = painter_->sprites();
-  const std::vector<std::string> keys = {"world/foam", "world/sea_wave", "world/bubble", "world/meter", "world/label"};
+  struct Ask {
+    const char* key;
+    float pixels;
+  };
+  const std::vector<Ask> asks = {{"world/foam", 60},  {"world/sea_wave", 60}, {"world/bubble", 60}, {"world/meter", 60},
+                                 {"world/label", 60}, {"world/foam", 20},     {"world/bubble", 200}, {"world/meter", 100}};
   std::vector<SpriteTexture> made;
-  for (const std::string& k : keys) {
-    ASSERT_TRUE(cache.HasArt(k)) << k;
-    made.push_back(cache.Get(k, 60));
-    ASSERT_TRUE(made.back()) << k;
+  for (const Ask& a : asks) {
+    ASSERT_TRUE(cache.HasArt(a.key)) << a.key;
+    made.push_back(cache.Get(a.key, a.pixels));
+    ASSERT_TRUE(made.back()) << a.key << " at " << a.pixels;
   }
   EXPECT_EQ(cache.pages(), 1u);
+  const float side = static_cast<float>(SpriteCache::kPageSide);
+  const ImVec2 white = SpriteCache::WhiteUv();
   for (std::size_t i = 0; i < made.size(); ++i) {
     const SpriteTexture& a = made[i];
-    EXPECT_EQ(a.id, made[0].id) << keys[i] << " is on the same page";
-    // Its part holds exactly its pixels.
-    const float side = static_cast<float>(SpriteCache::PageSide(SpriteCache::StepFor(60)));
-    EXPECT_NEAR((a.u1 - a.u0) * side, static_cast<float>(a.w), 0.01f) << keys[i];
-    EXPECT_NEAR((a.v1 - a.v0) * side, static_cast<float>(a.h), 0.01f) << keys[i];
+    const std::string what = std::string(asks[i].key) + " at " + std::to_string(asks[i].pixels);
+    EXPECT_EQ(a.id, made[0].id) << what << " is on the same page";
+    // Its part holds exactly its pixels, clear of the white patch and of every other part.
+    EXPECT_NEAR((a.u1 - a.u0) * side, static_cast<float>(a.w), 0.01f) << what;
+    EXPECT_NEAR((a.v1 - a.v0) * side, static_cast<float>(a.h), 0.01f) << what;
+    EXPECT_TRUE(a.u0 > white.x * 2 || a.v0 > white.y * 2) << what << " lies on the white patch";
     for (std::size_t j = 0; j < i; ++j) {
       const SpriteTexture& b = made[j];
       const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
-      EXPECT_TRUE(apart) << keys[i] << " and " << keys[j] << " overlap";
+      EXPECT_TRUE(apart) << what << " and " << asks[j].key << " overlap";
     }
   }
-  // Asked again, the same part comes back; another size goes on a page of its own size.
-  const SpriteTexture again = cache.Get(keys[1], 60);
+  // Asked again, the same part comes back; plain fills come from the same page.
+  const SpriteTexture again = cache.Get(asks[1].key, asks[1].pixels);
   EXPECT_EQ(again.id, made[1].id);
   EXPECT_EQ(again.u0, made[1].u0);
-  const SpriteTexture small = cache.Get(keys[0], 20);
-  ASSERT_TRUE(small);
-  EXPECT_NE(small.id, made[0].id);
-  EXPECT_EQ(cache.pages(), 2u);
+  EXPECT_TRUE(cache.IsPage(made[0].id));
+  EXPECT_EQ(cache.WhitePage(nullptr), made[0].id);
 }
 
 TEST_F(SpriteAtlasTest, ALargeSpriteHasATextureOfItsOwn) {
@@ -72,6 +85,96 @@ TEST_F(SpriteAtlasTest, ALargeSpriteHasATextureOfItsOwn) {
   EXPECT_EQ(large.u1, 1);
   EXPECT_EQ(large.v1, 1);
   EXPECT_EQ(cache.pages(), 0u);
+}
+
+TEST_F(SpriteAtlasTest, ASpriteIsDrawnOnlyWhereItHasInk) {
+  SpriteCache& cache = painter_->sprites();
+  const SpriteBook& book = painter_->spriteBook();
+  struct Case {
+    const char* key;
+    float pixels;
+    bool margins;  // the art leaves clear room around its picture
+  };
+  const Case cases[] = {{"world/survivor", 96, true}, {"world/sea_wave", 60, true}, {"world/label", 60, false}};
+  for (const Case& c : cases) {
+    const SpriteTexture t = cache.Get(c.key, c.pixels);
+    ASSERT_TRUE(t) << c.key;
+    const ImVec4 k = t.ink;
+    EXPECT_EQ((k.x > 0 || k.y > 0 || k.z < 1 || k.w < 1), c.margins) << c.key;
+    // Every pixel outside the box is clear, and so is the box's own rim (a filtered sample there
+    // reads only clear texels on its outer side).
+    std::string why;
+    auto doc = SvgDocument::Load(book.dataDir() / book.Find(c.key)->file, &why);
+    ASSERT_TRUE(doc) << why;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(doc->Render(t.w, t.h, rgba));
+    const int x0 = static_cast<int>(std::lround(k.x * static_cast<float>(t.w))), x1 = static_cast<int>(std::lround(k.z * static_cast<float>(t.w)));
+    const int y0 = static_cast<int>(std::lround(k.y * static_cast<float>(t.h))), y1 = static_cast<int>(std::lround(k.w * static_cast<float>(t.h)));
+    int outside = 0, rim = 0;
+    for (int y = 0; y < t.h; ++y) {
+      for (int x = 0; x < t.w; ++x) {
+        const bool ink = rgba[(static_cast<std::size_t>(y) * t.w + x) * 4 + 3] != 0;
+        const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+        outside += ink && !in;
+        rim += ink && in && ((x == x0 && x0 > 0) || (x == x1 - 1 && x1 < t.w) || (y == y0 && y0 > 0) || (y == y1 - 1 && y1 < t.h));
+      }
+    }
+    EXPECT_EQ(outside, 0) << c.key;
+    EXPECT_EQ(rim, 0) << c.key;
+  }
+}
+
+// A crowd of survivors, each with its shirt, face and bar, painted whole: the lists' batches, not
+// the survivors, set how many draws a frame takes.
+TEST(SurvivorBatchTest, ACrowdOfSurvivorsTakesNoMoreBatchesThanAFew) {
+  auto batches = [](int survivors) {
+    Input::Reset();
+    Runtime rt;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    int commands = 0, drawn = 0;
+    {
+      FramePainter painter(renderer, {750, 1334});
+      auto* camera = GameObject::Create("Main Camera");
+      camera->SetTag("MainCamera");
+      camera->transform()->SetPosition({0, 0, -10});
+      camera->AddComponent<Camera>()->orthographicSize = 10;
+      const WorkType works[] = {WorkType::Fish, WorkType::Chef, WorkType::Porter, WorkType::Wood, WorkType::Explore};
+      for (int i = 0; i < survivors; ++i) {
+        auto* o = GameObject::Create("character_" + std::to_string(i));
+        o->transform()->SetPosition({-5.0f + 1.1f * static_cast<float>(i % 10), -6.0f + 1.6f * static_cast<float>(i / 10), 0});
+        auto* c = o->AddComponent<Character>();
+        c->behaviorType = CharBehaviorType::Work;
+        c->workType = works[i % 5];
+        auto bar = WorldLabels::Instance()->GetStateBar(o->transform(), {0, 1.2f, 0});
+        bar->Show();
+        bar->SetHungerValue(0.4f, 0, -1);
+        bar->SetStaminaValue(0.8f, 0, -1);
+      }
+      Input::SetMousePosition({-1, -1});
+      painter.drawer().SetRecording(true);  // every sprite made at once
+      for (int frame = 0; frame < 2; ++frame) {
+        rt.StepFrame(1.0 / 60);
+        painter.Paint();
+      }
+      for (const auto& d : painter.drawer().drawn()) drawn += d.kind == DrawnThing::Kind::Survivor;
+      const ImDrawData* data = ImGui::GetDrawData();
+      for (int n = 0; n < data->CmdListsCount; ++n) {
+        for (const ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) commands += cmd.ElemCount > 0;
+      }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    driftholm::testing::ResetGameStatics();
+    Input::Reset();
+    return std::pair{commands, drawn};
+  };
+  const auto [few, fewDrawn] = batches(3);
+  const auto [crowd, crowdDrawn] = batches(40);
+  ASSERT_EQ(fewDrawn, 3);
+  ASSERT_EQ(crowdDrawn, 40);
+  EXPECT_EQ(crowd, few) << "a survivor's body, shirt, face, prop and bar go out in the batch of the one before";
+  EXPECT_LE(few, 6);
 }
 
 }  // namespace

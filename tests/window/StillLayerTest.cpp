@@ -169,8 +169,9 @@ TEST_F(StillLayerTest, ASteadyFrameOfManyBuildingsTakesFewerCallsAndPixels) {
   // Drawn whole, every hut and sea band is a call of its own; from the layer, one copy.
   EXPECT_GE(wholeCalls, layeredCalls + 24 + 20) << layeredCalls << " calls with the layer";
   EXPECT_LT(layeredPixels, wholePixels);
-  // At least the screen, once.
+  // At least the screen, once: the layer's copy, with nothing cleared under it.
   EXPECT_GE(layeredPixels, 750.0 * 1334);
+  EXPECT_LT(layeredPixels, 2 * 750.0 * 1334);
 }
 
 }  // namespace
