@@ -317,7 +317,8 @@ TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
       {"turned and scaled", {-0.0f, 0, 4}, Quat::Euler({30, 0, 10}), {3, 3, 3}},
       {"flattened", {0, 0, 0}, {}, {1, 0, 1}},
   };
-  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1.5f, -0.0f, 2}, {-3, 0, -0.0f}};
+  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1.5f, -0.0f, 2}, {-3, 0, -0.0f},
+                                    {7.25f, -1.5f, 0.5f}};
   auto bits = [](Vec3 v) {
     return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                                       std::bit_cast<std::uint32_t>(v.z)};
@@ -364,6 +365,60 @@ TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
         EXPECT_EQ(bits(t->localPosition()), bits(toLocal(mid->transform(), {2, -0.0f, 1})));
         DestroyImmediate(mid);
       }
+    }
+  }
+}
+
+// A follower sets the same world point frame after frame and keeps the local point it came to;
+// after any change above it, setting that point again must land where the full way back says.
+TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
+  auto bits = [](Vec3 v) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  GameObject* other = GameObject::Create("other");
+  mid->transform()->SetParent(root->transform(), false);
+  leaf->transform()->SetParent(mid->transform(), false);
+  other->transform()->SetLocalPosition({-7, 2, 0});
+  other->transform()->SetLocalEulerAngles({0, 30, 0});
+  Transform* t = leaf->transform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"the parent moves", [&] { mid->transform()->SetLocalPosition({0.5f, 1, 0}); }},
+      {"the parent turns", [&] { mid->transform()->SetLocalEulerAngles({0, 60, 0}); }},
+      {"the parent grows", [&] { mid->transform()->SetLocalScale({2, 2, 0.5f}); }},
+      {"the root moves", [&] { root->transform()->SetLocalPosition({3, 0, -1}); }},
+      {"the root turns", [&] { root->transform()->SetLocalEulerAngles({10, 0, 0}); }},
+      {"the root grows", [&] { root->transform()->SetLocalScale({1, 3, 1}); }},
+      {"the parent moves and then the root, unread between",
+       [&] {
+         mid->transform()->SetLocalPosition({-2, 0, 4});
+         root->transform()->SetLocalPosition({1, 1, 1});
+       }},
+      {"the parent is read after the root moves", [&] {
+         root->transform()->SetLocalPosition({6, 0, 0});
+         (void)mid->transform()->position();
+       }},
+      {"the leaf moves to another parent", [&] { t->SetParent(other->transform(), false); }},
+      {"the leaf goes back", [&] { t->SetParent(mid->transform(), false); }},
+      {"the leaf is moved by its own local point", [&] { t->SetLocalPosition({9, 9, 9}); }},
+  };
+  const std::vector<Vec3> points = {{2, -1, 0.25f}, {0, 0, 0}, {-0.0f, 0, -0.0f}};
+  for (const Change& change : changes) {
+    for (Vec3 p : points) {
+      SCOPED_TRACE(std::string(change.what) + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                   std::to_string(p.z) + (std::signbit(p.x) ? " (negative zero)" : ""));
+      t->SetPosition(p);
+      change.apply();
+      t->SetPosition(p);
+      EXPECT_EQ(bits(t->localPosition()), bits(t->parent()->InverseTransformPoint(p)));
     }
   }
 }
