@@ -78,11 +78,11 @@ Transform::Transform(const Transform& other)
       noRotation_(other.noRotation_),
       unitScale_(other.unitScale_) {}
 
-void Transform::MarkSubtreeMoved() {
-  dirty_ = kAllDirty;
+void Transform::MarkSubtreeMoved(unsigned char what) {
+  dirty_ |= what;
   ++moves_;
   for (Transform* c : children_) {
-    if (c->dirty_ != kAllDirty) c->MarkSubtreeMoved();
+    if ((c->dirty_ & what) != what) c->MarkSubtreeMoved(what);
   }
 }
 
@@ -158,9 +158,9 @@ void Transform::SetPosition(Vec3 p) {
     return;
   }
   const Vec3 local = parent_->InverseTransformPoint(p);
-  // A parent that is wholly dirty is not marked again when an ancestor moves, so its count
-  // would miss that move.
-  setValid_ = parent_->dirty_ != kAllDirty;
+  // A parent whose position is out of date is not marked again when an ancestor moves, so its
+  // count would miss that move; every change above a parent marks its position.
+  setValid_ = !(parent_->dirty_ & kPositionDirty);
   setWorld_ = p;
   setLocal_ = local;
   setParentMoves_ = parent_->moves_;
@@ -169,7 +169,7 @@ void Transform::SetPosition(Vec3 p) {
 
 void Transform::SetRotation(Quat q) {
   StoreLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
-  MarkMoved();
+  MarkMoved(kTurnDirty);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

@@ -285,16 +285,28 @@ TEST_F(ObjectTest, CachedWorldPlacementFollowsEveryAncestorsMove) {
          mid->transform()->SetParent(other->transform(), false);
        }},
       {"mid becomes a root keeping its world place", [&] { mid->transform()->SetParent(nullptr, true); }},
+      {"the leaf moves", [&] { t->SetLocalPosition(t->localPosition() + Vec3{0, 0.5f, 0}); }},
+      {"the leaf turns", [&] { t->SetLocalEulerAngles({0, 0, 20}); }},
+      {"mid turns in place", [&] { mid->transform()->SetLocalEulerAngles({0, 15, 5}); }},
+      {"mid goes back under the root", [&] { mid->transform()->SetParent(root->transform(), true); }},
   };
-  for (const auto& move : moves) {
-    SCOPED_TRACE(move.what);
-    (void)t->position();  // cached before the move
-    (void)t->rotation();
-    (void)t->lossyScale();
-    move.apply();
-    EXPECT_EQ(t->position(), walked());
-    EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
-    EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+  // Each kind of cache is marked on its own: what was read before the move, and in what state
+  // the others were left, must not matter.
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"all read before", [t] { (void)t->position(), (void)t->rotation(), (void)t->lossyScale(); }},
+      {"position read before", [t] { (void)t->position(); }},
+      {"rotation read before", [t] { (void)t->rotation(); }},
+      {"scale read before", [t] { (void)t->lossyScale(); }},
+  };
+  for (const auto& [read, readBefore] : reads) {
+    for (const auto& move : moves) {
+      SCOPED_TRACE(std::string(move.what) + ", " + read);
+      readBefore();
+      move.apply();
+      EXPECT_EQ(t->position(), walked());
+      EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
+      EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+    }
   }
 }
 
