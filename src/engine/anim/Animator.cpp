@@ -381,6 +381,10 @@ void Animator::Step(double dtD) {
     current_.time += dt * Rate(current_);
     return;
   }
+  StepOn(dt);
+}
+
+void Animator::StepOn(float dt) {
   const float len = current_.length;
   const float prevNorm = current_.time / len;
   const bool fading = next_.state >= 0;
