@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -77,10 +78,11 @@ Transform::Transform(const Transform& other)
       noRotation_(other.noRotation_),
       unitScale_(other.unitScale_) {}
 
-void Transform::MarkSubtreeMoved() {
-  dirty_ = kAllDirty;
+void Transform::MarkSubtreeMoved(unsigned char what) {
+  dirty_ |= what;
+  ++moves_;
   for (Transform* c : children_) {
-    if (c->dirty_ != kAllDirty) c->MarkSubtreeMoved();
+    if ((c->dirty_ & what) != what) c->MarkSubtreeMoved(what);
   }
 }
 
@@ -126,7 +128,10 @@ Vec3 Transform::TransformPoint(Vec3 p) const {
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
   Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Vec3 v = localRotationInverse_ * (inParent - localPosition_);
+  const Vec3 d = inParent - localPosition_;
+  // No turn adds only zeros to a (finite) point: without a zero in it, whose sign the sum could
+  // change, it comes back bit for bit.
+  Vec3 v = noRotation_ && d.x != 0 && d.y != 0 && d.z != 0 ? d : localRotationInverse_ * d;
   // Dividing by one changes nothing.
   if (unitScale_) return v;
   auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
@@ -138,11 +143,33 @@ Vec3 Transform::TransformVector(Vec3 v) const {
   return parent_ ? parent_->TransformVector(local) : local;
 }
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+namespace {
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
+void Transform::SetPosition(Vec3 p) {
+  if (!parent_) {
+    SetLocalPosition(p);
+    return;
+  }
+  // Followers set the same world point frame after frame while their parent stays put.
+  if (setValid_ && setParentMoves_ == parent_->moves_ && SameBits(p, setWorld_)) {
+    SetLocalPosition(setLocal_);
+    return;
+  }
+  const Vec3 local = parent_->InverseTransformPoint(p);
+  // A parent whose position is out of date is not marked again when an ancestor moves, so its
+  // count would miss that move; every change above a parent marks its position.
+  setValid_ = !(parent_->dirty_ & kPositionDirty);
+  setWorld_ = p;
+  setLocal_ = local;
+  setParentMoves_ = parent_->moves_;
+  SetLocalPosition(local);
+}
 
 void Transform::SetRotation(Quat q) {
   StoreLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
-  MarkMoved();
+  MarkMoved(kTurnDirty);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {
@@ -168,6 +195,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     rt.RemoveRoot(o);
   }
   parent_ = parent;
+  setValid_ = false;
   MarkMoved();
   Scene* scene = nullptr;
   if (parent) {

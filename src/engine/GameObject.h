@@ -118,17 +118,18 @@ class Transform : public Component {
   void SetLocalPosition(Vec3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
-    MarkMoved();
+    // A move leaves the world turn and scale of the subtree as they were.
+    MarkMoved(kPositionDirty);
   }
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q) {
     StoreLocalRotation(q.Normalized());
-    MarkMoved();
+    MarkMoved(kTurnDirty);
   }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) {
     StoreLocalRotation(Quat::Euler(e));
-    MarkMoved();
+    MarkMoved(kTurnDirty);
   }
   Vec3 localScale() const { return localScale_; }
   void SetLocalScale(Vec3 s) {
@@ -190,12 +191,15 @@ class Transform : public Component {
   friend class Runtime;
   friend class RectTransform;
   static constexpr unsigned char kPositionDirty = 1, kRotationDirty = 2, kScaleDirty = 4, kAllDirty = 7;
+  // A turn moves the points below it too.
+  static constexpr unsigned char kTurnDirty = kPositionDirty | kRotationDirty;
 
-  // A dirty transform has only dirty descendants, so marking stops at the first one it finds.
-  void MarkMoved() {
-    if (dirty_ != kAllDirty) MarkSubtreeMoved();
+  // A transform with a cache out of date has it out of date in all its descendants, so marking
+  // stops at the first one that already has all of `what`.
+  void MarkMoved(unsigned char what = kAllDirty) {
+    if ((dirty_ & what) != what) MarkSubtreeMoved(what);
   }
-  void MarkSubtreeMoved();
+  void MarkSubtreeMoved(unsigned char what);
   void CachePosition() const;
   void CacheRotation() const;
   void CacheScale() const;
@@ -218,6 +222,13 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   // Most levels of a tree neither turn nor scale: their steps between spaces are a plain offset.
   Quat localRotationInverse_ = Quat{}.Inverse();
+  // Counts the times this transform was marked moved: a move of it or of an ancestor.
+  std::uint64_t moves_ = 0;
+  // The last world point set and the local point it came to, good while the parent's count holds.
+  Vec3 setWorld_{};
+  Vec3 setLocal_{};
+  std::uint64_t setParentMoves_ = 0;
+  bool setValid_ = false;
   mutable unsigned char dirty_ = kAllDirty;
   bool isRect_ = false;
   bool noRotation_ = true;

@@ -79,7 +79,21 @@ void Scheduler::Detach(Component* owner) {
   owner->routineHead_ = nullptr;
 }
 
+void Scheduler::Count(RoutineEntry& e) {
+  const int k = RareKind(e.wait);
+  if (k < 0 || e.counted) return;
+  e.counted = true;
+  ++rareWaiting_[k];
+}
+
+void Scheduler::Uncount(RoutineEntry& e) {
+  if (!e.counted) return;
+  e.counted = false;
+  --rareWaiting_[RareKind(e.wait)];
+}
+
 void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
+  Uncount(e);
   e.running = true;
   e.recorded = false;
   RoutineEntry* old = detail::SetCurrentEntry(&e);
@@ -103,6 +117,7 @@ void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
   e.waitFixed = clock.fixedSteps;
   if (e.wait == detail::kWaitSeconds) e.waitValue += clock.time;
   if (e.wait == detail::kWaitRealSeconds) e.waitValue += clock.unscaledTime;
+  Count(e);
 }
 
 // A predicate lives in the routine's frame: the frame stays until the call has returned.
@@ -119,6 +134,7 @@ bool Scheduler::Poll(RoutineEntry& e) {
 }
 
 void Scheduler::Ended(RoutineEntry& e) {
+  Uncount(e);
   e.finished = true;
   over_[e.slot] = 1;
   Unlink(e);
@@ -130,6 +146,7 @@ void Scheduler::Ended(RoutineEntry& e) {
 
 void Scheduler::Kill(RoutineEntry& e) {
   if (e.finished || e.killed) return;
+  Uncount(e);
   e.killed = true;
   over_[e.slot] = 1;
   Unlink(e);
@@ -210,6 +227,7 @@ std::size_t Scheduler::CountOwned(const Component* owner) const {
 }
 
 void Scheduler::Resume(int kind, const Clock& clock) {
+  if (const int k = RareKind(kind); k >= 0 && rareWaiting_[k] == 0) return;
   ++depth_;
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {

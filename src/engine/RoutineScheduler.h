@@ -22,6 +22,7 @@ struct alignas(64) RoutineEntry {
   bool killed = false;
   bool running = false;  // resuming, or inside its predicate: a kill only marks it
   bool recorded = false;
+  bool counted = false;  // in the scheduler's count of its wait's kind
   int wait = kWaitNone;
   std::int64_t waitFrame = 0;
   std::int64_t waitFixed = 0;
@@ -42,7 +43,7 @@ struct alignas(64) RoutineEntry {
 
   // Back to a fresh entry for the next routine, keeping the tag's storage.
   void Reuse() {
-    finished = killed = running = recorded = false;
+    finished = killed = running = recorded = counted = false;
     wait = kWaitNone;
     waitFrame = waitFixed = 0;
     waitValue = 0;
@@ -104,6 +105,14 @@ class Scheduler {
   template <class Pred>
   void KillOwned(const Component* owner, Pred&& pred);
   void Compact(bool force = false);
+  // Few routines wait for a fixed step or the frame's end: the passes for those kinds look at the
+  // list only while someone waits so.
+  static int RareKind(int wait) {
+    return wait == detail::kWaitFixedStep ? 0 : wait == detail::kWaitEndOfFrame ? 1 : -1;
+  }
+  void Count(detail::RoutineEntry& e);
+  void Uncount(detail::RoutineEntry& e);
+  std::size_t rareWaiting_[2] = {0, 0};
   static constexpr std::size_t kSpareEntries = 256;
   std::vector<std::unique_ptr<detail::RoutineEntry>> entries_;
   std::vector<std::unique_ptr<detail::RoutineEntry>> spare_;

@@ -285,16 +285,28 @@ TEST_F(ObjectTest, CachedWorldPlacementFollowsEveryAncestorsMove) {
          mid->transform()->SetParent(other->transform(), false);
        }},
       {"mid becomes a root keeping its world place", [&] { mid->transform()->SetParent(nullptr, true); }},
+      {"the leaf moves", [&] { t->SetLocalPosition(t->localPosition() + Vec3{0, 0.5f, 0}); }},
+      {"the leaf turns", [&] { t->SetLocalEulerAngles({0, 0, 20}); }},
+      {"mid turns in place", [&] { mid->transform()->SetLocalEulerAngles({0, 15, 5}); }},
+      {"mid goes back under the root", [&] { mid->transform()->SetParent(root->transform(), true); }},
   };
-  for (const auto& move : moves) {
-    SCOPED_TRACE(move.what);
-    (void)t->position();  // cached before the move
-    (void)t->rotation();
-    (void)t->lossyScale();
-    move.apply();
-    EXPECT_EQ(t->position(), walked());
-    EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
-    EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+  // Each kind of cache is marked on its own: what was read before the move, and in what state
+  // the others were left, must not matter.
+  const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+      {"all read before", [t] { (void)t->position(), (void)t->rotation(), (void)t->lossyScale(); }},
+      {"position read before", [t] { (void)t->position(); }},
+      {"rotation read before", [t] { (void)t->rotation(); }},
+      {"scale read before", [t] { (void)t->lossyScale(); }},
+  };
+  for (const auto& [read, readBefore] : reads) {
+    for (const auto& move : moves) {
+      SCOPED_TRACE(std::string(move.what) + ", " + read);
+      readBefore();
+      move.apply();
+      EXPECT_EQ(t->position(), walked());
+      EXPECT_EQ(t->rotation(), (t->parent()->rotation() * t->localRotation()).Normalized());
+      EXPECT_EQ(t->lossyScale(), Vec3::Scale(t->parent() ? t->parent()->lossyScale() : Vec3::one(), t->localScale()));
+    }
   }
 }
 
@@ -317,7 +329,8 @@ TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
       {"turned and scaled", {-0.0f, 0, 4}, Quat::Euler({30, 0, 10}), {3, 3, 3}},
       {"flattened", {0, 0, 0}, {}, {1, 0, 1}},
   };
-  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1.5f, -0.0f, 2}, {-3, 0, -0.0f}};
+  const std::vector<Vec3> points = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {1.5f, -0.0f, 2}, {-3, 0, -0.0f},
+                                    {7.25f, -1.5f, 0.5f}};
   auto bits = [](Vec3 v) {
     return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                                       std::bit_cast<std::uint32_t>(v.z)};
@@ -364,6 +377,60 @@ TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
         EXPECT_EQ(bits(t->localPosition()), bits(toLocal(mid->transform(), {2, -0.0f, 1})));
         DestroyImmediate(mid);
       }
+    }
+  }
+}
+
+// A follower sets the same world point frame after frame and keeps the local point it came to;
+// after any change above it, setting that point again must land where the full way back says.
+TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
+  auto bits = [](Vec3 v) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
+                                      std::bit_cast<std::uint32_t>(v.z)};
+  };
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  GameObject* other = GameObject::Create("other");
+  mid->transform()->SetParent(root->transform(), false);
+  leaf->transform()->SetParent(mid->transform(), false);
+  other->transform()->SetLocalPosition({-7, 2, 0});
+  other->transform()->SetLocalEulerAngles({0, 30, 0});
+  Transform* t = leaf->transform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"the parent moves", [&] { mid->transform()->SetLocalPosition({0.5f, 1, 0}); }},
+      {"the parent turns", [&] { mid->transform()->SetLocalEulerAngles({0, 60, 0}); }},
+      {"the parent grows", [&] { mid->transform()->SetLocalScale({2, 2, 0.5f}); }},
+      {"the root moves", [&] { root->transform()->SetLocalPosition({3, 0, -1}); }},
+      {"the root turns", [&] { root->transform()->SetLocalEulerAngles({10, 0, 0}); }},
+      {"the root grows", [&] { root->transform()->SetLocalScale({1, 3, 1}); }},
+      {"the parent moves and then the root, unread between",
+       [&] {
+         mid->transform()->SetLocalPosition({-2, 0, 4});
+         root->transform()->SetLocalPosition({1, 1, 1});
+       }},
+      {"the parent is read after the root moves", [&] {
+         root->transform()->SetLocalPosition({6, 0, 0});
+         (void)mid->transform()->position();
+       }},
+      {"the leaf moves to another parent", [&] { t->SetParent(other->transform(), false); }},
+      {"the leaf goes back", [&] { t->SetParent(mid->transform(), false); }},
+      {"the leaf is moved by its own local point", [&] { t->SetLocalPosition({9, 9, 9}); }},
+  };
+  const std::vector<Vec3> points = {{2, -1, 0.25f}, {0, 0, 0}, {-0.0f, 0, -0.0f}};
+  for (const Change& change : changes) {
+    for (Vec3 p : points) {
+      SCOPED_TRACE(std::string(change.what) + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+                   std::to_string(p.z) + (std::signbit(p.x) ? " (negative zero)" : ""));
+      t->SetPosition(p);
+      change.apply();
+      t->SetPosition(p);
+      EXPECT_EQ(bits(t->localPosition()), bits(t->parent()->InverseTransformPoint(p)));
     }
   }
 }

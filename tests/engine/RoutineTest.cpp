@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -41,6 +42,15 @@ Routine CountFixed(int* n) {
   for (;;) {
     co_await WaitForFixedUpdate{};
     ++*n;
+  }
+}
+
+// Once a frame, at its end: the wait switches kind every frame.
+Routine CountEnds(int* n) {
+  for (;;) {
+    co_await WaitForEndOfFrame{};
+    ++*n;
+    co_await NextFrame{};
   }
 }
 
@@ -128,6 +138,57 @@ TEST_F(RoutineTest, StopOneAndAll) {
   rt.StepFrame(0.04);
   EXPECT_EQ(n, 2);
   EXPECT_EQ(log.size(), 1u);
+}
+
+// The passes for fixed steps and frames' ends look only while someone waits so: whatever comes
+// and goes beside them, the waiters of those kinds still wake every time.
+TEST_F(RoutineTest, FixedStepAndFrameEndWaitersWakeWhateverComesAndGoesBeside) {
+  GameObject* otherObject = GameObject::Create("other");
+  Owner* other = otherObject->AddComponent<Owner>();
+  int fixed = 0, ends = 0, spare = 0;
+  RoutineId fixedId = owner->StartCoroutine(CountFixed(&fixed));
+  owner->StartCoroutine(CountEnds(&ends));
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"another fixed waiter stopped mid-wait",
+       [&] {
+         RoutineId id = other->StartCoroutine(CountFixed(&spare));
+         rt.StepFrame(0.02);
+         other->StopCoroutine(id);
+       }},
+      {"another frame-end waiter stopped with its owner's others",
+       [&] {
+         other->StartCoroutine(CountEnds(&spare));
+         other->StartCoroutine(Steps(&log));
+         other->StopAllCoroutines();
+       }},
+      {"the only fixed waiter stopped and a new one started",
+       [&] {
+         owner->StopCoroutine(fixedId);
+         rt.StepFrame(0.04);
+         fixedId = owner->StartCoroutine(CountFixed(&fixed));
+       }},
+      {"waiters of both kinds go with their destroyed owner",
+       [&] {
+         other->StartCoroutine(CountFixed(&spare));
+         other->StartCoroutine(CountEnds(&spare));
+         rt.StepFrame(0.04);
+         DestroyImmediate(otherObject);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    const int fixedBefore = fixed, endsBefore = ends;
+    rt.StepFrame(0.04);
+    rt.StepFrame(0.04);
+    EXPECT_EQ(fixed - fixedBefore, 4);
+    EXPECT_EQ(ends - endsBefore, 2);
+  }
 }
 
 TEST_F(RoutineTest, InvokeAndCancelByName) {

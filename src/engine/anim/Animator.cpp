@@ -376,6 +376,15 @@ void Animator::Step(double dtD) {
   if (!controller_ || !current_.st) return;
   const float dt = static_cast<float>(dtD) * speed;
   if (!(dt > 0)) return;
+  // Most states just play on: no fade, no events to fire, nowhere to go.
+  if (next_.state < 0 && !current_.hasEvents && current_.transitions->empty()) {
+    current_.time += dt * Rate(current_);
+    return;
+  }
+  StepOn(dt);
+}
+
+void Animator::StepOn(float dt) {
   const float len = current_.length;
   const float prevNorm = current_.time / len;
   const bool fading = next_.state >= 0;

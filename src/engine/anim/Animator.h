@@ -149,6 +149,8 @@ class Animator : public SteppedComponent {
   Playing Enter(int s, float time) const;
   bool ClipHasEvents(int clip) const;
   float Rate(const Playing& p) const;
+  // A step with a fade, events or transitions to look at.
+  [[gnu::noinline]] void StepOn(float dt);
   float StateLength(int s) const;
   float StateRate(int s) const;
   int ParamFor(std::string_view name, AnimatorParameterType type, const char* verb) const;

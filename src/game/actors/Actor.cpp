@@ -34,7 +34,7 @@ void Actor::PopFront() {
   }
 }
 
-void Actor::ActorMove(float speed) {
+void Actor::Step(float speed) {
   if (PathNull()) {
     Arrive();
     return;

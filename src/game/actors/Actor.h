@@ -43,7 +43,11 @@ class Actor {
   bool moveRotate = true;
 
   // One frame's step at `speed` units a second.
-  void ActorMove(float speed);
+  void ActorMove(float speed) {
+    // Standing where it arrived (most survivors, most frames): nothing to do.
+    if (PathNull() && isArrive) return;
+    Step(speed);
+  }
   // Null logs and changes nothing. With `isClear` the walk left is dropped first, otherwise the
   // points are appended to it. Every call runs the move callbacks, even during a move.
   void SetPath(const std::vector<engine::Vec3>* points, bool isClear);
@@ -68,6 +72,7 @@ class Actor {
   std::size_t PathCount() const { return path_.size() - head_; }
 
  private:
+  void Step(float speed);
   void Arrive();
   void PopFront();
   static engine::Vec3 Direction(engine::Vec3 from, engine::Vec3 to);

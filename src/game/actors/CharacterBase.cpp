@@ -103,10 +103,7 @@ void CharacterBase::CharacterUpdate() {
   }
 }
 
-void CharacterBase::CharacterLateUpdate() {
-  if (!rotate) return;
-  const engine::Quat r = self->rotation();
-  // Upright with no pitch or roll to enforce: nothing to write (most characters, most frames).
+void CharacterBase::KeepUpright(engine::Quat r) {
   if (direction.x == 0 && direction.z == 0) {
     if (uprightKnown && r == uprightRotation) return;
     if ((r * Vec3::up()).y > 0.999999f) {

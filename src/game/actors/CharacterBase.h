@@ -62,6 +62,7 @@ class CharacterBase : public engine::Component {
   // The last rotation the late update found upright: the same rotation is upright again.
   engine::Quat uprightRotation{};
   bool uprightKnown = false;
+  void KeepUpright(engine::Quat r);
 
   // The creation hook.
   void Awake() override;
@@ -72,7 +73,14 @@ class CharacterBase : public engine::Component {
   virtual void ActionMove();
   virtual void ActionIlde();
   virtual void CharacterUpdate();
-  virtual void CharacterLateUpdate();
+  void CharacterLateUpdate() {
+    if (!rotate) return;
+    const engine::Quat r = self->rotation();
+    // Upright as last time with no pitch or roll to enforce: nothing to write (most characters,
+    // most frames).
+    if (uprightKnown && direction.x == 0 && direction.z == 0 && r == uprightRotation) return;
+    KeepUpright(r);
+  }
 
   void LineMove(const std::vector<engine::Vec3>& points, std::function<void()> action);
   void LineMove(engine::Vec3 point, std::function<void()> action);
