@@ -24,6 +24,8 @@ using namespace driftholm;
 using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 
+namespace bag_scenario {
+
 namespace {
 constexpr int kWood = 14;
 
@@ -125,3 +127,5 @@ TEST_F(BagScenario, ABagTappedAndWatchedPaysOnceGoesAndTheOtherKeepsItsButtonCom
   EXPECT_EQ(bags->CountOf(kWood), 1);
   EXPECT_EQ(host_->Summary()["ads"]["rewarded"], 1) << "one ad, one payment";
 }
+
+}  // namespace bag_scenario

@@ -19,6 +19,8 @@
 using namespace driftholm;
 using engine::Input;
 
+namespace building_popup_scenario {
+
 namespace {
 class BuildingPopupScenario : public driftholm::testing::WorldFixture {
  protected:
@@ -110,3 +112,5 @@ TEST_F(BuildingPopupScenario, TapALockedBuildingThenUnlockAUnitOnATimerInTwoLang
   EXPECT_FALSE(ui->IsShowPanel("BuildingMakePanel"));
   EXPECT_FALSE(UIWindown::IsMaskShown());
 }
+
+}  // namespace building_popup_scenario

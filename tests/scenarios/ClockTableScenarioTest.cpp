@@ -22,22 +22,20 @@
 #include "game/progression/OfflinePanel.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 
+namespace clock_table_scenario {
+
 namespace {
 constexpr double kDt = 1.0 / 60.0;
 constexpr double kDay = 86400;
 
-void Play(GameHost& host, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-    Clock::Advance(kDt);
-    host.Step(kDt);
-  }
-}
+void Play(GameHost& host, double seconds) { scenarios::PlayClocked(host, seconds, kDt); }
 
 // One start of the game.
 struct Start {
@@ -193,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(ClosedGame, ClockTable,
                          ::testing::Combine(::testing::Range<std::size_t>(0, kCases.size()), ::testing::Bool()));
 
 }  // namespace
+
+}  // namespace clock_table_scenario

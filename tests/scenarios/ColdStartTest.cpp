@@ -4,19 +4,15 @@
 
 #include "engine/PrefStore.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 
-namespace {
-std::filesystem::path FreshSaveDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-" + std::string(name) + "-" +
-                                                        std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
+namespace cold_start {
 
-nlohmann::json Play(const std::filesystem::path& saveDir, double seconds) {
+namespace {
+nlohmann::json PlayAndQuit(const std::filesystem::path& saveDir, double seconds) {
   driftholm::testing::ResetGameStatics();
   GameOptions options;
   options.saveDir = saveDir;
@@ -29,11 +25,11 @@ nlohmann::json Play(const std::filesystem::path& saveDir, double seconds) {
 }  // namespace
 
 TEST(ColdStart, TenMinutesThenRestartKeepsTheWalletAndGrantsWoodOnce) {
-  auto dir = FreshSaveDir("cold");
-  auto first = Play(dir, 600);
+  auto dir = scenarios::FreshSaveDir("scenario-cold");
+  auto first = PlayAndQuit(dir, 600);
   ASSERT_TRUE(first["loadingFinished"].get<bool>());
   ASSERT_TRUE(first["wallet"].contains("Wood"));
-  auto second = Play(dir, 5);
+  auto second = PlayAndQuit(dir, 5);
   EXPECT_TRUE(second["loadingFinished"].get<bool>());
   EXPECT_EQ(second["wallet"], first["wallet"]);  // the starting wood came once
   // The free buildings and units of world 1 start at level 1, the rest wait locked.
@@ -45,3 +41,5 @@ TEST(ColdStart, TenMinutesThenRestartKeepsTheWalletAndGrantsWoodOnce) {
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace cold_start

@@ -30,6 +30,8 @@ using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 using driftholm::engine::PrefStore;
 
+namespace corrupt_row_scenario {
+
 namespace {
 
 using Value = std::variant<int, float, std::string>;
@@ -206,3 +208,5 @@ INSTANTIATE_TEST_SUITE_P(Saves, CorruptRow,
                                             ::testing::Range<std::size_t>(0, std::size(kBreaks))));
 
 }  // namespace
+
+}  // namespace corrupt_row_scenario

@@ -28,6 +28,8 @@ using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 using Login = DailyLoginManager;
 
+namespace day_boundary_scenario {
+
 namespace {
 class DayBoundaryScenario : public driftholm::scenarios::HostScenario {
  protected:
@@ -134,3 +136,5 @@ TEST_F(DayBoundaryScenario, EveryDailyCountStartsItsNewDayOnceAndAClockSetBackPa
   EXPECT_EQ(Item("Diamond"), diamonds);
   EXPECT_EQ(Item("Ticket"), tickets);
 }
+
+}  // namespace day_boundary_scenario

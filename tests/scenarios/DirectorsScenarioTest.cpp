@@ -16,23 +16,16 @@
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
+#include "scenarios/Steps.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
 using driftholm::scenarios::StepFor;
+using driftholm::scenarios::TapObject;
+
+namespace directors_scenario {
 
 namespace {
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-directors-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
-void Tap(GameHost& host, engine::GameObject* o) {
-  auto at = engine::UIDriver::ScreenCenterOf(o);
-  ASSERT_TRUE(at.has_value()) << o->name();
-  engine::UIDriver(host.runtime()).TapAt(*at);
-}
-
 double WoodPerMinute(const GameHost& host) { return std::stod(host.Summary()["incomePerMinute"]["Wood"].get<std::string>()); }
 
 // The wood catches and the wood the porters brought in since the run started.
@@ -43,7 +36,7 @@ std::pair<double, double> WoodProduction(const GameHost& host) {
 }  // namespace
 
 TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKeptAcrossARestart) {
-  auto dir = FreshSaveDir();
+  auto dir = FreshSaveDir("scenario-directors");
   GameOptions options;
   options.saveDir = dir;
   // The same ten minutes of play without a director, for the production counters to compare with.
@@ -101,12 +94,12 @@ TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKep
     }
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->UpArrow->activeSelf());
-    Tap(host, card->gameObject());
+    EXPECT_TRUE(TapObject(host, card->gameObject())) << card->gameObject()->name();
     StepFor(host, 0.5);
     auto* popup = UIManager::Instance()->GetPanel<DirectorUpgardePanel>(DirectorUpgardePanel::kName);
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->btnType, DirectorUpgardePanelBtnType::Unlock);
-    Tap(host, popup->ClickBtn->gameObject());
+    EXPECT_TRUE(TapObject(host, popup->ClickBtn->gameObject())) << popup->ClickBtn->gameObject()->name();
     EXPECT_EQ(directors->GetDiretor(1)->level, 1);
     StepFor(host, 2.5);
     UIManager::Instance()->HideUI(DirectorUpgardePanel::kName);
@@ -143,3 +136,5 @@ TEST(DirectorsScenario, ADirectorUnlockedThroughItsPanelRaisesProductionAndIsKep
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace directors_scenario

@@ -43,6 +43,8 @@
 
 using namespace driftholm;
 
+namespace feature_guides_scenario {
+
 namespace {
 
 constexpr double kStep = 1.0 / 60;
@@ -299,3 +301,5 @@ TEST(FeatureGuidesScenario, TheExplorationGuideLeadsThroughThePanelToSailingAndT
 }
 
 }  // namespace
+
+}  // namespace feature_guides_scenario

@@ -19,12 +19,17 @@
 #include "game/ui/MainUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using MInigame_Fishing::FishingGameManager;
 using MInigame_Fishing::FishingPanel;
 using MInigame_Fishing::GameState;
+using driftholm::scenarios::FreshSaveDir;
+using driftholm::scenarios::JsonLines;
+
+namespace fishing_scenario {
 
 namespace {
 
@@ -41,17 +46,9 @@ FishingPanel* PanelOf() {
   return it == made.end() ? nullptr : dynamic_cast<FishingPanel*>(it->second.get());
 }
 
-std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
 TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARestart) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-fishing-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("fishing");
   nlohmann::json before;
   {
     GameOptions options;
@@ -139,7 +136,7 @@ TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARest
   // first cast ever at the star level then, the cast's end, and a skill level if it brought one.
   const int skill = before["fishing"]["skillLevel"].get<int>();
   std::vector<std::string> fishing;
-  for (const auto& j : Lines(dir / "analytics" / "GameAnalytics.jsonl")) {
+  for (const auto& j : JsonLines(dir / "analytics" / "GameAnalytics.jsonl")) {
     const std::string id = j.value("id", "");
     if (id.rfind("World_1:FishingGame:", 0) == 0) fishing.push_back(id.substr(20));
   }
@@ -153,7 +150,7 @@ TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARest
   EXPECT_EQ(fishing, expected);
   std::vector<std::string> events;
   nlohmann::json completed;
-  for (const auto& j : Lines(dir / "analytics" / "ThinkingData.jsonl")) {
+  for (const auto& j : JsonLines(dir / "analytics" / "ThinkingData.jsonl")) {
     const std::string event = j.value("event", "");
     if (event.find("fishing") == std::string::npos) continue;
     events.push_back(event);
@@ -167,3 +164,5 @@ TEST(FishingScenario, ARoundOfFishingIsPlayedThroughTheInterfaceAndSurvivesARest
 }
 
 }  // namespace
+
+}  // namespace fishing_scenario

@@ -12,10 +12,13 @@
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 #include "support/Analytics.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using namespace driftholm::scenarios;
+
+namespace guide_scenario {
 
 namespace {
 
@@ -73,8 +76,7 @@ TEST(GuideScenario, AFreshSavePlaysTheGuideToIndexNineteen) {
 }
 
 TEST(GuideScenario, KilledAtStepEightItFinishesFromStepEight) {
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-guide-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("guide");
   driftholm::testing::ResetGameStatics();
   driftholm::testing::PlayTheGuide play;
   GameOptions options;
@@ -107,3 +109,5 @@ TEST(GuideScenario, KilledAtStepEightItFinishesFromStepEight) {
 }
 
 }  // namespace
+
+}  // namespace guide_scenario

@@ -3,14 +3,13 @@
 // that play it the way a player does: frames of 1/30 s, the wall clock advanced with each.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/Clock.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 namespace driftholm::scenarios {
@@ -21,8 +20,7 @@ class HostScenario : public ::testing::Test {
 
   // Starts the game at `now` on a fresh save folder named after `name`.
   void Start(const std::string& name, engine::LocalDateTime now) {
-    save_ = std::filesystem::temp_directory_path() / ("driftholm-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(save_);
+    save_ = FreshSaveDir(name);
     std::filesystem::create_directories(save_);
     driftholm::testing::ResetGameStatics();
     engine::Clock::SetNow(now);
@@ -35,16 +33,10 @@ class HostScenario : public ::testing::Test {
     driftholm::testing::ResetGameStatics();
     if (!save_.empty()) std::filesystem::remove_all(save_);
   }
-  void Play(double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-      engine::Clock::Advance(kDt);
-      host_->Step(kDt);
-    }
-  }
+  void Play(double seconds) { PlayClocked(*host_, seconds, kDt); }
   template <class F>
   bool PlayUntil(F done, double maxSeconds) {
-    for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(kDt);
-    return done();
+    return PlayClockedUntil(*host_, done, maxSeconds, kDt);
   }
 
   std::filesystem::path save_;

@@ -29,10 +29,17 @@
 #include "game/panels/UpgradePanel.h"
 #include "game/buildings/ToolUpgradePanel.h"
 #include "game/buildings/BuildUnit.h"
+#include "scenarios/Colony.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using engine::Input;
+using driftholm::scenarios::FreshSaveDir;
+using driftholm::scenarios::StepFor;
+using driftholm::scenarios::TapObject;
+
+namespace hud_scenario {
 
 namespace {
 
@@ -121,24 +128,6 @@ TEST_F(HudScenario, TheTaskArrowOfAVisibleMissionOpensTheUpgradePanelOnItsUnit) 
   EXPECT_TRUE(ToolUpgradePanel::isTaskGuide);
 }
 
-std::filesystem::path FreshSaveDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("driftholm-scenario-" + std::string(name) + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
-void Play(GameHost& host, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) host.Step(1.0 / 60.0);
-}
-
-bool TapObject(GameHost& host, const engine::GameObject* o) {
-  auto at = engine::UIDriver::ScreenCenterOf(o);
-  if (!at) return false;
-  engine::UIDriver(host.runtime()).TapAt(*at);
-  return true;
-}
-
 // The texts of the HUD a player can see now.
 std::vector<std::string> VisibleHudTexts() {
   std::vector<std::string> out;
@@ -158,28 +147,28 @@ bool HasLatinLetter(const std::string& s) {
 }
 
 TEST(HudLanguageScenario, SimplifiedChineseChosenInTheSettingsHoldsAfterARestart) {
-  const auto dir = FreshSaveDir("language");
+  const auto dir = FreshSaveDir("scenario-language");
   std::vector<std::string> english;
   {
     driftholm::testing::ResetGameStatics();
     GameOptions options;
     options.saveDir = dir;
     GameHost host(options);
-    Play(host, 12);
+    StepFor(host, 12);
     ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
     english = VisibleHudTexts();
     MainUI* hud = GameManager::Instance()->mainUI;
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(TapObject(host, hud->setBtn->gameObject()));
-    Play(host, 0.6);
+    StepFor(host, 0.6);
     auto* settings = UIManager::Instance()->GetPanel<SettingsUI>("SettingsUI");
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(UIManager::Instance()->IsShowPanel("SettingsUI"));
     ASSERT_TRUE(TapObject(host, settings->Language->gameObject()));
-    Play(host, 0.3);
+    StepFor(host, 0.3);
     engine::GameObject* chinese = settings->Language_content->transform()->Find("ChineseSimplified")->gameObject();
     ASSERT_TRUE(TapObject(host, chinese));
-    Play(host, 1);
+    StepFor(host, 1);
     ASSERT_TRUE(host.Quit());
   }
   ASSERT_FALSE(english.empty());
@@ -189,7 +178,7 @@ TEST(HudLanguageScenario, SimplifiedChineseChosenInTheSettingsHoldsAfterARestart
   GameOptions options;
   options.saveDir = dir;
   GameHost host(options);
-  Play(host, 12);
+  StepFor(host, 12);
   ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
   const auto texts = VisibleHudTexts();
   ASSERT_FALSE(texts.empty());
@@ -253,3 +242,5 @@ TEST_F(HudScenario, AHudButtonOverABuildingTakesTheTap) {
 }
 
 }  // namespace
+
+}  // namespace hud_scenario

@@ -13,6 +13,8 @@
 using namespace driftholm;
 using namespace driftholm::scenarios;
 
+namespace left_alone {
+
 namespace {
 #ifdef NDEBUG
 constexpr double kDefaultHours = 6;
@@ -56,3 +58,5 @@ TEST(LeftAlone, AFreshWorldHooksWoodEveryGameHour) {
 }
 
 }  // namespace
+
+}  // namespace left_alone

@@ -18,6 +18,8 @@
 using namespace driftholm;
 using namespace driftholm::scenarios;
 
+namespace liveness_table {
+
 namespace {
 #ifdef NDEBUG
 constexpr double kDefaultSeconds = 2 * 3600;
@@ -104,3 +106,5 @@ TEST_P(LivenessTable, TheColonyKeepsProducing) {
 INSTANTIATE_TEST_SUITE_P(World1, LivenessTable, ::testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
+
+}  // namespace liveness_table

@@ -21,36 +21,28 @@
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
+#include "scenarios/Steps.h"
 
 using namespace driftholm;
 using driftholm::scenarios::StepFor;
+using driftholm::scenarios::FreshSaveDir;
+using driftholm::scenarios::JsonLines;
+
+namespace missions_scenario {
 
 namespace {
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-missions-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
-GameOptions Options(const std::filesystem::path& dir, int minutes) {
+GameOptions MissionOptions(const std::filesystem::path& dir, int minutes) {
   GameOptions options;
   options.saveDir = dir;
   options.startTime = engine::LocalDateTime(2026, 3, 2, 8, minutes, 0);
   return options;
 }
 
-std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
-  std::vector<nlohmann::json> out;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
-  return out;
-}
-
 // The first run, in a child killed right after the claim's frame: what it saw goes to `report`.
 // Exit codes tell the parent what went wrong.
 [[noreturn]] void FirstRun(const std::filesystem::path& dir, const std::filesystem::path& report) {
   driftholm::testing::ResetGameStatics();
-  GameHost host(Options(dir, 0));
+  GameHost host(MissionOptions(dir, 0));
   double groupsAt = -1;
   for (int i = 0; i < 60 * 20 && !LoadingManager::isLoadSceneFinish; ++i) {
     host.Step(1.0 / 60.0);
@@ -89,7 +81,7 @@ std::vector<nlohmann::json> Lines(const std::filesystem::path& file) {
 // the game is killed and started again: the slots, the progress and the claim are kept, the task
 // paid once, and the analytics files hold the claim with its reward's resource event before it.
 TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFiles) {
-  const auto dir = FreshSaveDir();
+  const auto dir = FreshSaveDir("scenario-missions");
   const auto report = dir.string() + "-first.json";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -112,7 +104,7 @@ TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFil
 
   driftholm::testing::ResetGameStatics();
   {
-    GameHost host(Options(dir, 11));
+    GameHost host(MissionOptions(dir, 11));
     StepFor(host, 8);
     ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
     const nlohmann::json again = host.Summary();
@@ -133,7 +125,7 @@ TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFil
   driftholm::testing::ResetGameStatics();
 
   // One claim, one task event, after its reward's resource event.
-  const auto ga = Lines(dir / "analytics" / "GameAnalytics.jsonl");
+  const auto ga = JsonLines(dir / "analytics" / "GameAnalytics.jsonl");
   int task = -1, reward = -1, tasks = 0, rewards = 0;
   for (int i = 0; i < static_cast<int>(ga.size()); ++i) {
     if (ga[i].value("id", "") == "World_1:Task:101") task = i, ++tasks;
@@ -145,7 +137,9 @@ TEST(MissionsScenario, AClaimIsKeptAndPaidOnceAcrossAKillAndItsEventsAreInTheFil
   EXPECT_EQ(ga[reward]["currency"], "Wood");
   EXPECT_EQ(ga[reward]["amount"], 60);
   EXPECT_GT(task, reward);
-  const auto td = Lines(dir / "analytics" / "ThinkingData.jsonl");
+  const auto td = JsonLines(dir / "analytics" / "ThinkingData.jsonl");
   EXPECT_TRUE(std::any_of(td.begin(), td.end(), [](const nlohmann::json& j) { return j.value("event", "") == "task_normal_reward"; }));
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace missions_scenario

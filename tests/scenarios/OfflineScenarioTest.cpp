@@ -20,11 +20,14 @@
 #include "game/core/GameManager.h"
 #include "game/progression/OfflinePanel.h"
 #include "game/ui/UIManager.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
+
+namespace offline_scenario {
 
 namespace {
 constexpr double kDt = 1.0 / 60.0;
@@ -67,17 +70,11 @@ GameOptions Options(const Folders& f) {
 }
 
 // Frames of play; the wall clock moves with them.
-void Play(GameHost& host, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-    Clock::Advance(kDt);
-    host.Step(kDt);
-  }
-}
+void Play(GameHost& host, double seconds) { scenarios::PlayClocked(host, seconds, kDt); }
 
 template <class F>
 bool PlayUntil(GameHost& host, F done, double maxSeconds) {
-  for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(host, kDt);
-  return done();
+  return scenarios::PlayClockedUntil(host, done, maxSeconds, kDt);
 }
 
 std::shared_ptr<BuildingMakeTime> Construction() { return BuildingMakeTime::GetMakeTime(13); }
@@ -272,3 +269,5 @@ TEST(OfflineScenario, ThreeHoursAwayOfferTheCappedIncomeUntilTakenAndTheBackKeyT
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(f.save.parent_path());
 }
+
+}  // namespace offline_scenario

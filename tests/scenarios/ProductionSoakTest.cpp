@@ -31,9 +31,13 @@
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 #include "scenarios/ScriptedPlayer.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
+
+namespace production_soak {
 
 namespace {
 #ifdef NDEBUG
@@ -97,8 +101,7 @@ bool OnItsWay(const Character* c) {
 TEST(ProductionSoak, SixGameHoursTheLoopFeedsAndRestsEveryoneAndNothingPilesUp) {
   if (!kReleaseBuild) GTEST_SKIP() << "a release-build soak";
   driftholm::testing::ResetGameStatics();
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-soak-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("soak");
   PlayTwoHours(dir);
   driftholm::testing::ResetGameStatics();
   GameOptions options;
@@ -182,8 +185,7 @@ TEST(ProductionSoak, AHundredSurvivorsHoldFlatMemory) {
   driftholm::testing::ResetGameStatics();
   const engine::LogLevel level = engine::Log::level();
   engine::Log::SetLevel(engine::LogLevel::Warning);
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-memory-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("memory");
   {
     GameOptions options;
     options.saveDir = dir;
@@ -208,3 +210,5 @@ TEST(ProductionSoak, AHundredSurvivorsHoldFlatMemory) {
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace production_soak

@@ -12,18 +12,21 @@
 #include "engine/PrefStore.h"
 #include "game/shop/ShopManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
 using driftholm::scenarios::StepFor;
 using driftholm::scenarios::Diamonds;
+
+namespace purchase_scenario {
 
 namespace {
 
 TEST(PurchaseScenario, APurchaseTheGameDidNotLiveToGrantIsGrantedOnceAtTheNextStart) {
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-purchase-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("scenario-purchase");
   GameOptions options;
   options.saveDir = dir;
   double before = 0;
@@ -75,3 +78,5 @@ TEST(PurchaseScenario, APurchaseTheGameDidNotLiveToGrantIsGrantedOnceAtTheNextSt
 }
 
 }  // namespace
+
+}  // namespace purchase_scenario

@@ -15,21 +15,19 @@
 #include "game/panels/SurvivorPanel.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
+
+namespace recruit_scenario {
 
 namespace {
 
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-recruit-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
-
 TEST(RecruitScenario, ABoatArrivesASurvivorIsRecruitedAndTheRosterAndCountdownSurviveARestart) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = FreshSaveDir();
+  const auto dir = FreshSaveDir("recruit");
   const double dt = 1.0 / 30.0;
   std::vector<SurvivorSaveData::SurvivorInstance> rosterAfter;
   int recruitKind = 0;
@@ -103,3 +101,5 @@ TEST(RecruitScenario, ABoatArrivesASurvivorIsRecruitedAndTheRosterAndCountdownSu
 }
 
 }  // namespace
+
+}  // namespace recruit_scenario

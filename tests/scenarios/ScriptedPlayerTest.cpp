@@ -31,10 +31,13 @@
 #include "game/world/GameHost.h"
 #include "scenarios/Colony.h"
 #include "scenarios/ScriptedPlayer.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using namespace driftholm::scenarios;
+
+namespace scripted_player {
 
 namespace {
 #ifdef NDEBUG
@@ -43,12 +46,6 @@ constexpr int kSeconds = 2 * 3600;
 constexpr int kSeconds = 20 * 60;
 #endif
 constexpr int kWindow = 600;
-
-std::filesystem::path SaveDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-player-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
 
 GameOptions Options(const std::filesystem::path& dir, int startSecond) {
   GameOptions o;
@@ -128,7 +125,7 @@ bool Moved(const ScriptedPlayer& player, const std::string& what) {
 
 TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryoneBusy) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = SaveDir("fresh");
+  const auto dir = FreshSaveDir("player-fresh");
   {
     GameHost host(Options(dir, 0));
     ScriptedPlayer player(host);
@@ -186,7 +183,7 @@ TEST(ScriptedPlayer, TwoGameHoursFromAFreshWorldBuildTheFirstThreeAndKeepEveryon
 
 TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildings) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = SaveDir("killed");
+  const auto dir = FreshSaveDir("player-killed");
   std::random_device seed;
   int minute = std::uniform_int_distribution<int>(1, kSeconds / 60 - 1)(seed);
   if (const char* m = std::getenv("DRIFTHOLM_KILL_MINUTE"); m && std::atoi(m) > 0) minute = std::atoi(m);
@@ -244,7 +241,7 @@ TEST(ScriptedPlayer, KilledAtARandomMinuteAndStartedAgainItEndsWithTheSameBuildi
 
 TEST(ScriptedPlayer, BackAfterTenMinutesItTakesTheWelcomeBack) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = SaveDir("welcome");
+  const auto dir = FreshSaveDir("player-welcome");
   {
     GameHost host(Options(dir, 0));
     ScriptedPlayer(host).Play(120);
@@ -267,3 +264,5 @@ TEST(ScriptedPlayer, BackAfterTenMinutesItTakesTheWelcomeBack) {
 }
 
 }  // namespace
+
+}  // namespace scripted_player

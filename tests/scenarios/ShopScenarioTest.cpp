@@ -29,6 +29,8 @@
 
 using namespace driftholm;
 
+namespace shop_scenario {
+
 namespace {
 
 class ShopScenario : public driftholm::testing::WorldFixture {
@@ -251,3 +253,5 @@ TEST_F(ShopScenario, TheAllInOneShowsItselfOncePerPlayDayWhileItIsOffered) {
 }
 
 }  // namespace
+
+}  // namespace shop_scenario

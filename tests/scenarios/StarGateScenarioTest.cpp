@@ -26,6 +26,8 @@
 using namespace driftholm;
 using namespace driftholm::scenarios;
 
+namespace star_gate_scenario {
+
 namespace {
 constexpr double kDt = 1.0 / 30.0;
 
@@ -139,3 +141,5 @@ TEST(StarGate, ABuildingAboveTheStarLevelIsBuiltNeitherByThePlayerNorThroughItsP
   }
   driftholm::testing::ResetGameStatics();
 }
+
+}  // namespace star_gate_scenario

@@ -15,9 +15,13 @@
 #include "game/buildings/catchmaterial/CatchMaterial.h"
 #include "game/world/GameHost.h"
 #include "game/core/PlayerPrefsDictionary.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
+
+namespace survivors_scenario {
 
 namespace {
 // Two of each job and two with none, of every quality.
@@ -40,12 +44,6 @@ void Seed() {
   for (auto [unit, level] : units) {
     PlayerPrefsDictionary::SetInt(UpgradeManager::SaveTag(unit, UpgradeManager::unitSave, 1), level);
   }
-}
-
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-survivors-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
 }
 
 int IdOn(const QueueSeat& s) {
@@ -87,7 +85,7 @@ std::set<int> AtWork() {
 
 TEST(SurvivorsScenario, TenMinutesEverySurvivorWorksNoneIsStrandedAndTheRosterKeeps) {
   driftholm::testing::ResetGameStatics();
-  const auto dir = FreshSaveDir();
+  const auto dir = FreshSaveDir("survivors");
   std::set<int> worked;
   {
     GameOptions options;
@@ -140,3 +138,5 @@ TEST(SurvivorsScenario, TenMinutesEverySurvivorWorksNoneIsStrandedAndTheRosterKe
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace survivors_scenario

@@ -23,18 +23,16 @@
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
+#include "scenarios/Steps.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
 using driftholm::scenarios::StepFor;
+using driftholm::scenarios::TapObject;
+
+namespace task_list_scenario {
 
 namespace {
-
-bool TapObject(GameHost& host, const engine::GameObject* o) {
-  const auto at = o ? engine::UIDriver::ScreenCenterOf(o) : std::nullopt;
-  if (!at) return false;
-  engine::UIDriver(host.runtime()).TapAt(*at);
-  return true;
-}
 
 double Diamonds() { return std::strtod(G::dc().GetItemAmountString("Diamond", 0).c_str(), nullptr); }
 
@@ -62,8 +60,7 @@ int ClaimFirstMilestoneUpToTheCelebration(GameHost& host) {
 }
 
 TEST(TaskListScenario, AClaimMadeJustBeforeTheGameDiesIsNeitherPaidAgainNorLost) {
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-tasks-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("scenario-tasks");
   GameOptions options;
   options.saveDir = dir;
   int claimed = 0;
@@ -116,8 +113,7 @@ TEST(TaskListScenario, AClaimMadeJustBeforeTheGameDiesIsNeitherPaidAgainNorLost)
 
 
 TEST(TaskListScenario, AMilestoneClaimedInItsPopUpIsPaidOnceWhenTheCelebrationClosesAcrossKills) {
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-milestone-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = FreshSaveDir("scenario-milestone");
   GameOptions options;
   options.saveDir = dir;
   double diamonds = 0;
@@ -175,3 +171,5 @@ TEST(TaskListScenario, AMilestoneClaimedInItsPopUpIsPaidOnceWhenTheCelebrationCl
 }
 
 }  // namespace
+
+}  // namespace task_list_scenario

@@ -20,19 +20,17 @@
 
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
 using driftholm::scenarios::StepFor;
 
-namespace {
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-hold-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
+namespace upgrade_hold_scenario {
 
+namespace {
 // The price of each level from `from` up to (not including) `to`, from the unit's own table.
 Currency Prices(const UnitModel& unit, int from, int to) {
   Currency sum;
@@ -44,7 +42,7 @@ Currency Prices(const UnitModel& unit, int from, int to) {
 }  // namespace
 
 TEST(UpgradeHoldScenario, HoldingTheUpgradeButtonForTwoSecondsClimbsAndPaysAndKeeps) {
-  const auto dir = FreshSaveDir();
+  const auto dir = FreshSaveDir("scenario-hold");
   GameOptions options;
   options.saveDir = dir;
   int unitId = 0, endLevel = 0;
@@ -110,3 +108,5 @@ TEST(UpgradeHoldScenario, HoldingTheUpgradeButtonForTwoSecondsClimbsAndPaysAndKe
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace upgrade_hold_scenario

@@ -8,23 +8,21 @@
 #include "game/core/CoreServices.h"
 #include "game/world/GameHost.h"
 #include "game/core/GameManager.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 #include "scenarios/Colony.h"
 
 using namespace driftholm;
+using driftholm::scenarios::FreshSaveDir;
 using driftholm::scenarios::StepFor;
 
-namespace {
-std::filesystem::path FreshSaveDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("driftholm-scenario-upgrade-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  return dir;
-}
+namespace upgrade_scenario {
 
+namespace {
 }  // namespace
 
 TEST(UpgradeScenario, UpgradesABuildingLevelAndARunningConstructionSurviveARestart) {
-  auto dir = FreshSaveDir();
+  auto dir = FreshSaveDir("scenario-upgrade");
   GameOptions options;
   options.saveDir = dir;
   nlohmann::json before;
@@ -108,3 +106,5 @@ TEST(UpgradeScenario, UpgradesABuildingLevelAndARunningConstructionSurviveAResta
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(dir);
 }
+
+}  // namespace upgrade_scenario

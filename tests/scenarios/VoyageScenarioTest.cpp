@@ -17,28 +17,25 @@
 #include "game/progression/rewards/ExploreMgr.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
+#include "scenarios/Steps.h"
 #include "support/GameFixture.h"
 
 using namespace driftholm;
 using driftholm::engine::Clock;
 using driftholm::engine::LocalDateTime;
 
+namespace voyage_scenario {
+
 namespace {
 constexpr double kDt = 1.0 / 60.0;
 constexpr float kVoyage = 1200;
 constexpr int kCargo = 5'000'000;  // far above anything the raft makes in the test
 
-void Play(GameHost& host, double seconds) {
-  for (int i = 0; i < static_cast<int>(seconds / kDt + 0.5); ++i) {
-    Clock::Advance(kDt);
-    host.Step(kDt);
-  }
-}
+void Play(GameHost& host, double seconds) { scenarios::PlayClocked(host, seconds, kDt); }
 
 template <class F>
 bool PlayUntil(GameHost& host, F done, double maxSeconds) {
-  for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && !done(); ++i) Play(host, kDt);
-  return done();
+  return scenarios::PlayClockedUntil(host, done, maxSeconds, kDt);
 }
 
 GameOptions Options(const std::filesystem::path& save) {
@@ -90,8 +87,7 @@ void StartAgain(Restart& r, const std::filesystem::path& save) {
 }
 
 std::filesystem::path SaveDir(const char* name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("driftholm-voyage-" + std::string(name) + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const auto dir = scenarios::FreshSaveDir("voyage-" + std::string(name));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -182,3 +178,5 @@ TEST(VoyageScenario, AGameKilledBeforeTheTimeAwayIsAcknowledgedEndsTheVoyageOnce
   driftholm::testing::ResetGameStatics();
   std::filesystem::remove_all(save);
 }
+
+}  // namespace voyage_scenario

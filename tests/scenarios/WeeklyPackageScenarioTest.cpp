@@ -16,6 +16,8 @@ using namespace driftholm;
 using driftholm::scenarios::StepFor;
 using driftholm::scenarios::Diamonds;
 
+namespace weekly_package_scenario {
+
 namespace {
 
 engine::LocalDateTime Day(int day) { return engine::LocalDateTime(2026, 6, day, 10, 0, 0); }
@@ -76,3 +78,5 @@ TEST(WeeklyPackageScenario, EachDayIsClaimedOnceAndNothingOpensTwice) {
 }
 
 }  // namespace
+
+}  // namespace weekly_package_scenario
