@@ -26,9 +26,7 @@
 #include "game/tutorial/PlayerTallGuide.h"
 #include "game/tutorial/UINoviceFinger.h"
 #include "game/tutorial/UINoviceGuidance.h"
-#include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
-#include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "support/GameFixture.h"
@@ -102,19 +100,8 @@ TEST_F(GuideWindowTest, ANewPlayerPlaysTheFirstWorldsGuideAndTheHandbooksWithThe
   ExpectReadable("05-first-hint");
 
   // Chinese from the settings, with the mouse.
+  ASSERT_NO_FATAL_FAILURE(ChooseChineseInTheSettings());
   UIManager* ui = UIManager::Instance();
-  ClickAt(*engine::UIDriver::ScreenCenterOf(GameManager::Instance()->mainUI->setBtn->gameObject()));
-  Seconds(0.8);
-  auto* settings = ui->GetPanel<SettingsUI>("SettingsUI");
-  ASSERT_TRUE(settings && ui->IsShowPanel("SettingsUI"));
-  ClickAt(*engine::UIDriver::ScreenCenterOf(settings->Language->gameObject()));
-  Seconds(0.3);
-  ClickAt(*engine::UIDriver::ScreenCenterOf(settings->Language_content->transform()->Find("ChineseSimplified")->gameObject()));
-  Seconds(2);
-  ASSERT_EQ(LanguageManager::Instance()->NowLanguageType, engine::SystemLanguage::ChineseSimplified);
-  PressEscape(bridge, [this] { Frame(); });
-  Seconds(0.8);
-  ASSERT_FALSE(ui->IsShowPanel("SettingsUI"));
 
   // The handbook's guide comes with the flotsam spawner: the floating item is shown, its hand
   // clicked, then the handbook's button and the milestone claim behind the strip.

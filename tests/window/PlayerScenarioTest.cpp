@@ -21,6 +21,7 @@
 #include "FrameLook.h"
 #include "PackTexts.h"
 #include "RecordChecks.h"
+#include "WindowPlayer.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -62,27 +63,18 @@
 namespace driftholm::window {
 namespace {
 
-class PlayerScenarioTest : public ::testing::Test {
+class PlayerScenarioTest : public WindowPlayer {
  protected:
   void SetUp() override {
-    engine::Input::Reset();
-    engine::StaticState::ResetAll();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    host = std::make_unique<GameHost>(GameOptions{});
-    host->runtime().SetPlatform(engine::Platform::Android);
-    painter_ = std::make_unique<FramePainter>(renderer_, engine::Vec2{750, 1334});
-    bridge.SetSizes({750, 1334}, {750, 1334});
     // The loading screen, once, while it fills its bar.
-    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) {
-      Frame();
+    Open(GameOptions{}, [this](int i) {
       engine::GameObject* loading = engine::GameObject::Find("LoadingManager/LoadingCanvas");
       if (loadingSeen.empty() && i >= 30 && loading && loading->activeInHierarchy()) {
         loadingSeen.push_back("");
         for (const auto& p : Look("00-loading")) loadingSeen.push_back(p);
       }
-    }
-    ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
+    });
+    if (HasFatalFailure()) return;
     // Until the loading screen has wiped away.
     for (int i = 0; i < 60 * 5; ++i) {
       engine::GameObject* loading = engine::GameObject::Find("LoadingManager/LoadingCanvas");
@@ -90,31 +82,6 @@ class PlayerScenarioTest : public ::testing::Test {
       Frame();
     }
     Seconds(0.5);
-  }
-  void TearDown() override {
-    painter_.reset();
-    host.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    engine::StaticState::ResetAll();
-    engine::Input::Reset();
-  }
-  // One frame as the desktop window runs it.
-  void Frame() {
-    host->Step(1.0 / 60);
-    bridge.AfterFrame();
-    if (const auto tap = bridge.TakeTap()) TapThroughPicture(*painter_, *tap);
-  }
-  void Seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) Frame();
-  }
-  void Mouse(Uint32 type, engine::Vec2 at) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(at.x);
-    e.button.y = static_cast<int>(1334 - at.y);
-    bridge.Handle(e);
   }
   engine::Vec2 CenterOf(const engine::GameObject* o) {
     auto at = engine::UIDriver::ScreenCenterOf(o);
@@ -160,9 +127,7 @@ class PlayerScenarioTest : public ::testing::Test {
   }
   // The record of a frame drawn now.
   nlohmann::json Drawn() {
-    painter_->drawer().SetRecording(true);
-    painter_->Paint();
-    painter_->drawer().SetRecording(false);
+    Paint();
     return ShotRecord(*painter_, 750, 1334);
   }
   // What a player cannot read on the frame drawn now; the frame is kept when asked.
@@ -171,13 +136,8 @@ class PlayerScenarioTest : public ::testing::Test {
     for (const auto& p : Look(name)) ADD_FAILURE() << name << ": " << p;
   }
 
-  std::unique_ptr<GameHost> host;
-  InputBridge bridge;
   // What could not be read on the loading screen (after an empty first entry once it was seen).
   std::vector<std::string> loadingSeen;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<FramePainter> painter_;
 };
 
 TEST_F(PlayerScenarioTest, ANewPlayerUpgradesTheCampRecruitsAndTurnsTheGameToChinese) {

@@ -29,9 +29,7 @@
 #include "game/shop/ui/ShopPanel.h"
 #include "game/shop/ui/StoreSheet.h"
 #include "game/shop/ui/WeeklyPackagePanel.h"
-#include "game/ui/LanguageManager.h"
 #include "game/ui/MainUI.h"
-#include "game/ui/SettingsUI.h"
 #include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "platform/Store.h"
@@ -317,18 +315,7 @@ TEST_F(ShopWindowTest, TheShopIsPlayedWithTheMouse) {
 // In Chinese: the list, a paid pack's sheet and the weekly package read in the player's language.
 TEST_F(ShopWindowTest, TheShopReadsInChinese) {
   // The language chosen in the settings, with the mouse.
-  ClickAt(*engine::UIDriver::ScreenCenterOf(GameManager::Instance()->mainUI->setBtn->gameObject()));
-  Seconds(0.8);
-  auto* settings = Ui()->GetPanel<SettingsUI>("SettingsUI");
-  ASSERT_TRUE(settings && Ui()->IsShowPanel("SettingsUI"));
-  ClickAt(*engine::UIDriver::ScreenCenterOf(settings->Language->gameObject()));
-  Seconds(0.3);
-  ClickAt(*engine::UIDriver::ScreenCenterOf(settings->Language_content->transform()->Find("ChineseSimplified")->gameObject()));
-  Seconds(2);
-  ASSERT_EQ(LanguageManager::Instance()->NowLanguageType, engine::SystemLanguage::ChineseSimplified);
-  PressEscape(bridge, [this] { Frame(); });
-  Seconds(0.8);
-  ASSERT_FALSE(Ui()->IsShowPanel("SettingsUI"));
+  ASSERT_NO_FATAL_FAILURE(ChooseChineseInTheSettings());
 
   ASSERT_TRUE(ClickDrawn("BottomBar/ShopBtn"));
   Seconds(1);

@@ -6,11 +6,19 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
+#include "BridgeKeys.h"
 #include "engine/StaticState.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/UIDriver.h"
+#include "game/core/GameManager.h"
 #include "game/core/LoadingManager.h"
+#include "game/ui/LanguageManager.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/SettingsUI.h"
+#include "game/ui/UIManager.h"
 #include "game/world/GameHost.h"
 #include "window/FramePainter.h"
 #include "window/InputBridge.h"
@@ -22,8 +30,9 @@ class WindowPlayer : public ::testing::Test {
  protected:
   static constexpr float kWidth = 750, kHeight = 1334;
 
-  // Opens the window on a game started with `options` and waits for its world to load.
-  void Open(const GameOptions& options) {
+  // Opens the window on a game started with `options` and waits for its world to load;
+  // `whileLoading` looks at each loading frame, given its number.
+  void Open(const GameOptions& options, const std::function<void(int)>& whileLoading = {}) {
     engine::Input::Reset();
     engine::StaticState::ResetAll();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -32,7 +41,10 @@ class WindowPlayer : public ::testing::Test {
     host->runtime().SetPlatform(engine::Platform::Android);
     painter_ = std::make_unique<FramePainter>(renderer_, engine::Vec2{kWidth, kHeight});
     bridge.SetSizes({kWidth, kHeight}, {kWidth, kHeight});
-    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) Frame();
+    for (int i = 0; i < 60 * 15 && !LoadingManager::isLoadSceneFinish; ++i) {
+      Frame();
+      if (whileLoading) whileLoading(i);
+    }
     ASSERT_TRUE(LoadingManager::isLoadSceneFinish);
   }
   void TearDown() override {
@@ -71,6 +83,24 @@ class WindowPlayer : public ::testing::Test {
     Mouse(SDL_MOUSEBUTTONUP, at);
     Frame();
     ++clicks_;
+  }
+  // Chinese chosen in the settings with the mouse (the settings' button, the language list, its
+  // Chinese entry), the settings closed again with the back key.
+  void ChooseChineseInTheSettings() {
+    UIManager* ui = UIManager::Instance();
+    ClickAt(*engine::UIDriver::ScreenCenterOf(GameManager::Instance()->mainUI->setBtn->gameObject()));
+    Seconds(0.8);
+    auto* settings = ui->GetPanel<SettingsUI>("SettingsUI");
+    ASSERT_TRUE(settings && ui->IsShowPanel("SettingsUI"));
+    ClickAt(*engine::UIDriver::ScreenCenterOf(settings->Language->gameObject()));
+    Seconds(0.3);
+    ClickAt(*engine::UIDriver::ScreenCenterOf(
+        settings->Language_content->transform()->Find("ChineseSimplified")->gameObject()));
+    Seconds(2);
+    ASSERT_EQ(LanguageManager::Instance()->NowLanguageType, engine::SystemLanguage::ChineseSimplified);
+    PressEscape(bridge, [this] { Frame(); });
+    Seconds(0.8);
+    ASSERT_FALSE(ui->IsShowPanel("SettingsUI"));
   }
   void Paint() {
     painter_->drawer().SetRecording(true);
