@@ -80,8 +80,9 @@ Transform::Transform(const Transform& other)
 
 void Transform::MarkSubtreeMoved(unsigned char what) {
   dirty_ |= what;
-  ++moves_;
   for (Transform* c : children_) {
+    // A world point set below is good only while this transform stays where it was.
+    c->setValid_ = false;
     if ((c->dirty_ & what) != what) c->MarkSubtreeMoved(what);
   }
 }
@@ -153,17 +154,17 @@ void Transform::SetPosition(Vec3 p) {
     return;
   }
   // Followers set the same world point frame after frame while their parent stays put.
-  if (setValid_ && setParentMoves_ == parent_->moves_ && SameBits(p, setWorld_)) {
+  if (setValid_ && SameBits(p, setWorld_)) {
     SetLocalPosition(setLocal_);
     return;
   }
   const Vec3 local = parent_->InverseTransformPoint(p);
-  // A parent whose position is out of date is not marked again when an ancestor moves, so its
-  // count would miss that move; every change above a parent marks its position.
+  // A parent whose position is out of date is not marked again when an ancestor moves, so a
+  // point set under it could not be told stale; every change above a clean parent marks its
+  // position, and marking it clears this.
   setValid_ = !(parent_->dirty_ & kPositionDirty);
   setWorld_ = p;
   setLocal_ = local;
-  setParentMoves_ = parent_->moves_;
   SetLocalPosition(local);
 }
 

@@ -222,12 +222,10 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   // Most levels of a tree neither turn nor scale: their steps between spaces are a plain offset.
   Quat localRotationInverse_ = Quat{}.Inverse();
-  // Counts the times this transform was marked moved: a move of it or of an ancestor.
-  std::uint64_t moves_ = 0;
-  // The last world point set and the local point it came to, good while the parent's count holds.
+  // The last world point set and the local point it came to, good until the parent is marked
+  // moved (which clears it: no count to wrap).
   Vec3 setWorld_{};
   Vec3 setLocal_{};
-  std::uint64_t setParentMoves_ = 0;
   bool setValid_ = false;
   mutable unsigned char dirty_ = kAllDirty;
   bool isRect_ = false;
