@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/DestroyCount.h"
 #include "engine/EndOfFrame.h"
 #include "engine/Log.h"
 #include "engine/PrefStore.h"
@@ -19,7 +20,10 @@ std::map<std::string, SceneDefinition>& SceneRegistry() {
   return registry;
 }
 constexpr double kStepEpsilon = 1e-9;
+std::uint64_t destroyedTrees = 0;
 }  // namespace
+
+std::uint64_t DestroyedTreeCount() { return destroyedTrees; }
 
 // ---------------------------------------------------------------- scenes registry
 
@@ -641,6 +645,7 @@ void Runtime::ReleaseTree(GameObject* o) {
 
 void Runtime::DestroyObjectNow(GameObject* o) {
   if (!o || o->destroyed_) return;
+  ++destroyedTrees;
   DestroyTreeCallbacks(o);
   Transform* t = o->transform_;
   if (t->parent_) {

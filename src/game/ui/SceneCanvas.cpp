@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Camera.h"
+#include "engine/DestroyCount.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
@@ -69,6 +70,17 @@ void SceneItemUIBase::UIUpdate() {
 void SceneItemUIBase::OnCloned(const engine::CloneMap& map) {
   self = map.Remap(self);
   followTf = map.Remap(followTf);
+  // A copy is followed once a canvas hands it out, not because its original was.
+  canvas_ = {};
+  shownSlot_ = kUnlisted;
+}
+
+void SceneItemUIBase::OnEnable() {
+  if (SceneCanvas* c = canvas_.get()) c->List(this);
+}
+
+void SceneItemUIBase::OnDisable() {
+  if (SceneCanvas* c = canvas_.get()) c->Unlist(this);
 }
 
 void Bar::OnCloned(const engine::CloneMap& map) {
@@ -496,30 +508,65 @@ void SceneCanvas::Awake() {
   }
 }
 
-namespace {
-// One frame of a list of bars: each shown bar follows its object; a bar whose object was
-// destroyed goes with it (its entry too, so a later object at the same address starts afresh).
-// By index: a bar's update may add or remove bars, and erasing moves the last entry here.
+// A bar is followed while it shows: it joins the shown list as it is enabled and leaves it as it
+// is disabled or destroyed, so hidden bars cost a frame nothing.
+void SceneCanvas::List(SceneItemUIBase* item) {
+  if (item->shownSlot_ < shown_.size() && shown_[item->shownSlot_] == item) return;
+  item->shownSlot_ = shown_.size();
+  shown_.push_back(item);
+}
+
+void SceneCanvas::Unlist(SceneItemUIBase* item) {
+  const std::size_t at = item->shownSlot_;
+  item->shownSlot_ = SceneItemUIBase::kUnlisted;
+  if (at >= shown_.size() || shown_[at] != item) return;
+  shown_[at] = shown_.back();
+  shown_.pop_back();
+  if (at < shown_.size()) shown_[at]->shownSlot_ = at;
+}
+
+void SceneCanvas::Adopt(SceneItemUIBase* item) {
+  item->canvas_ = engine::Handle<SceneCanvas>(this);
+  if (item->isActiveAndEnabled()) List(item);
+}
+
+// A bar whose entry went (removed, replaced or following a gone object) is followed no more,
+// though its object lives to the end of the frame.
+void SceneCanvas::Release(SceneItemUIBase* item) {
+  if (!item || item->canvas_.get() != this) return;
+  Unlist(item);
+  item->canvas_ = {};
+}
+
+// A bar whose object was destroyed goes with it (its entry too, so a later object at the same
+// address starts afresh). By index: erasing moves the last entry here.
 template <class Dict>
-void UpdateFollowingBars(Dict& dict) {
+void SceneCanvas::DropGone(Dict& dict) {
   for (std::size_t i = 0; i < dict.size();) {
     auto& [key, entry] = dict.at(i);
-    if (!entry.first) {
-      if (auto* bar = entry.second.get()) engine::Destroy(bar->gameObject());
-      const auto* gone = key;
-      dict.erase(gone);
+    if (entry.first) {
+      ++i;
       continue;
     }
-    // A hidden bar follows nothing: it catches up when it shows again.
-    if (auto* bar = entry.second.get(); bar && bar->gameObject()->activeSelf()) bar->UIUpdate();
-    ++i;
+    if (auto* bar = entry.second.get()) {
+      Release(bar);
+      engine::Destroy(bar->gameObject());
+    }
+    const auto* gone = key;
+    dict.erase(gone);
   }
 }
-}  // namespace
 
 void SceneCanvas::Update() {
-  UpdateFollowingBars(barDict);
-  UpdateFollowingBars(charStateBarDict);
+  // Only a destroyed object can leave an entry following nothing.
+  if (const std::uint64_t destroyed = engine::DestroyedTreeCount(); destroyed != sweptAt_) {
+    sweptAt_ = destroyed;
+    DropGone(barDict);
+    DropGone(charStateBarDict);
+  }
+  // A hidden bar follows nothing: it catches up when it shows again. By index: an update may
+  // show or hide bars.
+  for (std::size_t i = 0; i < shown_.size(); ++i) shown_[i]->UIUpdate();
 }
 
 engine::GameObject* SceneCanvas::CopyBeside(engine::GameObject* templ, bool activate) {
@@ -537,14 +584,20 @@ Bar* SceneCanvas::GetBar(engine::Transform* follow, engine::Vec3 pos) {
   if (!copy) return nullptr;
   Bar* bar = copy->GetComponent<Bar>();
   bar->SetFollow(follow, pos);
-  barDict[follow] = {engine::Handle<engine::Transform>(follow), engine::Handle<Bar>(bar)};
+  auto& entry = barDict[follow];
+  Release(entry.second.get());  // the bar it had before is left as it is
+  entry = {engine::Handle<engine::Transform>(follow), engine::Handle<Bar>(bar)};
+  Adopt(bar);
   return bar;
 }
 
 void SceneCanvas::RemoveBar(engine::Transform* follow) {
   auto* entry = barDict.find(follow);
   if (!entry) return;
-  if (Bar* b = entry->second.get()) engine::Destroy(b->gameObject());
+  if (Bar* b = entry->second.get()) {
+    Release(b);
+    engine::Destroy(b->gameObject());
+  }
   barDict.erase(follow);
 }
 
@@ -554,14 +607,20 @@ CharStateBar* SceneCanvas::GetStateBar(engine::Transform* follow, engine::Vec3 p
   if (!copy) return nullptr;
   CharStateBar* bar = copy->GetComponent<CharStateBar>();
   bar->SetFollow(follow, pos);
-  charStateBarDict[follow] = {engine::Handle<engine::Transform>(follow), engine::Handle<CharStateBar>(bar)};
+  auto& entry = charStateBarDict[follow];
+  Release(entry.second.get());
+  entry = {engine::Handle<engine::Transform>(follow), engine::Handle<CharStateBar>(bar)};
+  Adopt(bar);
   return bar;
 }
 
 void SceneCanvas::RemoveStateBar(engine::Transform* follow) {
   auto* entry = charStateBarDict.find(follow);
   if (!entry) return;
-  if (CharStateBar* b = entry->second.get()) engine::Destroy(b->gameObject());
+  if (CharStateBar* b = entry->second.get()) {
+    Release(b);
+    engine::Destroy(b->gameObject());
+  }
   charStateBarDict.erase(follow);
 }
 

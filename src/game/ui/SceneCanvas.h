@@ -3,6 +3,7 @@
 // seats, hunger and stamina bars over characters, construction timer panels and storage widgets.
 // It hands out copies of its templates, turned the way the camera looks; once a frame it moves
 // the bars and state bars after the objects they follow.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@ namespace driftholm {
 
 class MakeTimer;
 class GameObjectPool;
+class SceneCanvas;
 
 struct BuildSceneUI {
   int id = 0;
@@ -48,6 +50,15 @@ class SceneItemUIBase : public engine::Component {
   }
   virtual void UIUpdate();
   void OnCloned(const engine::CloneMap& map) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class SceneCanvas;
+  static constexpr std::size_t kUnlisted = SIZE_MAX;
+  // The canvas that handed it out follows it while it shows.
+  engine::Handle<SceneCanvas> canvas_;
+  std::size_t shownSlot_ = kUnlisted;
 };
 
 class Bar : public SceneItemUIBase {
@@ -221,8 +232,50 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   // Makes the templates of the signs under the canvas.
   void BuildSigns();
 
+  // The bars showing now: the only ones a frame moves.
+  std::size_t shownBarCount() const { return shown_.size(); }
+  // The meter values rising over their characters now.
+  std::size_t risingValueCount() const { return rising_.size() + waiting_.size(); }
+
  private:
+  friend class SceneItemUIBase;
+  // A meter value rising over its character for a second, then back to its pool a second later.
+  struct RisingValue {
+    engine::Handle<engine::GameObject> copy;
+    engine::Handle<engine::Transform> character;
+    engine::Vec3 startPos{};
+    std::weak_ptr<GameObjectPool> pool;
+    float remaining = 1;
+    double backAt = 0;            // once risen: when it goes back
+    std::uint64_t steppedAt = 0;  // the frame of its last step
+    std::uint64_t order = 0;      // when it came, among the others
+  };
+  enum class Rise { Rising, Risen, Done };
+
   engine::GameObject* CopyBeside(engine::GameObject* templ, bool activate);
+  void Adopt(SceneItemUIBase* item);
+  void Release(SceneItemUIBase* item);
+  void List(SceneItemUIBase* item);
+  void Unlist(SceneItemUIBase* item);
+  template <class Dict>
+  void DropGone(Dict& dict);
+  void ShowValue(const engine::Handle<engine::GameObject>& templ, const engine::Handle<engine::GameObject>& under,
+                 const std::shared_ptr<GameObjectPool>& pool, float value, engine::Transform* character,
+                 engine::Vec3 startPos);
+  // One step of a rising value; false once it is done.
+  static Rise StepRising(RisingValue& v, engine::Vec3 forward);
+  void StepRisingValues();
+  void Wait(RisingValue&& v);
+  static engine::Routine RaiseValues(engine::Handle<SceneCanvas> canvas);
+
+  std::vector<SceneItemUIBase*> shown_;
+  std::uint64_t sweptAt_ = UINT64_MAX;  // the destroyed-tree count at the last look for gone objects
+  std::vector<RisingValue> rising_;
+  // Risen ones waiting to go back, in the order they came; none is due before nextDue_.
+  std::vector<RisingValue> waiting_;
+  double nextDue_ = 0;
+  std::uint64_t risingOrder_ = 0;
+  bool raising_ = false;  // the routine that steps them runs
 };
 
 }  // namespace driftholm

@@ -1,5 +1,6 @@
 // The world canvas's small signs: emoji bubbles, rising money, meter and resource texts, and the
 // x2, x4 and municipal marks.
+#include <algorithm>
 #include <memory>
 
 #include "engine/Camera.h"
@@ -33,31 +34,6 @@ void Face(engine::Transform* t) {
 
 // A meter or food value: "+" for zero and above, then up to two decimals.
 std::string ValueText(float value) { return (value >= 0 ? "+" : "") + engine::ToText(value, "#0.##"); }
-
-// A value text rises over its character for a second, then goes back to its pool a second later.
-engine::Routine FollowCharacter(engine::Handle<GameObject> copy, engine::Handle<engine::Transform> character,
-                                engine::Vec3 startPos, std::weak_ptr<GameObjectPool> pool) {
-  float remaining = 1;
-  while (remaining > 0) {
-    remaining -= static_cast<float>(engine::Runtime::Current().deltaTime());
-    GameObject* o = copy.get();
-    if (!o) co_return;
-    engine::Transform* c = character.get();
-    if (!c) break;
-    const float t = engine::Clamp01(1 - remaining);
-    const engine::Vec3 along = startPos + engine::Vec3{0, 1, 0} * t;
-    o->transform()->SetPosition(c->position() + along - SceneCanvas::CameraForward() * 3.0f);
-    co_await engine::NextFrame{};
-  }
-  co_await engine::WaitForSeconds{1};
-  GameObject* o = copy.get();
-  if (!o) co_return;
-  if (auto p = pool.lock()) {
-    p->RemoveGameObject(o);
-  } else {
-    engine::Destroy(o);
-  }
-}
 
 X2HeadAni* MakeMark(engine::Transform* parent, const std::string& name, const std::string& sprite) {
   GameObject* mark = Sign(parent, name, {120, 60});
@@ -182,10 +158,97 @@ void SceneCanvas::ShowMoneyText(engine::Vec3 pos, const std::string& money) {
   });
 }
 
-namespace {
-void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<GameObject>& under,
-               const std::shared_ptr<GameObjectPool>& pool, float value, engine::Transform* character,
-               engine::Vec3 startPos) {
+// A value text rises over its character for a second, then goes back to its pool a second later.
+// Each takes its steps as a routine of its own would, all of them in one routine.
+SceneCanvas::Rise SceneCanvas::StepRising(RisingValue& v, engine::Vec3 forward) {
+  engine::Runtime& rt = engine::Runtime::Current();
+  v.steppedAt = static_cast<std::uint64_t>(rt.frameCount());
+  if (v.remaining > 0) {
+    v.remaining -= static_cast<float>(rt.deltaTime());
+    GameObject* o = v.copy.get();
+    if (!o) return Rise::Done;
+    if (engine::Transform* c = v.character.get()) {
+      const float t = engine::Clamp01(1 - v.remaining);
+      const engine::Vec3 along = v.startPos + engine::Vec3{0, 1, 0} * t;
+      o->transform()->SetPosition(c->position() + along - forward * 3.0f);
+      return Rise::Rising;
+    }
+  }
+  // Risen, or its character went: it waits a second from now.
+  v.backAt = 1.0 + rt.time();
+  return Rise::Risen;
+}
+
+void SceneCanvas::Wait(RisingValue&& v) {
+  if (waiting_.empty() || v.backAt < nextDue_) nextDue_ = v.backAt;
+  // Mostly they rise in the order they came.
+  auto at = waiting_.end();
+  while (at != waiting_.begin() && (at - 1)->order > v.order) --at;
+  waiting_.insert(at, std::move(v));
+}
+
+void SceneCanvas::StepRisingValues() {
+  engine::Runtime& rt = engine::Runtime::Current();
+  const auto frame = static_cast<std::uint64_t>(rt.frameCount());
+  const engine::Vec3 forward = CameraForward();
+  // By index: a step may start another value.
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < rising_.size(); ++i) {
+    if (rising_[i].steppedAt < frame) {
+      const Rise r = StepRising(rising_[i], forward);
+      if (r == Rise::Risen) Wait(std::move(rising_[i]));
+      if (r != Rise::Rising) continue;
+    }
+    if (keep != i) rising_[keep] = std::move(rising_[i]);
+    ++keep;
+  }
+  rising_.resize(keep);
+  // The waiting ones are looked at only once one is due; they go back in the order they came.
+  if (waiting_.empty() || !(rt.time() + 1e-6 >= nextDue_)) return;
+  std::vector<RisingValue> due;
+  keep = 0;
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    RisingValue& v = waiting_[i];
+    if (v.steppedAt < frame && rt.time() + 1e-6 >= v.backAt) {
+      due.push_back(std::move(v));
+      continue;
+    }
+    if (keep != i) waiting_[keep] = std::move(v);
+    ++keep;
+  }
+  waiting_.resize(keep);
+  if (!waiting_.empty()) {
+    nextDue_ = std::min_element(waiting_.begin(), waiting_.end(), [](const RisingValue& a, const RisingValue& b) {
+                 return a.backAt < b.backAt;
+               })->backAt;
+  }
+  for (RisingValue& v : due) {
+    GameObject* o = v.copy.get();
+    if (!o) continue;
+    if (auto p = v.pool.lock()) {
+      p->RemoveGameObject(o);
+    } else {
+      engine::Destroy(o);
+    }
+  }
+}
+
+engine::Routine SceneCanvas::RaiseValues(engine::Handle<SceneCanvas> canvas) {
+  while (true) {
+    co_await engine::NextFrame{};
+    SceneCanvas* c = canvas.get();
+    if (!c) co_return;
+    c->StepRisingValues();
+    if (c->rising_.empty() && c->waiting_.empty()) {
+      c->raising_ = false;
+      co_return;
+    }
+  }
+}
+
+void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<GameObject>& under,
+                            const std::shared_ptr<GameObjectPool>& pool, float value, engine::Transform* character,
+                            engine::Vec3 startPos) {
   GameObject* t = templ.get();
   GameObject* parent = under.get();
   if (!t || !parent || !character || !pool) return;
@@ -222,11 +285,20 @@ void ShowValue(const engine::Handle<GameObject>& templ, const engine::Handle<Gam
         .SetDelay(0.5f);
   }
   Face(ct);
-  ct->StartCoroutine(FollowCharacter(engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character),
-                                     startPos, pool),
-                     engine::RoutinePolicy::SurviveDeactivation);
+  RisingValue v{engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character), startPos, pool};
+  v.order = ++risingOrder_;
+  const Rise r = StepRising(v, CameraForward());
+  if (r == Rise::Done) return;
+  if (r == Rise::Risen) {
+    Wait(std::move(v));
+  } else {
+    rising_.push_back(std::move(v));
+  }
+  if (!raising_) {
+    raising_ = true;
+    StartCoroutine(RaiseValues(engine::Handle<SceneCanvas>(this)), engine::RoutinePolicy::SurviveDeactivation);
+  }
 }
-}  // namespace
 
 void SceneCanvas::ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startPos) {
   ShowValue(hungerValue, hungerValue, hungerValuePool, value, character, startPos);

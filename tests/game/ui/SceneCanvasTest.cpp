@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Camera.h"
 #include "game/core/CoreLinks.h"
 #include "game/ui/MakeTimer.h"
@@ -181,4 +185,157 @@ TEST_F(SceneCanvasTest, DebugSwitchesHideWholeGroups) {
   canvas->ShowOrHide("Bar", false);
   EXPECT_FALSE(group->activeSelf());
   canvas->ShowOrHide("Nothing", false);
+}
+
+// Every way a bar comes to show or stops showing decides whether a frame moves it.
+TEST_F(SceneCanvasTest, ABarFollowsItsObjectExactlyWhileItShowsAsTheCanvasOwn) {
+  struct Case {
+    const char* what;
+    // Acts on a fresh seat's fresh bar; returns the bar to watch.
+    std::function<Bar*(engine::Transform* seat, Bar* bar)> act;
+    bool follows;
+    std::size_t shown = 0;  // bars a frame moves now
+  };
+  const Case cases[] = {
+      {"shown", [](engine::Transform*, Bar* b) { b->Show(); return b; }, true, 1},
+      {"activated directly", [](engine::Transform*, Bar* b) { b->gameObject()->SetActive(true); return b; }, true, 1},
+      {"animated", [](engine::Transform*, Bar* b) { b->SetBar(0.2f, 0.9f, 2); return b; }, true, 1},
+      {"never shown", [](engine::Transform*, Bar* b) { return b; }, false},
+      {"shown, then hidden", [](engine::Transform*, Bar* b) { b->Show(); b->Hide(); return b; }, false},
+      {"filled up and so hidden",
+       [this](engine::Transform*, Bar* b) {
+         b->SetBar(0.5f, 1, 0.1f);
+         Frames(10);
+         return b;
+       },
+       false},
+      {"removed while shown (its object lives to the frame's end)",
+       [this](engine::Transform* seat, Bar* b) {
+         b->Show();
+         canvas->RemoveBar(seat);
+         return b;
+       },
+       false},
+      {"replaced by another bar for the same object",
+       [this](engine::Transform* seat, Bar* b) {
+         b->Show();
+         canvas->GetBar(seat, {0, 2, 0});
+         return b;
+       },
+       false},
+      {"the bar that replaced it",
+       [this](engine::Transform* seat, Bar* b) {
+         b->Show();
+         Bar* again = canvas->GetBar(seat, {0, 2, 0});
+         again->Show();
+         return again;
+       },
+       true, 1},
+      {"shown while the canvas went away and came back",
+       [this](engine::Transform*, Bar* b) {
+         b->Show();
+         canvas->gameObject()->SetActive(false);
+         canvas->gameObject()->SetActive(true);
+         return b;
+       },
+       true, 1},
+      {"a copy of a shown bar",
+       [](engine::Transform*, Bar* b) {
+         b->Show();
+         return engine::Instantiate(b->gameObject(), b->transform()->parent())->GetComponent<Bar>();
+       },
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    auto* seat = GameObject::Create("Seat");
+    Bar* watched = c.act(seat->transform(), canvas->GetBar(seat->transform(), {0, 2, 0}));
+    ASSERT_NE(watched, nullptr) << c.what;
+    engine::Handle<Bar> h(watched);
+    EXPECT_EQ(canvas->shownBarCount(), c.shown) << c.what;
+    const engine::Vec3 before = watched->transform()->position();
+    seat->transform()->SetPosition({7, 0, 3});
+    Frames(1);
+    if (!h) {
+      EXPECT_FALSE(c.follows) << c.what;  // a removed bar is gone with the frame
+      engine::Destroy(seat);
+      continue;
+    }
+    const engine::Vec3 now = h->transform()->position();
+    if (c.follows) {
+      EXPECT_TRUE(now.x == 7 && now.y == 2 && now.z == 3) << c.what;
+    } else {
+      EXPECT_TRUE(now.x == before.x && now.y == before.y && now.z == before.z) << c.what;
+    }
+    canvas->RemoveBar(seat->transform());
+    if (h) engine::Destroy(h->gameObject());
+    engine::Destroy(seat);
+    Frames(1);
+  }
+  EXPECT_EQ(canvas->shownBarCount(), 0u);
+}
+
+TEST_F(SceneCanvasTest, HiddenBarsCostAFrameNothing) {
+  std::vector<GameObject*> seats;
+  std::vector<Bar*> bars;
+  for (int i = 0; i < 50; ++i) {
+    seats.push_back(GameObject::Create("Seat"));
+    bars.push_back(canvas->GetBar(seats.back()->transform(), {0, 1, 0}));
+    canvas->GetStateBar(GameObject::Create("Survivor")->transform(), {0, 3, 0});
+  }
+  EXPECT_EQ(canvas->shownBarCount(), 0u);
+  bars[3]->Show();
+  bars[40]->Show();
+  canvas->GetStateBar(seats[7]->transform(), {0, 3, 0})->Show();
+  EXPECT_EQ(canvas->shownBarCount(), 3u);
+  // A shown bar destroyed on its own leaves the others following.
+  engine::DestroyImmediate(bars[3]->gameObject());
+  EXPECT_EQ(canvas->shownBarCount(), 2u);
+  seats[40]->transform()->SetPosition({1, 0, 1});
+  Frames(1);
+  EXPECT_EQ(bars[40]->transform()->position().y, 1);
+  EXPECT_EQ(bars[40]->transform()->position().x, 1);
+  bars[40]->Hide();
+  canvas->RemoveStateBar(seats[7]->transform());
+  EXPECT_EQ(canvas->shownBarCount(), 0u);
+}
+
+// A bar whose object goes is destroyed in the next frame whether it shows or not, however its
+// object went.
+TEST_F(SceneCanvasTest, ABarGoesWithItsObjectHiddenOrShown) {
+  struct Case {
+    bool stateBar, shown, immediate;
+  };
+  for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{false, false, true},
+                        Case{true, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+    const std::string what = std::string(c.stateBar ? "state bar" : "bar") + (c.shown ? ", shown" : ", hidden") +
+                             (c.immediate ? ", destroyed at once" : ", destroyed at the frame's end");
+    auto* stays = GameObject::Create("Stays");
+    auto* goes = GameObject::Create("Goes");
+    SceneItemUIBase* kept = c.stateBar ? static_cast<SceneItemUIBase*>(canvas->GetStateBar(stays->transform(), {}))
+                                       : canvas->GetBar(stays->transform(), {});
+    SceneItemUIBase* bar = c.stateBar ? static_cast<SceneItemUIBase*>(canvas->GetStateBar(goes->transform(), {}))
+                                      : canvas->GetBar(goes->transform(), {});
+    if (c.shown) bar->gameObject()->SetActive(true);
+    engine::Handle<SceneItemUIBase> keptH(kept), barH(bar);
+    Frames(3);  // frames with nothing destroyed keep every entry
+    ASSERT_TRUE(barH) << what;
+    if (c.immediate) {
+      engine::DestroyImmediate(goes);
+    } else {
+      engine::Destroy(goes);
+    }
+    Frames(2);
+    EXPECT_FALSE(barH) << what;
+    EXPECT_TRUE(keptH) << what;
+    const std::size_t entries = c.stateBar ? canvas->charStateBarDict.size() : canvas->barDict.size();
+    EXPECT_EQ(entries, 1u) << what;
+    EXPECT_EQ(canvas->shownBarCount(), 0u) << what;
+    if (c.stateBar) {
+      canvas->RemoveStateBar(stays->transform());
+    } else {
+      canvas->RemoveBar(stays->transform());
+    }
+    engine::Destroy(stays);
+    Frames(1);
+  }
 }

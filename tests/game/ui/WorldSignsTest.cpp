@@ -120,6 +120,55 @@ TEST_F(WorldSignsTest, ARisenMeterValueIsKeptAndComesBackAsNew) {
   EXPECT_EQ(label->color.a, shape->color.a) << "not the faded colour of its last rise";
 }
 
+// A value rises for a second and goes back to its pool a second after it has risen or its
+// character went; one whose copy was destroyed is dropped. None is left to step afterwards.
+TEST_F(WorldSignsTest, RisingValuesGoBackOnTimeWhateverBecomesOfThem) {
+  struct Case {
+    const char* what;
+    double eventAt;  // seconds after the show when the event happens
+    int event;       // 0 none, 1 the character goes, 2 the copy is destroyed
+    double backBy;   // back in the pool by then (not 0.15 s before), -1 never
+  };
+  const Case cases[] = {{"rises and goes back", 0, 0, 2.05},
+                        {"its character goes half way", 0.5, 1, 1.55},
+                        {"its character goes as it has risen", 1.2, 1, 2.05},
+                        {"its copy is destroyed", 0.5, 2, -1}};
+  auto inPool = [this](engine::GameObject* o) {
+    const auto& idle = canvas->staminaValuePool->deathPool;
+    return std::any_of(idle.begin(), idle.end(), [o](const auto& h) { return h.get() == o; });
+  };
+  for (const Case& c : cases) {
+    auto* character = engine::GameObject::Create("Character");
+    // Another value on another character a little later keeps its own time.
+    canvas->ShowStaminaValue(1, character->transform(), {});
+    engine::Handle<engine::GameObject> copy(canvas->staminaValuePool->livePool.back().get());
+    Seconds(0.25);
+    canvas->ShowStaminaValue(2, person->transform(), {});
+    engine::Handle<engine::GameObject> other(canvas->staminaValuePool->livePool.back().get());
+    EXPECT_EQ(canvas->risingValueCount(), 2u) << c.what;
+    double at = 0.25;
+    if (c.event) {
+      Seconds(c.eventAt - at);
+      at = c.eventAt;
+      if (c.event == 1) engine::Destroy(character);
+      if (c.event == 2) engine::Destroy(copy.get());
+    }
+    if (c.backBy > 0) {
+      Seconds(c.backBy - 0.15 - at);
+      EXPECT_FALSE(inPool(copy.get())) << c.what << ": too early";
+      Seconds(0.15);
+      EXPECT_TRUE(inPool(copy.get())) << c.what;
+      at = c.backBy;
+    }
+    Seconds(2.35 - at);
+    EXPECT_FALSE(copy && c.event == 2) << c.what;
+    EXPECT_TRUE(inPool(other.get())) << c.what << ": the later one";
+    EXPECT_EQ(canvas->risingValueCount(), 0u) << c.what;
+    if (c.event != 1) engine::Destroy(character);
+    Frames(1);
+  }
+}
+
 TEST_F(WorldSignsTest, ResourceTextsCarryTheIncomeMarkup) {
   const struct {
     bool ads, manager;
