@@ -1,7 +1,9 @@
 #include "game/ui/Emoji.h"
 
+#include <algorithm>
 #include <array>
 
+#include "engine/DestroyCount.h"
 #include "engine/Format.h"
 #include "engine/Runtime.h"
 #include "engine/Tween.h"
@@ -53,6 +55,8 @@ void Emoji::OnDestroy() {
 void Emoji::OnCloned(const engine::CloneMap& map) {
   emojiFrame = map.Remap(emojiFrame);
   emojiObjDict.clear();
+  shown_.clear();
+  shownMoved_ = false;
   poolMade_ = false;
 }
 
@@ -117,6 +121,7 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
   if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z < 1e-10f) offset = DefaultOffset(emojiType);
   {
     auto [entry, made] = emojiObjDict.try_emplace(follow);
+    if (made) shownMoved_ = true;
     if (made || !entry->follow) entry->follow = engine::Handle<engine::Transform>(follow);
   }
   if (!emojiObjDict.find(follow)->obj.emoji) {
@@ -143,6 +148,7 @@ engine::GameObject* Emoji::ShowEmoji(engine::Transform* follow, EmojiType emojiT
     t->SetLocalScale(startScale);
     // Looked up again: the entries may have moved while the bubble was made.
     emojiObjDict.find(follow)->obj.emoji = engine::Handle<engine::Transform>(t);
+    List(follow);
   }
   EmojiObj& obj = emojiObjDict.find(follow)->obj;
   if (emojiType != obj.emojiType) {
@@ -188,6 +194,7 @@ void Emoji::HideEmoji(engine::Transform* follow) {
   // The entry keeps its kind and place: showing the same kind again changes nothing else.
   entry->obj.emoji = {};
   entry->obj.time = -1;
+  Unlist(*entry);
   PutAway(bubble);
 }
 
@@ -197,36 +204,84 @@ void Emoji::HideEmoji(engine::GameObject* emoji) {
     if (entry.obj.emoji.get() == emoji->transform()) {
       entry.obj.emoji = {};
       entry.obj.time = -1;
+      Unlist(entry);
       break;
     }
   }
   PutAway(emoji->transform());
 }
 
+// The shown bubbles, with pointers to their entries taken again once the map's entries moved.
+void Emoji::Refresh() {
+  if (!shownMoved_) return;
+  shownMoved_ = false;
+  for (ShownBubble& s : shown_) s.entry = emojiObjDict.find(s.key);
+}
+
+void Emoji::List(const engine::Transform* key) {
+  Refresh();
+  Entry* entry = emojiObjDict.find(key);
+  if (!entry || (entry->shownSlot < shown_.size() && shown_[entry->shownSlot].key == key)) return;
+  entry->shownSlot = static_cast<std::uint32_t>(shown_.size());
+  shown_.push_back({key, entry});
+}
+
+void Emoji::Unlist(Entry& entry) {
+  Refresh();
+  const std::size_t at = entry.shownSlot;
+  entry.shownSlot = UINT32_MAX;
+  if (at >= shown_.size() || shown_[at].entry != &entry) return;
+  shown_[at] = shown_.back();
+  shown_.pop_back();
+  if (at < shown_.size()) shown_[at].entry->shownSlot = static_cast<std::uint32_t>(at);
+}
+
+void Emoji::Erase(const engine::Transform* key) {
+  if (Entry* entry = emojiObjDict.find(key)) Unlist(*entry);
+  emojiObjDict.erase(key);
+  shownMoved_ = true;
+}
+
+// A frame moves only the shown bubbles; the entries without one wait as they are.
 void Emoji::Update() {
   const float dt = static_cast<float>(engine::Runtime::Current().deltaTime());
-  std::vector<const engine::Transform*> gone;
+  // Only a destroyed object can leave an entry following nothing: then every entry is looked at.
+  const std::uint64_t destroyed = engine::DestroyedTreeCount();
+  const bool lookForGone = destroyed != sweptAt_;
+  sweptAt_ = destroyed;
+  Refresh();
   std::vector<const engine::Transform*> expired;
-  for (auto& [key, entry] : emojiObjDict) {
+  for (const ShownBubble& s : shown_) {
+    Entry& entry = *s.entry;
     engine::Transform* follow = entry.follow.get();
-    if (!follow) {
-      gone.push_back(key);
-      continue;
-    }
+    if (!follow) continue;  // put away with the gone ones below
     engine::Transform* bubble = entry.obj.emoji.get();
     if (!bubble) continue;
     bubble->SetPosition(follow->position() + entry.obj.offset);
     if (entry.obj.time > 0) {
       entry.obj.time -= dt;
-      if (entry.obj.time <= 0) expired.push_back(key);
+      if (entry.obj.time <= 0) expired.push_back(s.key);
     }
   }
+  // Bubbles go in the order of their entries, as they came.
+  if (expired.size() > 1) {
+    std::vector<const engine::Transform*> ordered;
+    for (const auto& [key, entry] : emojiObjDict) {
+      if (std::find(expired.begin(), expired.end(), key) != expired.end()) ordered.push_back(key);
+    }
+    expired.swap(ordered);
+  }
   for (const engine::Transform* key : expired) HideEmoji(const_cast<engine::Transform*>(key));
+  if (!lookForGone) return;
+  std::vector<const engine::Transform*> gone;
+  for (const auto& [key, entry] : emojiObjDict) {
+    if (!entry.follow) gone.push_back(key);
+  }
   for (const engine::Transform* key : gone) {
     Entry* entry = emojiObjDict.find(key);
     if (!entry) continue;
     PutAway(entry->obj.emoji.get());
-    emojiObjDict.erase(key);
+    Erase(key);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Emoji bubbles over characters and drifting people, one icon per kind, kept over the object they
 // follow every frame; and the mark animation of rising resource texts and the x2 and x4 marks.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ class Emoji : public engine::Component {
   struct Entry {
     engine::Handle<engine::Transform> follow;
     EmojiObj obj;
+    std::uint32_t shownSlot = UINT32_MAX;  // its place among the shown bubbles
   };
   // Walked every frame: flat, by the object each bubble follows.
   engine::FlatMap<const engine::Transform*, Entry> emojiObjDict;
@@ -59,10 +61,23 @@ class Emoji : public engine::Component {
   // The bubble's place over its object for a zero offset.
   static engine::Vec3 DefaultOffset(EmojiType type);
   const EmojiObj* EntryOf(const engine::Transform* follow) const;
+  // The bubbles showing now: the only entries a frame moves.
+  std::size_t shownCount() const { return shown_.size(); }
 
  private:
   void PutAway(engine::Transform* bubble);
+  void List(const engine::Transform* key);
+  void Unlist(Entry& entry);
+  void Erase(const engine::Transform* key);
+  void Refresh();
   bool poolMade_ = false;
+  struct ShownBubble {
+    const engine::Transform* key;
+    Entry* entry;  // found again after the map's entries move
+  };
+  std::vector<ShownBubble> shown_;
+  bool shownMoved_ = false;  // the map's entries moved since the pointers were taken
+  std::uint64_t sweptAt_ = UINT64_MAX;  // the destroyed-tree count at the last look for gone objects
 };
 
 // The rise-and-fade of a mark or a resource text.

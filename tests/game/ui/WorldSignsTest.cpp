@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/Runtime.h"
 #include "engine/ui/Text.h"
@@ -81,6 +82,111 @@ TEST_F(WorldSignsTest, ABubbleWhosePersonIsGoneReturnsToItsPool) {
   EXPECT_TRUE(canvas->emoji->emojiObjDict.empty());
   const auto& idle = PoolManager::Instance()->GetPool(Emoji::kPool)->deathPool;
   EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [bubble](const auto& h) { return h.get() == bubble; }));
+}
+
+// Every way a bubble comes to show or stops showing decides whether a frame moves it.
+TEST_F(WorldSignsTest, ABubbleFollowsItsPersonExactlyWhileItShows) {
+  struct Case {
+    const char* what;
+    // Acts on a fresh person; returns the bubble to watch.
+    std::function<engine::GameObject*(engine::Transform* person)> act;
+    bool follows;
+  };
+  Emoji* emoji = canvas->emoji.get();
+  std::vector<engine::Handle<engine::GameObject>> others;
+  const Case cases[] = {
+      {"shown", [&](engine::Transform* p) { return emoji->ShowEmoji(p, EmojiType::Work, {}); }, true},
+      {"shown twice, another kind the second time",
+       [&](engine::Transform* p) {
+         emoji->ShowEmoji(p, EmojiType::Work, {});
+         return emoji->ShowEmoji(p, EmojiType::Food, {});
+       },
+       true},
+      {"shown again after it was hidden",
+       [&](engine::Transform* p) {
+         emoji->HideEmoji(p);
+         emoji->ShowEmoji(p, EmojiType::Work, {});
+         Seconds(0.5);
+         emoji->HideEmoji(p);
+         return emoji->ShowEmoji(p, EmojiType::Idle, {});
+       },
+       true},
+      {"hidden by its person",
+       [&](engine::Transform* p) {
+         engine::GameObject* b = emoji->ShowEmoji(p, EmojiType::Work, {});
+         emoji->HideEmoji(p);
+         return b;
+       },
+       false},
+      {"hidden by itself",
+       [&](engine::Transform* p) {
+         engine::GameObject* b = emoji->ShowEmoji(p, EmojiType::Work, {});
+         emoji->HideEmoji(b);
+         return b;
+       },
+       false},
+      {"timed out",
+       [&](engine::Transform* p) {
+         engine::GameObject* b = emoji->ShowEmoji(p, EmojiType::Work, 0.2f, {});
+         Seconds(0.25);
+         return b;
+       },
+       false},
+      {"shown before many other people had theirs",
+       [&](engine::Transform* p) {
+         engine::GameObject* b = emoji->ShowEmoji(p, EmojiType::Work, {});
+         for (int i = 0; i < 40; ++i) {
+           engine::Transform* other = engine::GameObject::Create("Other")->transform();
+           others.emplace_back(other->gameObject());
+           emoji->ShowEmoji(other, EmojiType::Seat, {});
+           if (i % 3 == 0) emoji->HideEmoji(other);
+           if (i % 5 == 0) engine::DestroyImmediate(other->gameObject());
+           if (i % 7 == 0) Frames(1);
+         }
+         return b;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    auto* p = engine::GameObject::Create("Person");
+    engine::GameObject* bubble = c.act(p->transform());
+    ASSERT_NE(bubble, nullptr) << c.what;
+    const engine::Vec3 before = bubble->transform()->position();
+    p->transform()->SetPosition(p->transform()->position() + engine::Vec3{3, 0, 2});
+    Frames(1);
+    const engine::Vec3 moved = bubble->transform()->position() - before;
+    if (c.follows) {
+      EXPECT_TRUE(Near(moved, {3, 0, 2})) << c.what;
+    } else {
+      EXPECT_TRUE(Near(moved, {0, 0, 0})) << c.what;
+    }
+    engine::Destroy(p);
+    for (const auto& o : others) {
+      if (o) engine::Destroy(o.get());
+    }
+    Seconds(0.5);
+  }
+  EXPECT_EQ(emoji->shownCount(), 0u);
+}
+
+// Bubbles that time out in one frame go back in the order their people first had one, whatever
+// order they were shown in since.
+TEST_F(WorldSignsTest, BubblesTimingOutTogetherGoBackInTheirPeoplesOrder) {
+  Emoji* emoji = canvas->emoji.get();
+  auto* first = engine::GameObject::Create("First")->transform();
+  auto* second = engine::GameObject::Create("Second")->transform();
+  emoji->ShowEmoji(first, EmojiType::Work, {});
+  emoji->ShowEmoji(second, EmojiType::Work, {});
+  emoji->HideEmoji(first);
+  Seconds(0.5);
+  engine::GameObject* b2 = emoji->ShowEmoji(second, EmojiType::Seat, 1, {});
+  engine::GameObject* b1 = emoji->ShowEmoji(first, EmojiType::Seat, 1, {});
+  Seconds(1.5);
+  const auto& idle = PoolManager::Instance()->GetPool(Emoji::kPool)->deathPool;
+  ASSERT_GE(idle.size(), 2u);
+  EXPECT_EQ(idle[idle.size() - 2].get(), b1);
+  EXPECT_EQ(idle.back().get(), b2);
+  EXPECT_EQ(emoji->shownCount(), 0u);
 }
 
 TEST_F(WorldSignsTest, MeterValuesShowTheirSign) {
