@@ -7,12 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/FlatMap.h"
 #include "engine/GameObject.h"
 #include "engine/Gradient.h"
+#include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -249,6 +251,8 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
     double backAt = 0;            // once risen: when it goes back
     std::uint64_t steppedAt = 0;  // the frame of its last step
     std::uint64_t order = 0;      // when it came, among the others
+    engine::Tween rise{};         // the rise of its local place
+    std::uint64_t shownAt = 0;    // the frame it was shown in
   };
   enum class Rise { Rising, Risen, Done };
 
@@ -263,7 +267,7 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
                  const std::shared_ptr<GameObjectPool>& pool, float value, engine::Transform* character,
                  engine::Vec3 startPos);
   // One step of a rising value; false once it is done.
-  static Rise StepRising(RisingValue& v, engine::Vec3 forward);
+  static Rise StepRising(RisingValue& v, std::optional<engine::Vec3>& forward);
   void StepRisingValues();
   void Wait(RisingValue&& v);
   static engine::Routine RaiseValues(engine::Handle<SceneCanvas> canvas);

@@ -160,7 +160,7 @@ void SceneCanvas::ShowMoneyText(engine::Vec3 pos, const std::string& money) {
 
 // A value text rises over its character for a second, then goes back to its pool a second later.
 // Each takes its steps as a routine of its own would, all of them in one routine.
-SceneCanvas::Rise SceneCanvas::StepRising(RisingValue& v, engine::Vec3 forward) {
+SceneCanvas::Rise SceneCanvas::StepRising(RisingValue& v, std::optional<engine::Vec3>& forward) {
   engine::Runtime& rt = engine::Runtime::Current();
   v.steppedAt = static_cast<std::uint64_t>(rt.frameCount());
   if (v.remaining > 0) {
@@ -168,9 +168,14 @@ SceneCanvas::Rise SceneCanvas::StepRising(RisingValue& v, engine::Vec3 forward) 
     GameObject* o = v.copy.get();
     if (!o) return Rise::Done;
     if (engine::Transform* c = v.character.get()) {
-      const float t = engine::Clamp01(1 - v.remaining);
-      const engine::Vec3 along = v.startPos + engine::Vec3{0, 1, 0} * t;
-      o->transform()->SetPosition(c->position() + along - forward * 3.0f);
+      // Once the rise has read where it starts (by the frame after the show's), it sets the
+      // local place after each step while it plays, so a step then has nothing to place.
+      if (v.steppedAt < v.shownAt + 2 || !v.rise.IsPlaying()) {
+        if (!forward) forward = CameraForward();
+        const float t = engine::Clamp01(1 - v.remaining);
+        const engine::Vec3 along = v.startPos + engine::Vec3{0, 1, 0} * t;
+        o->transform()->SetPosition(c->position() + along - *forward * 3.0f);
+      }
       return Rise::Rising;
     }
   }
@@ -190,7 +195,7 @@ void SceneCanvas::Wait(RisingValue&& v) {
 void SceneCanvas::StepRisingValues() {
   engine::Runtime& rt = engine::Runtime::Current();
   const auto frame = static_cast<std::uint64_t>(rt.frameCount());
-  const engine::Vec3 forward = CameraForward();
+  std::optional<engine::Vec3> forward;
   // By index: a step may start another value.
   std::size_t keep = 0;
   for (std::size_t i = 0; i < rising_.size(); ++i) {
@@ -269,7 +274,8 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
     if (const auto* from = t->GetComponentInChildren<engine::TextGraphic>(true)) label->color = from->color;
     label->text = ValueText(value);
   }
-  engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1).OnComplete([h = engine::Handle<GameObject>(copy)] {
+  engine::Tween rise = engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1);
+  rise.OnComplete([h = engine::Handle<GameObject>(copy)] {
     if (GameObject* o = h.get()) o->SetActive(false);
   });
   const engine::Color clearWhite(1, 1, 1, 0);
@@ -287,7 +293,10 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
   Face(ct);
   RisingValue v{engine::Handle<GameObject>(copy), engine::Handle<engine::Transform>(character), startPos, pool};
   v.order = ++risingOrder_;
-  const Rise r = StepRising(v, CameraForward());
+  v.rise = rise;
+  v.shownAt = static_cast<std::uint64_t>(engine::Runtime::Current().frameCount());
+  std::optional<engine::Vec3> forward;
+  const Rise r = StepRising(v, forward);
   if (r == Rise::Done) return;
   if (r == Rise::Risen) {
     Wait(std::move(v));

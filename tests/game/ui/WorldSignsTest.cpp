@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/Runtime.h"
+#include "engine/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/actors/CharacterCanvas.h"
 #include "game/core/CoreLinks.h"
@@ -272,6 +273,49 @@ TEST_F(WorldSignsTest, RisingValuesGoBackOnTimeWhateverBecomesOfThem) {
     EXPECT_EQ(canvas->risingValueCount(), 0u) << c.what;
     if (c.event != 1) engine::Destroy(character);
     Frames(1);
+  }
+}
+
+// A rising value starts its rise from where it stood over its character in the frame after its
+// show: a character that moved between the two rises its value as one that stood there already.
+TEST_F(WorldSignsTest, ARisingValueStartsFromItsCharacterInTheFrameAfterItsShow) {
+  auto rise = [this](bool movedAfterShow) {
+    auto* character = engine::GameObject::Create("Character");
+    character->transform()->SetPosition({movedAfterShow ? 10.0f : 15.0f, 0, 0});
+    canvas->ShowFoodValue(1, character->transform(), {});
+    engine::GameObject* copy = canvas->foodValuePool->livePool.back().get();
+    character->transform()->SetPosition({15, 0, 0});
+    std::vector<engine::Vec3> seen;
+    for (int i = 0; i < 4; ++i) {
+      Seconds(0.1);
+      seen.push_back(copy->transform()->position());
+    }
+    engine::Destroy(character);
+    Seconds(2.5);
+    return seen;
+  };
+  const std::vector<engine::Vec3> moved = rise(true), stood = rise(false);
+  for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(Near(moved[i], stood[i])) << i;
+}
+
+// While its rise does not play (paused or killed) a value keeps over its character.
+TEST_F(WorldSignsTest, AValueWhoseRiseStoppedKeepsOverItsCharacter) {
+  const float back = -SceneCanvas::CameraForward().x * 3.0f;
+  for (const bool killed : {false, true}) {
+    auto* character = engine::GameObject::Create("Character");
+    canvas->ShowFoodValue(1, character->transform(), {});
+    engine::GameObject* copy = canvas->foodValuePool->livePool.back().get();
+    Seconds(0.3);
+    if (killed) {
+      engine::Tween::Kill(copy->transform());
+    } else {
+      engine::Tween::Pause(copy->transform());
+    }
+    character->transform()->SetPosition({19, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(copy->transform()->position().x, 19 + back, 1e-3f) << killed;
+    engine::Destroy(character);
+    Seconds(2.5);
   }
 }
 
