@@ -557,6 +557,14 @@ void SceneCanvas::DropGone(Dict& dict) {
   }
 }
 
+void SceneCanvas::OnCloned(const engine::CloneMap&) {
+  shown_.clear();
+  sweptAt_ = UINT64_MAX;
+  rising_.clear();
+  waiting_.clear();
+  raising_ = false;
+}
+
 void SceneCanvas::Update() {
   // Only a destroyed object can leave an entry following nothing.
   if (const std::uint64_t destroyed = engine::DestroyedTreeCount(); destroyed != sweptAt_) {

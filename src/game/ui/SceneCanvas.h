@@ -199,6 +199,8 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   static SceneCanvas* Create();
   void Awake() override;
   void Update() override;
+  // A copy follows and raises nothing of its original's.
+  void OnCloned(const engine::CloneMap& map) override;
 
   Bar* GetBar(engine::Transform* follow, engine::Vec3 pos);
   void RemoveBar(engine::Transform* follow);

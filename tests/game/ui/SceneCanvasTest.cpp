@@ -299,6 +299,20 @@ TEST_F(SceneCanvasTest, HiddenBarsCostAFrameNothing) {
   EXPECT_EQ(canvas->shownBarCount(), 0u);
 }
 
+TEST_F(SceneCanvasTest, ACopyOfTheCanvasFollowsNoneOfItsOriginalsBars) {
+  auto* seat = GameObject::Create("Seat");
+  Bar* bar = canvas->GetBar(seat->transform(), {0, 2, 0});
+  bar->Show();
+  auto* copy = engine::Instantiate(canvas->gameObject())->GetComponent<SceneCanvas>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->shownBarCount(), 0u);
+  engine::DestroyImmediate(bar->gameObject());
+  seat->transform()->SetPosition({1, 0, 0});
+  Frames(2);
+  EXPECT_EQ(canvas->shownBarCount(), 0u);
+  EXPECT_EQ(copy->shownBarCount(), 0u);
+}
+
 // A bar whose object goes is destroyed in the next frame whether it shows or not, however its
 // object went.
 TEST_F(SceneCanvasTest, ABarGoesWithItsObjectHiddenOrShown) {
