@@ -23,7 +23,7 @@ Actor::~Actor() { *alive_ = false; }
 Vec3 Actor::Direction(Vec3 from, Vec3 to) {
   Vec3 d = to - from;
   float l = d.Length();
-  return l > 1e-5f ? d / l : Vec3{};
+  return l > kMinDirectionLength ? d / l : Vec3{};
 }
 
 void Actor::PopFront() {
@@ -43,7 +43,11 @@ void Actor::Step(float speed) {
   const Vec3 pos = transform->position();
   const Vec3 target = path_[head_];
   const float step = speed * dt;
-  if (Vec3::Distance(pos, target) <= step) {
+  // The distance and the heading from one difference: its length is the same, bit for bit, as
+  // that of the difference the other way round.
+  const Vec3 d = target - pos;
+  const float l = d.Length();
+  if (l <= step) {
     // The rest of the frame's distance is lost: one node a frame at most, and no turn.
     transform->SetPosition(target);
     PopFront();
@@ -51,7 +55,7 @@ void Actor::Step(float speed) {
     if (!PathNull()) moveDirction = Direction(target, path_[head_]);
     return;
   }
-  moveDirction = Direction(pos, target);
+  moveDirction = l > kMinDirectionLength ? d / l : Vec3{};
   transform->SetPosition(pos + moveDirction * step);
   const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
   if (facing.SqrLength() <= 0) return;
@@ -63,6 +67,9 @@ void Actor::Step(float speed) {
   }
   if (moveRotate) {
     const Quat from = transform->rotation();
+    // Facing its way already, as it is along a straight stretch: the turn below would write
+    // nothing (the aim is never NaN).
+    if (SameRotationBits(from, aim_)) return;
     const Quat to = aim_;
     const float dot = std::fabs(Quat::Dot(from.Normalized(), to));
     const float angle = dot >= 1 ? 0.0f : 2.0f * std::acos(dot) * engine::kRad2Deg;

@@ -5,6 +5,7 @@
 // one-shot arrival action. Movers are plain objects: their owner makes them on its own transform
 // and steps them once a frame.
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,6 +20,10 @@ class NavMeshAgent;
 }
 
 namespace driftholm {
+
+// The same rotation bit for bit: cheaper than comparing four floats, and for rotations that are
+// never NaN it implies they compare equal.
+inline bool SameRotationBits(const engine::Quat& a, const engine::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Actor {
  public:
@@ -76,6 +81,8 @@ class Actor {
   void Arrive();
   void PopFront();
   static engine::Vec3 Direction(engine::Vec3 from, engine::Vec3 to);
+  // Shorter than this, two points give no direction.
+  static constexpr float kMinDirectionLength = 1e-5f;
 
   std::vector<engine::Vec3> path_;
   std::size_t head_ = 0;

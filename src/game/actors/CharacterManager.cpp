@@ -76,7 +76,8 @@ void CharacterManager::IndexModels() {
 void CharacterManager::Update() {
   ++updating_;
   for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (CharacterBase* c = characters[i]) c->CharacterUpdate();
+    // Asked here, so one standing with nothing to do costs no call.
+    if (CharacterBase* c = characters[i]; c && !c->Settled()) c->CharacterUpdate();
   }
   --updating_;
   if (!updating_ && removedWhileUpdating_) {
