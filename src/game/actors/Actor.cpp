@@ -57,10 +57,13 @@ void Actor::Step(float speed) {
   }
   moveDirction = l > kMinDirectionLength ? d / l : Vec3{};
   transform->SetPosition(pos + moveDirction * step);
-  const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
-  if (facing.SqrLength() <= 0) return;
+  // Facing backwards negates every product below, which is exact: the turned vector is made
+  // only when the aim changes.
+  if (moveDirction.SqrLength() <= 0) return;
+  const float along = Vec3::Dot(moveDirction, aimFor_);
   // The aim is kept while the heading holds: on a straight stretch it changes by rounding only.
-  if (Vec3::Dot(facing, aimFor_) < 0.9999999f) {
+  if ((rotateIsReversal ? -along : along) < 0.9999999f) {
+    const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
     aimFor_ = facing;
     aim_ = Quat::LookRotation(facing, Vec3::up());
     if (shadow) shadow->SetRotation(aim_);

@@ -69,7 +69,9 @@ class Actor {
   void RemoveLastPointNoAction(int count);
   void MoveTransferToEnd();
   engine::Vec3 GetPathDistancePos(float distance) const;
-  bool PathNull() const { return head_ >= path_.size(); }
+  // The points are dropped as soon as the last is reached (or cut off), so the walk has ended
+  // exactly when none are kept.
+  bool PathNull() const { return path_.empty(); }
   void SetMoveRotate(bool rotate) { moveRotate = rotate; }
 
   // The points still to visit, the current target first.
