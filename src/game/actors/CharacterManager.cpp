@@ -88,8 +88,9 @@ void CharacterManager::Update() {
 
 void CharacterManager::LateUpdate() {
   ++updating_;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (CharacterBase* c = characters[i]) c->CharacterLateUpdate();
+  // The late step only turns characters upright, which adds and removes none.
+  for (CharacterBase* c : characters) {
+    if (c) c->CharacterLateUpdate();
   }
   --updating_;
   if (!updating_ && removedWhileUpdating_) {
