@@ -121,6 +121,7 @@ void Actor::SetPath(std::span<const Vec3> points, bool isClear) {
   path_.insert(path_.end(), points.begin(), points.end());
   if (!PathNull()) moveDirction = Direction(transform->position(), path_[head_]);
   isArrive = false;
+  if (woken) woken();
   moveAction.Invoke();
   pathNodeIndex = 0;
 }
@@ -206,6 +207,7 @@ void ActorNav::OpenNavMeshAgent() {
   agent->angularSpeed = 720;
   agent->stoppingDistance = 0;
   openNav = true;
+  if (woken) woken();
 }
 
 void ActorNav::CloseNavMeshAgent() {

@@ -40,6 +40,8 @@ class Actor {
   std::function<void()> nowAction;
   CallBack<> moveAction;
   CallBack<> idleAction;
+  // Told whenever a walk is given, so an owner that stopped stepping the mover starts again.
+  std::function<void()> woken;
   float rotateSpeed = 5;  // times 180 degrees a second
   int pathNodeIndex = 0;
   bool isArrive = true;
@@ -114,6 +116,8 @@ class ActorNav {
   CallBack<> idleAction;
   // Runs once when a move has been retried kMaxRetries times without the agent reaching the area.
   std::function<void()> failAction;
+  // Told when the agent is opened, so an owner that stopped stepping the mover starts again.
+  std::function<void()> woken;
   bool isArrive = true;
   float arriveDistance = 0.2f;
   bool openNav = false;

@@ -4,6 +4,7 @@
 // NavMove to walk, Clean to stop, PlayAnimation and PlayAnimationNow to animate. The character
 // manager steps every character once a frame, then runs their late steps.
 #include "game/actors/CharacterAnimatorEvent.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class CharacterBase : public engine::Component {
   std::string lastAnimationName;
   // Set while a survivor pushes its cart along a walk (only survivors have one).
   bool pushCart = false;
+  // In the manager's list of characters to step; its place there among the others.
+  bool stepping = false;
+  std::uint64_t stepOrder = 0;
   // The last rotation the late update found upright: the same rotation is upright again.
   engine::Quat uprightRotation{};
   bool uprightKnown = false;
@@ -76,7 +80,8 @@ class CharacterBase : public engine::Component {
   virtual void CharacterUpdate();
   // Nothing for CharacterUpdate to do this frame: standing where its line walk ended (or with
   // the walkable area's agent off), no animation waiting for its model, no cart to tilt (most
-  // characters, most frames).
+  // characters, most frames). Only a walk given, the agent opened or an animation asked end it
+  // (each tells the manager); the manager stops stepping one that is.
   bool Settled() const {
     return (actorMove ? actor->PathNull() && actor->isArrive : !actorNav->openNav) && !animatorName && !pushCart;
   }
@@ -102,6 +107,8 @@ class CharacterBase : public engine::Component {
   void ChangePath(const std::vector<engine::Vec3>& points);
   void Clean();
   void CleanPath();
+  // Back into the manager's list of characters to step.
+  void Wake();
   void PlayAnimation(const std::string& name);
   void PlayAnimationNow(const std::string& name);
   void SetAnimationSpeed(float speed);

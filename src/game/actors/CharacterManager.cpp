@@ -75,15 +75,34 @@ void CharacterManager::IndexModels() {
 
 void CharacterManager::Update() {
   ++updating_;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    // Asked here, so one standing with nothing to do costs no call.
-    if (CharacterBase* c = characters[i]; c && !c->Settled()) c->CharacterUpdate();
+  // Only the characters that may have something to do: a settled one is visited again only
+  // once it is woken.
+  stepPass_ = true;
+  for (stepCursor_ = 0; stepCursor_ < stepping_.size(); ++stepCursor_) {
+    if (CharacterBase* c = stepping_[stepCursor_].second; c && !c->Settled()) c->CharacterUpdate();
   }
+  stepPass_ = false;
+  std::erase_if(stepping_, [](const auto& e) {
+    if (e.second && !e.second->Settled()) return false;
+    if (e.second) e.second->stepping = false;
+    return true;
+  });
   --updating_;
   if (!updating_ && removedWhileUpdating_) {
     std::erase(characters, nullptr);
     removedWhileUpdating_ = false;
   }
+}
+
+void CharacterManager::Wake(CharacterBase* character) {
+  if (!character || character->stepping || character->stepOrder == 0) return;
+  character->stepping = true;
+  const auto at = std::lower_bound(stepping_.begin(), stepping_.end(), character->stepOrder,
+                                   [](const auto& e, std::uint64_t order) { return e.first < order; });
+  const auto i = static_cast<std::size_t>(at - stepping_.begin());
+  stepping_.insert(at, {character->stepOrder, character});
+  // One woken behind the pass's place waits for the next frame, as it would in a walk over all.
+  if (stepPass_ && i <= stepCursor_) ++stepCursor_;
 }
 
 void CharacterManager::LateUpdate() {
@@ -102,6 +121,8 @@ void CharacterManager::LateUpdate() {
 void CharacterManager::AddCharacter(CharacterBase* character) {
   if (!character) return;
   characters.push_back(character);
+  character->stepOrder = nextStepOrder_++;
+  Wake(character);
   character->gameObject()->SetName("character_" + std::to_string(characterIndex));
   ++characterIndex;
 }
@@ -109,6 +130,16 @@ void CharacterManager::AddCharacter(CharacterBase* character) {
 void CharacterManager::RemoveCharacter(CharacterBase* character) {
   auto it = std::find(characters.begin(), characters.end(), character);
   if (it == characters.end()) return;
+  if (character->stepping) {
+    auto s = std::find_if(stepping_.begin(), stepping_.end(), [character](const auto& e) { return e.second == character; });
+    if (stepPass_) {
+      s->second = nullptr;
+    } else {
+      stepping_.erase(s);
+    }
+    character->stepping = false;
+  }
+  character->stepOrder = 0;
   if (updating_) {
     *it = nullptr;
     removedWhileUpdating_ = true;

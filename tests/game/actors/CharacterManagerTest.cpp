@@ -127,12 +127,14 @@ TEST_F(CharacterManagerTest, ARestoredSurvivorWaitsForTheRouterUnlessTheGuideIsE
   EXPECT_EQ(sent->behaviorType, CharBehaviorType::None) << "the router routes nobody during the guide";
 }
 
-// A character that counts the frames it is stepped in.
+// A character that counts the frames it is stepped in, and may do something when stepped.
 class CountingCharacter : public CharacterBase {
  public:
   int steps = 0;
+  std::function<void()> onStep;
   void CharacterUpdate() override {
     ++steps;
+    if (onStep) onStep();
     CharacterBase::CharacterUpdate();
   }
 };
@@ -147,6 +149,7 @@ TEST_F(CharacterManagerTest, OneStandingWithNothingToDoIsNotSteppedUntilItHasSom
   const int walked = c->steps;
   Frames(30);
   EXPECT_EQ(c->steps, walked) << "arrived and standing: no step at all";
+  EXPECT_EQ(manager->SteppingCount(), 0u) << "nobody is visited";
   struct Case {
     const char* what;
     void (*wake)(CountingCharacter&);
@@ -155,14 +158,15 @@ TEST_F(CharacterManagerTest, OneStandingWithNothingToDoIsNotSteppedUntilItHasSom
   const Case cases[] = {
       {"a walk", [](CountingCharacter& x) { x.LineMove(std::vector<Vec3>{{1, 0, 0}}); },
        [](CountingCharacter& x) { x.CleanPath(); }},
+      {"a walk added to the one going", [](CountingCharacter& x) { x.LineMoveCQueue({{1, 0, 1}}); },
+       [](CountingCharacter& x) { x.Clean(); }},
       {"an animation asked", [](CountingCharacter& x) { x.PlayAnimation("Run"); }, [](CountingCharacter&) {}},
-      {"a cart", [](CountingCharacter& x) { x.pushCart = true; }, [](CountingCharacter& x) { x.pushCart = false; }},
-      {"the walkable area's agent",
+      {"the walkable area's agent opened",
        [](CountingCharacter& x) {
          x.actorMove = false;
-         x.actorNav->openNav = true;
+         x.actorNav->OpenNavMeshAgent();
        },
-       [](CountingCharacter& x) { x.actorNav->openNav = false; }},
+       [](CountingCharacter& x) { x.actorNav->CloseNavMeshAgent(); }},
   };
   for (const Case& k : cases) {
     const int before = c->steps;
@@ -170,10 +174,72 @@ TEST_F(CharacterManagerTest, OneStandingWithNothingToDoIsNotSteppedUntilItHasSom
     Frames(1);
     EXPECT_EQ(c->steps, before + 1) << k.what << ": stepped in the first frame";
     k.settle(*c);
+    Frames(1);
     const int settled = c->steps;
     Frames(3);
     EXPECT_EQ(c->steps, settled) << k.what << ": not stepped once settled again";
+    EXPECT_EQ(manager->SteppingCount(), 0u) << k.what;
   }
+}
+
+// One woken while the frame's characters are stepped is stepped in that frame when its place
+// comes after the one that woke it, and from the next frame when it came before; one woken and
+// let go again in the same frame is not stepped; one let go of in the pass is never visited again.
+TEST_F(CharacterManagerTest, OneWokenDuringTheStepsIsSteppedWhereAWalkOverAllWouldStepIt) {
+  auto make = [this](const char* name) {
+    auto* x = engine::GameObject::Create(name)->AddComponent<CountingCharacter>();
+    x->Init(manager->GetModel("Char_test"));
+    return x;
+  };
+  CountingCharacter* first = make("First");
+  CountingCharacter* second = make("Second");
+  CountingCharacter* third = make("Third");
+  Frames(3);
+  ASSERT_EQ(manager->SteppingCount(), 0u);
+  struct Case {
+    const char* what;
+    CountingCharacter* waker;
+    CountingCharacter* woken;
+    int stepsInThatFrame;
+  };
+  const Case cases[] = {
+      {"woken by one before it", first, third, 1},
+      {"woken by one after it", third, first, 0},
+      {"woken by the one just before it", second, third, 1},
+      {"woken by the one just after it", second, first, 0},
+  };
+  for (const Case& k : cases) {
+    // The waker has to be stepped: it is given a walk, and wakes the other in its step.
+    k.waker->LineMove(std::vector<Vec3>{k.waker->transform()->position() + Vec3{0, 0, 1}});
+    bool woke = false;
+    k.waker->onStep = [&k, &woke] {
+      if (woke) return;
+      woke = true;
+      k.woken->PlayAnimation(k.woken->lastAnimationName == "Run" ? "Walk" : "Run");
+    };
+    const int before = k.woken->steps;
+    Frames(1);
+    EXPECT_EQ(k.woken->steps, before + k.stepsInThatFrame) << k.what;
+    Frames(1);
+    EXPECT_EQ(k.woken->steps, before + k.stepsInThatFrame + (k.stepsInThatFrame ? 0 : 1))
+        << k.what << ": stepped once for its animation";
+    k.waker->onStep = nullptr;
+    k.waker->Clean();
+    Frames(2);
+    ASSERT_EQ(manager->SteppingCount(), 0u) << k.what;
+  }
+  // Let go of in the pass by the one before it: never visited again, the others go on.
+  first->LineMove(std::vector<Vec3>{first->transform()->position() + Vec3{0, 0, 1}});
+  second->LineMove(std::vector<Vec3>{second->transform()->position() + Vec3{0, 0, 1}});
+  third->LineMove(std::vector<Vec3>{third->transform()->position() + Vec3{0, 0, 1}});
+  first->onStep = [this, second] { manager->RemoveCharacter(second); };
+  const int secondBefore = second->steps, thirdBefore = third->steps;
+  Frames(2);
+  EXPECT_EQ(second->steps, secondBefore);
+  EXPECT_EQ(third->steps, thirdBefore + 2);
+  second->LineMove(std::vector<Vec3>{{5, 0, 5}});
+  Frames(1);
+  EXPECT_EQ(second->steps, secondBefore) << "no longer registered: a walk does not bring it back";
 }
 
 // Whatever a survivor has to do in a frame is done in that frame, also by one that stood still
@@ -208,10 +274,13 @@ TEST_F(CharacterManagerTest, AStandingSurvivorActsInTheFrameItIsGivenSomethingTo
          changes = c.animator->changeCount();
        },
        1, [](Character& c, std::uint64_t changes) { return c.animator->changeCount() > changes; }},
-      {"a cart to tilt",
+      {"a cart to tilt on a walk",
        [](Character& c, std::uint64_t&) {
+         auto* cart = engine::GameObject::Create("Cart");
+         cart->transform()->SetParent(c.cartRotatePos.get(), false);
+         c.cart = engine::Handle<engine::GameObject>(cart);
          c.cartRotatePos->SetLocalRotation(engine::Quat::Euler({30, 0, 0}));
-         c.pushCart = true;
+         c.LineMove(c.transform()->position() + Vec3{0, 0, 3}, nullptr);
        },
        1,
        [](Character& c, std::uint64_t) {
