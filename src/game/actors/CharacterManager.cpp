@@ -30,6 +30,16 @@ void CharacterManager::Awake() {
   LoadTemplates();
 }
 
+void CharacterManager::OnDestroy() {
+  // Their places belong to this manager: a later one must not take them for its own.
+  for (CharacterBase* c : characters) {
+    if (!c) continue;
+    c->stepping = false;
+    c->stepOrder = 0;
+  }
+  stepping_.clear();
+}
+
 engine::Transform* CharacterManager::TemplateHolder() {
   if (!holder_) {
     auto* go = engine::GameObject::Create("Templates");

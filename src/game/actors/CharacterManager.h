@@ -45,6 +45,8 @@ class CharacterManager : public SingleInstance<CharacterManager> {
 
   // The creation hook: loads the templates and fills the model-name map.
   void Awake() override;
+  // The characters that outlive it are no longer registered anywhere.
+  void OnDestroy() override;
   void Update() override;
   void LateUpdate() override;
 

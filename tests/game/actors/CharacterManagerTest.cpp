@@ -242,6 +242,21 @@ TEST_F(CharacterManagerTest, OneWokenDuringTheStepsIsSteppedWhereAWalkOverAllWou
   EXPECT_EQ(second->steps, secondBefore) << "no longer registered: a walk does not bring it back";
 }
 
+TEST_F(CharacterManagerTest, ACharacterOutlivingItsManagerIsNotSteppedByTheNextOne) {
+  auto* go = engine::GameObject::Create("Outliving");
+  auto* c = go->AddComponent<CountingCharacter>();
+  c->Init(manager->GetModel("Char_test"));
+  Frames(2);
+  engine::DestroyImmediate(manager->gameObject());
+  MakeManager();
+  ASSERT_EQ(CharacterManager::Instance(), manager) << "the one the game finds now";
+  c->LineMove(Vec3{1, 0, 0}, nullptr);
+  const int before = c->steps;
+  Frames(3);
+  EXPECT_EQ(c->steps, before) << "registered with the old manager only";
+  EXPECT_EQ(manager->SteppingCount(), 0u);
+}
+
 // Whatever a survivor has to do in a frame is done in that frame, also by one that stood still
 // before it.
 TEST_F(CharacterManagerTest, AStandingSurvivorActsInTheFrameItIsGivenSomethingToDo) {
