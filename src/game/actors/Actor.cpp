@@ -23,7 +23,7 @@ Actor::~Actor() { *alive_ = false; }
 Vec3 Actor::Direction(Vec3 from, Vec3 to) {
   Vec3 d = to - from;
   float l = d.Length();
-  return l > 1e-5f ? d / l : Vec3{};
+  return l > kMinDirectionLength ? d / l : Vec3{};
 }
 
 void Actor::PopFront() {
@@ -43,7 +43,11 @@ void Actor::Step(float speed) {
   const Vec3 pos = transform->position();
   const Vec3 target = path_[head_];
   const float step = speed * dt;
-  if (Vec3::Distance(pos, target) <= step) {
+  // The distance and the heading from one difference: its length is the same, bit for bit, as
+  // that of the difference the other way round.
+  const Vec3 d = target - pos;
+  const float l = d.Length();
+  if (l <= step) {
     // The rest of the frame's distance is lost: one node a frame at most, and no turn.
     transform->SetPosition(target);
     PopFront();
@@ -51,18 +55,24 @@ void Actor::Step(float speed) {
     if (!PathNull()) moveDirction = Direction(target, path_[head_]);
     return;
   }
-  moveDirction = Direction(pos, target);
+  moveDirction = l > kMinDirectionLength ? d / l : Vec3{};
   transform->SetPosition(pos + moveDirction * step);
-  const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
-  if (facing.SqrLength() <= 0) return;
+  // Facing backwards negates every product below, which is exact: the turned vector is made
+  // only when the aim changes.
+  if (moveDirction.SqrLength() <= 0) return;
+  const float along = Vec3::Dot(moveDirction, aimFor_);
   // The aim is kept while the heading holds: on a straight stretch it changes by rounding only.
-  if (Vec3::Dot(facing, aimFor_) < 0.9999999f) {
+  if ((rotateIsReversal ? -along : along) < 0.9999999f) {
+    const Vec3 facing = rotateIsReversal ? -moveDirction : moveDirction;
     aimFor_ = facing;
     aim_ = Quat::LookRotation(facing, Vec3::up());
     if (shadow) shadow->SetRotation(aim_);
   }
   if (moveRotate) {
     const Quat from = transform->rotation();
+    // Facing its way already, as it is along a straight stretch: the turn below would write
+    // nothing (the aim is never NaN).
+    if (SameRotationBits(from, aim_)) return;
     const Quat to = aim_;
     const float dot = std::fabs(Quat::Dot(from.Normalized(), to));
     const float angle = dot >= 1 ? 0.0f : 2.0f * std::acos(dot) * engine::kRad2Deg;
@@ -111,6 +121,7 @@ void Actor::SetPath(std::span<const Vec3> points, bool isClear) {
   path_.insert(path_.end(), points.begin(), points.end());
   if (!PathNull()) moveDirction = Direction(transform->position(), path_[head_]);
   isArrive = false;
+  if (woken) woken();
   moveAction.Invoke();
   pathNodeIndex = 0;
 }
@@ -196,6 +207,7 @@ void ActorNav::OpenNavMeshAgent() {
   agent->angularSpeed = 720;
   agent->stoppingDistance = 0;
   openNav = true;
+  if (woken) woken();
 }
 
 void ActorNav::CloseNavMeshAgent() {

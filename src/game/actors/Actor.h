@@ -5,6 +5,7 @@
 // one-shot arrival action. Movers are plain objects: their owner makes them on its own transform
 // and steps them once a frame.
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -19,6 +20,10 @@ class NavMeshAgent;
 }
 
 namespace driftholm {
+
+// The same rotation bit for bit: cheaper than comparing four floats, and for rotations that are
+// never NaN it implies they compare equal.
+inline bool SameRotationBits(const engine::Quat& a, const engine::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Actor {
  public:
@@ -35,6 +40,8 @@ class Actor {
   std::function<void()> nowAction;
   CallBack<> moveAction;
   CallBack<> idleAction;
+  // Told whenever a walk is given, so an owner that stopped stepping the mover starts again.
+  std::function<void()> woken;
   float rotateSpeed = 5;  // times 180 degrees a second
   int pathNodeIndex = 0;
   bool isArrive = true;
@@ -64,7 +71,9 @@ class Actor {
   void RemoveLastPointNoAction(int count);
   void MoveTransferToEnd();
   engine::Vec3 GetPathDistancePos(float distance) const;
-  bool PathNull() const { return head_ >= path_.size(); }
+  // The points are dropped as soon as the last is reached (or cut off), so the walk has ended
+  // exactly when none are kept.
+  bool PathNull() const { return path_.empty(); }
   void SetMoveRotate(bool rotate) { moveRotate = rotate; }
 
   // The points still to visit, the current target first.
@@ -76,6 +85,8 @@ class Actor {
   void Arrive();
   void PopFront();
   static engine::Vec3 Direction(engine::Vec3 from, engine::Vec3 to);
+  // Shorter than this, two points give no direction.
+  static constexpr float kMinDirectionLength = 1e-5f;
 
   std::vector<engine::Vec3> path_;
   std::size_t head_ = 0;
@@ -105,6 +116,8 @@ class ActorNav {
   CallBack<> idleAction;
   // Runs once when a move has been retried kMaxRetries times without the agent reaching the area.
   std::function<void()> failAction;
+  // Told when the agent is opened, so an owner that stopped stepping the mover starts again.
+  std::function<void()> woken;
   bool isArrive = true;
   float arriveDistance = 0.2f;
   bool openNav = false;

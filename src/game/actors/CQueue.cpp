@@ -240,6 +240,10 @@ int CQueue::GetSeatUseNumber() const {
   return n;
 }
 
+bool CQueue::AnySeatUsed() const {
+  return std::any_of(queueSeats.begin(), queueSeats.end(), [](const auto& s) { return s.seatState != SeatState::Idle; });
+}
+
 int CQueue::GetSeeatSurplusCount() const {
   int n = 0;
   const int upto = std::min(maxCount, static_cast<int>(queueSeats.size()));

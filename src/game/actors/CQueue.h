@@ -106,6 +106,8 @@ class CQueue : public engine::Component {
   bool Full() const;
   bool IsHasUser(const engine::Transform* user) const;
   int GetSeatUseNumber() const;
+  // GetSeatUseNumber() > 0, without counting them all.
+  bool AnySeatUsed() const;
   int GetSeeatSurplusCount() const;
   int GetQueuingCount() const;
 

@@ -58,7 +58,6 @@ class Character : public CharacterBase {
   bool isEmoji = false;
   engine::Handle<engine::Transform> cartRotatePos;
   engine::Handle<engine::GameObject> cart;
-  bool pushCart = false;
   // Eat or Sleep while the survivor rests in the camp for want of a kitchen or a bed.
   CharBehaviorType restingFor = CharBehaviorType::None;
   // When the survivor last finished a job, a meal or a sleep (idling in the camp is none), and

@@ -38,8 +38,14 @@ void CharacterBase::Awake() {
   self = transform();
   actor = std::make_unique<Actor>(self);
   actorNav = std::make_unique<ActorNav>(self, this);
+  actor->woken = [this] { Wake(); };
+  actorNav->woken = [this] { Wake(); };
   if (engine::Transform* mp = self->Find("ModelParent")) modelParent = engine::Handle<engine::Transform>(mp);
   AddCharacterToManager();
+}
+
+void CharacterBase::Wake() {
+  if (!stepping && !CharacterManager::IsNull()) CharacterManager::Instance()->Wake(this);
 }
 
 void CharacterBase::AddCharacterToManager() {
@@ -203,6 +209,7 @@ void CharacterBase::PlayAnimation(const std::string& name) {
   if (name == lastAnimationName) return;
   animatorName = name;
   lastAnimationName = name;
+  Wake();
 }
 
 void CharacterBase::PlayAnimationNow(const std::string& name) {

@@ -4,6 +4,7 @@
 // NavMove to walk, Clean to stop, PlayAnimation and PlayAnimationNow to animate. The character
 // manager steps every character once a frame, then runs their late steps.
 #include "game/actors/CharacterAnimatorEvent.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,7 +51,6 @@ class CharacterBase : public engine::Component {
   AStatIncrease speedAStat{"Speed", false};
   engine::Handle<CharacterAnimatorEvent> characterAnimatorEvent;
   engine::Handle<CharacterBody> characterBody;
-  engine::Vec3 direction{};
   bool move = false;
   bool actorMove = false;
   bool modelParentDisengage = false;
@@ -59,6 +59,11 @@ class CharacterBase : public engine::Component {
   float runBorder = 5;
   std::optional<std::string> animatorName;
   std::string lastAnimationName;
+  // Set while a survivor pushes its cart along a walk (only survivors have one).
+  bool pushCart = false;
+  // In the manager's list of characters to step; its place there among the others.
+  bool stepping = false;
+  std::uint64_t stepOrder = 0;
   // The last rotation the late update found upright: the same rotation is upright again.
   engine::Quat uprightRotation{};
   bool uprightKnown = false;
@@ -73,12 +78,20 @@ class CharacterBase : public engine::Component {
   virtual void ActionMove();
   virtual void ActionIlde();
   virtual void CharacterUpdate();
+  // Nothing for CharacterUpdate to do this frame: standing where its line walk ended (or with
+  // the walkable area's agent off), no animation waiting for its model, no cart to tilt (most
+  // characters, most frames). Only a walk given, the agent opened or an animation asked end it
+  // (each tells the manager); the manager stops stepping one that is.
+  bool Settled() const {
+    return (actorMove ? actor->PathNull() && actor->isArrive : !actorNav->openNav) && !animatorName && !pushCart;
+  }
   void CharacterLateUpdate() {
     if (!rotate) return;
     const engine::Quat r = self->rotation();
-    // Upright as last time with no pitch or roll to enforce: nothing to write (most characters,
-    // most frames).
-    if (uprightKnown && direction.x == 0 && direction.z == 0 && r == uprightRotation) return;
+    // Upright as last time: nothing to write (most characters, most frames). It is known only
+    // while no pitch or roll is enforced, and the rotation kept is never NaN, so the same bits
+    // are the same rotation; one equal but not bit for bit is caught again in KeepUpright.
+    if (uprightKnown && SameRotationBits(r, uprightRotation)) return;
     KeepUpright(r);
   }
 
@@ -94,6 +107,8 @@ class CharacterBase : public engine::Component {
   void ChangePath(const std::vector<engine::Vec3>& points);
   void Clean();
   void CleanPath();
+  // Back into the manager's list of characters to step.
+  void Wake();
   void PlayAnimation(const std::string& name);
   void PlayAnimationNow(const std::string& name);
   void SetAnimationSpeed(float speed);
@@ -123,6 +138,9 @@ class CharacterBase : public engine::Component {
 
  private:
   int navMoveFailures_ = 0;
+  // The pitch and roll the late update enforces (none so far; a change of them would have to
+  // forget uprightKnown) and the last yaw it wrote.
+  engine::Vec3 direction{};
 };
 
 // A character placed in a scene by hand; it adds nothing.

@@ -30,6 +30,16 @@ void CharacterManager::Awake() {
   LoadTemplates();
 }
 
+void CharacterManager::OnDestroy() {
+  // Their places belong to this manager: a later one must not take them for its own.
+  for (CharacterBase* c : characters) {
+    if (!c) continue;
+    c->stepping = false;
+    c->stepOrder = 0;
+  }
+  stepping_.clear();
+}
+
 engine::Transform* CharacterManager::TemplateHolder() {
   if (!holder_) {
     auto* go = engine::GameObject::Create("Templates");
@@ -75,9 +85,18 @@ void CharacterManager::IndexModels() {
 
 void CharacterManager::Update() {
   ++updating_;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (CharacterBase* c = characters[i]) c->CharacterUpdate();
+  // Only the characters that may have something to do: a settled one is visited again only
+  // once it is woken.
+  stepPass_ = true;
+  for (stepCursor_ = 0; stepCursor_ < stepping_.size(); ++stepCursor_) {
+    if (CharacterBase* c = stepping_[stepCursor_].second; c && !c->Settled()) c->CharacterUpdate();
   }
+  stepPass_ = false;
+  std::erase_if(stepping_, [](const auto& e) {
+    if (e.second && !e.second->Settled()) return false;
+    if (e.second) e.second->stepping = false;
+    return true;
+  });
   --updating_;
   if (!updating_ && removedWhileUpdating_) {
     std::erase(characters, nullptr);
@@ -85,10 +104,22 @@ void CharacterManager::Update() {
   }
 }
 
+void CharacterManager::Wake(CharacterBase* character) {
+  if (!character || character->stepping || character->stepOrder == 0) return;
+  character->stepping = true;
+  const auto at = std::lower_bound(stepping_.begin(), stepping_.end(), character->stepOrder,
+                                   [](const auto& e, std::uint64_t order) { return e.first < order; });
+  const auto i = static_cast<std::size_t>(at - stepping_.begin());
+  stepping_.insert(at, {character->stepOrder, character});
+  // One woken behind the pass's place waits for the next frame, as it would in a walk over all.
+  if (stepPass_ && i <= stepCursor_) ++stepCursor_;
+}
+
 void CharacterManager::LateUpdate() {
   ++updating_;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    if (CharacterBase* c = characters[i]) c->CharacterLateUpdate();
+  // The late step only turns characters upright, which adds and removes none.
+  for (CharacterBase* c : characters) {
+    if (c) c->CharacterLateUpdate();
   }
   --updating_;
   if (!updating_ && removedWhileUpdating_) {
@@ -100,6 +131,8 @@ void CharacterManager::LateUpdate() {
 void CharacterManager::AddCharacter(CharacterBase* character) {
   if (!character) return;
   characters.push_back(character);
+  character->stepOrder = nextStepOrder_++;
+  Wake(character);
   character->gameObject()->SetName("character_" + std::to_string(characterIndex));
   ++characterIndex;
 }
@@ -107,6 +140,16 @@ void CharacterManager::AddCharacter(CharacterBase* character) {
 void CharacterManager::RemoveCharacter(CharacterBase* character) {
   auto it = std::find(characters.begin(), characters.end(), character);
   if (it == characters.end()) return;
+  if (character->stepping) {
+    auto s = std::find_if(stepping_.begin(), stepping_.end(), [character](const auto& e) { return e.second == character; });
+    if (stepPass_) {
+      s->second = nullptr;
+    } else {
+      stepping_.erase(s);
+    }
+    character->stepping = false;
+  }
+  character->stepOrder = 0;
   if (updating_) {
     *it = nullptr;
     removedWhileUpdating_ = true;

@@ -2,6 +2,7 @@
 // Makes and keeps the people of the raft: the survivor and director templates and the model
 // templates by name, every registered character (stepped once a frame in registration order, then
 // their late steps), and the survivors by their unique roster id.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ class CharacterManager : public SingleInstance<CharacterManager> {
 
   // The creation hook: loads the templates and fills the model-name map.
   void Awake() override;
+  // The characters that outlive it are no longer registered anywhere.
+  void OnDestroy() override;
   void Update() override;
   void LateUpdate() override;
 
@@ -62,6 +65,11 @@ class CharacterManager : public SingleInstance<CharacterManager> {
   engine::GameObject* GetModel(const std::string& modelName);
   void AddCharacter(CharacterBase* character);
   void RemoveCharacter(CharacterBase* character);
+  // Puts a registered character back among those stepped each frame, in its place; in the
+  // middle of the frame's pass it is stepped in that pass when its place is still to come.
+  void Wake(CharacterBase* character);
+  // How many characters the frame's pass steps (the others are settled).
+  std::size_t SteppingCount() const { return stepping_.size(); }
   void AddCharacterSpeed(CharAttributeBonusType type, float value, BonusType bonusType);
   void RemoveCharacterSpeed(CharAttributeBonusType type);
 
@@ -79,6 +87,12 @@ class CharacterManager : public SingleInstance<CharacterManager> {
   engine::Handle<engine::GameObject> holder_;
   int updating_ = 0;
   bool removedWhileUpdating_ = false;
+  // The registered characters that may have something to step, in registration order (a
+  // removed one leaves a hole until the pass ends); `stepCursor_` is the pass's place in it.
+  std::vector<std::pair<std::uint64_t, CharacterBase*>> stepping_;
+  std::size_t stepCursor_ = 0;
+  bool stepPass_ = false;
+  std::uint64_t nextStepOrder_ = 1;
 };
 
 DH_SCENE_FIELDS(CharacterManager, characterPrefabPath, directorPrefabPath, charModelPaths, directorModelPaths,

@@ -156,6 +156,25 @@ TEST_F(CampTest, ARestingSurvivorGoesToTheKitchenOnceItIsBuilt) {
   EXPECT_EQ(c->postId, RaftCharPathManager::kEatPlace);
 }
 
+TEST_F(CampTest, IdlersBehindOneWhoLeavesMidPassAreStillCountedOnce) {
+  camp->idleTime = 15;
+  Character* leaver = Make(704);
+  leaver->hungerAStat.value = 0;
+  RaftCharPathManager::Instance()->RestInCamp(leaver, CharBehaviorType::Eat);
+  Character* b = Make(705);
+  Character* c = Make(706);
+  camp->Into(b, CharBehaviorType::Idle, WorkType::None);
+  camp->Into(c, CharBehaviorType::Idle, WorkType::None);
+  ASSERT_EQ(camp->campCharacters.front().get(), leaver);
+  BuildManager::Instance()->GetBuild(14)->unlock = true;
+  GameManager::Instance()->AddResource(ResourcesType::Food, Currency(10), "test");
+  camp->charIdleTime[leaver] = camp->idleTime - 1;
+  camp->CharacterIdleTime();
+  ASSERT_FALSE(camp->HoldsCharacter(leaver)) << "gone to the kitchen in the pass";
+  EXPECT_FLOAT_EQ(camp->charIdleTime[b], 1);
+  EXPECT_FLOAT_EQ(camp->charIdleTime[c], 1);
+}
+
 TEST_F(CampTest, TheCapacityIsTheSumOfTheSevenSharesAfterEveryUnitChange) {
   auto* um = UpgradeManager::Instance();
   const int units[] = {100101, 100201, 100301, 100401, 100501, 100601, 100701};

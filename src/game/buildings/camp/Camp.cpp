@@ -179,9 +179,12 @@ bool Camp::HoldsCharacter(const Character* c) const {
 void Camp::CharacterIdleTime() {
   // Everyone present at the start of the pass is counted once, also when someone leaves during it.
   std::vector<engine::Handle<Character>> present = campCharacters;
-  for (const auto& h : present) {
-    Character* c = h.get();
-    if (!c || !HoldsCharacter(c)) continue;
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    Character* c = present[i].get();
+    if (!c) continue;
+    // While nobody came or went the survivor is still in its place; the search is for after.
+    const bool inPlace = i < campCharacters.size() && campCharacters[i].get() == c;
+    if (!inPlace && !HoldsCharacter(c)) continue;
     float& t = charIdleTime[c];
     t += 1;
     if (t < idleTime) continue;

@@ -69,8 +69,9 @@ void KitchenWorkSeat::UpdateTime(float dt) {
 }
 
 bool KitchenWorkSeat::JudgeCanWork() {
-  if (kitchen->GetCharacterWaitEatNumber() - kitchen->GetWorkNumber() <= 0) return false;
+  // The cheap checks first: a stove busy or without its cook needs no count of the queue.
   if (!Cook() || ReadSeat.seatState != SeatState::Idle) return false;
+  if (kitchen->GetCharacterWaitEatNumber() - kitchen->GetWorkNumber() <= 0) return false;
   if (!kitchen->IsNoUseFish) {
     // One portion for each cook already on its way to the fish, plus this one.
     const float need = kitchen->KitchenUseFood() * static_cast<float>(kitchen->goreadnumber + 1);
@@ -321,9 +322,8 @@ void KitchenWorkSeat::GotoGiveFood(engine::Transform* pos) {
 void KitchenWorkSeat::JudgeGoToOtherWork() {
   Character* c = Cook();
   CQueue* q = kitchen->eatCQueue.get();
-  if (!c || (q && q->GetSeatUseNumber() > 0)) return;
   // Only a cook between cycles is let go; one mid-cycle finishes or resets first.
-  if (kitchenWorkState != KitchenWorkState::Idle) return;
+  if (!c || kitchenWorkState != KitchenWorkState::Idle || (q && q->AnySeatUsed())) return;
   if (kitchen->NowWorkNumber() != 1) {
     WorkCharacter.reset();
     ReadSeat.seatState = SeatState::Idle;
