@@ -212,8 +212,10 @@ void Runtime::RunPhase(UpdatePass phase) {
 }
 
 void Runtime::SweepPhases() {
+  // Every frame's pass steps over the holes, so they go once they are an eighth of the list;
+  // a few, which a hidden component steps back into, stay.
   for (auto& list : phaseLists_) {
-    if (list.holes > 64 && list.holes * 2 > list.items.size()) list.Sweep();
+    if (list.holes > 0 && list.holes * 8 >= list.items.size()) list.Sweep();
   }
 }
 
