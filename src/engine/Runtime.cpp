@@ -111,17 +111,13 @@ Runtime::~Runtime() {
   if (current_ == this) current_ = nullptr;
 }
 
-Runtime& Runtime::Current() {
-  if (!current_) {
-    Log::Error("no runtime is running");
-    std::abort();
-  }
-  return *current_;
+void Runtime::NoRuntime() {
+  Log::Error("no runtime is running");
+  std::abort();
 }
-Runtime* Runtime::TryCurrent() { return current_; }
 
 int Runtime::AddHook(Phase phase, std::function<void()> fn) {
-  hooks_.push_back(Hook{++nextHookId_, phase, std::move(fn)});
+  hooks_.push_back(Hook{++nextHookId_, phase, std::make_shared<const std::function<void()>>(std::move(fn))});
   return nextHookId_;
 }
 void Runtime::RemoveHook(int id) {
@@ -130,8 +126,8 @@ void Runtime::RemoveHook(int id) {
 void Runtime::RunHooks(Phase phase) {
   for (std::size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
-    auto fn = hooks_[i].fn;
-    fn();
+    const auto fn = hooks_[i].fn;  // kept while it runs, whatever it does to the list
+    (*fn)();
   }
 }
 
