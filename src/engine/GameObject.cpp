@@ -144,20 +144,7 @@ Vec3 Transform::TransformVector(Vec3 v) const {
   return parent_ ? parent_->TransformVector(local) : local;
 }
 
-namespace {
-bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-}  // namespace
-
-void Transform::SetPosition(Vec3 p) {
-  if (!parent_) {
-    SetLocalPosition(p);
-    return;
-  }
-  // Followers set the same world point frame after frame while their parent stays put.
-  if (setValid_ && SameBits(p, setWorld_)) {
-    SetLocalPosition(setLocal_);
-    return;
-  }
+void Transform::SetPositionBelow(Vec3 p) {
   const Vec3 local = parent_->InverseTransformPoint(p);
   // A parent whose position is out of date is not marked again when an ancestor moves, so a
   // point set under it could not be told stale; every change above a clean parent marks its
