@@ -145,13 +145,13 @@ void Runtime::StepFrame(double dt) {
   RunFixedSteps();
   RunPendingStarts();
 
-  RunPhase(kUpdatePass);
+  RunPhase<kUpdatePass>();
 
   ResumeRoutines(-1);
   ProcessTimedDestroys();
   RunHooks(Phase::AfterRoutines);
 
-  RunPhase(kLateUpdatePass);
+  RunPhase<kLateUpdatePass>();
 
   ResumeRoutines(detail::kWaitEndOfFrame);
   RunHooks(Phase::EndOfFrame);
@@ -174,7 +174,7 @@ void Runtime::RunFixedSteps() {
     ++fixedStepCount_;
     inFixedStep_ = true;
     RunPendingStarts();
-    RunPhase(kFixedUpdatePass);
+    RunPhase<kFixedUpdatePass>();
     RunHooks(Phase::FixedStep);
     ResumeRoutines(detail::kWaitFixedStep);
     inFixedStep_ = false;
@@ -182,13 +182,14 @@ void Runtime::RunFixedSteps() {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-void Runtime::RunPhase(UpdatePass phase) {
-  auto& list = phaseLists_[phase];
+template <Runtime::UpdatePass kPass>
+void Runtime::RunPhase() {
+  auto& list = phaseLists_[kPass];
   if (list.depth == detail::PhaseList::kMaxDepth) {
     Log::Error("frames nested too deep; this pass is skipped");
     return;
   }
-  const unsigned char bit = static_cast<unsigned char>(1u << phase);
+  constexpr unsigned char bit = static_cast<unsigned char>(1u << kPass);
   // Components made during the pass wait for the next frame; ones made before it that come
   // back during it still run in their place.
   const std::uint64_t madeBefore = nextSerial_;
@@ -197,10 +198,12 @@ void Runtime::RunPhase(UpdatePass phase) {
   for (i = 0; i < list.items.size() && list.serials[i] < madeBefore; ++i) {
     Component* c = list.items[i];
     if (!c || !c->enabledState_ || !c->started_) continue;
-    switch (phase) {
-      case kUpdatePass: c->Update(); break;
-      case kFixedUpdatePass: c->FixedUpdate(); break;
-      default: c->LateUpdate(); break;
+    if constexpr (kPass == kUpdatePass) {
+      c->Update();
+    } else if constexpr (kPass == kFixedUpdatePass) {
+      c->FixedUpdate();
+    } else {
+      c->LateUpdate();
     }
     if (c->skipPhases_ & bit) list.Remove(c);
   }

@@ -206,7 +206,9 @@ class Runtime {
   enum UpdatePass { kUpdatePass = 0, kFixedUpdatePass = 1, kLateUpdatePass = 2, kUpdatePassCount };
   // Per pass: the components that take it now.
   detail::PhaseList phaseLists_[kUpdatePassCount];
-  void RunPhase(UpdatePass pass);
+  // One pass per kind, so the call each component takes is fixed for the whole walk.
+  template <UpdatePass kPass>
+  void RunPhase();
   void SweepPhases();
   std::size_t deadComponents_ = 0;
   std::unique_ptr<detail::TypeRegistry> types_;
