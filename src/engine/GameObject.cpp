@@ -1,7 +1,9 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/Log.h"
@@ -111,10 +113,19 @@ void Transform::CacheScale() const {
 }
 
 namespace {
-// A zero of negative sign: an offset holding one may turn a sum's zero negative, where the
-// rotation's arithmetic would have given a positive one.
+std::uint32_t TransformFloatBits(float f) { return std::bit_cast<std::uint32_t>(f); }
+// A zero of negative sign (its one bit pattern): an offset holding one may turn a sum's zero
+// negative, where the rotation's arithmetic would have given a positive one.
 bool HasNegativeZero(Vec3 v) {
-  return (v.x == 0 && std::signbit(v.x)) || (v.y == 0 && std::signbit(v.y)) || (v.z == 0 && std::signbit(v.z));
+  constexpr std::uint32_t kNegativeZero = 0x80000000u;
+  return (TransformFloatBits(v.x) == kNegativeZero) | (TransformFloatBits(v.y) == kNegativeZero) |
+         (TransformFloatBits(v.z) == kNegativeZero);
+}
+// No coordinate is a zero of either sign; a NaN is not one, as with `!= 0`.
+bool HasNoZeroCoordinate(Vec3 v) {
+  constexpr std::uint32_t kMagnitude = 0x7fffffffu;
+  return ((TransformFloatBits(v.x) & kMagnitude) != 0) & ((TransformFloatBits(v.y) & kMagnitude) != 0) &
+         ((TransformFloatBits(v.z) & kMagnitude) != 0);
 }
 }  // namespace
 
@@ -132,7 +143,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 p) const {
   const Vec3 d = inParent - localPosition_;
   // No turn adds only zeros to a (finite) point: without a zero in it, whose sign the sum could
   // change, it comes back bit for bit.
-  Vec3 v = noRotation_ && d.x != 0 && d.y != 0 && d.z != 0 ? d : localRotationInverse_ * d;
+  Vec3 v = noRotation_ && HasNoZeroCoordinate(d) ? d : localRotationInverse_ * d;
   // Dividing by one changes nothing.
   if (unitScale_) return v;
   auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : 0.0f; };
@@ -144,20 +155,7 @@ Vec3 Transform::TransformVector(Vec3 v) const {
   return parent_ ? parent_->TransformVector(local) : local;
 }
 
-namespace {
-bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-}  // namespace
-
-void Transform::SetPosition(Vec3 p) {
-  if (!parent_) {
-    SetLocalPosition(p);
-    return;
-  }
-  // Followers set the same world point frame after frame while their parent stays put.
-  if (setValid_ && SameBits(p, setWorld_)) {
-    SetLocalPosition(setLocal_);
-    return;
-  }
+void Transform::SetPositionBelow(Vec3 p) {
   const Vec3 local = parent_->InverseTransformPoint(p);
   // A parent whose position is out of date is not marked again when an ancestor moves, so a
   // point set under it could not be told stale; every change above a clean parent marks its

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects, components and transforms.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,7 +146,17 @@ class Transform : public Component {
     if (dirty_ & kPositionDirty) CachePosition();
     return worldPosition_;
   }
-  void SetPosition(Vec3 p);
+  void SetPosition(Vec3 p) {
+    // Followers set the same world point frame after frame while their parent stays put: that
+    // answer is kept, and the way through the parents is taken only for a new point.
+    if (!parent_) {
+      SetLocalPosition(p);
+    } else if (setValid_ && SameBits(p, setWorld_)) {
+      SetLocalPosition(setLocal_);
+    } else {
+      SetPositionBelow(p);
+    }
+  }
   Quat rotation() const {
     if (dirty_ & kRotationDirty) CacheRotation();
     return worldRotation_;
@@ -200,6 +211,8 @@ class Transform : public Component {
     if ((dirty_ & what) != what) MarkSubtreeMoved(what);
   }
   void MarkSubtreeMoved(unsigned char what);
+  void SetPositionBelow(Vec3 p);
+  static bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
   void CachePosition() const;
   void CacheRotation() const;
   void CacheScale() const;

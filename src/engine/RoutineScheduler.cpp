@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/Log.h"
 
@@ -73,6 +74,7 @@ void Scheduler::Detach(Component* owner) {
   for (RoutineEntry* e = owner->routineHead_; e;) {
     RoutineEntry* next = e->ownerNext;
     e->ownerRaw = nullptr;
+    e->wake = -std::numeric_limits<double>::infinity();  // the next main pass stops it
     e->ownerPrev = e->ownerNext = nullptr;
     e = next;
   }
@@ -117,6 +119,8 @@ void Scheduler::Step(RoutineEntry& e, const Clock& clock) {
   e.waitFixed = clock.fixedSteps;
   if (e.wait == detail::kWaitSeconds) e.waitValue += clock.time;
   if (e.wait == detail::kWaitRealSeconds) e.waitValue += clock.unscaledTime;
+  // The main pass compares `time + 1e-6 >= waitValue`; below the target it need not look.
+  e.wake = e.wait == detail::kWaitSeconds && e.ownerRaw ? e.waitValue : -std::numeric_limits<double>::infinity();
   Count(e);
 }
 
@@ -230,9 +234,14 @@ void Scheduler::Resume(int kind, const Clock& clock) {
   if (const int k = RareKind(kind); k >= 0 && rareWaiting_[k] == 0) return;
   ++depth_;
   const std::size_t n = entries_.size();
+  // Only the main pass wakes timed waits; the others look at every entry.
+  const double now = kind < 0 ? clock.time + 1e-6 : std::numeric_limits<double>::infinity();
+  std::size_t looked = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (over_[i]) continue;  // ended: no need to look at the entry
     RoutineEntry& e = *entries_[i];
+    if (now < e.wake) continue;  // a timed wait not due
+    ++looked;
     if (e.finished || e.killed || e.running) continue;
     // An owner stops its routines before it goes; one that went without (freed outside the
     // runtime) left them detached.
@@ -246,7 +255,7 @@ void Scheduler::Resume(int kind, const Clock& clock) {
         ready = kind < 0 && clock.frame > e.waitFrame;
         break;
       case detail::kWaitSeconds:
-        ready = kind < 0 && clock.frame > e.waitFrame && clock.time + 1e-6 >= e.waitValue;
+        ready = kind < 0 && clock.frame > e.waitFrame && now >= e.waitValue;
         break;
       case detail::kWaitRealSeconds:
         ready = kind < 0 && clock.frame > e.waitFrame && clock.unscaledTime + 1e-6 >= e.waitValue;
@@ -266,6 +275,7 @@ void Scheduler::Resume(int kind, const Clock& clock) {
     // The predicate may have destroyed the owner, which kills its routines.
     if (ready && !e.killed && e.ownerRaw) Step(e, clock);
   }
+  if (kind < 0) lookedAt_ = looked;
   --depth_;
   Compact();
 }

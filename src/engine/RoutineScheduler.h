@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ struct alignas(64) RoutineEntry {
   std::int64_t waitFrame = 0;
   std::int64_t waitFixed = 0;
   double waitValue = 0;  // target time for timed waits
+  // The frame's main pass skips the entry while its time is below this: a timed wait's target,
+  // minus infinity for every other wait (and for a routine whose owner went, which that pass
+  // stops).
+  double wake = -std::numeric_limits<double>::infinity();
   PredicateRef predicate;
   std::coroutine_handle<> leaf;
   // The owner, linked into its list; null once the routine ended or the owner went (an owner
@@ -47,6 +52,7 @@ struct alignas(64) RoutineEntry {
     wait = kWaitNone;
     waitFrame = waitFixed = 0;
     waitValue = 0;
+    wake = -std::numeric_limits<double>::infinity();
     predicate = {};
     leaf = {};
     ownerRaw = nullptr;
@@ -91,6 +97,9 @@ class Scheduler {
   std::size_t size() const { return live_; }
   // The owner's live routines, for tests and counters.
   std::size_t CountOwned(const Component* owner) const;
+  // How many waiting routines the last main pass looked into (timed ones not due are passed
+  // over unread), for tests.
+  std::size_t lookedAt() const { return lookedAt_; }
 
   // The owner is going away: its routines forget it (they are stopped before this).
   static void Detach(Component* owner);
@@ -120,6 +129,7 @@ class Scheduler {
   RoutineId nextId_ = 0;
   std::size_t live_ = 0;
   std::size_t ended_ = 0;
+  std::size_t lookedAt_ = 0;
   int depth_ = 0;
 };
 

@@ -115,17 +115,13 @@ Runtime::~Runtime() {
   if (current_ == this) current_ = nullptr;
 }
 
-Runtime& Runtime::Current() {
-  if (!current_) {
-    Log::Error("no runtime is running");
-    std::abort();
-  }
-  return *current_;
+void Runtime::NoRuntime() {
+  Log::Error("no runtime is running");
+  std::abort();
 }
-Runtime* Runtime::TryCurrent() { return current_; }
 
 int Runtime::AddHook(Phase phase, std::function<void()> fn) {
-  hooks_.push_back(Hook{++nextHookId_, phase, std::move(fn)});
+  hooks_.push_back(Hook{++nextHookId_, phase, std::make_shared<const std::function<void()>>(std::move(fn))});
   return nextHookId_;
 }
 void Runtime::RemoveHook(int id) {
@@ -134,8 +130,8 @@ void Runtime::RemoveHook(int id) {
 void Runtime::RunHooks(Phase phase) {
   for (std::size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase) continue;
-    auto fn = hooks_[i].fn;
-    fn();
+    const auto fn = hooks_[i].fn;  // kept while it runs, whatever it does to the list
+    (*fn)();
   }
 }
 
@@ -153,13 +149,13 @@ void Runtime::StepFrame(double dt) {
   RunFixedSteps();
   RunPendingStarts();
 
-  RunPhase(kUpdatePass);
+  RunPhase<kUpdatePass>();
 
   ResumeRoutines(-1);
   ProcessTimedDestroys();
   RunHooks(Phase::AfterRoutines);
 
-  RunPhase(kLateUpdatePass);
+  RunPhase<kLateUpdatePass>();
 
   ResumeRoutines(detail::kWaitEndOfFrame);
   RunHooks(Phase::EndOfFrame);
@@ -182,7 +178,7 @@ void Runtime::RunFixedSteps() {
     ++fixedStepCount_;
     inFixedStep_ = true;
     RunPendingStarts();
-    RunPhase(kFixedUpdatePass);
+    RunPhase<kFixedUpdatePass>();
     RunHooks(Phase::FixedStep);
     ResumeRoutines(detail::kWaitFixedStep);
     inFixedStep_ = false;
@@ -190,13 +186,14 @@ void Runtime::RunFixedSteps() {
   if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
 }
 
-void Runtime::RunPhase(UpdatePass phase) {
-  auto& list = phaseLists_[phase];
+template <Runtime::UpdatePass kPass>
+void Runtime::RunPhase() {
+  auto& list = phaseLists_[kPass];
   if (list.depth == detail::PhaseList::kMaxDepth) {
     Log::Error("frames nested too deep; this pass is skipped");
     return;
   }
-  const unsigned char bit = static_cast<unsigned char>(1u << phase);
+  constexpr unsigned char bit = static_cast<unsigned char>(1u << kPass);
   // Components made during the pass wait for the next frame; ones made before it that come
   // back during it still run in their place.
   const std::uint64_t madeBefore = nextSerial_;
@@ -205,10 +202,12 @@ void Runtime::RunPhase(UpdatePass phase) {
   for (i = 0; i < list.items.size() && list.serials[i] < madeBefore; ++i) {
     Component* c = list.items[i];
     if (!c || !c->enabledState_ || !c->started_) continue;
-    switch (phase) {
-      case kUpdatePass: c->Update(); break;
-      case kFixedUpdatePass: c->FixedUpdate(); break;
-      default: c->LateUpdate(); break;
+    if constexpr (kPass == kUpdatePass) {
+      c->Update();
+    } else if constexpr (kPass == kFixedUpdatePass) {
+      c->FixedUpdate();
+    } else {
+      c->LateUpdate();
     }
     if (c->skipPhases_ & bit) list.Remove(c);
   }
@@ -216,8 +215,10 @@ void Runtime::RunPhase(UpdatePass phase) {
 }
 
 void Runtime::SweepPhases() {
+  // Every frame's pass steps over the holes, so they go once they are an eighth of the list;
+  // a few, which a hidden component steps back into, stay.
   for (auto& list : phaseLists_) {
-    if (list.holes > 64 && list.holes * 2 > list.items.size()) list.Sweep();
+    if (list.holes > 0 && list.holes * 8 >= list.items.size()) list.Sweep();
   }
 }
 

@@ -51,8 +51,11 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   // The runtime in use; one at a time.
-  static Runtime& Current();
-  static Runtime* TryCurrent();
+  static Runtime& Current() {
+    if (!current_) [[unlikely]] NoRuntime();
+    return *current_;
+  }
+  static Runtime* TryCurrent() { return current_; }
 
   void StepFrame(double dt);
   // Steps frames of `dt` until `seconds` of unscaled time have passed.
@@ -146,7 +149,9 @@ class Runtime {
   struct Hook {
     int id;
     Phase phase;
-    std::function<void()> fn;
+    // Shared so a pass holds the hook it calls while that hook adds or removes hooks, without
+    // copying the function each frame.
+    std::shared_ptr<const std::function<void()>> fn;
   };
   struct TimedDestroy {
     Handle<Object> target;
@@ -155,6 +160,7 @@ class Runtime {
   };
 
   void RunHooks(Phase phase);
+  [[noreturn]] static void NoRuntime();
   void RunPendingStarts();
   void ProcessSceneLoads();
   void ActivateScene(AsyncOperation& op);
@@ -200,7 +206,9 @@ class Runtime {
   enum UpdatePass { kUpdatePass = 0, kFixedUpdatePass = 1, kLateUpdatePass = 2, kUpdatePassCount };
   // Per pass: the components that take it now.
   detail::PhaseList phaseLists_[kUpdatePassCount];
-  void RunPhase(UpdatePass pass);
+  // One pass per kind, so the call each component takes is fixed for the whole walk.
+  template <UpdatePass kPass>
+  void RunPhase();
   void SweepPhases();
   std::size_t deadComponents_ = 0;
   std::unique_ptr<detail::TypeRegistry> types_;

@@ -70,7 +70,7 @@ struct ValueCore final : TweenCore {
   }
   void Render(double, double local, bool) override {
     if (!TargetAlive()) {
-      killed = true;
+      Kill();
       return;
     }
     float p = duration > kEps ? static_cast<float>(local / duration) : 1.0f;
@@ -96,10 +96,10 @@ void Guarded(TweenCore* core, F&& fn) {
     fn();
   } catch (const std::exception& ex) {
     Log::Error(std::string("tween stopped by an exception: ") + ex.what());
-    core->killed = true;
+    core->Kill();
   } catch (...) {
     Log::Error("tween stopped by an unknown exception");
-    core->killed = true;
+    core->Kill();
   }
 }
 
@@ -110,7 +110,7 @@ void Finish(TweenCore* core, bool complete) {
     Guarded(core, [core] { core->CompleteNow(); });
     if (core->completeRequested && !core->killed) return;
   }
-  core->killed = true;
+  core->Kill();
 }
 
 template <class Matches>
@@ -173,6 +173,7 @@ TweenManager* TweenManager::Current() {
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> core) {
   core->serial = ++nextSerial_;
+  if (core->killed || core->parent) ++detail::g_tweensLeft;
   if (core->bound) {
     byTarget_[core->anchor.get()].push_back(core.get());
     core->manager = this;
@@ -204,7 +205,7 @@ void TweenManager::Update() {
     TweenCore* c = tweens_[i].get();
     if (c->killed || c->paused || c->parent) continue;
     if (!c->TargetAlive()) {
-      c->killed = true;
+      c->Kill();
       continue;
     }
     Guarded(c, [&] { c->Advance(c->unscaled ? unscaled : scaled); });
@@ -216,7 +217,9 @@ void TweenManager::Update() {
 // Ended tweens are released only here, at the end of a frame's pass, so no kill, completion or
 // handle call can free a tween that is still on the stack.
 void TweenManager::Compact() {
-  if (depth_ > 0) return;
+  // Most frames no tween ends: then there is nothing to look for.
+  if (depth_ > 0 || sweptAt_ == detail::g_tweensLeft) return;
+  ++sweeps_;
   std::size_t keep = 0;
   for (std::size_t i = 0; i < tweens_.size(); ++i) {
     if (tweens_[i]->killed || tweens_[i]->parent) {
@@ -227,6 +230,8 @@ void TweenManager::Compact() {
     }
   }
   tweens_.resize(keep);
+  // Releasing may end more tweens: those are swept in a later pass.
+  sweptAt_ = detail::g_tweensLeft;
   if (graveyard_.empty()) return;
   ++depth_;
   graveyard_.clear();

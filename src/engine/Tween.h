@@ -215,6 +215,8 @@ class TweenManager {
   bool IsTweening(const Object* target) const;
   // Top-level tweens and sequences still alive.
   std::size_t activeCount() const;
+  // How many times a pass has looked for ended tweens to release (only after one ended), for tests.
+  std::size_t sweeps() const { return sweeps_; }
 
   Runtime& runtime() const { return runtime_; }
 
@@ -236,6 +238,8 @@ class TweenManager {
   std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
   std::vector<std::shared_ptr<detail::TweenCore>> graveyard_;  // ended, released after the pass
   int depth_ = 0;  // > 0 while callbacks may run; entries are removed only at 0
+  std::uint64_t sweptAt_ = 0;  // the count of ended tweens at the last sweep
+  std::size_t sweeps_ = 0;
 };
 
 }  // namespace driftholm::engine

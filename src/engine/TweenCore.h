@@ -17,6 +17,9 @@ inline constexpr double kEps = 1e-9;
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 // Loops passed in one update at most; beyond that the tween skips ahead.
 inline constexpr int kMaxLoopPasses = 64;
+// Counts every tween that ended or went into a sequence (main thread only): a manager whose
+// count has not moved since its last sweep has nothing to sweep out.
+inline std::uint64_t g_tweensLeft = 0;
 
 struct TweenCore {
   // A bound tween is listed under its target by the manager until it goes.
@@ -43,7 +46,7 @@ struct TweenCore {
   std::function<void()> onUpdate;
   std::function<void()> onComplete;
 
-  // State.
+  // State. `killed` is set through Kill(), which counts it for the managers' sweeps.
   bool killed = false;
   bool paused = false;
   bool started = false;
@@ -55,6 +58,11 @@ struct TweenCore {
   double lastTime = -1;   // nested: the last timeline time it was moved to
   std::int64_t curLoop = 0;
   double curLocal = -kInf;  // position inside the run; infinite = fresh run, nothing passed yet
+
+  void Kill() {
+    killed = true;
+    ++g_tweensLeft;
+  }
 
   void Bind(Object* t) {
     target = t;
@@ -118,7 +126,7 @@ struct TweenCore {
       started = true;
       curLoop = 0;
       curLocal = -kInf;
-      if (!TargetAlive()) { killed = true; return; }
+      if (!TargetAlive()) { Kill(); return; }
       Startup();
       if (killed) return;
     }
@@ -155,7 +163,7 @@ struct TweenCore {
     }
     if (completed) return;
     completed = true;
-    if (!parent) killed = true;  // ended: gone before its completion runs
+    if (!parent) Kill();  // ended: gone before its completion runs
     if (!silent) Fire(onComplete);
   }
 
@@ -182,7 +190,7 @@ struct TweenCore {
   void CompleteNow() {
     if (killed || ChainKilled()) return;
     if (!TargetAlive()) {
-      killed = true;
+      Kill();
       return;
     }
     if (inSeek > 0) {
@@ -191,7 +199,7 @@ struct TweenCore {
     }
     if (!endless()) {
       if (!completed) Seek(RunTime(), false);
-      killed = true;
+      Kill();
       return;
     }
     std::int64_t loop = started ? curLoop : 0;
@@ -199,7 +207,7 @@ struct TweenCore {
     SeekTo(loop, duration, false, false);
     if (killed) return;
     completed = true;
-    killed = true;
+    Kill();
     Fire(onComplete);
   }
 };
@@ -218,7 +226,7 @@ struct SequenceCore final : TweenCore {
 
   void Render(double prev, double now, bool silent) override {
     if (!TargetAlive()) {
-      killed = true;
+      Kill();
       return;
     }
     const bool forward = now >= prev;
@@ -232,7 +240,7 @@ struct SequenceCore final : TweenCore {
         TweenCore* c = item.tween.get();
         if (c->killed) continue;
         if (!c->TargetAlive()) {
-          c->killed = true;  // its target is gone: it drops out, the timeline goes on
+          c->Kill();  // its target is gone: it drops out, the timeline goes on
           continue;
         }
         double t = now - item.at;

@@ -39,6 +39,7 @@ Sequence& Sequence::Add(double atTime, const Tween& tween, const char* what) {
     c->loops = 1;
   }
   c->parent = s;
+  ++detail::g_tweensLeft;  // it leaves the manager's top level
   c->paused = false;
   atTime = std::max(0.0, atTime);
   auto pos = std::upper_bound(s->items.begin(), s->items.end(), atTime,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/Runtime.h"
 
 using namespace driftholm::engine;
@@ -51,4 +55,31 @@ TEST(Loop, OneSecondIsFiftyFixedSteps) {
   rt.Run(1.0, 1.0 / 60);
   EXPECT_EQ(c->fixed, 50);
   EXPECT_EQ(rt.frameCount(), 60);
+}
+
+// A hook may add and remove hooks while it runs: it runs to its end with what it holds, one
+// added in its phase runs in the same pass, and one removed is not called again.
+TEST(Loop, HooksThatAddAndRemoveHooksWhileTheyRun) {
+  Runtime rt;
+  std::vector<std::string> calls;
+  int self = 0, added = 0;
+  const int doomed = rt.AddHook(Phase::EndOfFrame, [&calls] { calls.push_back("doomed"); });
+  rt.AddHook(Phase::AfterRoutines, [&rt, &calls, &added, doomed] {
+    calls.push_back("adder");
+    if (added == 0) {
+      added = rt.AddHook(Phase::AfterRoutines, [&calls] { calls.push_back("added"); });
+      rt.RemoveHook(doomed);
+    }
+  });
+  auto label = std::make_shared<std::string>("self-removing");
+  self = rt.AddHook(Phase::EndOfFrame, [&rt, &calls, &self, label] {
+    rt.RemoveHook(self);
+    calls.push_back(*label);  // read after its own removal: it is still whole
+  });
+  label.reset();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"adder", "added", "self-removing"}));
+  calls.clear();
+  rt.StepFrame(0.016);
+  EXPECT_EQ(calls, (std::vector<std::string>{"adder", "added"}));
 }

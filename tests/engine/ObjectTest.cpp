@@ -257,6 +257,67 @@ TEST_F(ObjectTest, UpdatesKeepCreationOrderThroughHidingAndShowing) {
   EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+// Most of a crowd leaves at once (its holes are swept out at the frame's end), some come back:
+// every frame the ones taking part update in the order they were made, whichever way they left.
+TEST_F(ObjectTest, UpdatesKeepCreationOrderWhenMostLeaveAndSomeComeBack) {
+  struct Numbered : Component {
+    int n = 0;
+    void Update() override { g_calls->push_back(std::to_string(n)); }
+  };
+  struct Way {
+    const char* how;
+    std::function<void(Numbered*)> leave;
+    std::function<void(Numbered*)> comeBack;  // none: it cannot
+  };
+  const std::vector<Way> ways = {
+      {"hidden", [](Numbered* c) { c->gameObject()->SetActive(false); }, [](Numbered* c) { c->gameObject()->SetActive(true); }},
+      {"switched off", [](Numbered* c) { c->SetEnabled(false); }, [](Numbered* c) { c->SetEnabled(true); }},
+      {"destroyed at the frame's end", [](Numbered* c) { Destroy(c->gameObject()); }, nullptr},
+      {"destroyed at once", [](Numbered* c) { DestroyImmediate(c->gameObject()); }, nullptr},
+  };
+  auto expect = [&](const std::vector<int>& numbers) {
+    std::vector<std::string> want;
+    for (int n : numbers) want.push_back(std::to_string(n));
+    calls.clear();
+    rt.StepFrame(0.016);
+    EXPECT_EQ(calls, want);
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    std::vector<Numbered*> crowd;
+    for (int i = 0; i < 24; ++i) {
+      crowd.push_back(GameObject::Create("n")->AddComponent<Numbered>());
+      crowd.back()->n = i;
+    }
+    expect({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+    const std::vector<int> stay = {0, 5, 11, 23};
+    for (int i = 0; i < 24; ++i) {
+      if (std::find(stay.begin(), stay.end(), i) == stay.end()) way.leave(crowd[static_cast<std::size_t>(i)]);
+    }
+    rt.StepFrame(0.016);  // a destroy may wait for this frame's end
+    expect(stay);
+    expect(stay);
+    std::vector<Numbered*> alive;
+    if (way.comeBack) {
+      for (int i : {19, 2, 7}) way.comeBack(crowd[static_cast<std::size_t>(i)]);
+      expect({0, 2, 5, 7, 11, 19, 23});
+      way.leave(crowd[5]);
+      way.comeBack(crowd[5]);
+      expect({0, 2, 5, 7, 11, 19, 23});
+      for (Numbered* c : crowd) way.comeBack(c);
+      expect({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
+      alive = crowd;
+    } else {
+      Numbered* late = GameObject::Create("n")->AddComponent<Numbered>();
+      late->n = 99;
+      expect({0, 5, 11, 23, 99});
+      for (int i : stay) alive.push_back(crowd[static_cast<std::size_t>(i)]);
+      alive.push_back(late);
+    }
+    for (Numbered* c : alive) DestroyImmediate(c->gameObject());
+  }
+}
+
 TEST_F(ObjectTest, CachedWorldPlacementFollowsEveryAncestorsMove) {
   GameObject* root = GameObject::Create("root");
   GameObject* mid = GameObject::Create("mid");

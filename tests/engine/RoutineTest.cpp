@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/RoutineScheduler.h"
 #include "engine/Runtime.h"
 
 using namespace driftholm::engine;
@@ -389,4 +390,79 @@ TEST_F(RoutineTest, StoppingOneOwnerLeavesTheOthersRoutines) {
   EXPECT_EQ(rt.routineCount(), 1u);
   second->CancelInvoke();
   EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+namespace {
+// Says its name when it wakes: the wait it was given is the way it wakes.
+template <class Wait>
+Routine SayAfter(Wait wait, std::string name, std::vector<std::string>* log) {
+  co_await wait;
+  log->push_back(std::move(name));
+}
+
+Routine SayWhen(const bool* flag, std::string name, std::vector<std::string>* log) {
+  co_await WaitUntil{[flag] { return *flag; }};
+  log->push_back(std::move(name));
+}
+}  // namespace
+
+// The frame's main pass reads only what may wake: a timed wait before its time is passed over
+// unread, and whatever wakes in one frame still wakes in the order it was started.
+TEST_F(RoutineTest, TimedWaitsNotDueAreNotReadAndWakersKeepTheirStartOrder) {
+  Scheduler s;
+  struct ClearAtEnd {
+    Scheduler& s;
+    ~ClearAtEnd() { s.Clear(); }  // before the owner goes, whatever the outcome
+  } clearAtEnd{s};
+  bool flag = false;
+  auto start = [&](Component* by, Routine r) { s.Start(by, std::move(r), RoutinePolicy::StopOnDeactivate, {}, {0, 0, 0, 0}); };
+  start(owner, SayAfter(WaitForSeconds{0.25f}, "early", &log));
+  start(owner, SayAfter(NextFrame{}, "next", &log));
+  start(owner, SayAfter(WaitForSeconds{1.0f}, "late", &log));
+  start(owner, SayAfter(WaitForSeconds{0.5f}, "half", &log));
+  start(owner, SayAfter(WaitForSecondsRealtime{1.0f}, "real", &log));
+  start(owner, SayWhen(&flag, "until", &log));
+  start(owner, SayAfter(WaitForSeconds{0}, "zero", &log));
+  for (int i = 0; i < 40; ++i) start(owner, SayAfter(WaitForSeconds{100}, "sleeper", &log));
+  {
+    // An owner freed outside the runtime: its routine stops in the next main pass, long before
+    // its time would have come.
+    Owner gone;
+    start(&gone, SayAfter(WaitForSeconds{100}, "orphan", &log));
+  }
+  const RoutineId stopped = s.Start(owner, SayAfter(WaitForSeconds{0.5f}, "stopped", &log),
+                                    RoutinePolicy::StopOnDeactivate, {}, {0, 0, 0, 0});
+  s.Stop(stopped);
+  ASSERT_EQ(s.size(), 48u);
+
+  struct Frame {
+    double time;
+    bool flag;
+    std::vector<std::string> woken;
+    std::size_t looked;  // next, real and until always; the orphan once; timed ones when due
+  };
+  const std::vector<Frame> frames = {
+      {0.25, false, {"early", "next", "zero"}, 6},
+      {0.5, false, {"half"}, 3},
+      {0.75, true, {"until"}, 2},
+      {1.0, false, {"late", "real"}, 2},
+      {1.25, false, {}, 0},  // forty sleepers, none read
+      {1.5, false, {}, 0},
+  };
+  std::int64_t frame = 0;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.time);
+    flag = f.flag;
+    log.clear();
+    s.Resume(-1, {++frame, 0, f.time, f.time});
+    EXPECT_EQ(log, f.woken);
+    EXPECT_EQ(s.lookedAt(), f.looked);
+  }
+  EXPECT_EQ(s.size(), 40u);
+  // Frame passes of the other kinds do not wake timed waits; at their time they all wake.
+  s.Resume(detail::kWaitEndOfFrame, {frame, 0, 200, 200});
+  EXPECT_TRUE(log.empty());
+  s.Resume(-1, {++frame, 0, 100, 100});
+  EXPECT_EQ(log.size(), 40u);
+  EXPECT_EQ(s.size(), 0u);
 }

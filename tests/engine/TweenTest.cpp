@@ -553,3 +553,83 @@ TEST_F(TweenTest, KillByTargetCompletesInTheOrderTheTweensWereMade) {
   EXPECT_EQ(Tween::Pause(tf), 0);
   EXPECT_EQ(Tween::Pause(other), 0);  // inside a sequence: it pauses with its sequence
 }
+
+// However a tween ends, it is let go (with what its callbacks hold) at the end of the pass after
+// it ended; frames in which none ends do not look for any.
+TEST_F(TweenTest, AnEndedTweenIsLetGoAtTheEndOfTheNextPassHoweverItEnded) {
+  struct Ending {
+    const char* how;
+    // Makes the watched tween (its callbacks hold `witness`) and what ends it; `frames`: the
+    // frames after which it is let go.
+    std::function<void(Transform*, const std::shared_ptr<int>&)> setUp;
+    std::function<void(Transform*)> end;
+    int frames;
+  };
+  Tween handle;
+  auto watched = [&](Transform* target, const std::shared_ptr<int>& witness, float seconds) {
+    handle = Tween::DOLocalMoveX(target, 1, seconds).OnUpdate([witness] { ++*witness; });
+  };
+  auto plain = [&](Transform* target, const std::shared_ptr<int>& witness) { watched(target, witness, 1); };
+  const std::vector<Ending> endings = {
+      {"it completes", [&](Transform* t, const std::shared_ptr<int>& w) { watched(t, w, 0.25f); }, [](Transform*) {}, 1},
+      {"its handle kills it", plain, [&](Transform*) { handle.Kill(); }, 1},
+      {"its handle completes it", plain, [&](Transform*) { handle.Complete(); }, 1},
+      {"killed by its target", plain, [](Transform* t) { Tween::Kill(t); }, 1},
+      {"killed with every tween", plain, [](Transform*) { Tween::KillAll(); }, 1},
+      {"its target is destroyed", plain, [](Transform* t) { DestroyImmediate(t->gameObject()); }, 1},
+      {"its update throws",
+       [&](Transform* t, const std::shared_ptr<int>& w) {
+         handle = Tween::DOLocalMoveX(t, 1, 1).OnUpdate([w] {
+           if (++*w == 2) throw std::runtime_error("late throw");
+         });
+       },
+       [](Transform*) {}, 1},
+      {"a tween made after it kills it from its update, behind it in the pass",
+       [&](Transform* t, const std::shared_ptr<int>& w) {
+         plain(t, w);
+         Tween::DOLocalMoveY(NewTransform("killer"), 1, 1).OnUpdate([t, n = 0]() mutable {
+           if (++n == 2) Tween::Kill(t);
+         });
+       },
+       [](Transform*) {}, 1},
+      {"a tween let go kills it as its callbacks go",
+       [&](Transform* t, const std::shared_ptr<int>& w) {
+         plain(t, w);
+         auto killsOnRelease = std::shared_ptr<int>(new int(0), [t](int* p) {
+           delete p;
+           Tween::Kill(t);
+         });
+         Tween::DOLocalMoveY(NewTransform("short"), 1, 0.25f).OnUpdate([killsOnRelease] {});
+       },
+       [](Transform*) {}, 2},
+  };
+  TweenManager& manager = TweenManager::Install(rt);
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    Tween::KillAll();
+    Step();
+    Transform* target = NewTransform("watched");
+    auto witness = std::make_shared<int>(0);
+    std::weak_ptr<int> held = witness;
+    ending.setUp(target, witness);
+    witness.reset();
+    Step();
+    ASSERT_FALSE(held.expired());
+    ending.end(target);
+    for (int f = 1; f < ending.frames; ++f) {
+      Step();
+      EXPECT_FALSE(held.expired()) << "after " << f << " frames";
+    }
+    Step();
+    EXPECT_TRUE(held.expired());
+    handle = Tween();
+  }
+  // Tweens that play on: no pass looks for ended ones.
+  Tween::KillAll();
+  Step();
+  for (int i = 0; i < 20; ++i) Tween::DOLocalMoveX(NewTransform("long"), 1, 100);
+  Step();
+  const std::size_t sweeps = manager.sweeps();
+  Step(30);
+  EXPECT_EQ(manager.sweeps(), sweeps);
+}

@@ -33,6 +33,7 @@ Animator::Animator(const Animator& o)
   controller_ = o.controller_;
   values_ = o.values_;
   if (controller_ && !controller_->states.empty()) current_ = Enter(controller_->defaultState, 0);
+  Replan();
 }
 
 void Animator::OnEnable() { JoinSteps(StepKind::Animator); }
@@ -48,6 +49,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     current_ = Enter(controller_->defaultState, 0);
     Record(AnimatorChange::Play, controller_->states[static_cast<std::size_t>(current_.state)].name, 0);
   }
+  Replan();
 }
 
 const std::vector<AnimationClip>& Animator::animationClips() const {
@@ -134,6 +136,7 @@ bool Animator::Play(std::string_view state, float normalizedTime) {
   }
   current_ = Enter(s, time);
   next_ = {};
+  Replan();
   Record(AnimatorChange::Play, controller_->states[static_cast<std::size_t>(s)].name, 0);
   return true;
 }
@@ -143,10 +146,12 @@ void Animator::StartFade(int s, float seconds, float offsetSeconds, AnimatorChan
   if (!(seconds > 0)) {
     current_ = Enter(s, offsetSeconds);
     next_ = {};
+    Replan();
     Record(change, name, 0);
     return;
   }
   next_ = Enter(s, offsetSeconds);
+  Replan();
   fadeTime_ = 0;
   fadeDuration_ = seconds;
   Record(change, name, seconds);
@@ -186,6 +191,7 @@ void Animator::Rebind() {
   next_ = {};
   current_ = {};
   if (controller_ && !controller_->states.empty()) current_ = Enter(controller_->defaultState, 0);
+  Replan();
   const AnimatorState* st = StateAt(current_.state);
   Record(AnimatorChange::Rebind, st ? std::string_view(st->name) : std::string_view(), 0);
 }
@@ -297,6 +303,7 @@ int Animator::AddClipEvent(std::string_view clipName, AnimationEvent event) {
   for (Playing* p : {&current_, &next_}) {
     if (p->clip) p->hasEvents = ClipHasEvents(p->clipIndex);
   }
+  Replan();
   return n;
 }
 
@@ -373,18 +380,22 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, float prevNorm, float
 }
 
 void Animator::Step(double dtD) {
-  if (!controller_ || !current_.st) return;
   const float dt = static_cast<float>(dtD) * speed;
-  if (!(dt > 0)) return;
   // Most states just play on: no fade, no events to fire, nowhere to go.
-  if (next_.state < 0 && !current_.hasEvents && current_.transitions->empty()) {
-    current_.time += dt * Rate(current_);
+  if (plain_) {
+    if (dt > 0) current_.time += dt * Rate(current_);
     return;
   }
   StepOn(dt);
 }
 
 void Animator::StepOn(float dt) {
+  if (!controller_ || !current_.st || !(dt > 0)) return;
+  // A fade ended, a transition began, or a handler changed what plays.
+  struct ReplanOnReturn {
+    Animator* self;
+    ~ReplanOnReturn() { self->Replan(); }
+  } replan{this};
   const float len = current_.length;
   const float prevNorm = current_.time / len;
   const bool fading = next_.state >= 0;

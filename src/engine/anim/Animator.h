@@ -149,6 +149,9 @@ class Animator : public SteppedComponent {
   Playing Enter(int s, float time) const;
   bool ClipHasEvents(int clip) const;
   float Rate(const Playing& p) const;
+  void Replan() {
+    plain_ = controller_ && current_.st && next_.state < 0 && !current_.hasEvents && current_.transitions->empty();
+  }
   // A step with a fade, events or transitions to look at.
   [[gnu::noinline]] void StepOn(float dt);
   float StateLength(int s) const;
@@ -166,6 +169,9 @@ class Animator : public SteppedComponent {
   std::vector<Value> values_;
   Playing current_;
   Playing next_;
+  // The state just plays on (no fade, events or transitions): a step only advances its time.
+  // Worked out again wherever what plays, its events or the controller change.
+  bool plain_ = false;
   float fadeTime_ = 0, fadeDuration_ = 0;
   std::map<std::string, Event<const AnimationEvent&>, std::less<>> handlers_;
   std::map<int, std::vector<AnimationEvent>> extraEvents_;  // by clip index

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -258,4 +261,84 @@ TEST(AnimatorController, BrokenPartsAreLeftOutWithErrorLines) {
   EXPECT_FALSE(AnimatorController::Parse("{", "broken"));
   EXPECT_FALSE(AnimatorController::Parse("{\"clips\": []}", "empty"));
   EXPECT_TRUE(Log::Contains("broken", LogLevel::Error));
+}
+
+namespace {
+// Idle and Sit only play on; Walk can leave for Sit, Wave fires an event.
+constexpr const char* kSitter = R"({
+  "name": "Sitter",
+  "clips": [
+    { "name": "Idle", "length": 2, "loop": true },
+    { "name": "Walk", "length": 1, "loop": true },
+    { "name": "Wave", "length": 1, "loop": true, "events": [ { "time": 0.5, "functionName": "Ping" } ] }
+  ],
+  "states": [ { "name": "Idle" }, { "name": "Walk" }, { "name": "Wave" }, { "name": "Sit", "clip": "Idle" } ],
+  "defaultState": "Idle",
+  "parameters": [ { "name": "Tired", "type": "Bool" } ],
+  "transitions": [
+    { "from": "Walk", "to": "Sit", "duration": 0.1, "conditions": [ { "parameter": "Tired", "mode": "If" } ] }
+  ]
+})";
+}  // namespace
+
+// A state that just plays on only advances its time; every way of leaving that (a fade, a state
+// with transitions or events, an event added to what plays, another controller, a copy) gets the
+// full step, and coming back to such a state plays on again.
+TEST_F(AnimatorTest, EveryWayOutOfAStateThatJustPlaysOnIsNoticed) {
+  auto sitter = AnimatorController::Parse(kSitter, "sitter");
+  ASSERT_TRUE(sitter);
+  struct Way {
+    const char* how;
+    std::function<Animator*(Animator*)> apply;  // returns the animator to watch
+    const char* state;                           // playing after 0.6 s
+    int pings;                                   // events fired in those 0.6 s
+  };
+  const std::vector<Way> ways = {
+      {"it plays on", [](Animator* a) { return a; }, "Idle", 0},
+      {"a fade begins", [](Animator* a) { a->CrossFadeInFixedTime("Sit", 0.2f); return a; }, "Sit", 0},
+      {"a state that can leave", [](Animator* a) { a->SetBool("Tired", true); a->Play("Walk", 0); return a; }, "Sit", 0},
+      {"a state with an event", [](Animator* a) { a->Play("Wave", 0); return a; }, "Wave", 1},
+      {"an event added to what plays",
+       [](Animator* a) {
+         a->AddClipEvent("Idle", AnimationEvent{0.25f, "Ping", 0, 0, ""});
+         return a;
+       },
+       "Idle", 1},
+      {"another controller whose default fires events",
+       [this](Animator* a) {
+         a->SetController(controller);  // the survivor's: Idle, then played into Walk
+         a->Play("Walk", 0);
+         return a;
+       },
+       "Walk", 0},
+      {"a copy of one that fades",
+       [](Animator* a) {
+         a->CrossFadeInFixedTime("Sit", 0.2f);
+         GameObject* copy = Instantiate(a->gameObject());
+         return copy->GetComponent<Animator>();
+       },
+       "Idle", 0},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    GameObject* o = GameObject::Create("Sitter");
+    Animator* a = o->AddComponent<Animator>();
+    a->SetController(sitter);
+    rt.StepFrame(0.02);  // starts, playing on in Idle
+    Animator* watched = way.apply(a);
+    int pings = 0;
+    watched->AddEventHandler("Ping", [&pings](const AnimationEvent&) { ++pings; });
+    const float before = watched->GetCurrentAnimatorStateInfo().normalizedTime;
+    Run(0.6);
+    EXPECT_EQ(watched->GetCurrentAnimatorStateInfo().name, way.state);
+    EXPECT_FALSE(watched->IsInTransition());
+    EXPECT_EQ(pings, way.pings);
+    // Settled in a state that plays on (or not), its time runs.
+    const float settled = watched->GetCurrentAnimatorStateInfo().normalizedTime;
+    EXPECT_NE(settled, before);
+    Run(0.2);
+    EXPECT_GT(watched->GetCurrentAnimatorStateInfo().normalizedTime, settled);
+    if (watched != a) DestroyImmediate(watched->gameObject());
+    DestroyImmediate(o);
+  }
 }
