@@ -146,6 +146,10 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   cpuFill_ = softwareFill_ || RasterisesOnTheProcessor(info);
   // Where every pixel costs the processor, a frame paints only where it changed.
   reuseOn_ = cpuFill_ && SDL_RenderTargetSupported(renderer_);
+  // OpenGL keeps a texture's rows bottom up: drawn as given, the edges that fall exactly on a
+  // pixel's centre would go the other way than on the screen.
+  const std::string_view name = info.name ? info.name : "";
+  targetRowsUp_ = name == "opengl" || name == "opengles2";
 }
 
 FramePainter::~FramePainter() {
@@ -295,6 +299,31 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
     return false;
   }
   SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  // Where the texture's rows run up, the kept frame is drawn upside down (and turned back in the
+  // copy), so every edge meets the pixels as it does on the screen.
+  const ImDrawData* drawn = &data;
+  ImDrawData upside;
+  if (targetRowsUp_) {
+    upsideLists_.resize(static_cast<std::size_t>(data.CmdListsCount));
+    upsidePointers_.clear();
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+      auto& copy = upsideLists_[static_cast<std::size_t>(n)];
+      if (!copy) copy = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+      const ImDrawList& from = *data.CmdLists[n];
+      copy->CmdBuffer = from.CmdBuffer;
+      copy->IdxBuffer = from.IdxBuffer;
+      copy->VtxBuffer = from.VtxBuffer;
+      for (ImDrawVert& v : copy->VtxBuffer) v.pos.y = logical_.y - v.pos.y;
+      for (ImDrawCmd& c : copy->CmdBuffer) c.ClipRect = {c.ClipRect.x, logical_.y - c.ClipRect.w, c.ClipRect.z, logical_.y - c.ClipRect.y};
+      upsidePointers_.push_back(copy.get());
+    }
+    upside.Valid = true;
+    upside.CmdLists = upsidePointers_.data();
+    upside.CmdListsCount = data.CmdListsCount;
+    upside.TotalVtxCount = data.TotalVtxCount;
+    upside.TotalIdxCount = data.TotalIdxCount;
+    drawn = &upside;
+  }
   for (const ImVec4& r : rects) {
     // In output pixels, one more each way for the rounding; what it takes in beyond the tiles
     // is painted as it is this frame anyway.
@@ -303,7 +332,7 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
     const int x1 = std::min(ow, static_cast<int>(std::ceil(r.z * scaleX)) + 1);
     const int y1 = std::min(oh, static_cast<int>(std::ceil(r.w * scaleY)) + 1);
     if (x1 <= x0 || y1 <= y0) continue;
-    const SDL_Rect region{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Rect region{x0, targetRowsUp_ ? oh - y1 : y0, x1 - x0, y1 - y0};
     // The ground first, overwritten, then the lists as they are this frame, all cut to the region.
     SetOutputClip(renderer_, region, scaleX, scaleY);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -312,14 +341,14 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
     const SDL_FRect ground{0, 0, logical_.x, logical_.y};
     SDL_RenderFillRectF(renderer_, &ground);
     CountDraw(static_cast<double>(region.w) * region.h / outputScale_);
-    RenderLists(data, &region, scaleX, scaleY);
+    RenderLists(*drawn, &region, scaleX, scaleY, targetRowsUp_ ? &data : nullptr, oh);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   frameKept_ = true;
   // Pixel for pixel: at the frame's scale the copy would end a part pixel short of the far edge.
   SDL_RenderSetScale(renderer_, 1, 1);
-  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  SDL_RenderCopyEx(renderer_, frame_, nullptr, nullptr, 0, nullptr, targetRowsUp_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
   SDL_RenderSetScale(renderer_, scaleX, scaleY);
   CountDraw(static_cast<double>(logical_.x) * logical_.y);
   return true;
@@ -331,23 +360,29 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
 // (under OpenGL only the large ones: the small stay in their batch). Elsewhere the rectangles stay
 // in their batch, one call for a run of one texture. Order is kept. With a region only what
 // reaches it is sent, cut to it.
-void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, float scaleX, float scaleY) {
+void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, float scaleX, float scaleY,
+                               const ImDrawData* upright, int outputHeight) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
     const ImDrawVert* vtx = list->VtxBuffer.Data;
     const ImDrawIdx* idx = list->IdxBuffer.Data;
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+    for (int k = 0; k < list->CmdBuffer.Size; ++k) {
+      const ImDrawCmd& cmd = list->CmdBuffer[k];
       if (cmd.UserCallback) continue;
-      const SDL_Rect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
-                          static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.w - cmd.ClipRect.y)};
+      // The clip as the screen would cut it: from the upright list where this one is upside down.
+      const ImVec4& given = upright ? upright->CmdLists[n]->CmdBuffer[k].ClipRect : cmd.ClipRect;
+      const SDL_Rect clip{static_cast<int>(given.x), static_cast<int>(given.y), static_cast<int>(given.z - given.x),
+                          static_cast<int>(given.w - given.y)};
       if (clip.w <= 0 || clip.h <= 0) continue;
       ImVec4 area = cmd.ClipRect;  // where the command may paint, in logical pixels
       if (region) {
         // The clip the renderer would cut, in output pixels, cut again to the region.
+        SDL_Rect screen = OutputClip(clip, scaleX, scaleY);
+        if (upright) screen.y = outputHeight - screen.y - screen.h;
         SDL_Rect cut{};
-        if (!Intersect(OutputClip(clip, scaleX, scaleY), *region, cut)) continue;
+        if (!Intersect(screen, *region, cut)) continue;
         SetOutputClip(renderer_, cut, scaleX, scaleY);
         area.x = std::max(area.x, static_cast<float>(cut.x) / scaleX);
         area.y = std::max(area.y, static_cast<float>(cut.y) / scaleY);

@@ -65,7 +65,10 @@ class FramePainter {
 
  private:
   // With a region (output pixels, at the scale given) only what reaches it is drawn, cut to it.
-  void RenderLists(const ImDrawData& data, const SDL_Rect* region = nullptr, float scaleX = 1, float scaleY = 1);
+  // `upright`: the same lists the right way up, where `data` is drawn upside down into a texture
+  // `outputHeight` pixels tall (its clips are cut as the screen would cut the upright ones).
+  void RenderLists(const ImDrawData& data, const SDL_Rect* region = nullptr, float scaleX = 1, float scaleY = 1,
+                   const ImDrawData* upright = nullptr, int outputHeight = 0);
   // Paints only what changed since the last frame into the kept frame and copies that to the
   // screen; false when this frame is better drawn straight to the screen.
   bool PaintChanges(int outputWidth, int outputHeight, float scaleX, float scaleY, ImU32 clear);
@@ -105,6 +108,9 @@ class FramePainter {
   bool lastReused_ = false;
   long long textureChanges_ = 0;  // the fonts or the sprites made anew
   FrameDamage damage_;
+  bool targetRowsUp_ = false;  // a texture drawn into keeps its rows bottom up (OpenGL)
+  std::vector<std::unique_ptr<ImDrawList>> upsideLists_;  // this frame's lists upside down
+  std::vector<ImDrawList*> upsidePointers_;
   std::vector<ImDrawIdx> batch_;
   // Changed over more of the screen than this, a frame is drawn straight to the screen.
   static constexpr double kMostChanged = 0.5;
