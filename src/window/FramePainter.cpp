@@ -290,8 +290,11 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
   damage_.Begin({logical_.x, logical_.y}, generation.h);
   for (int n = 0; n < data.CmdListsCount; ++n) damage_.Add(*data.CmdLists[n]);
   std::vector<ImVec4> rects = damage_.Finish();
-  // Changed nearly everywhere (a pan, a panel opening): drawing straight to the screen spares the copy.
-  if (damage_.changedShare() > kMostChanged) return false;
+  // To be painted over most of the screen (a pan, a panel opening, a crowd on the move): drawing
+  // straight to the screen spares the copy.
+  double painted = 0;
+  for (const ImVec4& r : rects) painted += static_cast<double>(r.z - r.x) * (r.w - r.y);
+  if (painted > kMostChanged * static_cast<double>(logical_.x) * logical_.y) return false;
   if (!frameKept_) rects.assign(1, ImVec4{0, 0, logical_.x, logical_.y});
   if (SDL_SetRenderTarget(renderer_, frame_) != 0) {
     Log::Warning(std::string("every frame is drawn whole: the kept frame cannot be drawn into: ") + SDL_GetError());

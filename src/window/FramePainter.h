@@ -112,7 +112,7 @@ class FramePainter {
   std::vector<std::unique_ptr<ImDrawList>> upsideLists_;  // this frame's lists upside down
   std::vector<ImDrawList*> upsidePointers_;
   std::vector<ImDrawIdx> batch_;
-  // Changed over more of the screen than this, a frame is drawn straight to the screen.
+  // To be painted again over more of the screen than this, a frame is drawn straight to the screen.
   static constexpr double kMostChanged = 0.5;
 };
 
