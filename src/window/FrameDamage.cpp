@@ -115,6 +115,22 @@ void FrameDamage::Add(const ImDrawList& list) {
   }
 }
 
+void FrameDamage::AddTiles(const std::vector<std::uint64_t>& tiles) {
+  if (tiles.empty()) return;  // no picture yet
+  if (tiles.size() != sums_.size()) {
+    whole_ = true;
+    return;
+  }
+  for (std::size_t i = 0; i < tiles.size(); ++i) sums_[i] = (sums_[i] ^ tiles[i]) * kMixPrime;
+}
+
+std::vector<std::uint64_t> FrameDamage::Sums(ImVec2 size, const ImDrawList& list) {
+  FrameDamage grid;
+  grid.Begin(size, 0);
+  grid.Add(list);
+  return std::move(grid.sums_);
+}
+
 std::vector<ImVec4> FrameDamage::Finish() {
   const bool whole = whole_ || last_.size() != sums_.size();
   std::vector<TileRect> rects;

@@ -22,6 +22,11 @@ class FrameDamage {
   void Begin(ImVec2 size, std::uint64_t generation);
   // Adds a list's triangles in the order they are drawn.
   void Add(const ImDrawList& list);
+  // Adds what a texture drawn in this frame shows, as the tile sums of the list it was painted
+  // from (Sums at the same size): its tiles change only where its picture did. None: no picture.
+  void AddTiles(const std::vector<std::uint64_t>& tiles);
+  // The tile sums of one list over a screen of `size` logical pixels.
+  static std::vector<std::uint64_t> Sums(ImVec2 size, const ImDrawList& list);
   // The rectangles (x0, y0, x1, y1 in logical pixels, on tile edges and cut to the screen) that
   // cover every tile painted differently from the last frame given to Finish; this frame's
   // sums are kept for the next. Everything changed gives one rectangle over the screen.

@@ -240,6 +240,7 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
   if (SDL_SetRenderTarget(renderer_, target) != 0) {
     Log::Warning(std::string("the still picture could not be painted: ") + SDL_GetError());
     still_->Invalidate();
+    ++textureChanges_;  // what the texture holds is not known
     still_->Painted();
     return;
   }
@@ -257,6 +258,7 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
   data.TotalVtxCount = list->VtxBuffer.Size;
   data.TotalIdxCount = list->IdxBuffer.Size;
   RenderLists(data);
+  stillSums_ = FrameDamage::Sums({logical_.x, logical_.y}, *list);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetScale(renderer_, scaleX, scaleY);
   still_->Painted();
@@ -282,13 +284,14 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
   LayerKey generation;
   generation.Add(textureChanges_);
   generation.Add(sprites_ ? sprites_->rasterised() : -1);
-  generation.Add(still_->paints());
   generation.Add(ow);
   generation.Add(oh);
   generation.Add(clear);
   const ImDrawData& data = *ImGui::GetDrawData();
   damage_.Begin({logical_.x, logical_.y}, generation.h);
   for (int n = 0; n < data.CmdListsCount; ++n) damage_.Add(*data.CmdLists[n]);
+  // The still picture changes only where what it was painted from did.
+  damage_.AddTiles(stillSums_);
   std::vector<ImVec4> rects = damage_.Finish();
   // To be painted over most of the screen (a pan, a panel opening, a crowd on the move): drawing
   // straight to the screen spares the copy.

@@ -108,6 +108,7 @@ class FramePainter {
   bool lastReused_ = false;
   long long textureChanges_ = 0;  // the fonts or the sprites made anew
   FrameDamage damage_;
+  std::vector<std::uint64_t> stillSums_;  // the tile sums of what the still picture was painted from
   bool targetRowsUp_ = false;  // a texture drawn into keeps its rows bottom up (OpenGL)
   std::vector<std::unique_ptr<ImDrawList>> upsideLists_;  // this frame's lists upside down
   std::vector<ImDrawList*> upsidePointers_;

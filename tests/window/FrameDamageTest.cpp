@@ -139,6 +139,41 @@ TEST_F(FrameDamageTest, ChangedTexturesOrAnotherSizeOrAForgottenFrameRepaintAll)
   }
 }
 
+TEST_F(FrameDamageTest, APictureInATextureChangesOnlyWhereTheListItWasPaintedFromDid) {
+  // The still picture's own list: a building that moves, and one that does not.
+  auto pictureSums = [&](float x) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect({0, 0}, {kDamageScreen.x, kDamageScreen.y});
+    list.PushTextureID(reinterpret_cast<ImTextureID>(5));
+    list.AddImage(reinterpret_cast<ImTextureID>(5), {x, 600}, {x + 100, 700});
+    list.AddImage(reinterpret_cast<ImTextureID>(5), {500, 100}, {600, 200});
+    return FrameDamage::Sums(kDamageScreen, list);
+  };
+  auto frame = [&](const std::vector<std::uint64_t>& picture) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect({0, 0}, {kDamageScreen.x, kDamageScreen.y});
+    list.AddImage(reinterpret_cast<ImTextureID>(2), {0, 0}, {kDamageScreen.x, kDamageScreen.y});  // its copy, the same each frame
+    damage_.Begin(kDamageScreen, 7);
+    damage_.Add(list);
+    damage_.AddTiles(picture);
+    return damage_.Finish();
+  };
+  frame(pictureSums(100));
+  EXPECT_TRUE(frame(pictureSums(100)).empty()) << "painted again the same";
+  const std::vector<ImVec4> rects = frame(pictureSums(104));
+  EXPECT_TRUE(Covers(rects, {150, 650}));
+  EXPECT_FALSE(Covers(rects, {550, 150})) << "the building that stayed";
+  EXPECT_LT(Area(rects), kDamageScreen.x * kDamageScreen.y / 20);
+  // The picture gone, then none again; a picture at another size repaints all.
+  EXPECT_FALSE(frame({}).empty()) << "the picture went";
+  EXPECT_TRUE(frame({}).empty()) << "no picture adds nothing";
+  const std::vector<ImVec4> all = frame(std::vector<std::uint64_t>(3, 1));
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_DOUBLE_EQ(damage_.changedShare(), 1);
+}
+
 TEST_F(FrameDamageTest, ManyScatteredChangesComeAsFewRectanglesCoveringAllOfThem) {
   std::vector<Piece> scene = kDamageScene;
   for (int i = 0; i < 60; ++i) {

@@ -201,8 +201,9 @@ TEST_F(StillLayerTest, AFramePaintedOnlyWhereItChangedLooksAsOneDrawnWhole) {
   }
   both("settled");
   // How a frame is painted: only where it changed, whole into the kept frame (the one after a
-  // frame drawn straight), or straight to the screen (changed all over).
-  enum class Way { kChanges, kKeptWhole, kStraight };
+  // frame drawn straight), straight to the screen (changed all over), or into the kept frame
+  // after the still picture was painted again.
+  enum class Way { kChanges, kKeptWhole, kStraight, kStillAgain };
   struct Change {
     const char* what;
     std::function<void()> make;
@@ -214,10 +215,13 @@ TEST_F(StillLayerTest, AFramePaintedOnlyWhereItChangedLooksAsOneDrawnWhole) {
       {"the crate behind the hut moves", [&] { GameObject::Find("CrateBehind")->transform()->SetPosition({0.4f, 0.1f, 3}); }, Way::kChanges},
       {"a crate goes", [&] { crate->SetActive(false); }, Way::kChanges},
       {"and comes back elsewhere", [&] { crate->SetActive(true); crate->transform()->SetPosition({2, -3, 0}); }, Way::kChanges},
+      // New art is made for the level: everything is drawn straight, then kept whole once.
       {"the hut's level rises", [&] { camp->level = 3; }, Way::kStraight},
       {"nothing after that", [] {}, Way::kKeptWhole},
-      {"the camera moves", [&] { camera_->transform()->SetPosition({0.3f, 0, -10}); }, Way::kStraight},
-      {"a crate moves after the camera", [&] { crate->transform()->SetPosition({2.1f, -3, 0}); }, Way::kKeptWhole},
+      // The still picture is painted again; the frame only where that shows something else.
+      {"the camera moves", [&] { camera_->transform()->SetPosition({0.3f, 0, -10}); }, Way::kStillAgain},
+      {"the camera zooms", [&] { camera_->GetComponent<Camera>()->orthographicSize = 4; }, Way::kStraight},
+      {"a crate moves after the zoom", [&] { crate->transform()->SetPosition({2.1f, -3, 0}); }, Way::kKeptWhole},
       {"and again", [&] { crate->transform()->SetPosition({2.2f, -3, 0}); }, Way::kChanges},
   };
   for (const Change& c : changes) {
