@@ -42,12 +42,12 @@ constexpr int kScriptFinger = 7;  // apart from the mouse's and the pinch's fing
 }  // namespace
 
 std::string FrameProfile::Line() const {
-  char buf[300];
+  char buf[360];
   std::snprintf(buf, sizeof buf,
                 "profile: %lld frames, draw avg %.3f ms, worst %.3f ms (first frame %.3f ms); present avg %.3f ms; "
-                "%.1f draw calls, %.0f pixels filled per frame; renderer %s",
+                "%.1f draw calls, %.0f pixels filled per frame; %.0f%% of frames painted only where they changed; renderer %s",
                 frames, averageDrawMs, worstDrawMs, firstDrawMs, averagePresentMs, averageDrawCalls, averagePixels,
-                renderer.c_str());
+                keptShare * 100, renderer.c_str());
   return buf;
 }
 
@@ -59,7 +59,7 @@ struct DesktopWindow::Impl {
   InputBridge input;
   double frameSeconds = 1.0 / 60.0;
   FrameProfile profile;
-  double drawTotal = 0, presentTotal = 0, callsTotal = 0, pixelsTotal = 0;
+  double drawTotal = 0, presentTotal = 0, callsTotal = 0, pixelsTotal = 0, keptTotal = 0;
   bool measuredFirst = false;
   bool platformInit = false;
   bool vsync = false;  // the renderer waits for the display on present
@@ -86,6 +86,8 @@ struct DesktopWindow::Impl {
     presentTotal += presentMs;
     callsTotal += static_cast<double>(painter->lastDrawCalls());
     pixelsTotal += painter->lastPixels();
+    keptTotal += painter->lastReused() ? 1 : 0;
+    profile.keptShare = keptTotal / static_cast<double>(profile.frames);
     profile.averageDrawCalls = callsTotal / static_cast<double>(profile.frames);
     profile.averagePixels = pixelsTotal / static_cast<double>(profile.frames);
     profile.worstDrawMs = std::max(profile.worstDrawMs, drawMs);

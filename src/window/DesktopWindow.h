@@ -48,6 +48,7 @@ struct FrameProfile {
   double averagePresentMs = 0;
   double averageDrawCalls = 0;  // renderer calls per frame
   double averagePixels = 0;     // output pixels those calls covered per frame
+  double keptShare = 0;         // of the frames, those painted only where they changed
   std::string renderer;  // the SDL renderer's name
   std::string Line() const;
 };

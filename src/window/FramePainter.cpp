@@ -107,6 +107,26 @@ void CopyQuad(SDL_Renderer* renderer, SDL_Texture* texture, const Quad& q, ImU32
   SDL_SetTextureAlphaMod(texture, a);
 }
 
+// The output pixels a clip given in logical pixels covers at a scale, as the renderer cuts it.
+SDL_Rect OutputClip(const SDL_Rect& clip, float scaleX, float scaleY) {
+  return {static_cast<int>(std::floor(static_cast<double>(clip.x) * scaleX)), static_cast<int>(std::floor(static_cast<double>(clip.y) * scaleY)),
+          static_cast<int>(static_cast<double>(clip.w) * scaleX), static_cast<int>(static_cast<double>(clip.h) * scaleY)};
+}
+
+bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return out.w > 0 && out.h > 0;
+}
+
+// A clip in output pixels, exactly: the renderer scales a clip when it is set, not after.
+void SetOutputClip(SDL_Renderer* renderer, const SDL_Rect& clip, float scaleX, float scaleY) {
+  SDL_RenderSetScale(renderer, 1, 1);
+  SDL_RenderSetClipRect(renderer, &clip);
+  SDL_RenderSetScale(renderer, scaleX, scaleY);
+}
+
 }  // namespace
 
 FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(renderer), logical_(logical) {
@@ -124,9 +144,16 @@ FramePainter::FramePainter(SDL_Renderer* renderer, Vec2 logical) : renderer_(ren
   SDL_RendererInfo info{};
   softwareFill_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   cpuFill_ = softwareFill_ || RasterisesOnTheProcessor(info);
+  // Where every pixel costs the processor, a frame paints only where it changed.
+  reuseOn_ = cpuFill_ && SDL_RenderTargetSupported(renderer_);
+  // OpenGL keeps a texture's rows bottom up: drawn as given, the edges that fall exactly on a
+  // pixel's centre would go the other way than on the screen.
+  const std::string_view name = info.name ? info.name : "";
+  targetRowsUp_ = name == "opengl" || name == "opengles2";
 }
 
 FramePainter::~FramePainter() {
+  if (frame_) SDL_DestroyTexture(frame_);
   still_.reset();
   sprites_.reset();
   ImGui::SetCurrentContext(context_);
@@ -143,6 +170,7 @@ double FramePainter::Paint(double deltaSeconds) {
     book_.Load(Resources::DataDir());
     sprites_ = std::make_unique<SpriteCache>(renderer_, book_);
     still_->Invalidate();
+    ++textureChanges_;
   }
   seconds_ += deltaSeconds > 0 ? deltaSeconds : 0;
   const Vec3 mouse = Input::mousePosition();
@@ -152,6 +180,7 @@ double FramePainter::Paint(double deltaSeconds) {
     fonts_.Rebuild();
     ImGui_ImplSDLRenderer_CreateFontsTexture();
     still_->Invalidate();
+    ++textureChanges_;
   }
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -180,6 +209,13 @@ double FramePainter::Paint(double deltaSeconds) {
   pixels_ = 0;
   outputScale_ = ow > 0 && oh > 0 ? static_cast<double>(ow) * oh / (static_cast<double>(logical_.x) * logical_.y) : 1.0;
   if (still_->pending()) PaintStill(scaleX, scaleY);
+  lastReused_ = reuseOn_ && !drawer_.recording() && PaintChanges(ow, oh, scaleX, scaleY, clear);
+  if (lastReused_) {
+    SDL_RenderFlush(renderer_);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  // Drawn straight to the screen: the kept frame no longer matches it.
+  frameKept_ = false;
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
   if (!stillOn_ || !still_->coversScreen()) {
@@ -204,6 +240,7 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
   if (SDL_SetRenderTarget(renderer_, target) != 0) {
     Log::Warning(std::string("the still picture could not be painted: ") + SDL_GetError());
     still_->Invalidate();
+    ++textureChanges_;  // what the texture holds is not known
     still_->Painted();
     return;
   }
@@ -221,29 +258,145 @@ void FramePainter::PaintStill(float scaleX, float scaleY) {
   data.TotalVtxCount = list->VtxBuffer.Size;
   data.TotalIdxCount = list->IdxBuffer.Size;
   RenderLists(data);
+  stillSums_ = FrameDamage::Sums({logical_.x, logical_.y}, *list);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetScale(renderer_, scaleX, scaleY);
   still_->Painted();
+}
+
+bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU32 clear) {
+  if (ow <= 0 || oh <= 0) return false;
+  if (!frame_ || ow != frameW_ || oh != frameH_) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frameKept_ = false;
+    frameW_ = ow;
+    frameH_ = oh;
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+    if (!frame_) {
+      Log::Warning(std::string("every frame is drawn whole: no texture to keep it in: ") + SDL_GetError());
+      reuseOn_ = false;
+      return false;
+    }
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  }
+  // What the textures hold, the output and the ground under everything: any change repaints all.
+  LayerKey generation;
+  generation.Add(textureChanges_);
+  generation.Add(sprites_ ? sprites_->rasterised() : -1);
+  generation.Add(ow);
+  generation.Add(oh);
+  generation.Add(clear);
+  const ImDrawData& data = *ImGui::GetDrawData();
+  damage_.Begin({logical_.x, logical_.y}, generation.h);
+  for (int n = 0; n < data.CmdListsCount; ++n) damage_.Add(*data.CmdLists[n]);
+  // The still picture changes only where what it was painted from did.
+  damage_.AddTiles(stillSums_);
+  std::vector<ImVec4> rects = damage_.Finish();
+  // To be painted over most of the screen (a pan, a panel opening, a crowd on the move): drawing
+  // straight to the screen spares the copy.
+  double painted = 0;
+  for (const ImVec4& r : rects) painted += static_cast<double>(r.z - r.x) * (r.w - r.y);
+  if (painted > kMostChanged * static_cast<double>(logical_.x) * logical_.y) return false;
+  if (!frameKept_) rects.assign(1, ImVec4{0, 0, logical_.x, logical_.y});
+  if (SDL_SetRenderTarget(renderer_, frame_) != 0) {
+    Log::Warning(std::string("every frame is drawn whole: the kept frame cannot be drawn into: ") + SDL_GetError());
+    reuseOn_ = false;
+    return false;
+  }
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  // Where the texture's rows run up, the kept frame is drawn upside down (and turned back in the
+  // copy), so every edge meets the pixels as it does on the screen.
+  const ImDrawData* drawn = &data;
+  ImDrawData upside;
+  if (targetRowsUp_) {
+    upsideLists_.resize(static_cast<std::size_t>(data.CmdListsCount));
+    upsidePointers_.clear();
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+      auto& copy = upsideLists_[static_cast<std::size_t>(n)];
+      if (!copy) copy = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+      const ImDrawList& from = *data.CmdLists[n];
+      copy->CmdBuffer = from.CmdBuffer;
+      copy->IdxBuffer = from.IdxBuffer;
+      copy->VtxBuffer = from.VtxBuffer;
+      for (ImDrawVert& v : copy->VtxBuffer) v.pos.y = logical_.y - v.pos.y;
+      for (ImDrawCmd& c : copy->CmdBuffer) c.ClipRect = {c.ClipRect.x, logical_.y - c.ClipRect.w, c.ClipRect.z, logical_.y - c.ClipRect.y};
+      upsidePointers_.push_back(copy.get());
+    }
+    upside.Valid = true;
+    upside.CmdLists = upsidePointers_.data();
+    upside.CmdListsCount = data.CmdListsCount;
+    upside.TotalVtxCount = data.TotalVtxCount;
+    upside.TotalIdxCount = data.TotalIdxCount;
+    drawn = &upside;
+  }
+  for (const ImVec4& r : rects) {
+    // In output pixels, one more each way for the rounding; what it takes in beyond the tiles
+    // is painted as it is this frame anyway.
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x * scaleX)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(r.y * scaleY)) - 1);
+    const int x1 = std::min(ow, static_cast<int>(std::ceil(r.z * scaleX)) + 1);
+    const int y1 = std::min(oh, static_cast<int>(std::ceil(r.w * scaleY)) + 1);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const SDL_Rect region{x0, targetRowsUp_ ? oh - y1 : y0, x1 - x0, y1 - y0};
+    // The ground first, overwritten, then the lists as they are this frame, all cut to the region.
+    SetOutputClip(renderer_, region, scaleX, scaleY);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
+                           (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
+    const SDL_FRect ground{0, 0, logical_.x, logical_.y};
+    SDL_RenderFillRectF(renderer_, &ground);
+    CountDraw(static_cast<double>(region.w) * region.h / outputScale_);
+    RenderLists(*drawn, &region, scaleX, scaleY, targetRowsUp_ ? &data : nullptr, oh);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  frameKept_ = true;
+  // Pixel for pixel: at the frame's scale the copy would end a part pixel short of the far edge.
+  SDL_RenderSetScale(renderer_, 1, 1);
+  SDL_RenderCopyEx(renderer_, frame_, nullptr, nullptr, 0, nullptr, targetRowsUp_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  CountDraw(static_cast<double>(logical_.x) * logical_.y);
+  return true;
 }
 
 // ImGui's lists, with one shortcut on a renderer that rasterises on the CPU: an untextured
 // axis-aligned rectangle (the boxes, panels and masks that cover most of the screen) becomes a
 // plain rectangle fill, which it does many times faster than the same two textured triangles
 // (under OpenGL only the large ones: the small stay in their batch). Elsewhere the rectangles stay
-// in their batch, one call for a run of one texture. Order is kept.
-void FramePainter::RenderLists(const ImDrawData& data) {
+// in their batch, one call for a run of one texture. Order is kept. With a region only what
+// reaches it is sent, cut to it.
+void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, float scaleX, float scaleY,
+                               const ImDrawData* upright, int outputHeight) {
   const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList* list = data.CmdLists[n];
     const ImDrawVert* vtx = list->VtxBuffer.Data;
     const ImDrawIdx* idx = list->IdxBuffer.Data;
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+    for (int k = 0; k < list->CmdBuffer.Size; ++k) {
+      const ImDrawCmd& cmd = list->CmdBuffer[k];
       if (cmd.UserCallback) continue;
-      SDL_Rect clip{static_cast<int>(cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.y),
-                    static_cast<int>(cmd.ClipRect.z - cmd.ClipRect.x), static_cast<int>(cmd.ClipRect.w - cmd.ClipRect.y)};
+      // The clip as the screen would cut it: from the upright list where this one is upside down.
+      const ImVec4& given = upright ? upright->CmdLists[n]->CmdBuffer[k].ClipRect : cmd.ClipRect;
+      const SDL_Rect clip{static_cast<int>(given.x), static_cast<int>(given.y), static_cast<int>(given.z - given.x),
+                          static_cast<int>(given.w - given.y)};
       if (clip.w <= 0 || clip.h <= 0) continue;
-      SDL_RenderSetClipRect(renderer_, &clip);
+      ImVec4 area = cmd.ClipRect;  // where the command may paint, in logical pixels
+      if (region) {
+        // The clip the renderer would cut, in output pixels, cut again to the region.
+        SDL_Rect screen = OutputClip(clip, scaleX, scaleY);
+        if (upright) screen.y = outputHeight - screen.y - screen.h;
+        SDL_Rect cut{};
+        if (!Intersect(screen, *region, cut)) continue;
+        SetOutputClip(renderer_, cut, scaleX, scaleY);
+        area.x = std::max(area.x, static_cast<float>(cut.x) / scaleX);
+        area.y = std::max(area.y, static_cast<float>(cut.y) / scaleY);
+        area.z = std::min(area.z, static_cast<float>(cut.x + cut.w) / scaleX);
+        area.w = std::min(area.w, static_cast<float>(cut.y + cut.h) / scaleY);
+      } else {
+        SDL_RenderSetClipRect(renderer_, &clip);
+      }
       auto* texture = static_cast<SDL_Texture*>(cmd.GetTexID());
       const ImDrawVert* base = vtx + cmd.VtxOffset;
       const ImDrawIdx* first = idx + cmd.IdxOffset;
@@ -251,13 +404,17 @@ void FramePainter::RenderLists(const ImDrawData& data) {
       const int vertices = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
       // Where plain fills read white: an atlas page's white patch, else the font's white pixel.
       const ImVec2 fill = sprites_ && sprites_->IsPage(cmd.GetTexID()) ? SpriteCache::WhiteUv() : white;
-      unsigned run = 0;  // start of the triangles not yet sent
-      auto sendRun = [&](unsigned end) {
-        if (end <= run) return;
-        CountDraw(TrianglesArea(base, first + run, end - run, cmd.ClipRect));
+      // The triangles waiting to go out in one call.
+      batch_.clear();
+      auto keep = [&](const ImDrawIdx* t, unsigned n) { batch_.insert(batch_.end(), t, t + n); };
+      auto sendRun = [&]() {
+        if (batch_.empty()) return;
+        const unsigned n = static_cast<unsigned>(batch_.size());
+        CountDraw(TrianglesArea(base, batch_.data(), n, area));
         SDL_RenderGeometryRaw(renderer_, texture, &base->pos.x, sizeof(ImDrawVert),
                               reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
-                              sizeof(ImDrawVert), vertices, first + run, static_cast<int>(end - run), sizeof(ImDrawIdx));
+                              sizeof(ImDrawVert), vertices, batch_.data(), static_cast<int>(n), sizeof(ImDrawIdx));
+        batch_.clear();
       };
       // Far outside the view (a picture many screens wide) the software renderer's triangle
       // setup overflows: such a picture is cut to the view first, one too odd to cut is left out.
@@ -266,16 +423,31 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         return p.pos.x < cmd.ClipRect.x - reach || p.pos.y < cmd.ClipRect.y - reach || p.pos.x > cmd.ClipRect.z + reach ||
                p.pos.y > cmd.ClipRect.w + reach;
       };
+      // Whether corners' box reaches the region (a pixel's slack for the rounding).
+      auto reaches = [&](const ImDrawIdx* t, int n) {
+        if (!region) return true;
+        float lx = base[t[0]].pos.x, hx = lx, ly = base[t[0]].pos.y, hy = ly;
+        for (int k = 1; k < n; ++k) {
+          const ImVec2 p = base[t[k]].pos;
+          lx = std::min(lx, p.x);
+          hx = std::max(hx, p.x);
+          ly = std::min(ly, p.y);
+          hy = std::max(hy, p.y);
+        }
+        return hx + 1 > area.x && lx - 1 < area.z && hy + 1 > area.y && ly - 1 < area.w;
+      };
       for (unsigned i = 0; i + 3 <= count; i += 3) {
         const ImDrawIdx* t = first + i;
         // ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3).
         const bool rect = i + 6 <= count && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[0] && t[4] == t[0] + 2 &&
                           t[5] == t[0] + 3;
         if (!rect) {
-          if (far(base[t[0]]) || far(base[t[1]]) || far(base[t[2]])) {
-            sendRun(i);
-            run = i + 3;
-          }
+          if (far(base[t[0]]) || far(base[t[1]]) || far(base[t[2]])) continue;
+          if (reaches(t, 3)) keep(t, 3);
+          continue;
+        }
+        if (!reaches(t, 6)) {
+          i += 3;  // both triangles
           continue;
         }
         const ImDrawVert* v = base + t[0];
@@ -291,16 +463,15 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         // panel) costs less as a plain fill than the call it saves.
         const bool large = std::fabs((v[2].pos.x - v[0].pos.x) * (v[2].pos.y - v[0].pos.y)) >= kLargeFill;
         if (cpuFill_ && (softwareFill_ || large) && flat && plain && aligned) {
-          sendRun(i);
+          sendRun();
           ImU32 c = v[0].col;
           SDL_SetRenderDrawColor(renderer_, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF,
                                  (c >> IM_COL32_B_SHIFT) & 0xFF, (c >> IM_COL32_A_SHIFT) & 0xFF);
           SDL_FRect r{std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::fabs(v[2].pos.x - v[0].pos.x),
                       std::fabs(v[2].pos.y - v[0].pos.y)};
           SDL_RenderFillRectF(renderer_, &r);
-          CountDraw(ClippedArea(r.x, r.y, r.x + r.w, r.y + r.h, cmd.ClipRect));
+          CountDraw(ClippedArea(r.x, r.y, r.x + r.w, r.y + r.h, area));
           i += 3;  // both triangles
-          run = i + 3;
           continue;
         }
         // On the software renderer an upright picture is a scaled copy: its triangle fill reads a
@@ -308,17 +479,18 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         Quad q{};
         if (softwareFill_ && texture && flat && StraightQuad(v, q) && q.ulo < q.uhi && q.vlo < q.vhi &&
             !(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) {
-          sendRun(i);
+          sendRun();
           CopyQuad(renderer_, texture, q, v[0].col);
-          CountDraw(ClippedArea(q.lx, q.ly, q.hx, q.hy, cmd.ClipRect));
+          CountDraw(ClippedArea(q.lx, q.ly, q.hx, q.hy, area));
           i += 3;
-          run = i + 3;
           continue;
         }
-        if (!(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) continue;
-        sendRun(i);
+        if (!(far(v[0]) || far(v[1]) || far(v[2]) || far(v[3]))) {
+          keep(t, 3);  // the second triangle is its own step
+          continue;
+        }
+        sendRun();
         i += 3;
-        run = i + 3;
         // An upright picture whose texture runs along its sides is cut to the view, its texture
         // with it; anything else that far out is not drawn.
         if (!flat || !StraightQuad(v, q)) continue;
@@ -333,11 +505,11 @@ void FramePainter::RenderLists(const ImDrawData& data) {
         cut[2].pos = {x1, y1}; cut[2].uv = {u(x1), w(y1)};
         cut[3].pos = {x0, y1}; cut[3].uv = {u(x0), w(y1)};
         static constexpr int kCutIdx[6] = {0, 1, 2, 0, 2, 3};
-        CountDraw(ClippedArea(x0, y0, x1, y1, cmd.ClipRect));
+        CountDraw(ClippedArea(x0, y0, x1, y1, area));
         SDL_RenderGeometryRaw(renderer_, texture, &cut[0].pos.x, sizeof(ImDrawVert), reinterpret_cast<const SDL_Color*>(&cut[0].col),
                               sizeof(ImDrawVert), &cut[0].uv.x, sizeof(ImDrawVert), 4, kCutIdx, 6, sizeof(int));
       }
-      sendRun(count);
+      sendRun();
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

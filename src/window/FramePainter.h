@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "window/Fonts.h"
+#include "window/FrameDamage.h"
 #include "window/SceneDrawer.h"
 #include "window/SpriteBook.h"
 #include "window/SpriteCache.h"
@@ -51,11 +52,26 @@ class FramePainter {
   // What does not move is painted once into a texture and copied each frame (on by default);
   // off, every frame draws all of it.
   void SetStillLayer(bool on) { stillOn_ = on; }
+  // The last frame is kept in a texture and only what changed since is painted again (on by
+  // default where the renderer rasterises on the processor); off, each frame is drawn whole.
+  void SetFrameReuse(bool on) {
+    reuseOn_ = on;
+    frameKept_ = false;
+  }
+  // Of the last frame: it was painted only where it changed, into the kept frame.
+  bool lastReused() const { return lastReused_; }
   // How often the still picture was painted.
   long long stillPaints() const { return still_ ? still_->paints() : 0; }
 
  private:
-  void RenderLists(const ImDrawData& data);
+  // With a region (output pixels, at the scale given) only what reaches it is drawn, cut to it.
+  // `upright`: the same lists the right way up, where `data` is drawn upside down into a texture
+  // `outputHeight` pixels tall (its clips are cut as the screen would cut the upright ones).
+  void RenderLists(const ImDrawData& data, const SDL_Rect* region = nullptr, float scaleX = 1, float scaleY = 1,
+                   const ImDrawData* upright = nullptr, int outputHeight = 0);
+  // Paints only what changed since the last frame into the kept frame and copies that to the
+  // screen; false when this frame is better drawn straight to the screen.
+  bool PaintChanges(int outputWidth, int outputHeight, float scaleX, float scaleY, ImU32 clear);
   // Paints the still picture's list into its texture, at the frame's scale.
   void PaintStill(float scaleX, float scaleY);
   // Counts one renderer call covering `area` logical pixels.
@@ -84,6 +100,21 @@ class FramePainter {
   bool cpuFill_ = false;  // the renderer rasterises on the CPU (SDL's own, or OpenGL without a graphics card)
   static constexpr float kLargeFill = 64 * 64;  // logical pixels
   bool overlayPressed_ = false;  // the left button went down on an overlay
+  // The kept frame: what the screen showed last, at the output's size.
+  SDL_Texture* frame_ = nullptr;
+  int frameW_ = 0, frameH_ = 0;
+  bool frameKept_ = false;  // frame_ holds the last frame
+  bool reuseOn_ = false;
+  bool lastReused_ = false;
+  long long textureChanges_ = 0;  // the fonts or the sprites made anew
+  FrameDamage damage_;
+  std::vector<std::uint64_t> stillSums_;  // the tile sums of what the still picture was painted from
+  bool targetRowsUp_ = false;  // a texture drawn into keeps its rows bottom up (OpenGL)
+  std::vector<std::unique_ptr<ImDrawList>> upsideLists_;  // this frame's lists upside down
+  std::vector<ImDrawList*> upsidePointers_;
+  std::vector<ImDrawIdx> batch_;
+  // To be painted again over more of the screen than this, a frame is drawn straight to the screen.
+  static constexpr double kMostChanged = 0.5;
 };
 
 }  // namespace driftholm::window

@@ -174,5 +174,71 @@ TEST_F(StillLayerTest, ASteadyFrameOfManyBuildingsTakesFewerCallsAndPixels) {
   EXPECT_LT(layeredPixels, 2 * 750.0 * 1334);
 }
 
+TEST_F(StillLayerTest, AFramePaintedOnlyWhereItChangedLooksAsOneDrawnWhole) {
+  Camp* camp = Building("Hut", 10, 2, {0, 0, 0});
+  GameObject* crate = Thing("Crate", "", {-3, 2, 0});
+  Thing("CrateBehind", "", {0.2f, 0.1f, 3});
+  // The same scene drawn whole every frame beside it.
+  SDL_Surface* wholeSurface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* wholeRenderer = SDL_CreateSoftwareRenderer(wholeSurface);
+  auto whole = std::make_unique<FramePainter>(wholeRenderer, Vec2{750, 1334});
+  whole->SetFrameReuse(false);
+  auto both = [&](const char* what) {
+    const std::vector<std::uint8_t> kept = Frame();
+    whole->Paint(0);
+    std::vector<std::uint8_t> drawn;
+    int w = 0, h = 0;
+    ASSERT_TRUE(whole->ReadPixels(drawn, w, h));
+    ASSERT_EQ(kept.size(), drawn.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < drawn.size(); i += 4) differ += kept[i] != drawn[i] || kept[i + 1] != drawn[i + 1] || kept[i + 2] != drawn[i + 2];
+    EXPECT_EQ(differ, 0u) << what;
+  };
+  // Both painters' art made.
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    whole->Paint(0);
+  }
+  both("settled");
+  // How a frame is painted: only where it changed, whole into the kept frame (the one after a
+  // frame drawn straight), straight to the screen (changed all over), or into the kept frame
+  // after the still picture was painted again.
+  enum class Way { kChanges, kKeptWhole, kStraight, kStillAgain };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    Way way;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}, Way::kChanges},
+      {"a crate moves a little", [&] { crate->transform()->SetPosition({-2.9f, 2, 0}); }, Way::kChanges},
+      {"the crate behind the hut moves", [&] { GameObject::Find("CrateBehind")->transform()->SetPosition({0.4f, 0.1f, 3}); }, Way::kChanges},
+      {"a crate goes", [&] { crate->SetActive(false); }, Way::kChanges},
+      {"and comes back elsewhere", [&] { crate->SetActive(true); crate->transform()->SetPosition({2, -3, 0}); }, Way::kChanges},
+      // New art is made for the level: everything is drawn straight, then kept whole once.
+      {"the hut's level rises", [&] { camp->level = 3; }, Way::kStraight},
+      {"nothing after that", [] {}, Way::kKeptWhole},
+      // The still picture is painted again; the frame only where that shows something else.
+      {"the camera moves", [&] { camera_->transform()->SetPosition({0.3f, 0, -10}); }, Way::kStillAgain},
+      {"the camera zooms", [&] { camera_->GetComponent<Camera>()->orthographicSize = 4; }, Way::kStraight},
+      {"a crate moves after the zoom", [&] { crate->transform()->SetPosition({2.1f, -3, 0}); }, Way::kKeptWhole},
+      {"and again", [&] { crate->transform()->SetPosition({2.2f, -3, 0}); }, Way::kChanges},
+  };
+  for (const Change& c : changes) {
+    c.make();
+    both(c.what);
+    EXPECT_EQ(painter_->lastReused(), c.way != Way::kStraight) << c.what;
+    if (c.way == Way::kChanges) {
+      // The copy of the kept frame, and a tenth of the screen at most painted again.
+      EXPECT_LT(painter_->lastPixels(), 1.1 * 750 * 1334) << c.what;
+    } else if (c.way == Way::kKeptWhole) {
+      EXPECT_GE(painter_->lastPixels(), 2 * 750.0 * 1334) << c.what << ": the whole frame, and its copy";
+    }
+  }
+  whole.reset();
+  SDL_DestroyRenderer(wholeRenderer);
+  SDL_FreeSurface(wholeSurface);
+}
+
 }  // namespace
 }  // namespace driftholm::window
