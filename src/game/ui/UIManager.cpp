@@ -253,14 +253,15 @@ PanelBase* UIManager::GetPanelBase(const std::string& name) {
   return it->second.get();
 }
 
-bool UIManager::IsExistPanel(const std::string& name) const {
+bool UIManager::IsExistPanel(std::string_view name) const {
   auto it = panelNameDict.find(name);
   return it != panelNameDict.end() && it->second;
 }
 
-bool UIManager::IsShowPanel(const std::string& name) const {
-  if (!IsExistPanel(name)) return false;
-  return UIWindown::IsShowPanel(panelNameDict.at(name)->gameObject());
+bool UIManager::IsShowPanel(std::string_view name) const {
+  auto it = panelNameDict.find(name);
+  if (it == panelNameDict.end() || !it->second) return false;
+  return UIWindown::IsShowPanel(it->second->gameObject());
 }
 
 void UIManager::ReleasePanel(const std::string& name) { panelNameDict.erase(name); }

@@ -7,8 +7,11 @@
 //
 // The manager sits on the interface's root object; under it are the root canvas (750x1334
 // reference), the object panels are made under (FullScreenUI) and the stack's layers.
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/GameObject.h"
 #include "game/core/CallBack.h"
@@ -50,8 +53,13 @@ class UIManager : public SingleInstance<UIManager> {
   CallBack<std::string> closeUIAction;
   // Raised with a panel's name when it could not be made from its asset.
   CallBack<std::string> panelFailedAction;
+  // Looked up by name several times a frame, so hashed and found from a plain string view.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
   // Name -> panel; the entry exists from the start of the creation and is empty while it loads.
-  std::map<std::string, engine::Handle<PanelBase>> panelNameDict;
+  std::unordered_map<std::string, engine::Handle<PanelBase>, NameHash, std::equal_to<>> panelNameDict;
   std::map<std::string, PlaneState> panelStateDict;
   std::map<std::string, engine::Handle<engine::SpriteAtlas>> dicPreLoadSpriteAtlas;
 
@@ -87,8 +95,8 @@ class UIManager : public SingleInstance<UIManager> {
   T* GetPanel(const std::string& name) {
     return dynamic_cast<T*>(GetPanelBase(name));
   }
-  bool IsExistPanel(const std::string& name) const;
-  bool IsShowPanel(const std::string& name) const;
+  bool IsExistPanel(std::string_view name) const;
+  bool IsShowPanel(std::string_view name) const;
   // Forgets the registry entry (the load state and the object stay).
   void ReleasePanel(const std::string& name);
 

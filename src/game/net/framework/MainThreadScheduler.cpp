@@ -47,13 +47,15 @@ class SchedulerCore {
     return true;
   }
 
-  // Collects what this pump runs; false when a pump is already running.
+  // Collects what this pump runs; false when a pump is already running or nothing is due.
   bool Begin(double now, std::vector<std::function<void()>>& posted,
              std::vector<std::function<void()>>& timers) {
     std::lock_guard lock(mutex_);
     if (pumping_) return false;
-    pumping_ = true;
     if (now > now_) now_ = now;
+    // Most frames have nothing to run: no pass is opened for them.
+    if (posted_.empty() && (timers_.empty() || timers_.begin()->first.first > now_)) return false;
+    pumping_ = true;
     posted.swap(posted_);
     while (!timers_.empty() && timers_.begin()->first.first <= now_) {
       auto node = timers_.extract(timers_.begin());
