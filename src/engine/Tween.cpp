@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/GameObject.h"
@@ -241,8 +242,9 @@ void TweenManager::Compact() {
 int TweenManager::Kill(const Object* target, bool complete) {
   if (!target) return 0;
   // A game object's transform is what the shortcuts bind to.
+  // GameObject is final, so its exact type says it; a cast would walk every other class's bases.
   const Object* transform = nullptr;
-  if (auto* go = dynamic_cast<const GameObject*>(target)) transform = go->transform();
+  if (typeid(*target) == typeid(GameObject)) transform = static_cast<const GameObject*>(target)->transform();
   auto matches = [target, transform](const TweenCore* c) {
     return c->Matches(target) || (transform && c->Matches(transform));
   };
