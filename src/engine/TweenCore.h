@@ -101,6 +101,16 @@ struct TweenCore {
 
   // Moves to `t` seconds after the delay, passing every loop boundary in between.
   void Seek(double t, bool silent) {
+    // The usual move: inside the one run of a started tween, with no boundary to pass.
+    if (started && loops == 1 && curLoop == 0 && duration > kEps) {
+      const double at = std::max(0.0, t);
+      if (at < duration - kEps && at / duration < 1.0) {
+        ++inSeek;
+        if (RenderInRun(at, silent)) completed = false;
+        EndSeek();
+        return;
+      }
+    }
     int loopsEff = EffectiveLoops();
     if (loopsEff >= 0 && t >= RunTime() - kEps) {
       SeekTo(loopsEff - 1, duration, true, silent);
@@ -114,11 +124,26 @@ struct TweenCore {
   void SeekTo(std::int64_t targetLoop, double pos, bool atEnd, bool silent) {
     ++inSeek;
     SeekBody(targetLoop, pos, atEnd, silent);
+    EndSeek();
+  }
+
+  void EndSeek() {
     --inSeek;
     if (inSeek == 0 && completeRequested) {
       completeRequested = false;
       CompleteNow();
     }
+  }
+
+  // Moves to `pos` in the current run and reports the update; false once the tween was killed.
+  bool RenderInRun(double pos, bool silent) {
+    RenderAt(curLoop, pos, silent);
+    if (killed) return false;
+    if (!silent) {
+      Fire(onUpdate);
+      if (killed) return false;
+    }
+    return true;
   }
 
   void SeekBody(std::int64_t targetLoop, double pos, bool atEnd, bool silent) {
@@ -151,12 +176,7 @@ struct TweenCore {
         curLocal = kInf;
       }
     }
-    RenderAt(curLoop, pos, silent);
-    if (killed) return;
-    if (!silent) {
-      Fire(onUpdate);
-      if (killed) return;
-    }
+    if (!RenderInRun(pos, silent)) return;
     if (!atEnd) {
       completed = false;
       return;

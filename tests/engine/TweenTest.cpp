@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,51 @@ TEST_F(TweenTest, RunsInFrameTimeWithTheDefaultEaseAndCompletesOnce) {
   Step(4);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(TweenManager::Find(rt)->activeCount(), 0u);
+}
+
+TEST_F(TweenTest, EveryFrameOfARunMovesToItsEasedPointAndReportsOnce) {
+  struct Case {
+    double duration, delay, dt;
+    int loops;
+  };
+  // Frames that do and do not land on the end, a delay, a frame rate that is not binary-exact,
+  // and a second run after a boundary.
+  const Case cases[] = {{1, 0, kFrame, 1}, {0.3, 0.1, 0.07, 1}, {1, 0, 1.0 / 60, 1}, {0.25, 0, kFrame, 1}, {0.5, 0, 0.2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delay " << c.delay << " dt " << c.dt);
+    Transform* t = NewTransform("case");
+    int updates = 0, done = 0;
+    Tween::DOLocalMoveX(t, 1, static_cast<float>(c.duration))
+        .SetDelay(static_cast<float>(c.delay))
+        .SetLoops(c.loops)
+        .OnUpdate([&] { ++updates; })
+        .OnComplete([&] { ++done; });
+    const double duration = static_cast<float>(c.duration);
+    const double delay = static_cast<float>(c.delay);
+    double elapsed = 0;
+    int frames = 0;
+    while (true) {
+      Step(1, c.dt);
+      elapsed += c.dt;
+      if (elapsed + 1e-9 < delay) {
+        EXPECT_EQ(updates, 0);
+        continue;
+      }
+      ASSERT_EQ(updates, ++frames);
+      const double at = elapsed - delay;
+      if (at >= duration * c.loops - 1e-9) {
+        EXPECT_EQ(X(t), 1);
+        EXPECT_EQ(done, 1);
+        break;
+      }
+      const double local = at - std::floor(at / duration) * duration;
+      EXPECT_FLOAT_EQ(X(t), EaseValue(kDefaultEase, static_cast<float>(local / duration)));
+      EXPECT_EQ(done, 0);
+    }
+    Step(2);
+    EXPECT_EQ(updates, frames);
+    EXPECT_EQ(done, 1);
+  }
 }
 
 TEST_F(TweenTest, KillWithoutCompletionLeavesTheValueAndRunsNothing) {
