@@ -3,6 +3,7 @@
 // seats, hunger and stamina bars over characters, construction timer panels and storage widgets.
 // It hands out copies of its templates, turned the way the camera looks; once a frame it moves
 // the bars and state bars after the objects they follow.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -282,6 +283,15 @@ class SceneCanvas : public SingleInstance<SceneCanvas> {
   double nextDue_ = 0;
   std::uint64_t risingOrder_ = 0;
   bool raising_ = false;  // the routine that steps them runs
+  // The texts of the last few meter values, by their bits: the same few changes come again and again.
+  struct ValueTextEntry {
+    std::uint32_t bits = 0;
+    bool set = false;
+    std::string text;
+  };
+  const std::string& ValueTextOf(float value);
+  std::array<ValueTextEntry, 8> valueTexts_{};
+  std::size_t nextValueText_ = 0;
 };
 
 }  // namespace driftholm

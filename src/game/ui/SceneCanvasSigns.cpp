@@ -1,6 +1,7 @@
 // The world canvas's small signs: emoji bubbles, rising money, meter and resource texts, and the
 // x2, x4 and municipal marks.
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "engine/Camera.h"
@@ -272,7 +273,7 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
   if (label) {
     engine::Tween::Kill(label);
     if (const auto* from = t->GetComponentInChildren<engine::TextGraphic>(true)) label->color = from->color;
-    label->text = ValueText(value);
+    label->text = ValueTextOf(value);
   }
   engine::Tween rise = engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1);
   rise.OnComplete([h = engine::Handle<GameObject>(copy)] {
@@ -281,13 +282,9 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
   const engine::Color clearWhite(1, 1, 1, 0);
   for (engine::Graphic* g : {static_cast<engine::Graphic*>(image), static_cast<engine::Graphic*>(label)}) {
     if (!g) continue;
-    engine::Handle<engine::Graphic> ref(g);
+    // The tween is bound to g, so it never reads or writes g once g is gone.
     engine::Tween::To<engine::Color>(
-        g, [ref] { return ref ? ref->color : engine::Color::white(); },
-        [ref](engine::Color c) {
-          if (engine::Graphic* x = ref.get()) x->color = c;
-        },
-        clearWhite, 0.5f)
+        g, [g] { return g->color; }, [g](engine::Color c) { g->color = c; }, clearWhite, 0.5f)
         .SetDelay(0.5f);
   }
   Face(ct);
@@ -307,6 +304,17 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
     raising_ = true;
     StartCoroutine(RaiseValues(engine::Handle<SceneCanvas>(this)), engine::RoutinePolicy::SurviveDeactivation);
   }
+}
+
+const std::string& SceneCanvas::ValueTextOf(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  for (const ValueTextEntry& e : valueTexts_) {
+    if (e.set && e.bits == bits) return e.text;
+  }
+  ValueTextEntry& e = valueTexts_[nextValueText_];
+  nextValueText_ = (nextValueText_ + 1) % valueTexts_.size();
+  e = {bits, true, ValueText(value)};
+  return e.text;
 }
 
 void SceneCanvas::ShowHungerValue(float value, engine::Transform* character, engine::Vec3 startPos) {

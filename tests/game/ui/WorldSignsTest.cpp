@@ -207,6 +207,23 @@ TEST_F(WorldSignsTest, MeterValuesShowTheirSign) {
   EXPECT_EQ(Texts("-1.5"), 0) << "the texts go when they have risen";
 }
 
+// More different values than the canvas keeps texts for, then the first ones again.
+TEST_F(WorldSignsTest, EachMeterValueCopyReadsItsOwnValue) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{1, "+1"},  {-1.5f, "-1.5"}, {2.25f, "+2.25"}, {3, "+3"}, {-4, "-4"},     {5.5f, "+5.5"}, {6, "+6"},
+               {-7, "-7"}, {8.75f, "+8.75"}, {9, "+9"},       {1, "+1"}, {-1.5f, "-1.5"}, {9, "+9"},     {0.125f, "+0.13"}};
+  for (const auto& c : cases) {
+    canvas->ShowHungerValue(c.value, person->transform(), {});
+    ASSERT_FALSE(canvas->hungerValuePool->livePool.empty());
+    const auto* label = canvas->hungerValuePool->livePool.back()->GetComponentInChildren<engine::TextGraphic>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, c.text) << c.value;
+    Frames(1);
+  }
+}
+
 TEST_F(WorldSignsTest, ARisenMeterValueIsKeptAndComesBackAsNew) {
   ASSERT_NE(canvas->staminaValuePool, nullptr);
   canvas->ShowStaminaValue(3, person->transform(), {});
