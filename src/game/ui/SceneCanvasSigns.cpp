@@ -276,9 +276,8 @@ void SceneCanvas::ShowValue(const engine::Handle<GameObject>& templ, const engin
     label->text = ValueTextOf(value);
   }
   engine::Tween rise = engine::Tween::DOLocalMove(ct, {0, 3, 0}, 1);
-  rise.OnComplete([h = engine::Handle<GameObject>(copy)] {
-    if (GameObject* o = h.get()) o->SetActive(false);
-  });
+  // Bound to the copy's transform, the rise completes only while the copy lives.
+  rise.OnComplete([copy] { copy->SetActive(false); });
   const engine::Color clearWhite(1, 1, 1, 0);
   for (engine::Graphic* g : {static_cast<engine::Graphic*>(image), static_cast<engine::Graphic*>(label)}) {
     if (!g) continue;
