@@ -49,6 +49,9 @@ std::vector<ManagerEntry>& Registry() {
   static std::vector<ManagerEntry> registry;
   return registry;
 }
+// The manager found last: tweens are made and killed many times a frame on one runtime. A
+// manager clears it as it goes, so it never names one that has gone.
+TweenManager* g_lastFound = nullptr;
 
 }  // namespace
 
@@ -135,6 +138,7 @@ int KillNested(SequenceCore* s, const Matches& matches, bool complete) {
 // ---------------------------------------------------------------- manager
 
 TweenManager::~TweenManager() {
+  if (g_lastFound == this) g_lastFound = nullptr;
   // Captured state may call back in while it goes; by now the runtime is no longer current.
   ++depth_;
   auto tweens = std::move(tweens_);
@@ -160,9 +164,10 @@ TweenManager& TweenManager::Install(Runtime& runtime) {
 }
 
 TweenManager* TweenManager::Find(const Runtime& runtime) {
+  if (g_lastFound && &g_lastFound->runtime_ == &runtime) return g_lastFound;
   for (const auto& e : Registry()) {
     if (e.runtime != &runtime) continue;
-    if (auto m = e.manager.lock(); m && &m->runtime_ == &runtime) return m.get();
+    if (auto m = e.manager.lock(); m && &m->runtime_ == &runtime) return g_lastFound = m.get();
   }
   return nullptr;
 }

@@ -556,6 +556,21 @@ TEST(TweenManagerLife, GoesWithItsRuntimeAndNothingCarriesOver) {
   EXPECT_EQ(TweenManager::Find(next)->activeCount(), 1u);
 }
 
+TEST(TweenManagerLife, EachRuntimeFindsItsOwnManager) {
+  Runtime a;
+  Runtime b;
+  EXPECT_EQ(TweenManager::Find(a), nullptr);
+  TweenManager& ma = TweenManager::Install(a);
+  EXPECT_EQ(TweenManager::Find(b), nullptr);
+  TweenManager& mb = TweenManager::Install(b);
+  ASSERT_NE(&ma, &mb);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TweenManager::Find(a), &ma);
+    EXPECT_EQ(TweenManager::Find(b), &mb);
+    EXPECT_EQ(&TweenManager::Find(b)->runtime(), &b);
+  }
+}
+
 TEST(TweenManagerLife, WithoutARuntimeNothingIsMade) {
   Log::Clear();
   float v = 0;
