@@ -144,7 +144,7 @@ void AudioSource::Sync() {
 }
 
 void AudioSource::Advance(float dt) {
-  AudioMixer* m = Mixer();
+  // The mixer is looked up only by a frame that starts or ends a voice.
   // One-shots play out and drop.
   for (auto& s : oneShots_) s.time += dt;
   std::erase_if(oneShots_, [](const OneShot& s) {
@@ -163,7 +163,7 @@ void AudioSource::Advance(float dt) {
         const float into = -delay_;
         delay_ = 0;
         time_ = into;
-        if (m) voice_ = m->StartVoice(c, audibleVolume(), loop, into);
+        if (AudioMixer* m = Mixer()) voice_ = m->StartVoice(c, audibleVolume(), loop, into);
         sentVolume_ = audibleVolume();
       }
     } else {
@@ -172,7 +172,7 @@ void AudioSource::Advance(float dt) {
         if (loop && c->length > 0) {
           while (time_ >= c->length) time_ -= c->length;
         } else {
-          if (m) m->Record(*this, c, audibleVolume(), AudioAction::End);
+          if (AudioMixer* m = Mixer()) m->Record(*this, c, audibleVolume(), AudioAction::End);
           playing_ = false;
           time_ = 0;
           StopVoice();

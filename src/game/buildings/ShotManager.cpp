@@ -209,7 +209,8 @@ void ShotManager::SetFollow(int tagId, engine::GameObject* tf, engine::Vec3 foll
 }
 
 void ShotManager::Update() {
-  if (UIManager::IsNull() || !UIManager::Instance()->IsShowPanel("UpgradePanel")) return;
+  static PanelLookup<> upgradePanel("UpgradePanel");
+  if (UIManager::IsNull() || !UIManager::Instance()->IsShowPanel(upgradePanel)) return;
   for (const auto& h : lstBuildingTags) {
     if (BuildingTag* tag = h.get()) tag->FollowUpdate();
   }

@@ -1,6 +1,7 @@
 #include "game/core/CameraManager.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -362,7 +363,11 @@ engine::Vec4 CameraManager::BoundaryForSize() const {
 void CameraManager::ApplyBoundary() {
   engine::Vec4 b = BoundaryForSize();
   Vec3 p = RootPosition();
-  Vec3 right = cameraRoot->right(), up = cameraRoot->up(), forward = cameraRoot->forward();
+  const engine::Quat turn = cameraRoot->rotation();
+  if (!rootAxes_ || std::memcmp(&rootAxes_->turn, &turn, sizeof turn) != 0) {
+    rootAxes_ = RootAxes{turn, cameraRoot->right(), cameraRoot->up(), cameraRoot->forward()};
+  }
+  const Vec3 right = rootAxes_->right, up = rootAxes_->up, forward = rootAxes_->forward;
   float r = Clamp(Vec3::Dot(p, right), b.x, b.y);
   float u = Clamp(Vec3::Dot(p, up), b.z, b.w);
   float f = Vec3::Dot(p, forward);

@@ -4,6 +4,7 @@
 // limits, a pan rectangle that widens as the view zooms in, following a target, and timed moves
 // and zooms. A timed move without a completion callback blocks drags until it ends.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -121,6 +122,13 @@ class CameraManager : public SingleInstance<CameraManager> {
   // The two fingers whose distance twoTouchDistance holds; re-measured whenever they change.
   bool pinchMeasured_ = false;
   int pinchFingers_[2] = {-1, -1};
+  // The root's axes, worked out again only when its turn changes (the boundary needs them every
+  // frame, the root turns almost never).
+  struct RootAxes {
+    engine::Quat turn;
+    engine::Vec3 right, up, forward;
+  };
+  std::optional<RootAxes> rootAxes_;
 };
 
 }  // namespace driftholm

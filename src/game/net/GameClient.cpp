@@ -234,6 +234,11 @@ void GameClient::RunMainWork() {
 
 void GameClient::Update(EventDispatcher& evt, float maxTime) {
   RunMainWork();
+  {
+    // Most frames bring no message: the clock is read only for a frame that has one.
+    std::lock_guard lock(queueMutex_);
+    if (msgQueue.empty()) return;
+  }
   const double start = RealTime();
   const double end = start + maxTime;
   if (!(start < end)) return;

@@ -36,6 +36,8 @@ void MsgWaiter::EndWait(std::int32_t uniId, bool result) {
 }
 
 void MsgWaiter::Tick() {
+  // Nothing waited for: no clock to read, every frame.
+  if (waitDic.empty()) return;
   const double now = clock_();
   std::vector<Result> expired;
   for (auto it = waitDic.begin(); it != waitDic.end();) {

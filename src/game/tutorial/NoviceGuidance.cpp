@@ -395,11 +395,12 @@ void NoviceGuidance::ShowHint(UINoviceFingerTag tag) {
 }
 
 void NoviceGuidance::Update() {
+  static PanelLookup<> taskProgressPanel("TaskProgress");
   // The HUD comes up after the tutorial's start-up step.
   if (!hudMarked_) hudMarked_ = MarkGuideHud();
   PlaceWaitingAnchor();
   MainUI* hud = GuideHud();
-  if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel("TaskProgress")) return;
+  if (!hud || UIManager::IsNull() || !UIManager::Instance()->IsExistPanel(taskProgressPanel)) return;
   if (!ShopBtn) ShopBtn = hud->GetTag("ShopBtn");
   if (isNoviceGuide || isExploreGuideing || UIWindown::IsHasShowUI()) {
     guideTimeStamp = 0;

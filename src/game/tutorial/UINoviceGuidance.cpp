@@ -1,6 +1,7 @@
 #include "game/tutorial/UINoviceGuidance.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -291,14 +292,30 @@ void UINoviceGuidance::SetFingerPos() {
   engine::Quat rot;
   if (!anchor || !handGuide || !AnchorTarget(anchor, pos, rot)) return;
   engine::Transform* hand = handGuide->transform();
+  // The anchor stays put most frames: with the parent's placement up to date the hand keeps the
+  // answer it had for the same point instead of working it out through every parent again.
+  if (engine::Transform* up = hand->parent()) up->position();
   hand->SetPosition(pos);
-  hand->SetRotation(rot);
+  TurnHand(hand, rot);
   hand->SetLocalScale(anchor->transform()->localScale());
   engine::Button* btn = curUseBtn.get();
   if (btn && anchor->isSetArea && anchor->isUseAreaClick) {
     btn->gameObject()->rectTransform()->SetSizeDelta({anchor->width, anchor->heith});
     btn->transform()->SetPosition(pos + anchor->offset);
   }
+}
+
+void UINoviceGuidance::TurnHand(engine::Transform* hand, engine::Quat rot) {
+  auto same = [](engine::Quat a, engine::Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const engine::Transform* up = hand->parent();
+  const engine::Quat parentTurn = up ? up->rotation() : engine::Quat::identity();
+  // The same turn under the same parent turn stores what it stored before.
+  if (handTurn_ && handTurn_->parent == up && same(handTurn_->asked, rot) && same(handTurn_->parentTurn, parentTurn) &&
+      same(handTurn_->local, hand->localRotation())) {
+    return;
+  }
+  hand->SetRotation(rot);
+  handTurn_ = HandTurn{up, rot, parentTurn, hand->localRotation()};
 }
 
 void UINoviceGuidance::LateUpdate() {

@@ -8,6 +8,7 @@
 // overlay stored there is put back when it is destroyed, so no callback outlives its world.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -89,7 +90,14 @@ class UINoviceGuidance : public engine::Component {
   void RunShowStep();
   bool AnchorTarget(UINoviceFinger* anchor, engine::Vec3& pos, engine::Quat& rot) const;
   bool FindTaskFinishAnchor();
+  void TurnHand(engine::Transform* hand, engine::Quat rot);
   bool bound_ = false;
+  // The hand's last turn: the world turn asked for, the parent's turn and what that stored.
+  struct HandTurn {
+    const engine::Transform* parent = nullptr;
+    engine::Quat asked, parentTurn, local;
+  };
+  std::optional<HandTurn> handTurn_;
 };
 
 }  // namespace driftholm

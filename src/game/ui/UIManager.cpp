@@ -264,6 +264,11 @@ bool UIManager::IsShowPanel(std::string_view name) const {
   return UIWindown::IsShowPanel(it->second->gameObject());
 }
 
+bool UIManager::IsShowPanel(PanelLookup<>& lookup) const {
+  PanelBase* panel = panelNameDict.Made(lookup);
+  return panel && UIWindown::IsShowPanel(panel->gameObject());
+}
+
 void UIManager::ReleasePanel(const std::string& name) { panelNameDict.erase(name); }
 
 // ---------------------------------------------------------------- showing and hiding

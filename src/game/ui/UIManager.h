@@ -7,6 +7,7 @@
 //
 // The manager sits on the interface's root object; under it are the root canvas (750x1334
 // reference), the object panels are made under (FullScreenUI) and the stack's layers.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -26,6 +27,68 @@ class Sprite;
 class SpriteAtlas;
 }  // namespace engine
 class MainUI;
+
+// A panel asked for by name every frame: the answer is kept until the registry changes.
+template <class T = PanelBase>
+struct PanelLookup {
+  explicit PanelLookup(std::string_view panelName) : name(panelName) {}
+  std::string_view name;
+  std::uint64_t stamp = 0;
+  engine::Handle<T> panel;
+};
+
+// Name -> panel. Every change takes a stamp no registry used before, so a kept lookup knows
+// when to look again (a new manager's registry included). Entries are written through [] only.
+class PanelRegistry {
+ public:
+  // Looked up by name several times a frame, so hashed and found from a plain string view.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using Map = std::unordered_map<std::string, engine::Handle<PanelBase>, NameHash, std::equal_to<>>;
+  using const_iterator = Map::const_iterator;
+
+  PanelRegistry() : stamp_(NextStamp()) {}
+
+  const_iterator find(std::string_view name) const { return map_.find(name); }
+  const_iterator begin() const { return map_.begin(); }
+  const_iterator end() const { return map_.end(); }
+  std::size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+
+  engine::Handle<PanelBase>& operator[](const std::string& name) {
+    stamp_ = NextStamp();
+    return map_[name];
+  }
+  std::size_t erase(const std::string& name) {
+    stamp_ = NextStamp();
+    return map_.erase(name);
+  }
+  void clear() {
+    stamp_ = NextStamp();
+    map_.clear();
+  }
+
+  // The live panel of the lookup's name as T, or null; looks by name only after a change.
+  template <class T>
+  T* Made(PanelLookup<T>& lookup) const {
+    if (lookup.stamp != stamp_) {
+      const auto it = map_.find(lookup.name);
+      lookup.panel = engine::Handle<T>(it == map_.end() ? nullptr : dynamic_cast<T*>(it->second.get()));
+      lookup.stamp = stamp_;
+    }
+    return lookup.panel.get();
+  }
+
+ private:
+  static std::uint64_t NextStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
+  Map map_;
+  std::uint64_t stamp_;
+};
 
 // The interface's sprite atlases; each value is its field's name.
 struct SAName {
@@ -53,13 +116,8 @@ class UIManager : public SingleInstance<UIManager> {
   CallBack<std::string> closeUIAction;
   // Raised with a panel's name when it could not be made from its asset.
   CallBack<std::string> panelFailedAction;
-  // Looked up by name several times a frame, so hashed and found from a plain string view.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
   // Name -> panel; the entry exists from the start of the creation and is empty while it loads.
-  std::unordered_map<std::string, engine::Handle<PanelBase>, NameHash, std::equal_to<>> panelNameDict;
+  PanelRegistry panelNameDict;
   std::map<std::string, PlaneState> panelStateDict;
   std::map<std::string, engine::Handle<engine::SpriteAtlas>> dicPreLoadSpriteAtlas;
 
@@ -97,6 +155,9 @@ class UIManager : public SingleInstance<UIManager> {
   }
   bool IsExistPanel(std::string_view name) const;
   bool IsShowPanel(std::string_view name) const;
+  // The same answers for a name asked every frame.
+  bool IsExistPanel(PanelLookup<>& lookup) const { return panelNameDict.Made(lookup) != nullptr; }
+  bool IsShowPanel(PanelLookup<>& lookup) const;
   // Forgets the registry entry (the load state and the object stay).
   void ReleasePanel(const std::string& name);
 

@@ -286,6 +286,23 @@ TEST_F(CameraManagerTest, BoundaryWidensAsTheViewZoomsInAndWorksInTheRootsPlane)
   ExpectNear(Root(), root->right() * 3 + root->up() * 2);
 }
 
+// The boundary works along the root's axes of the frame it runs in, also right after a turn.
+TEST_F(CameraManagerTest, BoundaryFollowsTheRootsTurnInTheFrameItTurns) {
+  CameraBoundary b = Wide();
+  b.minBoundary = b.maxBoundary = {-10, 10, -20, 20};
+  Build(b, {45, 0, 0});
+  engine::Transform* root = manager->cameraRoot;
+  const Vec3 turns[] = {{45, 0, 0}, {45, 30, 0}, {60, -20, 0}, {60, -20, 0}, {30, 90, 0}};
+  for (const Vec3& turn : turns) {
+    root->SetRotation(engine::Quat::Euler(turn));
+    manager->SetCameraPos(root->right() * 50 + root->up() * -40 + root->forward() * 7);
+    Frame();
+    EXPECT_NEAR(Vec3::Dot(Root(), root->right()), 10, 1e-3f) << turn.y;
+    EXPECT_NEAR(Vec3::Dot(Root(), root->up()), -20, 1e-3f) << turn.y;
+    EXPECT_NEAR(Vec3::Dot(Root(), root->forward()), 7, 1e-3f) << turn.y;
+  }
+}
+
 TEST_F(CameraManagerTest, WithoutASizeRangeTheLimitsOfTheLargestSizeApply) {
   CameraBoundary b;
   b.minSize = 20;

@@ -255,3 +255,44 @@ TEST_F(TutorialOverlayTest, NothingOfADestroyedWorldStaysInTheClassLevelState) {
 }
 
 }  // namespace
+
+// The hand keeps what it worked out while nothing moves, and follows in the very frame its anchor
+// moves or turns, or the hand's own parent turns.
+TEST_F(TutorialOverlayTest, TheHandFollowsEveryMoveAndTurnInTheFrameItHappens) {
+  UINoviceGuidance* ov = Start();
+  UINoviceFinger* anchor = MakeAnchor(Tag::Normal, {300, 500});
+  anchor->isUseWorldPosition = true;
+  ov->ShowFinger(Tag::Normal, {}, [] {}, 0, false);
+  Frames(2);
+  ASSERT_TRUE(ov->IsFingerShown());
+  engine::Transform* hand = ov->handGuide->transform();
+  engine::Transform* handParent = hand->parent();
+  ASSERT_NE(handParent, nullptr);
+  auto follows = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const engine::Vec3 at = anchor->transform()->position();
+    const engine::Quat turn = anchor->transform()->rotation();
+    const engine::Quat got = hand->rotation();
+    EXPECT_NEAR(hand->position().x, at.x, 1e-3f);
+    EXPECT_NEAR(hand->position().y, at.y, 1e-3f);
+    EXPECT_NEAR(std::abs(got.x * turn.x + got.y * turn.y + got.z * turn.z + got.w * turn.w), 1.0f, 1e-5f);
+  };
+  follows("at rest");
+  Frames(3);
+  follows("still at rest");
+  anchor->transform()->SetPosition({340, 460, 0});
+  Frames(1);
+  follows("anchor moved");
+  anchor->transform()->SetRotation(engine::Quat::Euler({0, 0, 30}));
+  Frames(1);
+  follows("anchor turned");
+  handParent->SetRotation(engine::Quat::Euler({0, 0, -45}));
+  Frames(1);
+  follows("hand's parent turned");
+  handParent->SetPosition(handParent->position() + engine::Vec3{25, -10, 0});
+  Frames(1);
+  follows("hand's parent moved");
+  hand->SetRotation(engine::Quat::Euler({0, 0, 90}));
+  Frames(1);
+  follows("hand turned by someone else");
+}

@@ -275,3 +275,41 @@ TEST_F(PanelFramework, TappingAPanelsCloseButtonHidesIt) {
 }
 
 }  // namespace
+
+// A lookup kept across frames answers as a lookup by name does at every step of a panel's life.
+TEST_F(PanelFramework, KeptLookupFollowsThePanelThroughItsLife) {
+  PanelLookup<> exist("PanelA");
+  PanelLookup<> shown("PanelA");
+  PanelLookup<ProbePanel> typed("PanelA");
+  PanelLookup<MainUI> wrongType("PanelA");
+  auto same = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(ui->IsExistPanel(exist), ui->IsExistPanel("PanelA"));
+    EXPECT_EQ(ui->IsShowPanel(shown), ui->IsShowPanel("PanelA"));
+    EXPECT_EQ(ui->panelNameDict.Made(typed), Probe("PanelA"));
+    EXPECT_EQ(ui->panelNameDict.Made(wrongType), nullptr);
+  };
+  same("never made");
+  ui->CreatePanel("PanelA");
+  same("loading");
+  Frames(2);
+  same("made");
+  EXPECT_NE(ui->panelNameDict.Made(typed), nullptr);
+  ui->ShowUI("PanelA");
+  Frames(1);
+  same("shown");
+  EXPECT_TRUE(ui->IsShowPanel(shown));
+  ui->HideUI("PanelA");
+  Frames(1);
+  same("hidden");
+  engine::GameObject* object = Object("PanelA");
+  ASSERT_NE(object, nullptr);
+  engine::DestroyImmediate(object);
+  same("object gone");
+  EXPECT_FALSE(ui->IsExistPanel(exist));
+  ui->ReleasePanel("PanelA");
+  same("released");
+  Open("PanelA");
+  same("made again");
+  EXPECT_TRUE(ui->IsExistPanel(exist));
+}

@@ -165,9 +165,9 @@ void RegisterTaskPopups();
 template <class T>
 T* FindTaskPopup() {
   if (UIManager::IsNull()) return nullptr;
-  const auto& panels = UIManager::Instance()->panelNameDict;
-  const auto it = panels.find(T::kName);
-  return it == panels.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+  // Asked every frame by the task list.
+  static PanelLookup<T> made(T::kName);
+  return UIManager::Instance()->panelNameDict.Made(made);
 }
 
 }  // namespace driftholm

@@ -60,12 +60,14 @@ void SceneItemRandomManager::Update() { Step(static_cast<float>(engine::Runtime:
 
 void SceneItemRandomManager::Step(float dt) {
   if (!isStartGrowAdsItems || !BagsGuideFinished()) return;
+  AdsData* ads = nullptr;  // found once a frame, when a spawner first asks
   for (const auto& h : randomMsgs) {
     RandomMsg* msg = h.get();
     if (!msg) continue;
     engine::Transform* points = msg->pointListRoot.get();
     if (!points || points->childCount() == 0) continue;
-    const AdsEntry* e = AdsData::Instance()->Entry(msg->configId);
+    if (!ads) ads = AdsData::Instance();
+    const AdsEntry* e = ads->Entry(msg->configId);
     if (!e || !e->isUnlock) continue;
     if (msg->curCount >= msg->maxCount) {
       msg->timer = 0;
