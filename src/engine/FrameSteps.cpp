@@ -18,6 +18,7 @@ namespace {
 struct Lists {
   std::vector<SteppedComponent*> items[kKinds];
   std::size_t holes[kKinds] = {0, 0, 0};
+  SteppedComponent::KindStepper steppers[kKinds] = {nullptr, nullptr, nullptr};
   int depth = 0;
   // Lives as long as the hook of the runtime it was installed on.
   std::weak_ptr<int> installed;
@@ -50,6 +51,10 @@ void StepAll() {
   for (int k = 0; k < kKinds; ++k) {
     // Switched on during the pass: from the next frame.
     const std::size_t n = l.items[k].size();
+    if (l.steppers[k]) {
+      l.steppers[k](l.items[k], n, dt);
+      continue;
+    }
     for (std::size_t i = 0; i < n; ++i) {
       SteppedComponent* c = l.items[k][i];
       if (c) FrameStepsAccess::Step(c, dt);
@@ -81,11 +86,12 @@ std::vector<SteppedComponent*> SteppedComponent::Stepping(StepKind kind) {
   return out;
 }
 
-void SteppedComponent::JoinSteps(StepKind kind) {
+void SteppedComponent::JoinSteps(StepKind kind, KindStepper stepper) {
   if (stepIndex_ != SIZE_MAX) return;
   EnsureHook();
   Lists& l = TheLists();
   kind_ = kind;
+  if (stepper) l.steppers[static_cast<int>(kind)] = stepper;
   auto& v = l.items[static_cast<int>(kind)];
   stepIndex_ = v.size();
   v.push_back(this);

@@ -14,6 +14,11 @@ enum class StepKind { NavAgent = 0, Timeline = 1, Animator = 2 };
 
 class SteppedComponent : public Component {
  public:
+  // Steps the first `n` of a kind's list (the rest joined during the pass), in order, leaving
+  // out the empty places of those that left: a kind of one class steps itself without a call
+  // through the table per component.
+  using KindStepper = void (*)(const std::vector<SteppedComponent*>& items, std::size_t n, double dt);
+
   SteppedComponent() = default;
   SteppedComponent(const SteppedComponent& o) : Component(o) {}
   ~SteppedComponent() override;
@@ -24,8 +29,8 @@ class SteppedComponent : public Component {
  protected:
   // `dt` is the frame's scaled time.
   virtual void Step(double dt) = 0;
-  // Call from OnEnable and OnDisable.
-  void JoinSteps(StepKind kind);
+  // Call from OnEnable and OnDisable; a kind's stepper is the same for all its components.
+  void JoinSteps(StepKind kind, KindStepper stepper = nullptr);
   void LeaveSteps();
 
  private:

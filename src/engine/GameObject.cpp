@@ -80,8 +80,17 @@ Transform::Transform(const Transform& other)
       noRotation_(other.noRotation_),
       unitScale_(other.unitScale_) {}
 
+namespace {
+// Per thread, as the runtimes are: stamps are only compared within one world.
+thread_local std::uint64_t g_turnStamps = 0;
+}  // namespace
+
+std::uint64_t Transform::NextTurnStamp() { return ++g_turnStamps; }
+
 void Transform::MarkSubtreeMoved(unsigned char what) {
   dirty_ |= what;
+  // Every change of the world rotation marks it here first: its cache is clean until then.
+  if (what & kRotationDirty) turnStamp_ = NextTurnStamp();
   for (Transform* c : children_) {
     // A world point set below is good only while this transform stays where it was.
     c->setValid_ = false;

@@ -162,6 +162,11 @@ class Transform : public Component {
     return worldRotation_;
   }
   void SetRotation(Quat q);
+  // Changes whenever the world rotation may have changed since it was last read (its cache
+  // marked out of date), never otherwise; no two transforms ever hold the same value. A caller
+  // that kept it beside the rotation it read knows, while it is unchanged, that a fresh read
+  // gives the same bits.
+  std::uint64_t turnStamp() const { return turnStamp_; }
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
   Vec3 lossyScale() const {
@@ -240,6 +245,8 @@ class Transform : public Component {
   Vec3 setWorld_{};
   Vec3 setLocal_{};
   bool setValid_ = false;
+  static std::uint64_t NextTurnStamp();
+  std::uint64_t turnStamp_ = NextTurnStamp();
   mutable unsigned char dirty_ = kAllDirty;
   bool isRect_ = false;
   bool noRotation_ = true;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -494,6 +495,60 @@ TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
       EXPECT_EQ(bits(t->localPosition()), bits(t->parent()->InverseTransformPoint(p)));
     }
   }
+}
+
+// A caller that kept the turn stamp beside the rotation it read skips reading it again while
+// the stamp holds: every change that can turn the transform must change the stamp, and what
+// only moves it must not, or the saving is lost.
+TEST_F(ObjectTest, TheTurnStampChangesWithEveryTurnFromAnywhereAbove) {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  GameObject* other = GameObject::Create("other");
+  mid->transform()->SetParent(root->transform(), false);
+  leaf->transform()->SetParent(mid->transform(), false);
+  other->transform()->SetLocalEulerAngles({0, 30, 0});
+  Transform* t = leaf->transform();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool turns;
+  };
+  const std::vector<Change> changes = {
+      {"a read of every cache", [&] { (void)t->position(), (void)t->lossyScale(), (void)t->rotation(); }, false},
+      {"the leaf moves", [&] { t->SetPosition({1, 2, 3}); }, false},
+      {"the root moves", [&] { root->transform()->SetLocalPosition({4, 0, 1}); }, false},
+      {"the leaf turns in world space", [&] { t->SetRotation(Quat::Euler({0, 45, 0})); }, true},
+      {"the leaf turns in place", [&] { t->SetLocalEulerAngles({10, 0, 0}); }, true},
+      {"the leaf turns by a local rotation", [&] { t->SetLocalRotation(Quat::Euler({0, 0, 5})); }, true},
+      {"the leaf looks somewhere", [&] { t->LookAt({0, 0, 50}); }, true},
+      {"the parent turns", [&] { mid->transform()->SetLocalEulerAngles({0, 60, 0}); }, true},
+      {"the root turns in world space", [&] { root->transform()->SetRotation(Quat::Euler({20, 0, 0})); }, true},
+      {"the root turns twice, unread between", [&] {
+         root->transform()->SetLocalEulerAngles({0, 0, 30});
+         root->transform()->SetLocalEulerAngles({0, 90, 0});
+       }, true},
+      {"the root grows", [&] { root->transform()->SetLocalScale({2, 1, 2}); }, true},
+      {"the parent moves under a turned parent", [&] { mid->transform()->SetParent(other->transform(), false); }, true},
+      {"the parent becomes a root keeping its world place", [&] { mid->transform()->SetParent(nullptr, true); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const Quat before = t->rotation();
+    const std::uint64_t stamp = t->turnStamp();
+    change.apply();
+    if (t->turnStamp() == stamp) {
+      EXPECT_FALSE(change.turns);
+      const Quat after = t->rotation();
+      EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    } else {
+      EXPECT_TRUE(change.turns);
+    }
+  }
+  // Never the stamp of another transform, a new one or a copy included.
+  GameObject* copy = Instantiate(leaf, Vec3{}, Quat{});
+  EXPECT_NE(copy->transform()->turnStamp(), t->turnStamp());
+  EXPECT_NE(other->transform()->turnStamp(), t->turnStamp());
 }
 
 TEST_F(ObjectTest, TypeListsForgetDestroyedComponentsAndFollowActivation) {

@@ -36,7 +36,7 @@ Animator::Animator(const Animator& o)
   Replan();
 }
 
-void Animator::OnEnable() { JoinSteps(StepKind::Animator); }
+void Animator::OnEnable() { JoinSteps(StepKind::Animator, &Animator::StepAnimators); }
 void Animator::OnDisable() { LeaveSteps(); }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -377,6 +377,13 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, float prevNorm, float
     return prevNorm < t.exitTime + k;
   }
   return true;
+}
+
+void Animator::StepAnimators(const std::vector<SteppedComponent*>& items, std::size_t n, double dt) {
+  // Read each place afresh: a step may add to the list (and move it) or empty a place.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (SteppedComponent* c = items[i]) static_cast<Animator*>(c)->Animator::Step(dt);
+  }
 }
 
 void Animator::Step(double dtD) {

@@ -67,6 +67,8 @@ class CharacterBase : public engine::Component {
   // The last rotation the late update found upright: the same rotation is upright again.
   engine::Quat uprightRotation{};
   bool uprightKnown = false;
+  // The transform's turn stamp at the last check that ended upright (0: none; stamps start at 1).
+  std::uint64_t uprightStamp = 0;
   void KeepUpright(engine::Quat r);
 
   // The creation hook.
@@ -87,12 +89,17 @@ class CharacterBase : public engine::Component {
   }
   void CharacterLateUpdate() {
     if (!rotate) return;
+    // Not turned since a check that found it upright: that check's answer holds (most
+    // characters, most frames), without reading the rotation.
+    const std::uint64_t stamp = self->turnStamp();
+    if (stamp == uprightStamp) return;
     const engine::Quat r = self->rotation();
-    // Upright as last time: nothing to write (most characters, most frames). It is known only
-    // while no pitch or roll is enforced, and the rotation kept is never NaN, so the same bits
-    // are the same rotation; one equal but not bit for bit is caught again in KeepUpright.
-    if (uprightKnown && SameRotationBits(r, uprightRotation)) return;
-    KeepUpright(r);
+    // Upright as last time: nothing to write. It is known only while no pitch or roll is
+    // enforced, and the rotation kept is never NaN, so the same bits are the same rotation; one
+    // equal but not bit for bit is caught again in KeepUpright.
+    if (!(uprightKnown && SameRotationBits(r, uprightRotation))) KeepUpright(r);
+    // A turn written just now changed the stamp, so the next check looks again.
+    uprightStamp = uprightKnown && SameRotationBits(r, uprightRotation) ? stamp : 0;
   }
 
   void LineMove(const std::vector<engine::Vec3>& points, std::function<void()> action);

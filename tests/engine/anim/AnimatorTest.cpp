@@ -342,3 +342,36 @@ TEST_F(AnimatorTest, EveryWayOutOfAStateThatJustPlaysOnIsNoticed) {
     DestroyImmediate(o);
   }
 }
+
+// Animators step in the order they were switched on. One switched off by an event of another
+// during the frame's pass is not stepped in it; ones switched on during the pass (enough to move
+// the list) start with the next frame.
+TEST_F(AnimatorTest, ThePassFollowsAnimatorsSwitchedOffAndOnDuringIt) {
+  auto makeIdle = [this](const char* name) {
+    Animator* a = GameObject::Create(name)->AddComponent<Animator>();
+    a->SetController(controller);
+    return a;
+  };
+  Animator* later = makeIdle("Later");
+  std::vector<Animator*> added;
+  animator->AddEventHandler("FootStep", [&](const AnimationEvent&) {
+    if (!added.empty()) return;
+    later->SetEnabled(false);
+    for (int i = 0; i < 64; ++i) added.push_back(makeIdle("Added"));
+  });
+  animator->Play("Walk", 0);
+  float laterTime = 0;
+  int frames = 0;
+  while (added.empty() && frames < 100) {
+    laterTime = later->GetCurrentAnimatorStateInfo().normalizedTime;
+    rt.StepFrame(0.02);
+    ++frames;
+  }
+  ASSERT_EQ(added.size(), 64u);
+  EXPECT_GT(laterTime, 0);
+  EXPECT_EQ(later->GetCurrentAnimatorStateInfo().normalizedTime, laterTime);
+  for (Animator* a : added) EXPECT_EQ(a->GetCurrentAnimatorStateInfo().normalizedTime, 0);
+  rt.StepFrame(0.02);
+  for (Animator* a : added) EXPECT_NEAR(a->GetCurrentAnimatorStateInfo().normalizedTime, 0.01f, 1e-6f);
+  EXPECT_EQ(later->GetCurrentAnimatorStateInfo().normalizedTime, laterTime);
+}

@@ -358,6 +358,35 @@ TEST_F(CharacterManagerTest, TheLateStepStraightensATiltedCharacterAndLeavesAnUp
   }
 }
 
+// Once upright the late step stops reading the rotation; a tilt from above must still be seen
+// in the frame it happens, as a tilt of its own is.
+TEST_F(CharacterManagerTest, TheLateStepStraightensACharacterTiltedByWhatCarriesIt) {
+  Character* c = Recruit(62, 1);
+  auto* carrier = engine::GameObject::Create("Carrier");
+  auto* holder = engine::GameObject::Create("Holder");
+  holder->transform()->SetParent(carrier->transform(), false);
+  c->transform()->SetParent(holder->transform(), true);
+  Frames(2);
+  const std::pair<const char*, std::function<void()>> tilts[] = {
+      {"the holder pitches", [&] { holder->transform()->SetLocalEulerAngles({25, 0, 0}); }},
+      {"the carrier rolls", [&] { carrier->transform()->SetLocalEulerAngles({0, 0, 40}); }},
+      {"the holder goes under a pitched carrier", [&] {
+         holder->transform()->SetParent(nullptr, false);
+         carrier->transform()->SetLocalEulerAngles({-30, 0, 0});
+         holder->transform()->SetParent(carrier->transform(), false);
+       }},
+  };
+  for (const auto& [what, tilt] : tilts) {
+    SCOPED_TRACE(what);
+    Frames(1);
+    ASSERT_GT((c->transform()->rotation() * Vec3::up()).y, 0.99999f);
+    tilt();
+    ASSERT_LT((c->transform()->rotation() * Vec3::up()).y, 0.99f);
+    Frames(1);
+    EXPECT_GT((c->transform()->rotation() * Vec3::up()).y, 0.99999f);
+  }
+}
+
 class PropTest : public CharacterManagerTest {
  protected:
   void SetUp() override {
