@@ -443,6 +443,20 @@ TEST_F(ObjectTest, PointsBetweenSpacesAreTheFullArithmeticsBitForBit) {
   }
 }
 
+namespace {
+// A root, its child and grandchild, and another root the child can be moved under.
+struct Chain {
+  GameObject* root = GameObject::Create("root");
+  GameObject* mid = GameObject::Create("mid");
+  GameObject* leaf = GameObject::Create("leaf");
+  GameObject* other = GameObject::Create("other");
+  Chain() {
+    mid->transform()->SetParent(root->transform(), false);
+    leaf->transform()->SetParent(mid->transform(), false);
+  }
+};
+}  // namespace
+
 // A follower sets the same world point frame after frame and keeps the local point it came to;
 // after any change above it, setting that point again must land where the full way back says.
 TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
@@ -450,12 +464,8 @@ TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
     return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
                                       std::bit_cast<std::uint32_t>(v.z)};
   };
-  GameObject* root = GameObject::Create("root");
-  GameObject* mid = GameObject::Create("mid");
-  GameObject* leaf = GameObject::Create("leaf");
-  GameObject* other = GameObject::Create("other");
-  mid->transform()->SetParent(root->transform(), false);
-  leaf->transform()->SetParent(mid->transform(), false);
+  const Chain chain;
+  GameObject *root = chain.root, *mid = chain.mid, *leaf = chain.leaf, *other = chain.other;
   other->transform()->SetLocalPosition({-7, 2, 0});
   other->transform()->SetLocalEulerAngles({0, 30, 0});
   Transform* t = leaf->transform();
@@ -501,12 +511,8 @@ TEST_F(ObjectTest, SettingTheSameWorldPointAgainFollowsEveryChangeAbove) {
 // the stamp holds: every change that can turn the transform must change the stamp, and what
 // only moves it must not, or the saving is lost.
 TEST_F(ObjectTest, TheTurnStampChangesWithEveryTurnFromAnywhereAbove) {
-  GameObject* root = GameObject::Create("root");
-  GameObject* mid = GameObject::Create("mid");
-  GameObject* leaf = GameObject::Create("leaf");
-  GameObject* other = GameObject::Create("other");
-  mid->transform()->SetParent(root->transform(), false);
-  leaf->transform()->SetParent(mid->transform(), false);
+  const Chain chain;
+  GameObject *root = chain.root, *mid = chain.mid, *leaf = chain.leaf, *other = chain.other;
   other->transform()->SetLocalEulerAngles({0, 30, 0});
   Transform* t = leaf->transform();
   struct Change {
