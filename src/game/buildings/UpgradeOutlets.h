@@ -3,8 +3,7 @@
 // star level, directors, characters, effects, the tutorial, repair points, analytics, sound) goes
 // through these few functions, so each neighbour is bound in one place. The subsystems above the
 // buildings (characters and directors, the tutorial) answer through slots they bind when the game
-// is put together; unbound, a call does nothing and answers its default. Those whose own
-// subsystem has not landed answer as stand-ins ("stand-in: <Type>.<Operation>" at debug level).
+// is put together; unbound, a call does nothing and answers its default.
 #include <functional>
 #include <string>
 #include <vector>

@@ -84,7 +84,7 @@ struct GameOutlets {
   // The upgrade panel opens (false) or closes (true).
   std::function<void(bool isShow)> upgradePanelShowOrHide;
 
-  // ---- the ice-fishing game's neighbours above core. Unbound, each is a logged stand-in.
+  // ---- the ice-fishing game's neighbours above core. Unbound, a call does nothing.
   // The fishing guide's hooks in the fishing panel, by name: "FishingGameGuideStar",
   // "FishingEndGuide", "FishingGuideRewardClick", "FishingGuideStep1End" (tutorial).
   std::function<void(const std::string& hook)> fishingGuideHook;
