@@ -12,6 +12,7 @@
 #include "engine/LogConsole.h"
 #include "engine/Resources.h"
 #include "engine/ui/Input.h"
+#include "window/FigureCache.h"
 
 namespace driftholm::window {
 
@@ -195,6 +196,7 @@ double FramePainter::Paint(double deltaSeconds) {
   ImGui::NewFrame();
   // A screenshot's frame draws every sprite at its own size, whatever it costs.
   sprites_->BeginFrame(drawer_.recording());
+  sprites_->figures().SetEnabled(figuresOn_);
   still_->Prepare(ow, oh, io.Fonts->TexID);
   // A screenshot's frame paints everything afresh, each sprite at its own size.
   if (drawer_.recording()) still_->Invalidate();

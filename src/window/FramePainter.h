@@ -58,6 +58,8 @@ class FramePainter {
     reuseOn_ = on;
     frameKept_ = false;
   }
+  // A survivor is one picture composed of its layers (on by default); off, each draws in layers.
+  void SetComposedFigures(bool on) { figuresOn_ = on; }
   // Of the last frame: it was painted only where it changed, into the kept frame.
   bool lastReused() const { return lastReused_; }
   // How often the still picture was painted.
@@ -91,6 +93,7 @@ class FramePainter {
   SceneDrawer drawer_;
   std::unique_ptr<StaticLayer> still_;
   bool stillOn_ = true;
+  bool figuresOn_ = true;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
   long long drawCalls_ = 0;

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "window/FigureCache.h"
 
 namespace driftholm::window {
 
 using engine::Log;
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, const SpriteBook& book) : renderer_(renderer), book_(book) {}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, const SpriteBook& book)
+    : renderer_(renderer), book_(book), figures_(std::make_unique<FigureCache>(renderer, *this)) {}
 
 SpriteCache::~SpriteCache() {
+  figures_.reset();
   for (auto& [key, s] : sprites_) {
     for (Made& m : s.made) {
       if (m.texture && m.page < 0) SDL_DestroyTexture(m.texture);
@@ -90,6 +93,7 @@ void SpriteCache::BeginFrame(bool unlimited) {
   ++frame_;
   spentMs_ = 0;
   unlimited_ = unlimited;
+  figures_->BeginFrame(unlimited);
   if (frame_ % 120 == 0) Sweep();
 }
 
@@ -109,13 +113,17 @@ SpriteCache::Sprite* SpriteCache::Open(std::string_view key) {
   return it->second.failed ? nullptr : &it->second;
 }
 
+const SvgDocument* SpriteCache::Document(std::string_view key) {
+  const Sprite* s = Open(key);
+  return s ? s->doc.get() : nullptr;
+}
+
 bool SpriteCache::HasArt(std::string_view key) const {
   if (!book_.Find(key)) return false;
   auto it = sprites_.find(key);
   return it == sprites_.end() || !it->second.failed;
 }
 
-namespace {
 // The box of the pixels that are not clear, grown by a texel each way (a filtered sample next to
 // it may still read them), as fractions of the picture; the whole picture when it is all clear.
 ImVec4 InkBox(const std::vector<std::uint8_t>& rgba, int w, int h) {
@@ -136,6 +144,19 @@ ImVec4 InkBox(const std::vector<std::uint8_t>& rgba, int w, int h) {
           static_cast<float>(std::min(w, x1 + 2)) / fw, static_cast<float>(std::min(h, y1 + 2)) / fh};
 }
 
+std::vector<std::uint8_t> WithRim(const std::vector<std::uint8_t>& rgba, int w, int h) {
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(w + 2) * (h + 2) * 4);
+  for (int y = 0; y < h + 2; ++y) {
+    const int sy = std::clamp(y - 1, 0, h - 1);
+    for (int x = 0; x < w + 2; ++x) {
+      const int sx = std::clamp(x - 1, 0, w - 1);
+      std::copy_n(&rgba[(static_cast<std::size_t>(sy) * w + sx) * 4], 4, &padded[(static_cast<std::size_t>(y) * (w + 2) + x) * 4]);
+    }
+  }
+  return padded;
+}
+
+namespace {
 // The one colour of the middle cell, when it is one opaque colour.
 bool FlatCentre(const std::vector<std::uint8_t>& rgba, int w, int h, const SpriteEntry& e, ImU32& colour) {
   const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
@@ -174,14 +195,7 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
     SDL_Rect rim{};
     page = Place(step, w + 2, h + 2, rim);
     if (page >= 0) {
-      std::vector<std::uint8_t> padded(static_cast<std::size_t>(w + 2) * (h + 2) * 4);
-      for (int y = 0; y < h + 2; ++y) {
-        const int sy = std::clamp(y - 1, 0, h - 1);
-        for (int x = 0; x < w + 2; ++x) {
-          const int sx = std::clamp(x - 1, 0, w - 1);
-          std::copy_n(&rgba[(static_cast<std::size_t>(sy) * w + sx) * 4], 4, &padded[(static_cast<std::size_t>(y) * (w + 2) + x) * 4]);
-        }
-      }
+      const std::vector<std::uint8_t> padded = WithRim(rgba, w, h);
       t = pages_[static_cast<std::size_t>(page)].texture;
       SDL_UpdateTexture(t, &rim, padded.data(), (w + 2) * 4);
       at = {rim.x + 1, rim.y + 1, w, h};

@@ -41,6 +41,14 @@ struct SpriteTexture {
   explicit operator bool() const { return id != nullptr; }
 };
 
+class FigureCache;
+
+// The box of a picture's pixels that are not clear, a texel wider each way (as SpriteTexture::ink).
+ImVec4 InkBox(const std::vector<std::uint8_t>& rgba, int w, int h);
+// The picture with a one-pixel rim of its own edge around it ((w + 2) x (h + 2)), so a scaled
+// picture's edge reads its own colours, not a neighbour's on the same texture.
+std::vector<std::uint8_t> WithRim(const std::vector<std::uint8_t>& rgba, int w, int h);
+
 class SpriteCache {
  public:
   static constexpr std::array<int, 12> kSteps{16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768};
@@ -64,6 +72,10 @@ class SpriteCache {
   SpriteTexture Get(std::string_view key, float pixels);
   // The key has art in the manifest whose file could be read (so far).
   bool HasArt(std::string_view key) const;
+  // The key's parsed art; null when it has none or it cannot be read.
+  const SvgDocument* Document(std::string_view key);
+  // Survivors composed into one picture each, on textures of their own.
+  FigureCache& figures() { return *figures_; }
   const SpriteEntry* Entry(std::string_view key) const { return book_.Find(key); }
 
   // The step a size is rasterised at.
@@ -128,6 +140,7 @@ class SpriteCache {
   long long rasterised_ = 0;
   long long waiting_ = 0;
   std::vector<Page> pages_;
+  std::unique_ptr<FigureCache> figures_;
 };
 
 }  // namespace driftholm::window

@@ -59,13 +59,18 @@ bool SpritePen::DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, fl
     Placeholder(key, lo, hi, tint);
     return false;
   }
+  DrawTexture(t, q, tint, u0, v0, u1, v1);
+  return true;
+}
+
+void SpritePen::DrawTexture(const SpriteTexture& t, const ImVec2 q[4], ImU32 tint, float u0, float v0, float u1, float v1) const {
   // Texture rows run top down; v runs bottom up. On a parallelogram (the texture maps onto it
   // evenly) only the part with ink is drawn.
   const ImVec2 across{q[3].x - q[0].x, q[3].y - q[0].y}, up{q[1].x - q[0].x, q[1].y - q[0].y};
   const bool even = std::fabs(q[0].x + q[2].x - q[1].x - q[3].x) < 0.01f && std::fabs(q[0].y + q[2].y - q[1].y - q[3].y) < 0.01f;
   if (!even || u1 == u0 || v1 == v0) {
     list->AddImageQuad(t.id, q[0], q[1], q[2], q[3], t.Uv(u0, 1 - v0), t.Uv(u0, 1 - v1), t.Uv(u1, 1 - v1), t.Uv(u1, 1 - v0), tint);
-    return true;
+    return;
   }
   // The ink's part along each side of the quad, as fractions of that side.
   const ImVec4& k = t.ink;
@@ -77,11 +82,10 @@ bool SpritePen::DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, fl
     return std::min(from, to) < inkHi && std::max(from, to) > inkLo;
   };
   float s0 = 0, s1 = 1, r0 = 0, r1 = 1;
-  if (!part(u0, u1, k.x, k.z, s0, s1) || !part(v0, v1, 1 - k.w, 1 - k.y, r0, r1)) return true;  // all clear
+  if (!part(u0, u1, k.x, k.z, s0, s1) || !part(v0, v1, 1 - k.w, 1 - k.y, r0, r1)) return;  // all clear
   auto at = [&](float s, float r) { return ImVec2{q[0].x + across.x * s + up.x * r, q[0].y + across.y * s + up.y * r}; };
   auto uv = [&](float s, float r) { return t.Uv(u0 + (u1 - u0) * s, 1 - (v0 + (v1 - v0) * r)); };
   list->AddImageQuad(t.id, at(s0, r0), at(s0, r1), at(s1, r1), at(s1, r0), uv(s0, r0), uv(s0, r1), uv(s1, r1), uv(s1, r0), tint);
-  return true;
 }
 
 bool SpritePen::DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint, float borderScale, bool fillCenter) const {

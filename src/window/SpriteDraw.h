@@ -20,6 +20,9 @@ struct SpritePen {
   // part u0..u1 (left to right) and v0..v1 (bottom to top).
   bool DrawQuad(std::string_view key, const ImVec2 q[4], ImU32 tint, float u0 = 0, float v0 = 0, float u1 = 1,
                 float v1 = 1) const;
+  // A texture already made, over a quad as DrawQuad lays it.
+  void DrawTexture(const SpriteTexture& t, const ImVec2 q[4], ImU32 tint, float u0 = 0, float v0 = 0, float u1 = 1,
+                   float v1 = 1) const;
   // Nine slices: the corners keep their size (the border times `borderScale` pixels), the edges
   // stretch one way and the middle both ways.
   bool DrawSliced(std::string_view key, ImVec2 lo, ImVec2 hi, ImU32 tint, float borderScale, bool fillCenter = true) const;

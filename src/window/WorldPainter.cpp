@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Debug.h"
+#include "window/FigureCache.h"
 
 namespace driftholm::window {
 
@@ -229,23 +230,34 @@ bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
   // The body, then the shirt in the job's colour over it, its face, then what it carries; all
   // mirrored when it heads left, so the tool leads the way it walks.
   const bool m = p.mirrored;
+  const float w = p.width, h = p.height;
+  using L = FigureLayout;
+  const bool face = !p.head.empty() && pen.cache && pen.cache->HasArt(p.head);
+  const ImU32 shirt = WithAlpha(p.tint, 0.92f);
+  // A survivor shown whole is one picture made of its layers (only the body fades, so a fading
+  // one draws in layers).
+  if (pen.cache && p.alpha >= 1 && pen.cache->HasArt(p.sprite)) {
+    const Figure f = pen.cache->figures().Get({p.sprite, face ? std::string_view(p.head) : std::string_view(), p.prop, shirt}, h);
+    if (f) {
+      const float x0 = m ? hi.x - w * f.across : lo.x, x1 = m ? hi.x : lo.x + w * f.across;
+      const ImVec2 q[4] = {{x0, hi.y}, {x0, lo.y}, {x1, lo.y}, {x1, hi.y}};
+      pen.DrawTexture(f.texture, q, tint, m ? 1.0f : 0.0f, 0, m ? 0.0f : 1.0f, 1);
+      return true;
+    }
+  }
   auto draw = [&](const std::string& key, ImVec2 a, ImVec2 b, ImU32 col, float v0 = 0, float v1 = 1) {
     const ImVec2 q[4] = {{a.x, b.y}, a, {b.x, a.y}, b};
     return pen.DrawQuad(key, q, col, m ? 1.0f : 0.0f, v0, m ? 0.0f : 1.0f, v1);
   };
   const bool art = draw(p.sprite, lo, hi, tint);
-  const float w = p.width, h = p.height;
-  pen.Fill({lo.x + w * 0.28f, lo.y + h * 0.39f}, {lo.x + w * 0.72f, lo.y + h * 0.71f}, WithAlpha(p.tint, 0.92f), w * 0.14f);
-  if (!p.head.empty() && pen.cache && pen.cache->HasArt(p.head)) {
-    // The portrait's face circle (r 17 of 64) lies on the body's head (r 15 at 32,22 of 64x96);
-    // its shirt below the chin is left out.
-    constexpr float k = 15.0f / 17.0f;
-    const float x0 = lo.x + w * (32 - 32 * k) / 64, y0 = lo.y + h * (22 - 32 * k) / 96;
-    draw(p.head, {x0, y0}, {x0 + w * k, y0 + h * 50 * k / 96}, IM_COL32_WHITE, 14.0f / 64, 1);
+  pen.Fill({lo.x + w * L::kShirtX0, lo.y + h * L::kShirtY0}, {lo.x + w * L::kShirtX1, lo.y + h * L::kShirtY1}, shirt, w * L::kShirtRounding);
+  if (face) {
+    const float x0 = lo.x + w * L::kFaceX0, y0 = lo.y + h * L::kFaceY0;
+    draw(p.head, {x0, y0}, {x0 + w * L::kFaceW, y0 + h * L::kFaceH}, IM_COL32_WHITE, 1 - L::kFaceRows, 1);
   }
   if (!p.prop.empty()) {
-    const float pw = w * 0.85f, ph = pw * 32.0f / 48.0f;
-    const ImVec2 plo{m ? lo.x + w * 0.55f - pw : lo.x + w * 0.45f, lo.y + h * 0.42f};
+    const float pw = w * L::kPropW, ph = pw * L::kPropAspect;
+    const ImVec2 plo{m ? lo.x + w * (1 - L::kPropX0) - pw : lo.x + w * L::kPropX0, lo.y + h * L::kPropY0};
     draw(p.prop, plo, {plo.x + pw, plo.y + ph}, IM_COL32_WHITE);
   }
   return art;
