@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/ui/Input.h"
 #include "window/FigureCache.h"
+#include "window/HiddenParts.h"
 
 namespace driftholm::window {
 
@@ -203,6 +204,16 @@ double FramePainter::Paint(double deltaSeconds) {
   drawer_.Draw(*ImGui::GetBackgroundDrawList(), fonts_.font(), sprites_.get(), stillOn_ ? still_.get() : nullptr);
   DrawLogConsole();
   ImGui::Render();
+  lastHidden_ = 0;
+  if (dropHidden_) {
+    const ImTextureID fontTexture = io.Fonts->TexID;
+    const ImVec2 fontWhite = io.Fonts->TexUvWhitePixel;
+    lastHidden_ = DropHidden(*ImGui::GetDrawData(), [&](ImTextureID texture, ImVec2 uv) {
+      if (texture == fontTexture) return uv.x == fontWhite.x && uv.y == fontWhite.y;
+      const ImVec2 page = SpriteCache::WhiteUv();
+      return sprites_->IsPage(texture) && uv.x == page.x && uv.y == page.y;
+    });
+  }
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ImU32 clear = drawer_.clear();  // also under the part row a scaled fill may leave at the edge
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,

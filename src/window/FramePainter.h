@@ -58,6 +58,10 @@ class FramePainter {
     reuseOn_ = on;
     frameKept_ = false;
   }
+  // What an opaque fill drawn later covers is left out (on by default); off, all of it is drawn.
+  void SetHiddenDropping(bool on) { dropHidden_ = on; }
+  // Of the last frame: the triangles left out as covered.
+  std::size_t lastHidden() const { return lastHidden_; }
   // A survivor is one picture composed of its layers (on by default); off, each draws in layers.
   void SetComposedFigures(bool on) { figuresOn_ = on; }
   // Of the last frame: it was painted only where it changed, into the kept frame.
@@ -94,6 +98,8 @@ class FramePainter {
   std::unique_ptr<StaticLayer> still_;
   bool stillOn_ = true;
   bool figuresOn_ = true;
+  bool dropHidden_ = true;
+  std::size_t lastHidden_ = 0;
   double seconds_ = 0;
   double lastBuildMs_ = 0;
   long long drawCalls_ = 0;
