@@ -295,8 +295,9 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
   }
   // What the textures hold, the output and the ground under everything: any change repaints all.
   LayerKey generation;
+  // A sprite made anew lands where no picture of the last frame read (a free part of a page,
+  // a texture of its own): what it shows comes with the triangles that draw it.
   generation.Add(textureChanges_);
-  generation.Add(sprites_ ? sprites_->rasterised() : -1);
   generation.Add(ow);
   generation.Add(oh);
   generation.Add(clear);

@@ -215,9 +215,10 @@ TEST_F(StillLayerTest, AFramePaintedOnlyWhereItChangedLooksAsOneDrawnWhole) {
       {"the crate behind the hut moves", [&] { GameObject::Find("CrateBehind")->transform()->SetPosition({0.4f, 0.1f, 3}); }, Way::kChanges},
       {"a crate goes", [&] { crate->SetActive(false); }, Way::kChanges},
       {"and comes back elsewhere", [&] { crate->SetActive(true); crate->transform()->SetPosition({2, -3, 0}); }, Way::kChanges},
-      // New art is made for the level: everything is drawn straight, then kept whole once.
-      {"the hut's level rises", [&] { camp->level = 3; }, Way::kStraight},
-      {"nothing after that", [] {}, Way::kKeptWhole},
+      // New art is made for the level, where no picture of the last frame read: the still
+      // picture is painted again, the frame only where it shows something else.
+      {"the hut's level rises", [&] { camp->level = 3; }, Way::kStillAgain},
+      {"nothing after that", [] {}, Way::kChanges},
       // The still picture is painted again; the frame only where that shows something else.
       {"the camera moves", [&] { camera_->transform()->SetPosition({0.3f, 0, -10}); }, Way::kStillAgain},
       {"the camera zooms", [&] { camera_->GetComponent<Camera>()->orthographicSize = 4; }, Way::kStraight},
