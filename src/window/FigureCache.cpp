@@ -23,8 +23,18 @@ std::uint64_t HashParts(const FigureParts& parts, int side) {
   return (h ^ parts.shirt) * 0x100000001b3ull;
 }
 
-// Straight-alpha "over": `src` (w x h) onto `dst` (dw x dh) with its top left at x, y, its alpha
-// scaled by `alpha`; only `rows` of it from the top.
+// Straight-alpha "over" of one pixel.
+void Blend(std::uint8_t* d, const std::uint8_t* s) {
+  const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+  const float oa = sa + da * (1 - sa);
+  for (int c = 0; c < 3; ++c) {
+    const float v = (s[c] * sa + d[c] * da * (1 - sa)) / oa;
+    d[c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+  }
+  d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(oa * 255), 0L, 255L));
+}
+
+// `src` (w x h) "over" `dst` (dw x dh) with its top left at x, y; only `rows` of it from the top.
 void Over(std::vector<std::uint8_t>& dst, int dw, int dh, const std::vector<std::uint8_t>& src, int w, int h, int x, int y, int rows) {
   for (int sy = 0; sy < std::min(h, rows); ++sy) {
     const int ty = y + sy;
@@ -32,16 +42,8 @@ void Over(std::vector<std::uint8_t>& dst, int dw, int dh, const std::vector<std:
     for (int sx = 0; sx < w; ++sx) {
       const int tx = x + sx;
       if (tx < 0 || tx >= dw) continue;
-      const std::uint8_t* s = &src[(static_cast<std::size_t>(sy) * w + sx) * 4];
-      if (s[3] == 0) continue;
-      std::uint8_t* d = &dst[(static_cast<std::size_t>(ty) * dw + tx) * 4];
-      const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
-      const float oa = sa + da * (1 - sa);
-      for (int c = 0; c < 3; ++c) {
-        const float v = (s[c] * sa + d[c] * da * (1 - sa)) / oa;
-        d[c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-      }
-      d[3] = static_cast<std::uint8_t>(std::clamp(std::lround(oa * 255), 0L, 255L));
+      const std::uint8_t* p = &src[(static_cast<std::size_t>(sy) * w + sx) * 4];
+      if (p[3] != 0) Blend(&dst[(static_cast<std::size_t>(ty) * dw + tx) * 4], p);
     }
   }
 }
@@ -51,10 +53,9 @@ void FillRounded(std::vector<std::uint8_t>& dst, int dw, int dh, float x0, float
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
   r = std::clamp(r, 0.0f, std::min(hx, hy));
   const float alpha = static_cast<float>((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
-  const std::uint8_t rgb[3] = {static_cast<std::uint8_t>((colour >> IM_COL32_R_SHIFT) & 0xFF),
-                               static_cast<std::uint8_t>((colour >> IM_COL32_G_SHIFT) & 0xFF),
-                               static_cast<std::uint8_t>((colour >> IM_COL32_B_SHIFT) & 0xFF)};
-  std::vector<std::uint8_t> one(4);
+  std::uint8_t paint[4] = {static_cast<std::uint8_t>((colour >> IM_COL32_R_SHIFT) & 0xFF),
+                           static_cast<std::uint8_t>((colour >> IM_COL32_G_SHIFT) & 0xFF),
+                           static_cast<std::uint8_t>((colour >> IM_COL32_B_SHIFT) & 0xFF), 0};
   for (int y = std::max(0, static_cast<int>(std::floor(y0))); y < std::min(dh, static_cast<int>(std::ceil(y1))); ++y) {
     for (int x = std::max(0, static_cast<int>(std::floor(x0))); x < std::min(dw, static_cast<int>(std::ceil(x1))); ++x) {
       // The signed distance from the pixel's centre to the edge.
@@ -62,8 +63,8 @@ void FillRounded(std::vector<std::uint8_t>& dst, int dw, int dh, float x0, float
       const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
       const float cover = std::clamp(0.5f - outside, 0.0f, 1.0f);
       if (cover <= 0) continue;
-      one = {rgb[0], rgb[1], rgb[2], static_cast<std::uint8_t>(std::lround(alpha * cover * 255))};
-      Over(dst, dw, dh, one, 1, 1, x, y, 1);
+      paint[3] = static_cast<std::uint8_t>(std::lround(alpha * cover * 255));
+      if (paint[3] != 0) Blend(&dst[(static_cast<std::size_t>(y) * dw + x) * 4], paint);
     }
   }
 }
@@ -197,16 +198,16 @@ Figure FigureCache::Get(const FigureParts& parts, float pixels) {
     cell = &c;
   }
   cell->used = frame_;
-  const float side2 = static_cast<float>(pitch * kGrid);
+  const float texels = static_cast<float>(pitch * kGrid);  // the texture's side
   const float x = static_cast<float>((index % kGrid) * pitch + 1), y = static_cast<float>((index / kGrid) * pitch + 1);
   Figure out;
   out.texture.id = reinterpret_cast<ImTextureID>(size.texture);
   out.texture.w = cell->w;
   out.texture.h = cell->h;
-  out.texture.u0 = x / side2;
-  out.texture.v0 = y / side2;
-  out.texture.u1 = (x + static_cast<float>(cell->w)) / side2;
-  out.texture.v1 = (y + static_cast<float>(cell->h)) / side2;
+  out.texture.u0 = x / texels;
+  out.texture.v0 = y / texels;
+  out.texture.u1 = (x + static_cast<float>(cell->w)) / texels;
+  out.texture.v1 = (y + static_cast<float>(cell->h)) / texels;
   out.texture.ink = cell->ink;
   out.across = cell->across;
   return out;

@@ -452,10 +452,7 @@ void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, f
       };
       for (unsigned i = 0; i + 3 <= count; i += 3) {
         const ImDrawIdx* t = first + i;
-        // ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3).
-        const bool rect = i + 6 <= count && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[0] && t[4] == t[0] + 2 &&
-                          t[5] == t[0] + 3;
-        if (!rect) {
+        if (!StartsRect(t, i, count)) {
           if (far(base[t[0]]) || far(base[t[1]]) || far(base[t[2]])) continue;
           if (reaches(t, 3)) keep(t, 3);
           continue;
@@ -468,11 +465,7 @@ void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, f
         bool flat = v[0].col == v[1].col && v[0].col == v[2].col && v[0].col == v[3].col;
         bool plain = true;
         for (int k = 0; k < 4 && plain; ++k) plain = v[k].uv.x == fill.x && v[k].uv.y == fill.y;
-        // Corners going round from a top or a bottom side, or from a left or a right one.
-        const bool aligned = (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y &&
-                              v[3].pos.x == v[0].pos.x) ||
-                             (v[0].pos.x == v[1].pos.x && v[1].pos.y == v[2].pos.y && v[2].pos.x == v[3].pos.x &&
-                              v[3].pos.y == v[0].pos.y);
+        const bool aligned = Upright(v);
         // Small fills stay in their batch where the renderer batches; a large one (a mask, a
         // panel) costs less as a plain fill than the call it saves.
         const bool large = std::fabs((v[2].pos.x - v[0].pos.x) * (v[2].pos.y - v[0].pos.y)) >= kLargeFill;

@@ -23,20 +23,13 @@ struct Cover {
   ImVec4 box;  // what it hides: x0, y0, x1, y1
 };
 
-// ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3).
-bool IsRect(const ImDrawIdx* t, unsigned i, unsigned count) {
-  return i + 6 <= count && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[0] && t[4] == t[0] + 2 && t[5] == t[0] + 3;
-}
-
 // The opaque plain rectangle four corners make, if they make one.
 bool OpaqueRect(const ImDrawVert* v, ImTextureID texture, const WhiteTexel& white, ImVec4& box) {
   for (int k = 1; k < 4; ++k) {
     if (v[k].col != v[0].col || v[k].uv.x != v[0].uv.x || v[k].uv.y != v[0].uv.y) return false;
   }
   if (((v[0].col >> IM_COL32_A_SHIFT) & 0xFF) != 0xFF) return false;
-  const bool aligned = (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y && v[3].pos.x == v[0].pos.x) ||
-                       (v[0].pos.x == v[1].pos.x && v[1].pos.y == v[2].pos.y && v[2].pos.x == v[3].pos.x && v[3].pos.y == v[0].pos.y);
-  if (!aligned) return false;
+  if (!Upright(v)) return false;
   box = {std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::max(v[0].pos.x, v[2].pos.x),
          std::max(v[0].pos.y, v[2].pos.y)};
   if ((box.z - box.x) * (box.w - box.y) < kHidingFill) return false;
@@ -59,7 +52,7 @@ std::size_t DropHidden(ImDrawData& data, const WhiteTexel& white) {
       const ImDrawVert* base = list.VtxBuffer.Data + cmd.VtxOffset;
       const ImDrawIdx* first = list.IdxBuffer.Data + cmd.IdxOffset;
       for (unsigned i = 0; i + 3 <= cmd.ElemCount; i += 3) {
-        if (!IsRect(first + i, i, cmd.ElemCount)) continue;
+        if (!StartsRect(first + i, i, cmd.ElemCount)) continue;
         ImVec4 box{};
         if (OpaqueRect(base + first[i], cmd.GetTexID(), white, box)) {
           box = Cut(box, cmd.ClipRect);

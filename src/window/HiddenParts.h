@@ -13,6 +13,18 @@ namespace driftholm::window {
 // Whether `uv` of `texture` reads opaque white (a plain fill's texel).
 using WhiteTexel = std::function<bool(ImTextureID texture, ImVec2 uv)>;
 
+// ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3): whether the indices from `t` (the
+// `i`th of a command's `count`) start one.
+inline bool StartsRect(const ImDrawIdx* t, unsigned i, unsigned count) {
+  return i + 6 <= count && t[1] == t[0] + 1 && t[2] == t[0] + 2 && t[3] == t[0] && t[4] == t[0] + 2 && t[5] == t[0] + 3;
+}
+// Whether a rectangle's four corners go round from a top or a bottom side, or from a left or a
+// right one: it stands upright on the screen.
+inline bool Upright(const ImDrawVert* v) {
+  return (v[0].pos.y == v[1].pos.y && v[1].pos.x == v[2].pos.x && v[2].pos.y == v[3].pos.y && v[3].pos.x == v[0].pos.x) ||
+         (v[0].pos.x == v[1].pos.x && v[1].pos.y == v[2].pos.y && v[2].pos.x == v[3].pos.x && v[3].pos.y == v[0].pos.y);
+}
+
 // Plain fills at least this large (logical pixels) hide what lies under them.
 constexpr float kHidingFill = 64 * 64;
 
