@@ -208,10 +208,9 @@ double FramePainter::Paint(double deltaSeconds) {
   if (dropHidden_) {
     const ImTextureID fontTexture = io.Fonts->TexID;
     const ImVec2 fontWhite = io.Fonts->TexUvWhitePixel;
-    lastHidden_ = DropHidden(*ImGui::GetDrawData(), [&](ImTextureID texture, ImVec2 uv) {
-      if (texture == fontTexture) return uv.x == fontWhite.x && uv.y == fontWhite.y;
-      const ImVec2 page = SpriteCache::WhiteUv();
-      return sprites_->IsPage(texture) && uv.x == page.x && uv.y == page.y;
+    lastHidden_ = DropHidden(*ImGui::GetDrawData(), [&](ImTextureID texture, ImVec2 lo, ImVec2 hi) {
+      if (texture == fontTexture) return lo.x == fontWhite.x && lo.y == fontWhite.y && hi.x == fontWhite.x && hi.y == fontWhite.y;
+      return sprites_->ReadsOpaque(texture, lo, hi);
     });
   }
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -58,7 +58,8 @@ class FramePainter {
     reuseOn_ = on;
     frameKept_ = false;
   }
-  // What an opaque fill drawn later covers is left out (on by default); off, all of it is drawn.
+  // What an opaque fill or picture drawn later covers is left out (on by default); off, all of it
+  // is drawn.
   void SetHiddenDropping(bool on) { dropHidden_ = on; }
   // Of the last frame: the triangles left out as covered.
   std::size_t lastHidden() const { return lastHidden_; }

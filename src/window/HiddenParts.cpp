@@ -23,17 +23,23 @@ struct Cover {
   ImVec4 box;  // what it hides: x0, y0, x1, y1
 };
 
-// The opaque plain rectangle four corners make, if they make one.
-bool OpaqueRect(const ImDrawVert* v, ImTextureID texture, const WhiteTexel& white, ImVec4& box) {
+// The opaque rectangle four corners make, if they make one. The texels read lie within the box
+// of the corners' texture coordinates.
+bool OpaqueRect(const ImDrawVert* v, ImTextureID texture, const OpaqueTexels& opaque, ImVec4& box) {
   for (int k = 1; k < 4; ++k) {
-    if (v[k].col != v[0].col || v[k].uv.x != v[0].uv.x || v[k].uv.y != v[0].uv.y) return false;
+    if (v[k].col != v[0].col) return false;
   }
   if (((v[0].col >> IM_COL32_A_SHIFT) & 0xFF) != 0xFF) return false;
   if (!Upright(v)) return false;
   box = {std::min(v[0].pos.x, v[2].pos.x), std::min(v[0].pos.y, v[2].pos.y), std::max(v[0].pos.x, v[2].pos.x),
          std::max(v[0].pos.y, v[2].pos.y)};
   if ((box.z - box.x) * (box.w - box.y) < kHidingFill) return false;
-  return white(texture, v[0].uv);
+  ImVec2 lo = v[0].uv, hi = v[0].uv;
+  for (int k = 1; k < 4; ++k) {
+    lo = {std::min(lo.x, v[k].uv.x), std::min(lo.y, v[k].uv.y)};
+    hi = {std::max(hi.x, v[k].uv.x), std::max(hi.y, v[k].uv.y)};
+  }
+  return opaque(texture, lo, hi);
 }
 
 ImVec4 Cut(const ImVec4& a, const ImVec4& b) {
@@ -42,7 +48,7 @@ ImVec4 Cut(const ImVec4& a, const ImVec4& b) {
 
 }  // namespace
 
-std::size_t DropHidden(ImDrawData& data, const WhiteTexel& white) {
+std::size_t DropHidden(ImDrawData& data, const OpaqueTexels& opaque) {
   std::vector<Cover> covers;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
@@ -54,7 +60,7 @@ std::size_t DropHidden(ImDrawData& data, const WhiteTexel& white) {
       for (unsigned i = 0; i + 3 <= cmd.ElemCount; i += 3) {
         if (!StartsRect(first + i, i, cmd.ElemCount)) continue;
         ImVec4 box{};
-        if (OpaqueRect(base + first[i], cmd.GetTexID(), white, box)) {
+        if (OpaqueRect(base + first[i], cmd.GetTexID(), opaque, box)) {
           box = Cut(box, cmd.ClipRect);
           box = {box.x + kMargin, box.y + kMargin, box.z - kMargin, box.w - kMargin};
           if (box.z > box.x && box.w > box.y) covers.push_back({{n, k, i}, box});

@@ -1,6 +1,6 @@
 #pragma once
-// What a frame draws and an opaque fill drawn after it covers (the world under a dialogue or a
-// panel) would be painted for nothing: on a renderer that rasterises on the processor every
+// What a frame draws and an opaque rectangle drawn after it covers (the world under a dialogue,
+// a panel or a loading screen's backdrop) would be painted for nothing: on a renderer that rasterises on the processor every
 // such pixel costs, and in the kept frame a survivor walking behind a panel would have the
 // panel painted again. Such triangles are taken out of the lists before they are drawn.
 #include <cstddef>
@@ -10,8 +10,9 @@
 
 namespace driftholm::window {
 
-// Whether `uv` of `texture` reads opaque white (a plain fill's texel).
-using WhiteTexel = std::function<bool(ImTextureID texture, ImVec2 uv)>;
+// Whether every texel of `texture` read within `lo`..`hi` (texture coordinates) is opaque: a plain
+// fill's white texel (lo == hi) or an opaque picture's part.
+using OpaqueTexels = std::function<bool(ImTextureID texture, ImVec2 lo, ImVec2 hi)>;
 
 // ImGui writes a rectangle as (a, a+1, a+2, a, a+2, a+3): whether the indices from `t` (the
 // `i`th of a command's `count`) start one.
@@ -25,12 +26,13 @@ inline bool Upright(const ImDrawVert* v) {
          (v[0].pos.x == v[1].pos.x && v[1].pos.y == v[2].pos.y && v[2].pos.x == v[3].pos.x && v[3].pos.y == v[0].pos.y);
 }
 
-// Plain fills at least this large (logical pixels) hide what lies under them.
+// Opaque rectangles at least this large (logical pixels) hide what lies under them.
 constexpr float kHidingFill = 64 * 64;
 
 // Drops from `data`'s lists every triangle whose box, cut to its clip, lies inside an opaque
-// plain rectangle drawn after it (shrunk by a margin for the rounding to pixels); returns how
-// many went. What is left draws exactly the same pixels.
-std::size_t DropHidden(ImDrawData& data, const WhiteTexel& white);
+// rectangle drawn after it (one colour of full alpha over texels `opaque` says are opaque; shrunk
+// by a margin for the rounding to pixels); returns how many went. What is left draws exactly the
+// same pixels.
+std::size_t DropHidden(ImDrawData& data, const OpaqueTexels& opaque);
 
 }  // namespace driftholm::window

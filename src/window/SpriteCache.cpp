@@ -76,6 +76,21 @@ bool SpriteCache::IsPage(ImTextureID id) const {
   return id && std::any_of(pages_.begin(), pages_.end(), [&](const Page& p) { return reinterpret_cast<ImTextureID>(p.texture) == id; });
 }
 
+bool SpriteCache::ReadsOpaque(ImTextureID texture, ImVec2 lo, ImVec2 hi) const {
+  if (!texture) return false;
+  if (std::find(opaqueOwn_.begin(), opaqueOwn_.end(), texture) != opaqueOwn_.end()) return true;
+  const auto page = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return reinterpret_cast<ImTextureID>(p.texture) == texture; });
+  if (page == pages_.end()) return false;
+  // Filtering reads the texel beside: the patch's last column and row are read only from within.
+  const float white = static_cast<float>(kWhiteSide - 1) / kPageSide;
+  if (lo.x >= 0 && lo.y >= 0 && hi.x <= white && hi.y <= white) return true;
+  // A quarter texel over a sprite's edge still reads only its rim, a copy of that edge.
+  constexpr float kOver = 0.25f / kPageSide;
+  return std::any_of(page->opaque.begin(), page->opaque.end(), [&](const ImVec4& r) {
+    return lo.x >= r.x - kOver && lo.y >= r.y - kOver && hi.x <= r.z + kOver && hi.y <= r.w + kOver;
+  });
+}
+
 ImTextureID SpriteCache::WhitePage(ImTextureID current) {
   if (IsPage(current)) return current;
   if (pages_.empty() && !AddPage()) return nullptr;
@@ -216,6 +231,11 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
                     static_cast<float>(at.x + w) / tw, static_cast<float>(at.y + h) / th, frame_, false, 0};
     if (e.sliced()) s.made[step].flatCentre = FlatCentre(rgba, w, h, e, s.made[step].centre);
     s.made[step].ink = InkBox(rgba, w, h);
+    Made& made = s.made[step];
+    made.opaque = true;
+    for (std::size_t i = 3; i < rgba.size() && made.opaque; i += 4) made.opaque = rgba[i] == 255;
+    if (made.opaque && page >= 0) pages_[static_cast<std::size_t>(page)].opaque.push_back({made.u0, made.v0, made.u1, made.v1});
+    if (made.opaque && page < 0) opaqueOwn_.push_back(reinterpret_cast<ImTextureID>(t));
     ++rasterised_;
   } else {
     s.failed = true;  // a document that cannot be drawn will not draw next time either
@@ -269,17 +289,32 @@ void SpriteCache::Sweep() {
   for (auto& [key, s] : sprites_) {
     for (std::size_t step = 0; step < s.made.size(); ++step) {
       Made& m = s.made[step];
-      if (!m.texture || frame_ - m.used <= kKeepFrames) continue;
-      if (m.page < 0) {
-        SDL_DestroyTexture(m.texture);
-      } else if (Page& p = pages_[static_cast<std::size_t>(m.page)]; --p.live == 0) {
-        // Its last sprite went: the page fills again from the top.
-        p.shelves.clear();
-        p.top = kWhiteSide;
-      }
-      m = Made{};
+      if (m.texture && frame_ - m.used > kKeepFrames) Release(m);
     }
   }
+}
+
+void SpriteCache::Release(Made& m) {
+  if (m.page < 0) {
+    if (m.opaque) std::erase(opaqueOwn_, reinterpret_cast<ImTextureID>(m.texture));
+    SDL_DestroyTexture(m.texture);
+  } else {
+    Page& p = pages_[static_cast<std::size_t>(m.page)];
+    if (m.opaque) {
+      const ImVec4 part{m.u0, m.v0, m.u1, m.v1};
+      const auto it = std::find_if(p.opaque.begin(), p.opaque.end(), [&](const ImVec4& r) {
+        return r.x == part.x && r.y == part.y && r.z == part.z && r.w == part.w;
+      });
+      if (it != p.opaque.end()) p.opaque.erase(it);
+    }
+    if (--p.live == 0) {
+      // Its last sprite went: the page fills again from the top.
+      p.shelves.clear();
+      p.top = kWhiteSide;
+      p.opaque.clear();
+    }
+  }
+  m = Made{};
 }
 
 std::size_t SpriteCache::textures() const {

@@ -85,6 +85,10 @@ class SpriteCache {
   std::size_t pages() const { return pages_.size(); }
   // Whether a texture is one of the atlas pages.
   bool IsPage(ImTextureID id) const;
+  // Whether every texel a picture reads from `texture` within `lo`..`hi` (texture coordinates)
+  // is opaque: a page's white patch or a sprite of no clear pixel (a full-screen backdrop, say),
+  // so what it is drawn over in full colour does not show.
+  bool ReadsOpaque(ImTextureID texture, ImVec2 lo, ImVec2 hi) const;
   // A page to fill plain shapes from: `current` when it is a page, else the first one (made
   // when there is none yet); null when no page can be made.
   ImTextureID WhitePage(ImTextureID current);
@@ -105,6 +109,7 @@ class SpriteCache {
     bool flatCentre = false;
     ImU32 centre = 0;
     ImVec4 ink{0, 0, 1, 1};
+    bool opaque = false;  // no pixel of it is see-through
   };
   struct Sprite {
     std::unique_ptr<SvgDocument> doc;
@@ -122,11 +127,14 @@ class SpriteCache {
     std::vector<Shelf> shelves;
     int top = kWhiteSide;  // below the white patch
     int live = 0;
+    std::vector<ImVec4> opaque;  // the parts (u0, v0, u1, v1) of its sprites with no clear pixel
   };
   // Room for w x h (a sprite of the size `step`, with its rim) on a page: the page's index, or -1.
   int Place(std::size_t step, int w, int h, SDL_Rect& at);
   // A new empty page at the end of pages_, false when the renderer cannot make one.
   bool AddPage();
+  // A made sprite let go: its texture, its room on its page, its opaque part.
+  void Release(Made& m);
   Sprite* Open(std::string_view key);
   bool Make(Sprite& s, const SpriteEntry& e, std::size_t step);
   void Sweep();
@@ -140,6 +148,7 @@ class SpriteCache {
   long long rasterised_ = 0;
   long long waiting_ = 0;
   std::vector<Page> pages_;
+  std::vector<ImTextureID> opaqueOwn_;  // textures of their own of sprites with no clear pixel
   std::unique_ptr<FigureCache> figures_;
 };
 

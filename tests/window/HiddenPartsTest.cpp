@@ -18,7 +18,8 @@ namespace driftholm::window {
 using namespace engine;
 namespace {
 
-// Lists of plain rectangles and triangles on a made-up texture whose texel (0, 0) is white.
+// Lists of plain rectangles and triangles on a made-up texture whose texel (0, 0) is white and
+// whose part 0.6..0.9 each way is an opaque picture.
 class HiddenPartsTest : public ::testing::Test {
  protected:
   HiddenPartsTest() {
@@ -38,14 +39,14 @@ class HiddenPartsTest : public ::testing::Test {
     l.PushTextureID(kTexture);
     return l;
   }
-  static void Rect(ImDrawList& l, ImVec2 a, ImVec2 b, ImU32 col, ImVec2 uv = {0, 0}) {
+  static void Rect(ImDrawList& l, ImVec2 a, ImVec2 b, ImU32 col, ImVec2 uv = {0, 0}, ImVec2 uvB = {-1, -1}) {
     l.PrimReserve(6, 4);
-    l.PrimRectUV(a, b, uv, uv, col);
+    l.PrimRectUV(a, b, uv, uvB.x < 0 ? uv : uvB, col);
   }
   // Every list's triangles, by their first corner, in drawing order.
   std::vector<ImVec2> Left() {
     ImDrawData data = Data();
-    DropHidden(data, White);
+    DropHidden(data, Opaque);
     std::vector<ImVec2> out;
     for (int n = 0; n < data.CmdListsCount; ++n) {
       const ImDrawList& l = *data.CmdLists[n];
@@ -65,7 +66,10 @@ class HiddenPartsTest : public ::testing::Test {
     for (ImDrawList* l : pointers_) data.TotalIdxCount += l->IdxBuffer.Size;
     return data;
   }
-  static bool White(ImTextureID t, ImVec2 uv) { return t == kTexture && uv.x == 0 && uv.y == 0; }
+  static bool Opaque(ImTextureID t, ImVec2 lo, ImVec2 hi) {
+    if (t != kTexture) return false;
+    return (lo.x == 0 && lo.y == 0 && hi.x == 0 && hi.y == 0) || (lo.x >= 0.6f && lo.y >= 0.6f && hi.x <= 0.9f && hi.y <= 0.9f);
+  }
   static inline const ImTextureID kTexture = reinterpret_cast<ImTextureID>(0x1000);
 
   ImGuiContext* context_ = nullptr;
@@ -79,23 +83,28 @@ TEST_F(HiddenPartsTest, WhatAnOpaquePlainFillDrawnLaterCoversIsLeftOut) {
     const char* what;
     ImVec2 a, b;      // the rectangle under the panel at 100..400 x 100..400
     ImU32 panel;      // the panel's colour
-    ImVec2 panelUv;   // where the panel's texture is read
+    ImVec2 panelUv;   // where the panel's texture is read: from its top left corner...
+    ImVec2 panelUvB;  // ...to its bottom right one
     bool under;       // the rectangle is drawn before the panel
     bool left;        // it is still drawn
   };
   const std::vector<Case> cases = {
-      {"inside", {150, 150}, {250, 250}, opaque, {0, 0}, true, false},
-      {"on the panel's very edge", {100, 150}, {250, 250}, opaque, {0, 0}, true, true},
-      {"reaching out of it", {150, 150}, {450, 250}, opaque, {0, 0}, true, true},
-      {"drawn after it", {150, 150}, {250, 250}, opaque, {0, 0}, false, true},
-      {"under a panel one step short of opaque", {150, 150}, {250, 250}, IM_COL32(40, 50, 60, 254), {0, 0}, true, true},
-      {"under a textured panel", {150, 150}, {250, 250}, opaque, {0.5f, 0.5f}, true, true},
+      {"inside", {150, 150}, {250, 250}, opaque, {0, 0}, {0, 0}, true, false},
+      {"on the panel's very edge", {100, 150}, {250, 250}, opaque, {0, 0}, {0, 0}, true, true},
+      {"reaching out of it", {150, 150}, {450, 250}, opaque, {0, 0}, {0, 0}, true, true},
+      {"drawn after it", {150, 150}, {250, 250}, opaque, {0, 0}, {0, 0}, false, true},
+      {"under a panel one step short of opaque", {150, 150}, {250, 250}, IM_COL32(40, 50, 60, 254), {0, 0}, {0, 0}, true, true},
+      {"under a textured panel", {150, 150}, {250, 250}, opaque, {0.5f, 0.5f}, {0.5f, 0.5f}, true, true},
+      {"under an opaque picture", {150, 150}, {250, 250}, opaque, {0.6f, 0.6f}, {0.9f, 0.9f}, true, false},
+      {"under an opaque picture, mirrored", {150, 150}, {250, 250}, opaque, {0.9f, 0.6f}, {0.6f, 0.9f}, true, false},
+      {"under a picture read past its opaque part", {150, 150}, {250, 250}, opaque, {0.55f, 0.6f}, {0.9f, 0.9f}, true, true},
+      {"under an opaque picture in a see-through tint", {150, 150}, {250, 250}, IM_COL32(40, 50, 60, 200), {0.6f, 0.6f}, {0.9f, 0.9f}, true, true},
   };
   for (const Case& c : cases) {
     lists_.clear();
     ImDrawList& l = List();
     if (c.under) Rect(l, c.a, c.b, IM_COL32(200, 0, 0, 255), {0.3f, 0.3f});
-    Rect(l, {100, 100}, {400, 400}, c.panel, c.panelUv);
+    Rect(l, {100, 100}, {400, 400}, c.panel, c.panelUv, c.panelUvB);
     if (!c.under) Rect(l, c.a, c.b, IM_COL32(200, 0, 0, 255), {0.3f, 0.3f});
     const std::vector<ImVec2> left = Left();
     // The panel's two triangles stay whatever happens.
@@ -123,60 +132,66 @@ TEST_F(HiddenPartsTest, ClipsAndListsCountAsTheScreenShowsThem) {
   EXPECT_EQ(left[2].x, 0) << "then the panel";
 }
 
-// The frame a player sees is the same pixel for pixel with the covered parts left out.
+// The frame a player sees is the same pixel for pixel with the covered parts left out, under a
+// plain panel and under an opaque picture (the loading screen's backdrop).
 TEST(HiddenPartsFrameTest, ACrowdUnderAPanelIsLeftOutAndTheFrameIsTheSame) {
-  Input::Reset();
-  Runtime rt;
-  auto* camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->transform()->SetPosition({0, 0, -10});
-  camera->AddComponent<Camera>()->orthographicSize = 10;
-  for (int i = 0; i < 30; ++i) {
-    auto* o = GameObject::Create("character_" + std::to_string(i));
-    o->transform()->SetPosition({-5.0f + 1.1f * static_cast<float>(i % 10), -6.0f + 1.6f * static_cast<float>(i / 10), 0});
-    o->AddComponent<Character>();
-  }
-  // An opaque panel over the lower rows of the crowd, and a see-through one beside it.
-  auto* canvas = GameObject::Create("Canvas", true);
-  canvas->AddComponent<CanvasScaler>();
-  canvas->AddComponent<Canvas>();
-  auto panel = [&](const char* name, Vec2 at, Color colour) {
-    GameObject* o = GameObject::Create(name, true);
-    o->transform()->SetParent(canvas->transform(), false);
-    o->rectTransform()->SetSizeDelta({360, 300});
-    o->rectTransform()->SetAnchoredPosition(at);
-    o->AddComponent<Image>()->color = colour;
-  };
-  panel("Opaque", {-180, -380}, {0.9f, 0.85f, 0.7f, 1});
-  panel("SeeThrough", {190, -380}, {0.9f, 0.85f, 0.7f, 0.9f});
-  Input::SetMousePosition({-1, -1});
-  auto frame = [&](bool drop, std::size_t* hidden) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::vector<std::uint8_t> rgba;
-    {
-      FramePainter painter(renderer, {750, 1334});
-      painter.SetHiddenDropping(drop);
-      for (int f = 0; f < 20; ++f) {
-        rt.StepFrame(1.0 / 60);
-        painter.Paint(0);
-      }
-      *hidden = painter.lastHidden();
-      int w = 0, h = 0;
-      EXPECT_TRUE(painter.ReadPixels(rgba, w, h));
+  for (const char* sprite : {"", "loading_bg"}) {
+    SCOPED_TRACE(*sprite ? sprite : "plain");
+    Input::Reset();
+    Runtime rt;
+    auto* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPosition({0, 0, -10});
+    camera->AddComponent<Camera>()->orthographicSize = 10;
+    for (int i = 0; i < 30; ++i) {
+      auto* o = GameObject::Create("character_" + std::to_string(i));
+      o->transform()->SetPosition({-5.0f + 1.1f * static_cast<float>(i % 10), -6.0f + 1.6f * static_cast<float>(i / 10), 0});
+      o->AddComponent<Character>();
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return rgba;
-  };
-  std::size_t none = 0, some = 0;
-  const std::vector<std::uint8_t> whole = frame(false, &none), dropped = frame(true, &some);
-  EXPECT_EQ(none, 0u);
-  // Survivors wholly under the opaque panel, and the waves there: two triangles each at least.
-  EXPECT_GE(some, 8u);
-  EXPECT_TRUE(whole == dropped) << "the frames differ";
-  driftholm::testing::ResetGameStatics();
-  Input::Reset();
+    // An opaque panel over the lower rows of the crowd, and a see-through one beside it.
+    auto* canvas = GameObject::Create("Canvas", true);
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    auto panel = [&](const char* name, Vec2 at, Color colour, const char* art) {
+      GameObject* o = GameObject::Create(name, true);
+      o->transform()->SetParent(canvas->transform(), false);
+      o->rectTransform()->SetSizeDelta({360, 300});
+      o->rectTransform()->SetAnchoredPosition(at);
+      auto* image = o->AddComponent<Image>();
+      image->color = colour;
+      image->sprite = art;
+    };
+    panel("Opaque", {-180, -380}, {0.9f, 0.85f, 0.7f, 1}, sprite);
+    panel("SeeThrough", {190, -380}, {0.9f, 0.85f, 0.7f, 0.9f}, sprite);
+    Input::SetMousePosition({-1, -1});
+    auto frame = [&](bool drop, std::size_t* hidden) {
+      SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+      SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+      std::vector<std::uint8_t> rgba;
+      {
+        FramePainter painter(renderer, {750, 1334});
+        painter.SetHiddenDropping(drop);
+        for (int f = 0; f < 20; ++f) {
+          rt.StepFrame(1.0 / 60);
+          painter.Paint(0);
+        }
+        *hidden = painter.lastHidden();
+        int w = 0, h = 0;
+        EXPECT_TRUE(painter.ReadPixels(rgba, w, h));
+      }
+      SDL_DestroyRenderer(renderer);
+      SDL_FreeSurface(surface);
+      return rgba;
+    };
+    std::size_t none = 0, some = 0;
+    const std::vector<std::uint8_t> whole = frame(false, &none), dropped = frame(true, &some);
+    EXPECT_EQ(none, 0u);
+    // Survivors wholly under the opaque panel, and the waves there: two triangles each at least.
+    EXPECT_GE(some, 8u);
+    EXPECT_TRUE(whole == dropped) << "the frames differ";
+    driftholm::testing::ResetGameStatics();
+    Input::Reset();
+  }
 }
 
 }  // namespace

@@ -124,6 +124,41 @@ TEST_F(SpriteAtlasTest, ASpriteIsDrawnOnlyWhereItHasInk) {
   }
 }
 
+// What may hide what is drawn under it: the white patch and sprites of no clear pixel, on a page
+// or on a texture of their own, read within their own part; nothing once they are let go.
+TEST_F(SpriteAtlasTest, OnlyWhatReadsOpaqueTexelsHidesWhatIsUnder) {
+  SpriteCache& cache = painter_->sprites();
+  const SpriteTexture small = cache.Get("loading_bg", 200), large = cache.Get("loading_bg", 1334);
+  const SpriteTexture clear = cache.Get("world/bubble", 200);
+  ASSERT_TRUE(small && large && clear);
+  ASSERT_TRUE(cache.IsPage(small.id));
+  ASSERT_FALSE(cache.IsPage(large.id));
+  const float texel = 1.0f / SpriteCache::kPageSide;
+  const ImVec2 white = SpriteCache::WhiteUv();
+  struct Case {
+    const char* what;
+    ImTextureID texture;
+    ImVec2 lo, hi;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"the white patch's middle", small.id, white, white, true},
+      {"reaching the patch's far edge", small.id, {0, 0}, {4 * texel, 4 * texel}, false},
+      {"an opaque sprite's part", small.id, {small.u0, small.v0}, {small.u1, small.v1}, true},
+      {"a quarter texel over its edge", small.id, {small.u0 - texel / 4, small.v0}, {small.u1, small.v1}, true},
+      {"past its rim", small.id, {small.u0 - texel * 2, small.v0}, {small.u1, small.v1}, false},
+      {"a sprite with clear pixels", clear.id, {clear.u0, clear.v0}, {clear.u1, clear.v1}, false},
+      {"an opaque sprite's own texture", large.id, {0, 0}, {1, 1}, true},
+      {"no texture", nullptr, {0, 0}, {1, 1}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cache.ReadsOpaque(c.texture, c.lo, c.hi), c.opaque) << c.what;
+  // Unused past the keeping time, both are let go (the page's white patch stays).
+  for (long long f = 0; f <= SpriteCache::kKeepFrames + 240; ++f) cache.BeginFrame(false);
+  EXPECT_EQ(cache.textures(), 0u);
+  EXPECT_FALSE(cache.ReadsOpaque(small.id, {small.u0, small.v0}, {small.u1, small.v1}));
+  EXPECT_TRUE(cache.ReadsOpaque(small.id, white, white));
+}
+
 // A crowd of survivors, each with its shirt, face and bar, painted whole: the lists' batches, not
 // the survivors, set how many draws a frame takes.
 TEST(SurvivorBatchTest, ACrowdOfSurvivorsTakesNoMoreBatchesThanAFew) {
