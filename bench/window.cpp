@@ -4,9 +4,9 @@
 // eating and sleeping, each with its meter bar up on the world canvas and every fifth with a bubble.
 // `build_ms` is our own draw work (scene walk, UI pass, draw lists); the rest is the renderer's.
 //
-// The colony frames are the game's own: a fresh save and world 1 with 100 survivors (grown ten
-// game minutes, as the colony bench grows them), the game stepping between frames, drawn on the
-// renderer the window takes. Each reports its frame time, renderer calls and pixels filled.
+// The colony frames are the game's own: a fresh save (30 game seconds in, past its opening) and
+// world 1 with 100 survivors (grown ten game minutes, as the colony bench grows them), the game
+// stepping between frames, drawn on the renderer the window takes. Each reports its frame time, renderer calls and pixels filled.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -312,7 +312,9 @@ void BM_WindowColonyFrame(benchmark::State& state) {
       if (!scenarios::WaitForPlacement(*host, kFrame)) Log::Error("bench: the survivors were never placed");
       for (int i = 0; i < 600 * 60; ++i) host->Step(kFrame);
     } else {
-      for (int i = 0; i < 10 * 60; ++i) host->Step(kFrame);
+      // Past the opening: the loading screen, the camera's pan and the guide's first lines coming
+      // up, so both saves are measured as they stand.
+      for (int i = 0; i < 30 * 60; ++i) host->Step(kFrame);
     }
     {
       FramePainter painter(shown.renderer, {750, 1334});
