@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 // Lists of plain rectangles and triangles on a made-up texture whose texel (0, 0) is white and
-// whose part 0.6..0.9 each way is an opaque picture.
+// whose texels from 0.6 to 0.9 each way are an opaque picture.
 class HiddenPartsTest : public ::testing::Test {
  protected:
   HiddenPartsTest() {
