@@ -6,7 +6,8 @@
 //
 // The colony frames are the game's own: a fresh save (30 game seconds in, past its opening) and
 // world 1 with 100 survivors (grown ten game minutes, as the colony bench grows them), the game
-// stepping between frames, drawn on the renderer the window takes. Each reports its frame time, renderer calls and pixels filled.
+// stepping between frames, drawn on the renderer the window takes. Each reports its frame time,
+// renderer calls and pixels filled.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

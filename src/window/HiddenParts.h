@@ -1,8 +1,9 @@
 #pragma once
 // What a frame draws and an opaque rectangle drawn after it covers (the world under a dialogue,
-// a panel or a loading screen's backdrop) would be painted for nothing: on a renderer that rasterises on the processor every
-// such pixel costs, and in the kept frame a survivor walking behind a panel would have the
-// panel painted again. Such triangles are taken out of the lists before they are drawn.
+// a panel or a loading screen's backdrop) would be painted for nothing: on a renderer that
+// rasterises on the processor every such pixel costs, and in the kept frame a survivor walking
+// behind a panel would have the panel painted again. Such triangles are taken out of the lists
+// before they are drawn.
 #include <cstddef>
 #include <functional>
 
