@@ -2,6 +2,7 @@
 // Small vector, quaternion, colour and rectangle types shared by the engine and the game.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace driftholm::engine {
 
@@ -180,6 +181,10 @@ struct Quat {
     return q.Normalized();
   }
 };
+
+// The same rotation bit for bit: cheaper than comparing four floats, and for rotations that are
+// never NaN it implies they compare equal.
+inline bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -163,6 +163,8 @@ FramePainter::~FramePainter() {
   ImGui::DestroyContext(context_);
 }
 
+void FramePainter::SetComposedFigures(bool on) { sprites_->figures().SetEnabled(on); }
+
 double FramePainter::Paint(double deltaSeconds) {
   auto start = std::chrono::steady_clock::now();
   ImGui::SetCurrentContext(context_);
@@ -197,7 +199,6 @@ double FramePainter::Paint(double deltaSeconds) {
   ImGui::NewFrame();
   // A screenshot's frame draws every sprite at its own size, whatever it costs.
   sprites_->BeginFrame(drawer_.recording());
-  sprites_->figures().SetEnabled(figuresOn_);
   still_->Prepare(ow, oh, io.Fonts->TexID);
   // A screenshot's frame paints everything afresh, each sprite at its own size.
   if (drawer_.recording()) still_->Invalidate();

@@ -64,7 +64,7 @@ class FramePainter {
   // Of the last frame: the triangles left out as covered.
   std::size_t lastHidden() const { return lastHidden_; }
   // A survivor is one picture composed of its layers (on by default); off, each draws in layers.
-  void SetComposedFigures(bool on) { figuresOn_ = on; }
+  void SetComposedFigures(bool on);
   // Of the last frame: it was painted only where it changed, into the kept frame.
   bool lastReused() const { return lastReused_; }
   // How often the still picture was painted.
@@ -98,7 +98,6 @@ class FramePainter {
   SceneDrawer drawer_;
   std::unique_ptr<StaticLayer> still_;
   bool stillOn_ = true;
-  bool figuresOn_ = true;
   bool dropHidden_ = true;
   std::size_t lastHidden_ = 0;
   double seconds_ = 0;

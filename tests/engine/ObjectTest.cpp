@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -546,7 +545,7 @@ TEST_F(ObjectTest, TheTurnStampChangesWithEveryTurnFromAnywhereAbove) {
     if (t->turnStamp() == stamp) {
       EXPECT_FALSE(change.turns);
       const Quat after = t->rotation();
-      EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+      EXPECT_TRUE(SameBits(before, after));
     } else {
       EXPECT_TRUE(change.turns);
     }

@@ -130,7 +130,6 @@ class Animator : public SteppedComponent {
   // Every component of the animators' kind is an animator.
   static void StepAnimators(const std::vector<SteppedComponent*>& items, std::size_t n, double dt);
 
- private:
   struct Playing {
     int state = -1;
     float time = 0;  // seconds since the state started, unwrapped

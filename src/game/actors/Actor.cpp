@@ -72,7 +72,7 @@ void Actor::Step(float speed) {
     const Quat from = transform->rotation();
     // Facing its way already, as it is along a straight stretch: the turn below would write
     // nothing (the aim is never NaN).
-    if (SameRotationBits(from, aim_)) return;
+    if (engine::SameBits(from, aim_)) return;
     const Quat to = aim_;
     const float dot = std::fabs(Quat::Dot(from.Normalized(), to));
     const float angle = dot >= 1 ? 0.0f : 2.0f * std::acos(dot) * engine::kRad2Deg;

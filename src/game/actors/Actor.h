@@ -5,7 +5,6 @@
 // one-shot arrival action. Movers are plain objects: their owner makes them on its own transform
 // and steps them once a frame.
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -20,10 +19,6 @@ class NavMeshAgent;
 }
 
 namespace driftholm {
-
-// The same rotation bit for bit: cheaper than comparing four floats, and for rotations that are
-// never NaN it implies they compare equal.
-inline bool SameRotationBits(const engine::Quat& a, const engine::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Actor {
  public:

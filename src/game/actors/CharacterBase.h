@@ -97,9 +97,10 @@ class CharacterBase : public engine::Component {
     // Upright as last time: nothing to write. It is known only while no pitch or roll is
     // enforced, and the rotation kept is never NaN, so the same bits are the same rotation; one
     // equal but not bit for bit is caught again in KeepUpright.
-    if (!(uprightKnown && SameRotationBits(r, uprightRotation))) KeepUpright(r);
+    auto upright = [&] { return uprightKnown && engine::SameBits(r, uprightRotation); };
+    if (!upright()) KeepUpright(r);
     // A turn written just now changed the stamp, so the next check looks again.
-    uprightStamp = uprightKnown && SameRotationBits(r, uprightRotation) ? stamp : 0;
+    uprightStamp = upright() ? stamp : 0;
   }
 
   void LineMove(const std::vector<engine::Vec3>& points, std::function<void()> action);

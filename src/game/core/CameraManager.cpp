@@ -1,7 +1,6 @@
 #include "game/core/CameraManager.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -364,7 +363,7 @@ void CameraManager::ApplyBoundary() {
   engine::Vec4 b = BoundaryForSize();
   Vec3 p = RootPosition();
   const engine::Quat turn = cameraRoot->rotation();
-  if (!rootAxes_ || std::memcmp(&rootAxes_->turn, &turn, sizeof turn) != 0) {
+  if (!rootAxes_ || !engine::SameBits(rootAxes_->turn, turn)) {
     rootAxes_ = RootAxes{turn, cameraRoot->right(), cameraRoot->up(), cameraRoot->forward()};
   }
   const Vec3 right = rootAxes_->right, up = rootAxes_->up, forward = rootAxes_->forward;

@@ -1,7 +1,6 @@
 #include "game/tutorial/UINoviceGuidance.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -306,12 +305,11 @@ void UINoviceGuidance::SetFingerPos() {
 }
 
 void UINoviceGuidance::TurnHand(engine::Transform* hand, engine::Quat rot) {
-  auto same = [](engine::Quat a, engine::Quat b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   const engine::Transform* up = hand->parent();
   const engine::Quat parentTurn = up ? up->rotation() : engine::Quat::identity();
   // The same turn under the same parent turn stores what it stored before.
-  if (handTurn_ && handTurn_->parent == up && same(handTurn_->asked, rot) && same(handTurn_->parentTurn, parentTurn) &&
-      same(handTurn_->local, hand->localRotation())) {
+  if (handTurn_ && handTurn_->parent == up && engine::SameBits(handTurn_->asked, rot) && engine::SameBits(handTurn_->parentTurn, parentTurn) &&
+      engine::SameBits(handTurn_->local, hand->localRotation())) {
     return;
   }
   hand->SetRotation(rot);

@@ -347,7 +347,7 @@ TEST_F(CharacterManagerTest, TheLateStepStraightensATiltedCharacterAndLeavesAnUp
     Frames(1);
     const engine::Quat after = c->transform()->rotation();
     if (std::isnan(k.yaw)) {
-      EXPECT_TRUE(SameRotationBits(before, after)) << k.what;
+      EXPECT_TRUE(engine::SameBits(before, after)) << k.what;
       continue;
     }
     EXPECT_GT((after * Vec3::up()).y, 0.99999f) << k.what;
