@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -49,6 +50,12 @@ ImVec4 Cut(const ImVec4& a, const ImVec4& b) {
 }  // namespace
 
 std::size_t DropHidden(ImDrawData& data, const OpaqueTexels& opaque) {
+  // Nothing is painted past the screen's edges: a cover that reaches one hides up to it and
+  // beyond, where the margin would keep whatever touches that edge (the still picture under a
+  // full-screen backdrop, a survivor half out of the view).
+  const bool screenKnown = data.DisplaySize.x > 0 && data.DisplaySize.y > 0;
+  const ImVec4 screen{data.DisplayPos.x, data.DisplayPos.y, data.DisplayPos.x + data.DisplaySize.x,
+                      data.DisplayPos.y + data.DisplaySize.y};
   std::vector<Cover> covers;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
@@ -62,7 +69,11 @@ std::size_t DropHidden(ImDrawData& data, const OpaqueTexels& opaque) {
         ImVec4 box{};
         if (OpaqueRect(base + first[i], cmd.GetTexID(), opaque, box)) {
           box = Cut(box, cmd.ClipRect);
-          box = {box.x + kMargin, box.y + kMargin, box.z - kMargin, box.w - kMargin};
+          constexpr float kBeyond = std::numeric_limits<float>::infinity();
+          box = {screenKnown && box.x <= screen.x ? -kBeyond : box.x + kMargin,
+                 screenKnown && box.y <= screen.y ? -kBeyond : box.y + kMargin,
+                 screenKnown && box.z >= screen.z ? kBeyond : box.z - kMargin,
+                 screenKnown && box.w >= screen.w ? kBeyond : box.w - kMargin};
           if (box.z > box.x && box.w > box.y) covers.push_back({{n, k, i}, box});
         }
         i += 3;  // both triangles

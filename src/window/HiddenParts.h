@@ -32,8 +32,8 @@ constexpr float kHidingFill = 64 * 64;
 
 // Drops from `data`'s lists every triangle whose box, cut to its clip, lies inside an opaque
 // rectangle drawn after it (one colour of full alpha over texels `opaque` says are opaque; shrunk
-// by a margin for the rounding to pixels); returns how many went. What is left draws exactly the
-// same pixels.
+// by a margin for the rounding to pixels, except at the edges of the screen `data` gives);
+// returns how many went. What is left draws exactly the same pixels.
 std::size_t DropHidden(ImDrawData& data, const OpaqueTexels& opaque);
 
 }  // namespace driftholm::window

@@ -64,6 +64,7 @@ class HiddenPartsTest : public ::testing::Test {
     data.CmdLists = pointers_.data();
     data.CmdListsCount = static_cast<int>(pointers_.size());
     for (ImDrawList* l : pointers_) data.TotalIdxCount += l->IdxBuffer.Size;
+    if (screenKnown_) data.DisplaySize = {750, 1334};
     return data;
   }
   static bool Opaque(ImTextureID t, ImVec2 lo, ImVec2 hi) {
@@ -73,6 +74,7 @@ class HiddenPartsTest : public ::testing::Test {
   static inline const ImTextureID kTexture = reinterpret_cast<ImTextureID>(0x1000);
 
   ImGuiContext* context_ = nullptr;
+  bool screenKnown_ = true;  // the lists' screen, 750 x 1334, is given with them
   std::vector<std::unique_ptr<ImDrawList>> lists_;
   std::vector<ImDrawList*> pointers_;
 };
@@ -112,6 +114,32 @@ TEST_F(HiddenPartsTest, WhatAnOpaquePlainFillDrawnLaterCoversIsLeftOut) {
   }
 }
 
+TEST_F(HiddenPartsTest, ACoverReachingTheScreensEdgeHidesUpToItAndBeyond) {
+  const ImU32 opaque = IM_COL32(40, 50, 60, 255), red = IM_COL32(200, 0, 0, 255);
+  struct Case {
+    const char* what;
+    ImVec2 coverA, coverB;  // an opaque picture
+    ImVec2 a, b;            // the rectangle drawn under it
+    bool screenKnown;
+    bool left;
+  };
+  const std::vector<Case> cases = {
+      {"the still picture under a full-screen backdrop", {0, 0}, {750, 1334}, {0, 0}, {750, 1334}, true, false},
+      {"a survivor half out of the view under it", {0, 0}, {750, 1334}, {-20, 1300}, {60, 1400}, true, false},
+      {"at the screen's corner under a cover past it", {-10, -10}, {760, 1000}, {0, 0}, {100, 50}, true, false},
+      {"on the same cover's edge inside the screen", {-10, -10}, {760, 1000}, {0, 960}, {100, 1000}, true, true},
+      {"the still picture, the screen not given", {0, 0}, {750, 1334}, {0, 0}, {750, 1334}, false, true},
+  };
+  for (const Case& c : cases) {
+    lists_.clear();
+    screenKnown_ = c.screenKnown;
+    ImDrawList& l = List();
+    Rect(l, c.a, c.b, red, {0.3f, 0.3f});
+    Rect(l, c.coverA, c.coverB, opaque, {0.6f, 0.6f}, {0.9f, 0.9f});
+    EXPECT_EQ(Left().size(), c.left ? 4u : 2u) << c.what;
+  }
+}
+
 TEST_F(HiddenPartsTest, ClipsAndListsCountAsTheScreenShowsThem) {
   const ImU32 opaque = IM_COL32(40, 50, 60, 255), red = IM_COL32(200, 0, 0, 255);
   // A world list under a UI list: the UI's panel, cut by its clip to 100..300 x 100..300.
@@ -133,10 +161,17 @@ TEST_F(HiddenPartsTest, ClipsAndListsCountAsTheScreenShowsThem) {
 }
 
 // The frame a player sees is the same pixel for pixel with the covered parts left out, under a
-// plain panel and under an opaque picture (the loading screen's backdrop).
+// plain panel, under an opaque picture, and under that picture over the whole screen (the loading
+// screen's backdrop).
 TEST(HiddenPartsFrameTest, ACrowdUnderAPanelIsLeftOutAndTheFrameIsTheSame) {
-  for (const char* sprite : {"", "loading_bg"}) {
-    SCOPED_TRACE(*sprite ? sprite : "plain");
+  struct Cover {
+    const char* sprite;
+    Vec2 size, at;
+  };
+  for (const Cover cover : {Cover{"", {360, 300}, {-180, -380}}, Cover{"loading_bg", {360, 300}, {-180, -380}},
+                            Cover{"loading_bg", {800, 1400}, {0, 0}}}) {
+    const char* sprite = cover.sprite;
+    SCOPED_TRACE(std::string(*sprite ? sprite : "plain") + (cover.size.x > 750 ? ", the whole screen" : ""));
     Input::Reset();
     Runtime rt;
     auto* camera = GameObject::Create("Main Camera");
@@ -152,17 +187,17 @@ TEST(HiddenPartsFrameTest, ACrowdUnderAPanelIsLeftOutAndTheFrameIsTheSame) {
     auto* canvas = GameObject::Create("Canvas", true);
     canvas->AddComponent<CanvasScaler>();
     canvas->AddComponent<Canvas>();
-    auto panel = [&](const char* name, Vec2 at, Color colour, const char* art) {
+    auto panel = [&](const char* name, Vec2 size, Vec2 at, Color colour, const char* art) {
       GameObject* o = GameObject::Create(name, true);
       o->transform()->SetParent(canvas->transform(), false);
-      o->rectTransform()->SetSizeDelta({360, 300});
+      o->rectTransform()->SetSizeDelta(size);
       o->rectTransform()->SetAnchoredPosition(at);
       auto* image = o->AddComponent<Image>();
       image->color = colour;
       image->sprite = art;
     };
-    panel("Opaque", {-180, -380}, {0.9f, 0.85f, 0.7f, 1}, sprite);
-    panel("SeeThrough", {190, -380}, {0.9f, 0.85f, 0.7f, 0.9f}, sprite);
+    panel("Opaque", cover.size, cover.at, {0.9f, 0.85f, 0.7f, 1}, sprite);
+    panel("SeeThrough", {360, 300}, {190, -380}, {0.9f, 0.85f, 0.7f, 0.9f}, sprite);
     Input::SetMousePosition({-1, -1});
     auto frame = [&](bool drop, std::size_t* hidden) {
       SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
