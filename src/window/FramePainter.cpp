@@ -75,17 +75,54 @@ double ClippedArea(float lx, float ly, float hx, float hy, const ImVec4& clip) {
   return w > 0 && h > 0 ? static_cast<double>(w) * h : 0.0;
 }
 
-// The pixels a run of indexed triangles covers: each triangle's area, at most its box's part
-// inside the clip (thin slivers far outside cost nothing).
+}  // namespace
+
+double TriangleAreaInside(ImVec2 a, ImVec2 b, ImVec2 c, const ImVec4& clip) {
+  const float lx = std::min({a.x, b.x, c.x}), hx = std::max({a.x, b.x, c.x});
+  const float ly = std::min({a.y, b.y, c.y}), hy = std::max({a.y, b.y, c.y});
+  if (hx <= clip.x || lx >= clip.z || hy <= clip.y || ly >= clip.w) return 0;
+  if (lx >= clip.x && hx <= clip.z && ly >= clip.y && hy <= clip.w) {
+    return std::fabs(static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  // The triangle cut by each side of the clip in turn; a triangle cut by four sides has at most
+  // seven corners.
+  ImVec2 in[8] = {a, b, c}, out[8];
+  int n = 3;
+  auto cut = [&](auto inside, auto meet) {
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const ImVec2 p = in[i], q = in[(i + 1) % n];
+      const bool pIn = inside(p), qIn = inside(q);
+      if (pIn) out[m++] = p;
+      if (pIn != qIn) out[m++] = meet(p, q);
+    }
+    n = m;
+    std::copy_n(out, m, in);
+  };
+  auto atX = [](float x) {
+    return [x](ImVec2 p, ImVec2 q) { return ImVec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+  };
+  auto atY = [](float y) {
+    return [y](ImVec2 p, ImVec2 q) { return ImVec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+  };
+  cut([&](ImVec2 p) { return p.x >= clip.x; }, atX(clip.x));
+  cut([&](ImVec2 p) { return p.x <= clip.z; }, atX(clip.z));
+  cut([&](ImVec2 p) { return p.y >= clip.y; }, atY(clip.y));
+  cut([&](ImVec2 p) { return p.y <= clip.w; }, atY(clip.w));
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    const ImVec2 p = in[i], q = in[(i + 1) % n];
+    twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+namespace {
+
+// The pixels a run of indexed triangles covers inside the clip.
 double TrianglesArea(const ImDrawVert* base, const ImDrawIdx* idx, unsigned count, const ImVec4& clip) {
   double total = 0;
-  for (unsigned i = 0; i + 3 <= count; i += 3) {
-    const ImVec2 a = base[idx[i]].pos, b = base[idx[i + 1]].pos, c = base[idx[i + 2]].pos;
-    const double area = std::fabs(static_cast<double>(b.x - a.x) * (c.y - a.y) - static_cast<double>(c.x - a.x) * (b.y - a.y)) / 2;
-    const double box = ClippedArea(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
-                                   std::max({a.y, b.y, c.y}), clip);
-    total += std::min(area, box);
-  }
+  for (unsigned i = 0; i + 3 <= count; i += 3) total += TriangleAreaInside(base[idx[i]].pos, base[idx[i + 1]].pos, base[idx[i + 2]].pos, clip);
   return total;
 }
 

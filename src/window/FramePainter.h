@@ -19,6 +19,9 @@
 
 namespace driftholm::window {
 
+// The area of a triangle's part inside a clip (x0, y0, x1, y1): the pixels it fills there.
+double TriangleAreaInside(ImVec2 a, ImVec2 b, ImVec2 c, const ImVec4& clip);
+
 class FramePainter {
  public:
   // `logical` is the engine screen (750x1334); the renderer's output is scaled to it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
@@ -82,6 +83,26 @@ class FramePainterTest : public ::testing::Test {
   std::vector<std::uint8_t> pixels_;
   int w_ = 0, h_ = 0;
 };
+
+// The pixels counted for the profile: a triangle's part inside the clip, however it is cut.
+TEST(FramePainterPixelsTest, ATriangleCountsWhatItFillsInsideTheClip) {
+  const ImVec4 clip{0, 0, 100, 100};
+  struct Case {
+    const char* what;
+    ImVec2 a, b, c;
+    double area;
+  };
+  const std::vector<Case> cases = {
+      {"inside", {10, 10}, {50, 10}, {10, 50}, 800},
+      {"outside", {110, 10}, {150, 10}, {110, 50}, 0},
+      {"half a picture far wider than the clip", {-500, -500}, {600, -500}, {600, 600}, 5000},
+      {"the other half", {-500, -500}, {600, 600}, {-500, 600}, 5000},
+      {"its corner in the clip", {50, 50}, {250, 50}, {50, 250}, 2500},
+      {"the clip but a corner", {0, 0}, {150, 0}, {0, 150}, 100 * 100 - 50 * 50 / 2},
+      {"cut on three sides", {-50, 50}, {150, 50}, {50, 150}, 100 * 50},
+  };
+  for (const Case& k : cases) EXPECT_NEAR(TriangleAreaInside(k.a, k.b, k.c, clip), k.area, 1e-3) << k.what;
+}
 
 TEST_F(FramePainterTest, TheArtComesFromTheDataFolderTheGameReadsAtTheTime) {
   auto* image = Add<Image>(canvas_, "Button", {0, 0}, {200, 80});
