@@ -2,6 +2,7 @@
 // The game's side of drawing: walks the running scene and its interface and turns them into the
 // plain records of game/view/DrawList.h. It reads the scene and never changes it. Defined in
 // game/view/scene, which knows the game's classes; what includes this header needs none of them.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,15 @@
 namespace driftholm::view {
 
 struct FrameRecord;
+class SurvivorJobs;
 
 class WorldScene {
  public:
+  WorldScene();
+  ~WorldScene();
+  WorldScene(const WorldScene&) = delete;
+  WorldScene& operator=(const WorldScene&) = delete;
+
   // The world as a player sees it: the raft, each building at its level with its translated
   // name, survivors with their current job, piles that grow with the stock, debris drifting in,
   // and whatever else stands in the scene. `pointer` (engine pixels) shows hovered names. Without
@@ -34,6 +41,8 @@ class WorldScene {
   // Stock read from the wallet now and then (it moves slowly).
   double wood_ = 0, metal_ = 0, food_ = 0;
   long long frames_ = 0;
+  // Each survivor's job as last read, with what it was read from.
+  std::unique_ptr<SurvivorJobs> jobs_;
 };
 
 // The job a survivor shows, read from words in its animation and its props' names.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -121,6 +122,36 @@ TEST_F(WorldSceneTest, ABuildingASurvivorItsBarAndItsNameBecomeRecords) {
   EXPECT_EQ(barRecord.sprite, "world/meter");
   EXPECT_GT(barRecord.bounds.y, records[1].bounds.y) << "the bar floats over its survivor";
   EXPECT_NEAR(barRecord.bounds.center().x, records[1].bounds.center().x, 2);
+}
+
+// The job read in one frame is not kept past a change of what the survivor does.
+TEST_F(WorldSceneTest, ASurvivorsJobFollowsWhatItDoesFrameByFrame) {
+  SmallWorld();
+  auto* c = survivor->GetComponent<Character>();
+  struct Step {
+    CharBehaviorType behaviour;
+    WorkType work;
+    const char* job;
+    const char* prop;
+  };
+  const std::vector<Step> steps = {
+      {CharBehaviorType::Work, WorkType::Fish, "fish", "world/prop_fish"},
+      {CharBehaviorType::Sleep, WorkType::Fish, "sleep", "world/prop_bed"},
+      {CharBehaviorType::Work, WorkType::Chef, "cook", "world/prop_pan"},
+      {CharBehaviorType::Idle, WorkType::Chef, "idle", ""},
+      {CharBehaviorType::Work, WorkType::Fish, "fish", "world/prop_fish"},
+  };
+  for (const Step& s : steps) {
+    c->behaviorType = s.behaviour;
+    c->workType = s.work;
+    for (int frame = 0; frame < 2; ++frame) {
+      Build();
+      const WorldPiece* person = Piece("character_0");
+      ASSERT_NE(person, nullptr);
+      EXPECT_EQ(person->job, s.job) << "frame " << frame;
+      EXPECT_EQ(person->prop, s.prop) << s.job;
+    }
+  }
 }
 
 TEST_F(WorldSceneTest, TheBuildingDrawnAtAPointIsFoundByTheMiddleOfItsPicture) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -85,10 +86,29 @@ struct Piece : WorldPiece {
   const GameObject* object = nullptr;
 };
 
+}  // namespace
+
+// A survivor's job is read from the words of what it shows: the same words most frames.
+class SurvivorJobs {
+ public:
+  struct Read {
+    std::uint64_t props = 0;  // the props it shows, a bit each
+    int behaviour = -1, work = -1;
+    std::string animation;
+    const Job* job = nullptr;
+    bool walkWords = false;  // "walk", "run" or "move" among the words, where no job was read
+    std::string model, head;  // its model's name, and the portrait's key made of it
+  };
+  std::unordered_map<const GameObject*, Read> byObject;
+  std::size_t seen = 0;  // survivors read this frame
+};
+
+namespace {
+
 class SceneWalk {
  public:
-  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3])
-      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]) {}
+  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3], SurvivorJobs& jobs)
+      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]), jobs_(jobs) {}
   void Walk(GameObject* o, bool insideBuilding);
   void AddDecor();
   void CollectOverlays();
@@ -110,6 +130,7 @@ class SceneWalk {
   double seconds_ = 0;
   Vec2 pointer_{-1, -1};
   double wood_ = 0, metal_ = 0, food_ = 0;
+  SurvivorJobs& jobs_;
 };
 
 }  // namespace
@@ -441,54 +462,94 @@ void SceneWalk::AddFigure(GameObject* o) {
 
 void SceneWalk::AddSurvivor(GameObject* o) {
   Piece p = Figure(o, Piece::Kind::Survivor);
+  ++jobs_.seen;
   // What it does: the animation it shows, then the names of what it carries.
-  std::string words;
   bool walking = false;
   // What it holds says most; then what it is doing, and at which work.
   auto* c = o->GetComponent<Character>();
   CharacterBody* body = c ? c->characterBody.get() : nullptr;
   if (!c) body = o->GetComponentInChildren<CharacterBody>();
-  if (body) {
+  Animator* anim = c ? c->animator.get() : nullptr;
+  if (!c) anim = o->GetComponentInChildren<Animator>();
+  const Job* job = nullptr;
+  bool walkWords = false;
+  auto read = [&](std::string& words) {
+    job = JobFor(words);
+    if (!job) {
+      const std::string w = Lower(words);
+      walkWords = w.find("walk") != std::string::npos || w.find("run") != std::string::npos || w.find("move") != std::string::npos;
+    }
+  };
+  auto heldWords = [&](std::string& words) {
+    if (!body) return;
     for (const auto& [prop, held] : body->NowShowList) {
       if (held && held->activeInHierarchy()) words += " " + std::string(EnumName(prop));
     }
-  }
+  };
   if (c) {
     walking = c->IsWalking();
-    if (c->behaviorType == CharBehaviorType::Work) {
-      words += c->workType == WorkType::Chef ? " cook" : " " + std::string(EnumName(c->workType));
-    } else if (c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep) {
-      words += " " + std::string(EnumName(c->behaviorType));
+    std::uint64_t props = 0;
+    bool bits = true;  // every prop shown has a bit of its own
+    if (body) {
+      for (const auto& [prop, held] : body->NowShowList) {
+        const int n = static_cast<int>(prop);
+        bits = bits && n >= 0 && n < 64;
+        if (bits && held && held->activeInHierarchy()) props |= std::uint64_t{1} << n;
+      }
     }
-  }
-  Animator* anim = c ? c->animator.get() : nullptr;
-  if (!c) anim = o->GetComponentInChildren<Animator>();
-  if (anim) words += " " + std::string(anim->showing().name);
-  // Without a character, the names of what hangs on it tell.
-  if (!c) {
+    const std::string_view animation = anim ? anim->showing().name : std::string_view();
+    SurvivorJobs::Read& last = jobs_.byObject[o];
+    const int behaviour = static_cast<int>(c->behaviorType), work = static_cast<int>(c->workType);
+    if (!bits || last.props != props || last.behaviour != behaviour || last.work != work || last.animation != animation) {
+      std::string words;
+      heldWords(words);
+      if (c->behaviorType == CharBehaviorType::Work) {
+        words += c->workType == WorkType::Chef ? " cook" : " " + std::string(EnumName(c->workType));
+      } else if (c->behaviorType == CharBehaviorType::Eat || c->behaviorType == CharBehaviorType::Sleep) {
+        words += " " + std::string(EnumName(c->behaviorType));
+      }
+      if (anim) words += " " + std::string(animation);
+      read(words);
+      last.props = bits ? props : ~std::uint64_t{0};
+      last.behaviour = behaviour;
+      last.work = work;
+      last.animation.assign(animation);
+      last.job = job;
+      last.walkWords = walkWords;
+    }
+    job = last.job;
+    walkWords = last.walkWords;
+    // Its own face over the common body: the portrait of the model it wears.
+    if (c->model) {
+      if (last.head.empty() || last.model != c->model->name()) {
+        last.model = c->model->name();
+        last.head = "Head_" + last.model;
+      }
+      p.head = last.head;
+    }
+  } else {
+    // Without a character, the names of what hangs on it tell.
+    std::string words;
+    heldWords(words);
+    if (anim) words += " " + std::string(anim->showing().name);
     for (Transform* t : o->transform()->children()) {
       if (t->gameObject()->activeSelf()) words += " " + t->gameObject()->name();
     }
+    read(words);
   }
   p.tint = Rgba(120, 200, 190, 255);
   p.job = "idle";
-  if (const Job* j = JobFor(words)) {
-    p.tint = j->shirt;
-    p.prop = j->prop;
-    p.job = j->name;
-  } else {
-    const std::string w = Lower(words);
-    if (walking || w.find("walk") != std::string::npos || w.find("run") != std::string::npos ||
-        w.find("move") != std::string::npos) {
-      p.job = "walk";
-    }
+  if (job) {
+    p.tint = job->shirt;
+    p.prop = job->prop;
+    p.job = job->name;
+  } else if (walking || walkWords) {
+    p.job = "walk";
   }
   p.walking = walking || p.job == "walk";
   // It faces the way it heads: left on screen mirrors the picture.
   const Vec3 ahead = o->transform()->position() + o->transform()->rotation() * Vec3{0, 0, 1};
   p.mirrored = view_.Project(ahead).screen.x - p.at.screen.x < -0.2f * view_.PixelsPerUnit();
-  // Its own face over the common body: the portrait of the model it wears.
-  if (c && c->model) p.head = "Head_" + c->model->name();
   // Its name shows while the pointer is over it: a hundred names at once would bury the raft.
   if (c && !c->cName.empty()) {
     const Vec2 g = p.at.screen;
@@ -589,6 +650,9 @@ void SceneWalk::AddDecor() {
   }
 }
 
+WorldScene::WorldScene() : jobs_(std::make_unique<SurvivorJobs>()) {}
+WorldScene::~WorldScene() = default;
+
 void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool records) {
   ++frames_;
   // The lists keep their room from frame to frame.
@@ -612,12 +676,15 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool
     food_ = playing ? Stock("Food") : 0;
   }
   const double stock[3] = {wood_, metal_, food_};
-  SceneWalk walk(view, seconds, pointer, stock);
+  jobs_->seen = 0;
+  SceneWalk walk(view, seconds, pointer, stock, *jobs_);
   walk.pieces_.reserve(lastCount);
   for (Scene* scene : rt->loadedScenes()) {
     if (!scene) continue;
     for (GameObject* root : scene->GetRootGameObjects()) walk.Walk(root, false);
   }
+  // Those gone are forgotten now and then; a read kept for an object gone costs only its room.
+  if (jobs_->byObject.size() > 2 * jobs_->seen + 64) jobs_->byObject.clear();
   walk.AddDecor();
   walk.CollectOverlays();
   std::vector<Piece>& pieces = walk.pieces_;
