@@ -343,9 +343,18 @@ class GameObject final : public Object {
   static GameObject* Find(std::string_view nameOrPath);
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    name_ = std::move(name);
+    ++changes_;
+  }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    ++changes_;
+  }
+  // Counts the changes to its components, name and tag: one who keeps what they found on the
+  // object (the window's scene walk) knows by it that the find still holds.
+  std::uint32_t changes() const { return changes_; }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -462,7 +471,9 @@ class GameObject final : public Object {
   mutable unsigned char nextFound_ = 0;
   void ForgetFound() const {
     for (Found& f : found_) f = {};
+    ++changes_;
   }
+  mutable std::uint32_t changes_ = 0;
   std::size_t rootHint_ = 0;           // where it went into its scene's roots, when it is a root
   std::size_t objectSlot_ = SIZE_MAX;  // its place in the runtime's list of owned objects
 };

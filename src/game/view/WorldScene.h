@@ -13,7 +13,7 @@
 namespace driftholm::view {
 
 struct FrameRecord;
-class SurvivorJobs;
+class WalkMemory;
 
 class WorldScene {
  public:
@@ -41,8 +41,9 @@ class WorldScene {
   // Stock read from the wallet now and then (it moves slowly).
   double wood_ = 0, metal_ = 0, food_ = 0;
   long long frames_ = 0;
-  // Each survivor's job as last read, with what it was read from.
-  std::unique_ptr<SurvivorJobs> jobs_;
+  // What the walk made of each object and each survivor's job, kept with what they were read
+  // from: most frames nothing changed.
+  std::unique_ptr<WalkMemory> memory_;
 };
 
 // The job a survivor shows, read from words in its animation and its props' names.

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Mesh.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -150,6 +152,43 @@ TEST_F(WorldSceneTest, ASurvivorsJobFollowsWhatItDoesFrameByFrame) {
       ASSERT_NE(person, nullptr);
       EXPECT_EQ(person->job, s.job) << "frame " << frame;
       EXPECT_EQ(person->prop, s.prop) << s.job;
+    }
+  }
+}
+
+// What the walk made of an object is kept between frames only while its components, name and
+// tag stay as they were.
+TEST_F(WorldSceneTest, AnObjectIsDrawnAsWhatItIsNowAfterItsNameTagOrPartsChange) {
+  SmallWorld();
+  GameObject* thing = GameObject::Create("Crate");
+  thing->transform()->SetPosition({1, 1, 0});
+  auto shown = [&]() -> std::string {
+    for (const WorldPiece& p : world.frame().pieces) {
+      if (p.name == thing->name()) return p.kind == WorldPiece::Kind::Unknown ? "placeholder" : p.sprite;
+    }
+    return "nothing";
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* shown;
+  };
+  MeshRenderer* mesh = nullptr;
+  const std::vector<Step> steps = {
+      {"untagged, with no renderer", [] {}, "nothing"},
+      {"tagged", [&] { thing->SetTag("Building"); }, "placeholder"},
+      {"renamed to a piece the window knows", [&] { thing->SetName("DebrisMetal"); }, "world/debris_metal"},
+      {"renamed again", [&] { thing->SetName("FishPile"); }, "world/pile_fish"},
+      {"renamed to nothing known", [&] { thing->SetName("Crate"); }, "placeholder"},
+      {"a mesh added", [&] { mesh = thing->AddComponent<MeshRenderer>(); }, "nothing"},
+      {"the mesh gone", [&] { Destroy(mesh); }, "placeholder"},
+      {"untagged again", [&] { thing->SetTag("Untagged"); }, "nothing"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    for (int frame = 0; frame < 2; ++frame) {
+      Build();
+      EXPECT_EQ(shown(), step.shown) << step.what << ", frame " << frame;
     }
   }
 }

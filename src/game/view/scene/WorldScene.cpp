@@ -88,27 +88,87 @@ struct Piece : WorldPiece {
 
 }  // namespace
 
-// A survivor's job is read from the words of what it shows: the same words most frames.
-class SurvivorJobs {
+// What the walk made of each object, read again only when the object's components, name or tag
+// change (each read asks for ten components by their types and looks through its name); and a
+// survivor's job, read from the words of what it shows: the same words most frames.
+class WalkMemory {
  public:
-  struct Read {
+  struct Kind {
+    enum class Is : std::uint8_t { Survivor, Camera, Effect, Arrow, Tip, Figure, Building, Other };
+    std::shared_ptr<engine::detail::Anchor> anchor;  // the object it was read from (kept, so never another's)
+    std::uint32_t changes = 0;
+    Is is = Is::Other;
+    ParticleSystem* effect = nullptr;
+    BuildSceneBase* building = nullptr;
+    const Known* known = nullptr;  // a piece the window knows by name...
+    const char* sprite = nullptr;  // ...and its picture
+    bool rendered = false;         // tagged, or with a renderer on it
+    bool mesh = false;             // a mesh built at run time
+  };
+  struct Job {
     std::uint64_t props = 0;  // the props it shows, a bit each
     int behaviour = -1, work = -1;
     std::string animation;
-    const Job* job = nullptr;
+    const view::Job* job = nullptr;
     bool walkWords = false;  // "walk", "run" or "move" among the words, where no job was read
     std::string model, head;  // its model's name, and the portrait's key made of it
   };
-  std::unordered_map<const GameObject*, Read> byObject;
-  std::size_t seen = 0;  // survivors read this frame
+  const Kind& KindOf(GameObject* o);
+  std::unordered_map<const GameObject*, Kind> kinds;
+  std::unordered_map<const GameObject*, Job> jobs;
+  std::size_t walked = 0, seen = 0;  // objects and survivors walked this frame
 };
+
+const WalkMemory::Kind& WalkMemory::KindOf(GameObject* o) {
+  ++walked;
+  Kind& k = kinds[o];
+  if (k.anchor.get() == o->anchor().get() && k.changes == o->changes()) return k;
+  k = Kind{};
+  k.anchor = o->anchor();
+  k.changes = o->changes();
+  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
+  if (StartsWith(o->name(), "character_")) {
+    k.is = Kind::Is::Survivor;
+  } else if (o->GetComponent<Camera>()) {
+    k.is = Kind::Is::Camera;
+  } else if ((k.effect = o->GetComponent<ParticleSystem>())) {
+    k.is = Kind::Is::Effect;
+  } else if (o->GetComponent<UpgradeArrowSign>()) {
+    k.is = Kind::Is::Arrow;
+  } else if (o->GetComponent<UpgradeTipItem>()) {
+    k.is = Kind::Is::Tip;
+  } else if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
+    k.is = Kind::Is::Figure;
+  } else if ((k.building = o->GetComponent<BuildSceneBase>())) {
+    k.is = Kind::Is::Building;
+  } else {
+    const std::string lower = Lower(o->name());
+    for (const Known& known : kKnown) {
+      if (lower.find(known.word) != std::string::npos) {
+        k.known = &known;
+        break;
+      }
+    }
+    if (k.known) {
+      k.sprite = k.known->sprite;
+      if (std::string_view(k.known->word) == "debris" && lower.find("metal") != std::string::npos) k.sprite = "world/debris_metal";
+      if (std::string_view(k.known->word) == "pile") {
+        if (lower.find("metal") != std::string::npos) k.sprite = "world/pile_metal";
+        if (lower.find("fish") != std::string::npos || lower.find("food") != std::string::npos) k.sprite = "world/pile_fish";
+      }
+    }
+    k.rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
+    k.mesh = o->GetComponent<MeshRenderer>() != nullptr;
+  }
+  return k;
+}
 
 namespace {
 
 class SceneWalk {
  public:
-  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3], SurvivorJobs& jobs)
-      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]), jobs_(jobs) {}
+  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3], WalkMemory& memory)
+      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]), memory_(memory) {}
   void Walk(GameObject* o, bool insideBuilding);
   void AddDecor();
   void CollectOverlays();
@@ -130,7 +190,7 @@ class SceneWalk {
   double seconds_ = 0;
   Vec2 pointer_{-1, -1};
   double wood_ = 0, metal_ = 0, food_ = 0;
-  SurvivorJobs& jobs_;
+  WalkMemory& memory_;
 };
 
 }  // namespace
@@ -256,116 +316,105 @@ void SceneWalk::CollectOverlays() {
 }
 void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
   if (!o || !o->activeInHierarchy() || o->rectTransform()) return;
-  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
-  if (StartsWith(o->name(), "character_")) {
-    if (view_.Sees(o->layer())) AddSurvivor(o);
-    return;  // its props are read with it
-  }
-  if (o->GetComponent<Camera>()) return;
-  // An effect shows its live particles, each a moment's picture where it was played; the effect's
-  // object itself is no picture.
-  if (auto* ps = o->GetComponent<ParticleSystem>()) {
-    if (view_.Sees(o->layer())) AddParticles(o, *ps);
-    return;
-  }
-  // The task arrow over a building: the mission it points to waits for a tap.
-  if (o->GetComponent<UpgradeArrowSign>()) {
-    if (view_.Sees(o->layer())) {
-      Piece p;
-      p.kind = Piece::Kind::Decor;
-      p.object = o;
-      p.name = o->name();
-      p.sprite = "world/task_arrow";
-      const float bob = 0.25f * std::sin(static_cast<float>(seconds_) * 3);
-      p.at = view_.Project(o->transform()->position() + Vec3{0, bob, 0});
-      p.width = 1.4f * view_.PixelsPerUnit();
-      p.height = p.width * 1.25f;
-      p.anchor = {0.5f, 1.0f};
-      pieces_.push_back(std::move(p));
-    }
-    return;
-  }
-  // An upgrade preview's marker: where the next unit will stand.
-  if (o->GetComponent<UpgradeTipItem>()) {
-    if (view_.Sees(o->layer())) {
-      Piece p;
-      p.kind = Piece::Kind::Decor;
-      p.object = o;
-      p.name = o->name();
-      p.sprite = "world/tip_marker";
-      p.at = view_.Project(o->transform()->position());
-      p.width = 1.6f * view_.PixelsPerUnit();
-      p.height = p.width;
-      p.anchor = {0.5f, 0.75f};
-      p.alpha = 0.85f + 0.15f * std::sin(static_cast<float>(seconds_) * 4);
-      pieces_.push_back(std::move(p));
-    }
-    return;
-  }
-  // The scene's display figures (the coach, the swimmer) stand as people do.
-  if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
-    if (view_.Sees(o->layer())) AddFigure(o);
-    return;
-  }
-  if (auto* b = o->GetComponent<BuildSceneBase>()) {
-    if (view_.Sees(o->layer())) AddBuilding(o, *b);
-    insideBuilding = true;
-  } else if (view_.Sees(o->layer())) {
-    const std::string lower = Lower(o->name());
-    const Known* known = nullptr;
-    for (const Known& k : kKnown) {
-      if (lower.find(k.word) != std::string::npos) {
-        known = &k;
-        break;
-      }
-    }
-    const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>() || o->GetComponent<ParticleSystem>();
-    // A holder that only carries others (the boat's lanes and the boat under them) is looked
-    // through, not drawn in their place.
-    const bool holder = !rendered && o->transform()->childCount() > 0;
-    if (known && (rendered || (!insideBuilding && !holder))) {
-      Piece p;
-      p.kind = Piece::Kind::Decor;
-      p.object = o;
-      p.name = o->name();
-      p.sprite = known->sprite;
-      if (std::string_view(known->word) == "debris" && lower.find("metal") != std::string::npos) p.sprite = "world/debris_metal";
-      if (std::string_view(known->word) == "pile") {
-        if (lower.find("metal") != std::string::npos) p.sprite = "world/pile_metal";
-        if (lower.find("fish") != std::string::npos || lower.find("food") != std::string::npos) p.sprite = "world/pile_fish";
-      }
-      p.at = view_.Project(o->transform()->position());
-      const float ppu = view_.PixelsPerUnit();
-      const Vec3 s = o->transform()->lossyScale();
-      p.width = known->units * ppu * std::max(0.2f, std::fabs(s.x));
-      p.height = p.width * 0.75f;
-      p.anchor = {0.5f, 0.8f};
-      if (std::string_view(known->sprite) == "world/task_arrow") {
-        // The task arrow stands on its point, bobbing just under the building's name.
-        p.height = p.width * 128.0f / 96.0f;
-        p.anchor = {0.5f, 1.0f};
-        p.at.screen.y -= ppu * (1.8f + 0.15f * std::sin(static_cast<float>(seconds_) * 3.0f));
-      }
-      pieces_.push_back(std::move(p));
+  using Is = WalkMemory::Kind::Is;
+  const WalkMemory::Kind& kind = memory_.KindOf(o);
+  switch (kind.is) {
+    case Is::Survivor:
+      if (view_.Sees(o->layer())) AddSurvivor(o);
+      return;  // its props are read with it
+    case Is::Camera:
       return;
-    }
-    // A mesh built at run time (the foam ring round the hull): the window draws the foam along the
-    // raft's edge its own way.
-    if (o->GetComponent<MeshRenderer>()) return;
-    if (ShowsPlaceholder(o, insideBuilding)) {
-      // Something the window has no picture for: a labelled placeholder where it stands.
-      Piece p;
-      p.object = o;
-      p.name = o->name();
-      p.at = view_.Project(o->transform()->position());
-      const Vec3 s = o->transform()->lossyScale();
-      const float ppu = view_.PixelsPerUnit();
-      p.width = std::max(std::fabs(s.x) * ppu, 8.0f);
-      p.height = std::max(std::fabs(s.y) * ppu, 8.0f);
-      p.anchor = {0.5f, 0.5f};
-      p.tint = TagColour(o->tag());
-      pieces_.push_back(std::move(p));
-    }
+    case Is::Effect:
+      // An effect shows its live particles, each a moment's picture where it was played; the
+      // effect's object itself is no picture.
+      if (view_.Sees(o->layer())) AddParticles(o, *kind.effect);
+      return;
+    case Is::Arrow:
+      // The task arrow over a building: the mission it points to waits for a tap.
+      if (view_.Sees(o->layer())) {
+        Piece p;
+        p.kind = Piece::Kind::Decor;
+        p.object = o;
+        p.name = o->name();
+        p.sprite = "world/task_arrow";
+        const float bob = 0.25f * std::sin(static_cast<float>(seconds_) * 3);
+        p.at = view_.Project(o->transform()->position() + Vec3{0, bob, 0});
+        p.width = 1.4f * view_.PixelsPerUnit();
+        p.height = p.width * 1.25f;
+        p.anchor = {0.5f, 1.0f};
+        pieces_.push_back(std::move(p));
+      }
+      return;
+    case Is::Tip:
+      // An upgrade preview's marker: where the next unit will stand.
+      if (view_.Sees(o->layer())) {
+        Piece p;
+        p.kind = Piece::Kind::Decor;
+        p.object = o;
+        p.name = o->name();
+        p.sprite = "world/tip_marker";
+        p.at = view_.Project(o->transform()->position());
+        p.width = 1.6f * view_.PixelsPerUnit();
+        p.height = p.width;
+        p.anchor = {0.5f, 0.75f};
+        p.alpha = 0.85f + 0.15f * std::sin(static_cast<float>(seconds_) * 4);
+        pieces_.push_back(std::move(p));
+      }
+      return;
+    case Is::Figure:
+      // The scene's display figures (the coach, the swimmer) stand as people do.
+      if (view_.Sees(o->layer())) AddFigure(o);
+      return;
+    case Is::Building:
+      if (view_.Sees(o->layer())) AddBuilding(o, *kind.building);
+      insideBuilding = true;
+      break;
+    case Is::Other:
+      if (!view_.Sees(o->layer())) break;
+      {
+        // A holder that only carries others (the boat's lanes and the boat under them) is looked
+        // through, not drawn in their place.
+        const bool holder = !kind.rendered && o->transform()->childCount() > 0;
+        if (kind.known && (kind.rendered || (!insideBuilding && !holder))) {
+          Piece p;
+          p.kind = Piece::Kind::Decor;
+          p.object = o;
+          p.name = o->name();
+          p.sprite = kind.sprite;
+          p.at = view_.Project(o->transform()->position());
+          const float ppu = view_.PixelsPerUnit();
+          const Vec3 s = o->transform()->lossyScale();
+          p.width = kind.known->units * ppu * std::max(0.2f, std::fabs(s.x));
+          p.height = p.width * 0.75f;
+          p.anchor = {0.5f, 0.8f};
+          if (std::string_view(kind.known->sprite) == "world/task_arrow") {
+            // The task arrow stands on its point, bobbing just under the building's name.
+            p.height = p.width * 128.0f / 96.0f;
+            p.anchor = {0.5f, 1.0f};
+            p.at.screen.y -= ppu * (1.8f + 0.15f * std::sin(static_cast<float>(seconds_) * 3.0f));
+          }
+          pieces_.push_back(std::move(p));
+          return;
+        }
+        // A mesh built at run time (the foam ring round the hull): the window draws the foam
+        // along the raft's edge its own way.
+        if (kind.mesh) return;
+        // Something the window has no picture for: a labelled placeholder where it stands.
+        if (!insideBuilding && !kind.known && kind.rendered) {
+          Piece p;
+          p.object = o;
+          p.name = o->name();
+          p.at = view_.Project(o->transform()->position());
+          const Vec3 s = o->transform()->lossyScale();
+          const float ppu = view_.PixelsPerUnit();
+          p.width = std::max(std::fabs(s.x) * ppu, 8.0f);
+          p.height = std::max(std::fabs(s.y) * ppu, 8.0f);
+          p.anchor = {0.5f, 0.5f};
+          p.tint = TagColour(o->tag());
+          pieces_.push_back(std::move(p));
+        }
+      }
+      break;
   }
   for (Transform* child : o->transform()->children()) Walk(child->gameObject(), insideBuilding);
 }
@@ -462,7 +511,7 @@ void SceneWalk::AddFigure(GameObject* o) {
 
 void SceneWalk::AddSurvivor(GameObject* o) {
   Piece p = Figure(o, Piece::Kind::Survivor);
-  ++jobs_.seen;
+  ++memory_.seen;
   // What it does: the animation it shows, then the names of what it carries.
   bool walking = false;
   // What it holds says most; then what it is doing, and at which work.
@@ -498,7 +547,7 @@ void SceneWalk::AddSurvivor(GameObject* o) {
       }
     }
     const std::string_view animation = anim ? anim->showing().name : std::string_view();
-    SurvivorJobs::Read& last = jobs_.byObject[o];
+    WalkMemory::Job& last = memory_.jobs[o];
     const int behaviour = static_cast<int>(c->behaviorType), work = static_cast<int>(c->workType);
     if (!bits || last.props != props || last.behaviour != behaviour || last.work != work || last.animation != animation) {
       std::string words;
@@ -650,7 +699,7 @@ void SceneWalk::AddDecor() {
   }
 }
 
-WorldScene::WorldScene() : jobs_(std::make_unique<SurvivorJobs>()) {}
+WorldScene::WorldScene() : memory_(std::make_unique<WalkMemory>()) {}
 WorldScene::~WorldScene() = default;
 
 void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool records) {
@@ -676,15 +725,16 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool
     food_ = playing ? Stock("Food") : 0;
   }
   const double stock[3] = {wood_, metal_, food_};
-  jobs_->seen = 0;
-  SceneWalk walk(view, seconds, pointer, stock, *jobs_);
+  memory_->walked = memory_->seen = 0;
+  SceneWalk walk(view, seconds, pointer, stock, *memory_);
   walk.pieces_.reserve(lastCount);
   for (Scene* scene : rt->loadedScenes()) {
     if (!scene) continue;
     for (GameObject* root : scene->GetRootGameObjects()) walk.Walk(root, false);
   }
   // Those gone are forgotten now and then; a read kept for an object gone costs only its room.
-  if (jobs_->byObject.size() > 2 * jobs_->seen + 64) jobs_->byObject.clear();
+  if (memory_->kinds.size() > 2 * memory_->walked + 256) memory_->kinds.clear();
+  if (memory_->jobs.size() > 2 * memory_->seen + 64) memory_->jobs.clear();
   walk.AddDecor();
   walk.CollectOverlays();
   std::vector<Piece>& pieces = walk.pieces_;
