@@ -119,47 +119,59 @@ class WalkMemory {
   std::size_t walked = 0, seen = 0;  // objects and survivors walked this frame
 };
 
+namespace {
+
+// What the walk makes of an object, from its components, name and tag.
+WalkMemory::Kind ReadKind(const GameObject* o) {
+  using Is = WalkMemory::Kind::Is;
+  WalkMemory::Kind k;
+  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
+  if (StartsWith(o->name(), "character_")) {
+    k.is = Is::Survivor;
+  } else if (o->GetComponent<Camera>()) {
+    k.is = Is::Camera;
+  } else if ((k.effect = o->GetComponent<ParticleSystem>())) {
+    k.is = Is::Effect;
+  } else if (o->GetComponent<UpgradeArrowSign>()) {
+    k.is = Is::Arrow;
+  } else if (o->GetComponent<UpgradeTipItem>()) {
+    k.is = Is::Tip;
+  } else if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
+    k.is = Is::Figure;
+  } else if ((k.building = o->GetComponent<BuildSceneBase>())) {
+    k.is = Is::Building;
+  }
+  if (k.is != Is::Other && k.is != Is::Building) return k;
+  k.mesh = o->GetComponent<MeshRenderer>() != nullptr;
+  if (k.is == Is::Building) return k;
+  const std::string lower = Lower(o->name());
+  for (const Known& known : kKnown) {
+    if (lower.find(known.word) != std::string::npos) {
+      k.known = &known;
+      break;
+    }
+  }
+  if (k.known) {
+    k.sprite = k.known->sprite;
+    if (std::string_view(k.known->word) == "debris" && lower.find("metal") != std::string::npos) k.sprite = "world/debris_metal";
+    if (std::string_view(k.known->word) == "pile") {
+      if (lower.find("metal") != std::string::npos) k.sprite = "world/pile_metal";
+      if (lower.find("fish") != std::string::npos || lower.find("food") != std::string::npos) k.sprite = "world/pile_fish";
+    }
+  }
+  k.rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
+  return k;
+}
+
+}  // namespace
+
 const WalkMemory::Kind& WalkMemory::KindOf(GameObject* o) {
   ++walked;
   Kind& k = kinds[o];
   if (k.anchor.get() == o->anchor().get() && k.changes == o->changes()) return k;
-  k = Kind{};
+  k = ReadKind(o);
   k.anchor = o->anchor();
   k.changes = o->changes();
-  // Survivors first, by name: they are most of the scene, and each has many parts to look through.
-  if (StartsWith(o->name(), "character_")) {
-    k.is = Kind::Is::Survivor;
-  } else if (o->GetComponent<Camera>()) {
-    k.is = Kind::Is::Camera;
-  } else if ((k.effect = o->GetComponent<ParticleSystem>())) {
-    k.is = Kind::Is::Effect;
-  } else if (o->GetComponent<UpgradeArrowSign>()) {
-    k.is = Kind::Is::Arrow;
-  } else if (o->GetComponent<UpgradeTipItem>()) {
-    k.is = Kind::Is::Tip;
-  } else if (o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>()) {
-    k.is = Kind::Is::Figure;
-  } else if ((k.building = o->GetComponent<BuildSceneBase>())) {
-    k.is = Kind::Is::Building;
-  } else {
-    const std::string lower = Lower(o->name());
-    for (const Known& known : kKnown) {
-      if (lower.find(known.word) != std::string::npos) {
-        k.known = &known;
-        break;
-      }
-    }
-    if (k.known) {
-      k.sprite = k.known->sprite;
-      if (std::string_view(k.known->word) == "debris" && lower.find("metal") != std::string::npos) k.sprite = "world/debris_metal";
-      if (std::string_view(k.known->word) == "pile") {
-        if (lower.find("metal") != std::string::npos) k.sprite = "world/pile_metal";
-        if (lower.find("fish") != std::string::npos || lower.find("food") != std::string::npos) k.sprite = "world/pile_fish";
-      }
-    }
-    k.rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
-    k.mesh = o->GetComponent<MeshRenderer>() != nullptr;
-  }
   return k;
 }
 
@@ -229,33 +241,23 @@ const Job* JobFor(std::string_view words) {
 }
 
 bool ShowsPlaceholder(const GameObject* o, bool insideBuilding) {
-  if (!o || o->rectTransform() || insideBuilding || StartsWith(o->name(), "character_")) return false;
-  if (o->GetComponent<Camera>() || o->GetComponent<ParticleSystem>() || o->GetComponent<UpgradeTipItem>() ||
-      o->GetComponent<UpgradeArrowSign>() || o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>() ||
-      o->GetComponent<BuildSceneBase>() || o->GetComponent<MeshRenderer>()) {
-    return false;
-  }
-  const std::string lower = Lower(o->name());
-  for (const Known& k : kKnown) {
-    if (lower.find(k.word) != std::string::npos) return false;
-  }
-  return !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
+  if (!o || o->rectTransform() || insideBuilding) return false;
+  const WalkMemory::Kind k = ReadKind(o);
+  return k.is == WalkMemory::Kind::Is::Other && !k.mesh && !k.known && k.rendered;
 }
 
 bool DrawsItsChildren(const GameObject* o, bool insideBuilding) {
-  if (!o || o->rectTransform() || StartsWith(o->name(), "character_")) return false;
-  if (o->GetComponent<Camera>() || o->GetComponent<ParticleSystem>() || o->GetComponent<UpgradeTipItem>() ||
-      o->GetComponent<UpgradeArrowSign>() || o->GetComponent<CoachAni>() || o->GetComponent<CoachCompetitionAni>() ||
-      o->GetComponent<MeshRenderer>()) {
-    return false;
+  if (!o || o->rectTransform()) return false;
+  const WalkMemory::Kind k = ReadKind(o);
+  switch (k.is) {
+    case WalkMemory::Kind::Is::Building:
+      return !k.mesh;
+    case WalkMemory::Kind::Is::Other:
+      if (k.mesh) return false;
+      return !k.known || !(k.rendered || !insideBuilding);
+    default:
+      return false;
   }
-  if (o->GetComponent<BuildSceneBase>()) return true;
-  const std::string lower = Lower(o->name());
-  const bool rendered = !o->CompareTag("Untagged") || o->GetComponent<Renderer>();
-  for (const Known& k : kKnown) {
-    if (lower.find(k.word) != std::string::npos) return !(rendered || !insideBuilding);
-  }
-  return true;
 }
 
 const char* ParticleSprite(std::string_view effect) {
