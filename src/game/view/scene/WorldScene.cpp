@@ -196,6 +196,15 @@ class SceneWalk {
   void AddFigure(GameObject* o);
   // A standing figure's piece at its place, the size of a survivor.
   Piece Figure(GameObject* o, Piece::Kind kind) const;
+  // A piece of decor for `o`, drawn with `sprite`, still to be placed.
+  static Piece Decor(GameObject* o, const char* sprite) {
+    Piece p;
+    p.kind = Piece::Kind::Decor;
+    p.object = o;
+    p.name = o->name();
+    p.sprite = sprite;
+    return p;
+  }
   void AddParticles(GameObject* o, const ParticleSystem& ps);
 
   WorldView view_;
@@ -334,11 +343,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
     case Is::Arrow:
       // The task arrow over a building: the mission it points to waits for a tap.
       if (view_.Sees(o->layer())) {
-        Piece p;
-        p.kind = Piece::Kind::Decor;
-        p.object = o;
-        p.name = o->name();
-        p.sprite = "world/task_arrow";
+        Piece p = Decor(o, "world/task_arrow");
         const float bob = 0.25f * std::sin(static_cast<float>(seconds_) * 3);
         p.at = view_.Project(o->transform()->position() + Vec3{0, bob, 0});
         p.width = 1.4f * view_.PixelsPerUnit();
@@ -350,11 +355,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
     case Is::Tip:
       // An upgrade preview's marker: where the next unit will stand.
       if (view_.Sees(o->layer())) {
-        Piece p;
-        p.kind = Piece::Kind::Decor;
-        p.object = o;
-        p.name = o->name();
-        p.sprite = "world/tip_marker";
+        Piece p = Decor(o, "world/tip_marker");
         p.at = view_.Project(o->transform()->position());
         p.width = 1.6f * view_.PixelsPerUnit();
         p.height = p.width;
@@ -378,11 +379,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
         // through, not drawn in their place.
         const bool holder = !kind.rendered && o->transform()->childCount() > 0;
         if (kind.known && (kind.rendered || (!insideBuilding && !holder))) {
-          Piece p;
-          p.kind = Piece::Kind::Decor;
-          p.object = o;
-          p.name = o->name();
-          p.sprite = kind.sprite;
+          Piece p = Decor(o, kind.sprite);
           p.at = view_.Project(o->transform()->position());
           const float ppu = view_.PixelsPerUnit();
           const Vec3 s = o->transform()->lossyScale();
