@@ -395,9 +395,19 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                            (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-    const SDL_FRect ground{0, 0, logical_.x, logical_.y};
-    SDL_RenderFillRectF(renderer_, &ground);
-    CountDraw(static_cast<double>(region.w) * region.h / outputScale_);
+    if (stillOn_ && still_->coversScreen()) {
+      // The still picture's opaque copy overwrites the region: only the part row and column a
+      // scaled clip may leave at the far edges need the ground.
+      const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
+      SDL_RenderFillRectsF(renderer_, edges, 2);
+      const ImVec4 cut{static_cast<float>(region.x) / scaleX, static_cast<float>(region.y) / scaleY,
+                       static_cast<float>(region.x + region.w) / scaleX, static_cast<float>(region.y + region.h) / scaleY};
+      for (const SDL_FRect& e : edges) CountDraw(ClippedArea(e.x, e.y, e.x + e.w, e.y + e.h, cut));
+    } else {
+      const SDL_FRect ground{0, 0, logical_.x, logical_.y};
+      SDL_RenderFillRectF(renderer_, &ground);
+      CountDraw(static_cast<double>(region.w) * region.h / outputScale_);
+    }
     RenderLists(*drawn, &region, scaleX, scaleY, targetRowsUp_ ? &data : nullptr, oh);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
