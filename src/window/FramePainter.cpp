@@ -231,6 +231,7 @@ double FramePainter::Paint(double deltaSeconds) {
   // Everything is given in engine pixels; the renderer scales it to the window.
   const float scaleX = ow > 0 ? static_cast<float>(ow) / logical_.x : 1.0f, scaleY = oh > 0 ? static_cast<float>(oh) / logical_.y : 1.0f;
   SDL_RenderSetScale(renderer_, scaleX, scaleY);
+  sprites_->SetOutputScale(std::max(scaleX, scaleY));
   io.DeltaTime = deltaSeconds > 0 ? static_cast<float>(deltaSeconds) : 1.0f / 60.0f;
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui::NewFrame();

@@ -80,6 +80,11 @@ class SpriteCache {
 
   // The step a size is rasterised at.
   static int StepFor(float pixels);
+  // Output pixels to an engine pixel (a window drawn smaller or larger than the engine's screen):
+  // sprites are made for the pixels they cover on the output, so a small window reads no more
+  // texels than it shows, and a large one is not blurred.
+  void SetOutputScale(float scale) { outputScale_ = scale > 0 ? scale : 1; }
+  float outputScale() const { return outputScale_; }
   std::size_t textures() const;
   // The atlas pages made so far.
   std::size_t pages() const { return pages_.size(); }
@@ -148,6 +153,7 @@ class SpriteCache {
   long long rasterised_ = 0;
   long long waiting_ = 0;
   std::vector<Page> pages_;
+  float outputScale_ = 1;
   std::vector<ImTextureID> opaqueOwn_;  // textures of their own of sprites with no clear pixel
   std::unique_ptr<FigureCache> figures_;
 };

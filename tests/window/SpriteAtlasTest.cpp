@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -74,6 +76,32 @@ TEST_F(SpriteAtlasTest, SpritesOfEverySizeShareAPageInPartsOfTheirOwn) {
   EXPECT_EQ(again.u0, made[1].u0);
   EXPECT_TRUE(cache.IsPage(made[0].id));
   EXPECT_EQ(cache.WhitePage(nullptr), made[0].id);
+}
+
+TEST_F(SpriteAtlasTest, ASpriteIsMadeForThePixelsItCoversOnTheOutput) {
+  SpriteCache& cache = painter_->sprites();
+  struct Case {
+    float scale;   // output pixels to an engine pixel
+    float pixels;  // engine pixels
+    int side;      // the step it is made at
+  };
+  const Case cases[] = {{1, 100, 128}, {0.5f, 100, 64}, {0.707f, 90, 64}, {2, 100, 256}, {0, 100, 128}};
+  for (const Case& c : cases) {
+    cache.SetOutputScale(c.scale);
+    const SpriteTexture t = cache.Get("world/bubble", c.pixels);
+    ASSERT_TRUE(t) << c.scale;
+    EXPECT_EQ(std::max(t.w, t.h), c.side) << c.pixels << " engine pixels at " << c.scale;
+  }
+  // The painter gives it its output's scale: here a window half the engine's screen each way.
+  SDL_Surface* half = SDL_CreateRGBSurfaceWithFormat(0, 375, 667, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(half);
+  {
+    FramePainter small(renderer, {750, 1334});
+    small.Paint(0);
+    EXPECT_FLOAT_EQ(small.sprites().outputScale(), 0.5f);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(half);
 }
 
 TEST_F(SpriteAtlasTest, ALargeSpriteHasATextureOfItsOwn) {
