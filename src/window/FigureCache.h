@@ -49,7 +49,8 @@ struct Figure {
 
 class FigureCache {
  public:
-  // Sizes up to this are composed; larger figures (a close zoom, few on the screen) draw in layers.
+  // Sizes (output pixels) up to this are composed; larger figures (a close zoom, few on the
+  // screen) draw in layers.
   static constexpr int kLargest = 128;
   static constexpr int kGrid = 12;  // cells a side of a size's texture
   static constexpr double kFrameBudgetMs = 2;
@@ -62,8 +63,9 @@ class FigureCache {
   // A frame starts; `layered` asks every figure to draw in layers this frame (a screenshot draws
   // every sprite at its own size).
   void BeginFrame(bool layered);
-  // The composed picture for a body drawn `pixels` tall; empty when it must draw in layers this
-  // frame: a part without art, a size not composed, no free cell, or the frame's budget spent.
+  // The composed picture for a body drawn `pixels` tall (engine pixels; made for the output
+  // pixels they cover); empty when it must draw in layers this frame: a part without art, a size
+  // not composed, no free cell, or the frame's budget spent.
   Figure Get(const FigureParts& parts, float pixels);
 
   // Off, every figure draws in layers.
