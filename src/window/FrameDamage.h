@@ -15,7 +15,7 @@ class FrameDamage {
  public:
   static constexpr int kTile = 32;  // logical pixels
   // More rectangles than this cost more in calls than their spared pixels: the nearest merge.
-  static constexpr std::size_t kMostRects = 6;
+  static constexpr std::size_t kMostRects = 8;
 
   // Starts a frame over a screen of `size` logical pixels. `generation` counts the changes to
   // what textures hold; a new one, or another size, makes the whole screen changed.
