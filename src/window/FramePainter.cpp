@@ -269,21 +269,27 @@ double FramePainter::Paint(double deltaSeconds) {
   frameKept_ = false;
   SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                          (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-  if (!stillOn_ || !still_->coversScreen()) {
+  if (!StillCoversScreen()) {
     SDL_RenderClear(renderer_);
     CountDraw(static_cast<double>(logical_.x) * logical_.y);
   } else {
-    // The still picture's opaque copy covers the screen, so clearing under it would be a screen's
-    // fill for nothing; only the part row and column a scaled clip leaves at the far edges get the
-    // clear colour.
-    const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
-    SDL_RenderFillRectsF(renderer_, edges, 2);
-    CountDraw(2 * (logical_.x + logical_.y));
+    FillFarEdges({0, 0, logical_.x, logical_.y});
   }
   RenderLists(*ImGui::GetDrawData());
   // The renderer queues its commands; running them here puts the rasterising in the draw time.
   SDL_RenderFlush(renderer_);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The still picture's opaque copy overwrites whatever is under it, so clearing there would be a
+// fill for nothing; only the part row and column a scaled clip may leave at the far edges get the
+// clear colour (the current draw colour), counted within `within`.
+void FramePainter::FillFarEdges(const ImVec4& within) {
+  const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
+  SDL_RenderFillRectsF(renderer_, edges, 2);
+  double area = 0;
+  for (const SDL_FRect& e : edges) area += ClippedArea(e.x, e.y, e.x + e.w, e.y + e.h, within);
+  CountDraw(area);
 }
 
 void FramePainter::PaintStill(float scaleX, float scaleY) {
@@ -396,14 +402,9 @@ bool FramePainter::PaintChanges(int ow, int oh, float scaleX, float scaleY, ImU3
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, (clear >> IM_COL32_R_SHIFT) & 0xFF, (clear >> IM_COL32_G_SHIFT) & 0xFF,
                            (clear >> IM_COL32_B_SHIFT) & 0xFF, 255);
-    if (stillOn_ && still_->coversScreen()) {
-      // The still picture's opaque copy overwrites the region: only the part row and column a
-      // scaled clip may leave at the far edges need the ground.
-      const SDL_FRect edges[2] = {{0, logical_.y - 2, logical_.x, 2}, {logical_.x - 2, 0, 2, logical_.y}};
-      SDL_RenderFillRectsF(renderer_, edges, 2);
-      const ImVec4 cut{static_cast<float>(region.x) / scaleX, static_cast<float>(region.y) / scaleY,
-                       static_cast<float>(region.x + region.w) / scaleX, static_cast<float>(region.y + region.h) / scaleY};
-      for (const SDL_FRect& e : edges) CountDraw(ClippedArea(e.x, e.y, e.x + e.w, e.y + e.h, cut));
+    if (StillCoversScreen()) {
+      FillFarEdges({static_cast<float>(region.x) / scaleX, static_cast<float>(region.y) / scaleY,
+                    static_cast<float>(region.x + region.w) / scaleX, static_cast<float>(region.y + region.h) / scaleY});
     } else {
       const SDL_FRect ground{0, 0, logical_.x, logical_.y};
       SDL_RenderFillRectF(renderer_, &ground);

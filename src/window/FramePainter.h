@@ -84,6 +84,8 @@ class FramePainter {
   bool PaintChanges(int outputWidth, int outputHeight, float scaleX, float scaleY, ImU32 clear);
   // Paints the still picture's list into its texture, at the frame's scale.
   void PaintStill(float scaleX, float scaleY);
+  bool StillCoversScreen() const { return stillOn_ && still_->coversScreen(); }
+  void FillFarEdges(const ImVec4& within);
   // Counts one renderer call covering `area` logical pixels.
   void CountDraw(double area) {
     ++drawCalls_;
