@@ -109,7 +109,8 @@ bool FigureCache::Compose(const FigureParts& parts, int side, std::vector<std::u
   const SvgDocument* body = sprites_.Document(parts.body);
   const SvgDocument* head = parts.head.empty() ? nullptr : sprites_.Document(parts.head);
   const SvgDocument* prop = parts.prop.empty() ? nullptr : sprites_.Document(parts.prop);
-  if (!body || (!parts.head.empty() && !head) || (!parts.prop.empty() && !prop)) return false;
+  // A face without art leaves the body's own head, as the layers drawn one by one do.
+  if (!body || (!parts.prop.empty() && !prop)) return false;
   if (body->height() <= 0 || body->width() >= body->height()) return false;
   const int bh = side, bw = std::max(1, static_cast<int>(std::lround(side * body->width() / body->height())));
   across = FigureLayout::Across(prop != nullptr);

@@ -232,12 +232,11 @@ bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
   const bool m = p.mirrored;
   const float w = p.width, h = p.height;
   using L = FigureLayout;
-  const bool face = !p.head.empty() && pen.cache && pen.cache->HasArt(p.head);
   const ImU32 shirt = WithAlpha(p.tint, 0.92f);
   // A survivor shown whole is one picture made of its layers (only the body fades, so a fading
-  // one draws in layers).
-  if (pen.cache && p.alpha >= 1 && pen.cache->HasArt(p.sprite)) {
-    const Figure f = pen.cache->figures().Get({p.sprite, face ? std::string_view(p.head) : std::string_view(), p.prop, shirt}, h);
+  // one draws in layers). The cache asks for the parts' art only when it composes a picture.
+  if (pen.cache && p.alpha >= 1) {
+    const Figure f = pen.cache->figures().Get({p.sprite, p.head, p.prop, shirt}, h);
     if (f) {
       const float x0 = m ? hi.x - w * f.across : lo.x, x1 = m ? hi.x : lo.x + w * f.across;
       const ImVec2 q[4] = {{x0, hi.y}, {x0, lo.y}, {x1, lo.y}, {x1, hi.y}};
@@ -249,6 +248,7 @@ bool WorldPainter::DrawPiece(const SpritePen& pen, const WorldPiece& p) const {
     const ImVec2 q[4] = {{a.x, b.y}, a, {b.x, a.y}, b};
     return pen.DrawQuad(key, q, col, m ? 1.0f : 0.0f, v0, m ? 0.0f : 1.0f, v1);
   };
+  const bool face = !p.head.empty() && pen.cache && pen.cache->HasArt(p.head);
   const bool art = draw(p.sprite, lo, hi, tint);
   pen.Fill({lo.x + w * L::kShirtX0, lo.y + h * L::kShirtY0}, {lo.x + w * L::kShirtX1, lo.y + h * L::kShirtY1}, shirt, w * L::kShirtRounding);
   if (face) {

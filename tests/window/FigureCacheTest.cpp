@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -56,8 +57,10 @@ class FigureCacheTest : public ::testing::Test {
       c->workType = works[i % 5];
       people_.push_back(c);
     }
-    for (int i : {1, 7}) {
-      auto* model = GameObject::Create("Char_chef_1");
+    // Two wear a face that has art, one a face that has none (its body's own head shows).
+    const std::pair<int, const char*> models[] = {{1, "Char_chef_1"}, {7, "Char_chef_1"}, {3, "Char_nobody"}};
+    for (const auto& [i, name] : models) {
+      auto* model = GameObject::Create(name);
       model->transform()->SetParent(people_[static_cast<std::size_t>(i)]->transform(), false);
       people_[static_cast<std::size_t>(i)]->model = Handle<GameObject>(model);
     }
@@ -95,9 +98,9 @@ TEST_F(FigureCacheTest, AComposedSurvivorLooksAsItsLayersDrawnOneByOne) {
   layered.painter->SetComposedFigures(false);
   Frames({&composed, &layered}, 30);
   FigureCache& figures = composed.painter->sprites().figures();
-  // One picture for each shirt, prop and face: eight for twelve survivors (facing either way is
+  // One picture for each shirt, prop and face: nine for twelve survivors (facing either way is
   // the same picture).
-  EXPECT_EQ(figures.cellsInUse(), 8u);
+  EXPECT_EQ(figures.cellsInUse(), 9u);
   EXPECT_EQ(layered.painter->sprites().figures().composed(), 0);
   const std::vector<std::uint8_t> a = composed.Pixels(), b = layered.Pixels();
   // Where survivors are drawn at all (against the same scene without them).
@@ -188,7 +191,7 @@ TEST_F(FigureCacheTest, WhatCannotBeComposedDrawsInLayers) {
   const std::vector<Case> cases = {
       {"a survivor", {"world/survivor", {}, {}, shirt}, 60, false, true},
       {"a prop without art", {"world/survivor", {}, "no/such_prop", shirt}, 60, false, false},
-      {"a face without art", {"world/survivor", "Head_nobody", {}, shirt}, 60, false, false},
+      {"a face without art: the body's own head", {"world/survivor", "Head_nobody", {}, shirt}, 60, false, true},
       {"a body without art", {"no/such_body", {}, {}, shirt}, 60, false, false},
       {"larger than the largest size composed", {"world/survivor", {}, {}, shirt}, 400, false, false},
       {"a screenshot's frame", {"world/survivor", {}, {}, shirt}, 60, true, false},
