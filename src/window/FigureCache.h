@@ -64,8 +64,9 @@ class FigureCache {
   // every sprite at its own size).
   void BeginFrame(bool layered);
   // The composed picture for a body drawn `pixels` tall (engine pixels; made for the output
-  // pixels they cover); empty when it must draw in layers this frame: a part without art, a size
-  // not composed, no free cell, or the frame's budget spent.
+  // pixels they cover); empty when it must draw in layers this frame: a body or prop without art
+  // (a face without art leaves the body's own head), a size not composed, no free cell, or the
+  // frame's budget spent.
   Figure Get(const FigureParts& parts, float pixels);
 
   // Off, every figure draws in layers.
