@@ -142,7 +142,7 @@ bool FigureCache::Compose(const FigureParts& parts, int side, std::vector<std::u
 
 Figure FigureCache::Get(const FigureParts& parts, float pixels) {
   if (layered_ || !enabled_ || parts.body.empty()) return {};
-  const int side = SpriteCache::StepFor(pixels * sprites_.outputScale());
+  const int side = sprites_.StepOnOutput(pixels);
   if (side > kLargest) return {};
   std::size_t step = 0;
   while (SpriteCache::kSteps[step] != side) ++step;

@@ -248,7 +248,7 @@ bool SpriteCache::Make(Sprite& s, const SpriteEntry& e, std::size_t step) {
 SpriteTexture SpriteCache::Get(std::string_view key, float pixels) {
   Sprite* s = Open(key);
   if (!s) return {};
-  const int want = StepFor(pixels * outputScale_);
+  const int want = StepOnOutput(pixels);
   std::size_t step = 0;
   while (kSteps[step] != want) ++step;
   Made* m = &s->made[step];

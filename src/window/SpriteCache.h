@@ -85,6 +85,8 @@ class SpriteCache {
   // texels than it shows, and a large one is not blurred.
   void SetOutputScale(float scale) { outputScale_ = scale > 0 ? scale : 1; }
   float outputScale() const { return outputScale_; }
+  // The step a picture drawn `pixels` tall (engine pixels) is made at for the output.
+  int StepOnOutput(float pixels) const { return StepFor(pixels * outputScale_); }
   std::size_t textures() const;
   // The atlas pages made so far.
   std::size_t pages() const { return pages_.size(); }
