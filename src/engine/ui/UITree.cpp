@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <cstdint>
 #include <memory>
 
 #include "engine/Runtime.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/NodeCache.h"
 
 namespace driftholm::engine {
 
@@ -133,61 +133,6 @@ struct UINode {
   std::vector<std::shared_ptr<detail::Anchor>> keep;
 };
 
-// Open-addressed map from object to its node; the walk looks every object up once a pass, so
-// the probe reads only the slot array.
-class NodeCache {
- public:
-  UINode& Get(const GameObject* o, std::uint64_t pass) {
-    if (!slots_.empty()) {
-      for (std::size_t i = Hash(o) & mask_; slots_[i].key; i = (i + 1) & mask_) {
-        if (slots_[i].key == o) {
-          slots_[i].node->lastUsed = pass;
-          return *slots_[i].node;
-        }
-      }
-    }
-    if ((used_ + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(64, slots_.size() * 2));
-    std::size_t i = Hash(o) & mask_;
-    while (slots_[i].key) i = (i + 1) & mask_;
-    UINode& n = nodes_.emplace_back();
-    n.key = o;
-    n.lastUsed = pass;
-    slots_[i] = {o, &n};
-    ++used_;
-    return n;
-  }
-  // Drops nodes not looked up since `before`; node addresses change.
-  void Sweep(std::uint64_t before) {
-    std::erase_if(nodes_, [&](const UINode& n) { return n.lastUsed < before; });
-    Rehash(slots_.size());
-  }
-
- private:
-  struct Slot {
-    const GameObject* key = nullptr;
-    UINode* node = nullptr;
-  };
-  static std::size_t Hash(const GameObject* o) {
-    auto v = reinterpret_cast<std::uintptr_t>(o);
-    return static_cast<std::size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 16);
-  }
-  void Rehash(std::size_t size) {
-    used_ = nodes_.size();
-    while (used_ * 2 >= size) size *= 2;
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-    for (UINode& n : nodes_) {
-      std::size_t i = Hash(n.key) & mask_;
-      while (slots_[i].key) i = (i + 1) & mask_;
-      slots_[i] = {n.key, &n};
-    }
-  }
-  std::deque<UINode> nodes_;  // stable addresses
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-  std::size_t mask_ = 0;
-};
-
 class UITree {
  public:
   static UITree& Instance() {
@@ -281,7 +226,7 @@ class UITree {
     hitMemo_ = {};
   }
 
-  NodeCache nodes_;
+  NodeCache<UINode> nodes_;
   Memo buildMemo_, hitMemo_;
   Memo* walk_ = nullptr;
   std::vector<Batch> batches_;
