@@ -159,7 +159,11 @@ Figure FigureCache::Get(const FigureParts& parts, float pixels) {
   }
   const int pitch = side + 2;  // a cell with its rim
   if (!cell) {
-    if (spentMs_ >= kFrameBudgetMs || size.failed.count(hash)) return {};
+    if (size.failed.count(hash)) return {};
+    if (spentMs_ >= kFrameBudgetMs) {
+      ++deferred_;
+      return {};
+    }
     if (!size.texture) {
       size.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, pitch * kGrid, pitch * kGrid);
       if (!size.texture) return {};

@@ -73,6 +73,8 @@ class FigureCache {
   void SetEnabled(bool on) { enabled_ = on; }
   // Pictures composed so far, and the cells holding one now.
   long long composed() const { return composed_; }
+  // Figures drawn in layers so far because their frame's budget was spent.
+  long long deferred() const { return deferred_; }
   std::size_t cellsInUse() const;
 
  private:
@@ -104,6 +106,7 @@ class FigureCache {
   bool enabled_ = true;
   double spentMs_ = 0;
   long long composed_ = 0;
+  long long deferred_ = 0;
 };
 
 }  // namespace driftholm::window

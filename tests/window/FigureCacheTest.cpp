@@ -124,16 +124,28 @@ TEST_F(FigureCacheTest, TheKeptFrameFollowsNewPicturesAsOneDrawnWhole) {
   // while the kept frame is painted only where it changed.
   const WorkType next[] = {WorkType::Porter, WorkType::Wood, WorkType::Fish};
   const long long before = kept.painter->sprites().figures().composed();
+  // Over a frame's time budget (a slow, loaded machine) one painter draws a survivor in layers,
+  // or its art a frame later, where the other does not: such a frame is not compared.
+  auto late = [&] {
+    long long n = 0;
+    for (Screen* s : {&kept, &whole}) n += s->painter->sprites().waiting() + s->painter->sprites().figures().deferred();
+    return n;
+  };
+  int compared = 0;
   for (int round = 0; round < 3; ++round) {
     for (std::size_t i = 1; i < people_.size(); i += 2) people_[i]->workType = next[(round + i) % 3];
     people_[3]->transform()->SetPosition({-1.5f + 0.1f * static_cast<float>(round), 0.2f, 0});
     for (int f = 0; f < 4; ++f) {
+      const long long wasLate = late();
       Frames({&kept, &whole}, 1);
+      if (late() != wasLate) continue;
+      ++compared;
       // The software renderer's scaled copies cut to a part of the screen round a few levels
       // apart from whole ones; a picture left stale would be off by far more.
       EXPECT_EQ(Differing(kept.Pixels(), whole.Pixels(), 96), 0u) << "round " << round << " frame " << f;
     }
   }
+  EXPECT_GE(compared, 6) << "frames compared of 12";
   EXPECT_GT(kept.painter->sprites().figures().composed(), before);
 }
 
