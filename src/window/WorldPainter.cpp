@@ -278,17 +278,17 @@ void WorldPainter::SortStill() {
     const WorldPiece& p = frame.pieces[i];
     if (!p.onScreen) continue;
     const ImVec2 lo{p.lo.x, p.lo.y}, hi{p.hi.x, p.hi.y};
-    bool behind = std::any_of(moving.begin(), moving.end(), [&](const auto& m) { return Overlaps(lo, hi, m.first, m.second); });
-    if (Still(p)) {
-      long long& until = movingUntil_[p.path];
-      if (behind) until = frames_ + kStayMovingFrames;
-      behind = frames_ < until;
+    if (!Still(p)) {
+      moving.emplace_back(lo, hi);
+      continue;
     }
-    if (Still(p) && !behind) {
+    long long& until = movingUntil_[p.path];
+    if (std::any_of(moving.begin(), moving.end(), [&](const auto& m) { return Overlaps(lo, hi, m.first, m.second); })) {
+      until = frames_ + kStayMovingFrames;
+    }
+    if (frames_ >= until) {
       still_[i] = true;
       stillBoxes_.emplace_back(lo, hi);
-    } else if (!Still(p)) {
-      moving.emplace_back(lo, hi);
     }
   }
 }

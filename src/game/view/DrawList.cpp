@@ -24,6 +24,18 @@ std::uint32_t TagColour(std::string_view tag) {
   return Rgba(ch(r + m), ch(g + m), ch(b + m), 255);
 }
 
+void WorldPiece::Renew() {
+  static constexpr std::string WorldPiece::*kTexts[] = {&WorldPiece::path, &WorldPiece::tag,  &WorldPiece::name,
+                                                        &WorldPiece::sprite, &WorldPiece::prop, &WorldPiece::head,
+                                                        &WorldPiece::job,  &WorldPiece::label};
+  WorldPiece fresh;
+  for (std::string WorldPiece::*text : kTexts) {
+    (fresh.*text).swap(this->*text);
+    (fresh.*text).clear();
+  }
+  *this = std::move(fresh);
+}
+
 const char* KindName(DrawnThing::Kind k) {
   switch (k) {
     case DrawnThing::Kind::WorldObject: return "world";

@@ -72,6 +72,10 @@ struct WorldPiece {
   engine::Vec2 lo{}, hi{};
   bool onScreen = false;
   bool hovered = false;  // the pointer is over its picture
+
+  // Back to a new piece, its texts' room kept: a frame's pieces are filled in where the last
+  // frame's stood, so a hundred survivors' names and pictures cost no allocation a frame.
+  void Renew();
 };
 
 // What stands over the survivors: their hunger and stamina bar, a bubble, floating values.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -154,6 +155,75 @@ TEST_F(WorldSceneTest, ASurvivorsJobFollowsWhatItDoesFrameByFrame) {
       EXPECT_EQ(person->prop, s.prop) << s.job;
     }
   }
+}
+
+// A frame's pieces are filled in where the last frame's stood: whatever stands in a place now
+// shows nothing of what stood there before, as a walk of the scene from nothing shows it.
+TEST_F(WorldSceneTest, EachFramesPiecesAreWhatAWalkFromNothingMakesOfTheSceneNow) {
+  SmallWorld();
+  GameObject* crate = GameObject::Create("Crate");
+  crate->SetTag("Building");
+  crate->transform()->SetPosition({1, 1, 0});
+  const Vec2 screen{750, 1334};
+  Build();
+  const WorldPiece* person = Piece("character_0");
+  ASSERT_NE(person, nullptr);
+  // Pointed at, the survivor carries its name, its job, its prop and its shirt.
+  Build(person->box.center());
+  ASSERT_EQ(Piece("character_0")->label, "Mara");
+  // The survivor gone, the placeholder and a piece of debris stand where it and the crate stood.
+  Destroy(survivor);
+  GameObject::Create("DebrisWood")->transform()->SetPosition({-1, -4, 0});
+  rt.StepFrame(1.0 / 60);
+  for (int frame = 0; frame < 2; ++frame) {
+    world.Build(WorldView::FromScene(screen), 2.0 + frame, {-1, -1});
+    WorldScene fresh;
+    fresh.Build(WorldView::FromScene(screen), 2.0 + frame, {-1, -1});
+    const auto& now = world.frame().pieces;
+    const auto& want = fresh.frame().pieces;
+    ASSERT_EQ(now.size(), want.size());
+    EXPECT_EQ(world.frame().order, fresh.frame().order);
+    auto fields = [](const WorldPiece& p) {
+      return std::tuple(p.kind, p.path, p.tag, p.name, p.sprite, p.prop, p.head, p.job, p.walking, p.mirrored, p.level,
+                        p.tint, p.at.screen.x, p.at.screen.y, p.at.depth, p.width, p.height, p.anchor.x, p.anchor.y,
+                        p.alpha, p.label, p.labelAt, p.box.x, p.box.y, p.box.width, p.box.height, p.onScreen, p.hovered);
+    };
+    for (std::size_t i = 0; i < now.size(); ++i) EXPECT_EQ(fields(now[i]), fields(want[i])) << now[i].name << ", frame " << frame;
+  }
+  EXPECT_EQ(Piece("character_0"), nullptr);
+  ASSERT_NE(Piece("Crate"), nullptr);
+  EXPECT_EQ(Piece("Crate")->kind, WorldPiece::Kind::Unknown);
+  EXPECT_EQ(Piece("Crate")->job, "");
+}
+
+// A piece made new keeps the room its texts had, and nothing else of what it was.
+TEST(WorldPieceTest, ARenewedPieceIsANewOneThatKeepsItsTextsRoom) {
+  WorldPiece p;
+  p.kind = WorldPiece::Kind::Survivor;
+  p.name = "character_12_with_a_long_name";
+  p.sprite = p.head = p.path = p.tag = p.prop = p.job = p.label = p.name;
+  p.walking = p.mirrored = p.onScreen = p.hovered = true;
+  p.level = 3;
+  p.tint = Rgba(1, 2, 3, 4);
+  p.width = p.height = 40;
+  p.anchor = {0.1f, 0.2f};
+  p.alpha = 0.5f;
+  p.labelAt = 0.9f;
+  p.box = {1, 2, 3, 4};
+  const char* room = p.name.data();
+  p.Renew();
+  const WorldPiece fresh;
+  EXPECT_EQ(p.kind, fresh.kind);
+  for (const std::string* s : {&p.name, &p.sprite, &p.head, &p.path, &p.tag, &p.prop, &p.job, &p.label}) EXPECT_TRUE(s->empty());
+  EXPECT_EQ(p.name.data(), room) << "the name's room is kept";
+  EXPECT_FALSE(p.walking || p.mirrored || p.onScreen || p.hovered);
+  EXPECT_EQ(p.level, fresh.level);
+  EXPECT_EQ(p.tint, fresh.tint);
+  EXPECT_EQ(p.width, fresh.width);
+  EXPECT_EQ(p.anchor.y, fresh.anchor.y);
+  EXPECT_EQ(p.alpha, fresh.alpha);
+  EXPECT_EQ(p.labelAt, fresh.labelAt);
+  EXPECT_EQ(p.box.width, fresh.box.width);
 }
 
 // What the walk made of an object is kept between frames only while its components, name and

@@ -81,11 +81,6 @@ double Stock(std::string_view key) {
 // Pile size from stock: a handful shows, every tenfold adds a step.
 float PileScale(double amount) { return amount < 1 ? 0 : std::clamp(0.45f + 0.14f * static_cast<float>(std::log10(amount)), 0.45f, 1.3f); }
 
-// What the walk finds: the record's piece with the object it stands for.
-struct Piece : WorldPiece {
-  const GameObject* object = nullptr;
-};
-
 }  // namespace
 
 // What the walk made of each object, read again only when the object's components, name or tag
@@ -117,6 +112,8 @@ class WalkMemory {
   std::unordered_map<const GameObject*, Kind> kinds;
   std::unordered_map<const GameObject*, Job> jobs;
   std::size_t walked = 0, seen = 0;  // objects and survivors walked this frame
+  // The object each of the frame's pieces stands for, beside the pieces.
+  std::vector<const GameObject*> objects;
 };
 
 namespace {
@@ -179,13 +176,21 @@ namespace {
 
 class SceneWalk {
  public:
-  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3], WalkMemory& memory)
-      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]), memory_(memory) {}
+  SceneWalk(const WorldView& view, double seconds, Vec2 pointer, const double stock[3], WalkMemory& memory,
+            std::vector<WorldPiece>& pieces)
+      : view_(view), seconds_(seconds), pointer_(pointer), wood_(stock[0]), metal_(stock[1]), food_(stock[2]), memory_(memory),
+        pieces_(pieces), objects_(memory.objects) {
+    objects_.resize(pieces_.size());
+  }
   void Walk(GameObject* o, bool insideBuilding);
   void AddDecor();
   void CollectOverlays();
+  // The pieces past those the walk filled in were the last frame's.
+  void Finish() {
+    pieces_.resize(count_);
+    objects_.resize(count_);
+  }
 
-  std::vector<Piece> pieces_;
   std::vector<WorldOverlay> overlays_;
   bool haveRaft_ = false;
   float raft_[4] = {0, 0, 0, 0};  // x0, z0, x1, z1
@@ -194,13 +199,25 @@ class SceneWalk {
   void AddBuilding(GameObject* o, const BuildSceneBase& b);
   void AddSurvivor(GameObject* o);
   void AddFigure(GameObject* o);
+  // The next piece, standing for `o`: filled in where the last frame's piece in its place was
+  // (valid until the next is added).
+  WorldPiece& Add(const GameObject* o, WorldPiece::Kind kind) {
+    if (count_ == pieces_.size()) {
+      pieces_.emplace_back();
+      objects_.emplace_back();
+    } else {
+      pieces_[count_].Renew();
+    }
+    objects_[count_] = o;
+    WorldPiece& p = pieces_[count_++];
+    p.kind = kind;
+    return p;
+  }
   // A standing figure's piece at its place, the size of a survivor.
-  Piece Figure(GameObject* o, Piece::Kind kind) const;
+  WorldPiece& Figure(GameObject* o, WorldPiece::Kind kind);
   // A piece of decor for `o`, drawn with `sprite`, still to be placed.
-  static Piece Decor(GameObject* o, const char* sprite) {
-    Piece p;
-    p.kind = Piece::Kind::Decor;
-    p.object = o;
+  WorldPiece& Decor(const GameObject* o, const char* sprite) {
+    WorldPiece& p = Add(o, WorldPiece::Kind::Decor);
     p.name = o->name();
     p.sprite = sprite;
     return p;
@@ -212,6 +229,9 @@ class SceneWalk {
   Vec2 pointer_{-1, -1};
   double wood_ = 0, metal_ = 0, food_ = 0;
   WalkMemory& memory_;
+  std::vector<WorldPiece>& pieces_;
+  std::vector<const GameObject*>& objects_;
+  std::size_t count_ = 0;  // pieces filled in this frame
 };
 
 }  // namespace
@@ -343,25 +363,23 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
     case Is::Arrow:
       // The task arrow over a building: the mission it points to waits for a tap.
       if (view_.Sees(o->layer())) {
-        Piece p = Decor(o, "world/task_arrow");
+        WorldPiece& p = Decor(o, "world/task_arrow");
         const float bob = 0.25f * std::sin(static_cast<float>(seconds_) * 3);
         p.at = view_.Project(o->transform()->position() + Vec3{0, bob, 0});
         p.width = 1.4f * view_.PixelsPerUnit();
         p.height = p.width * 1.25f;
         p.anchor = {0.5f, 1.0f};
-        pieces_.push_back(std::move(p));
       }
       return;
     case Is::Tip:
       // An upgrade preview's marker: where the next unit will stand.
       if (view_.Sees(o->layer())) {
-        Piece p = Decor(o, "world/tip_marker");
+        WorldPiece& p = Decor(o, "world/tip_marker");
         p.at = view_.Project(o->transform()->position());
         p.width = 1.6f * view_.PixelsPerUnit();
         p.height = p.width;
         p.anchor = {0.5f, 0.75f};
         p.alpha = 0.85f + 0.15f * std::sin(static_cast<float>(seconds_) * 4);
-        pieces_.push_back(std::move(p));
       }
       return;
     case Is::Figure:
@@ -379,7 +397,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
         // through, not drawn in their place.
         const bool holder = !kind.rendered && o->transform()->childCount() > 0;
         if (kind.known && (kind.rendered || (!insideBuilding && !holder))) {
-          Piece p = Decor(o, kind.sprite);
+          WorldPiece& p = Decor(o, kind.sprite);
           p.at = view_.Project(o->transform()->position());
           const float ppu = view_.PixelsPerUnit();
           const Vec3 s = o->transform()->lossyScale();
@@ -392,7 +410,6 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
             p.anchor = {0.5f, 1.0f};
             p.at.screen.y -= ppu * (1.8f + 0.15f * std::sin(static_cast<float>(seconds_) * 3.0f));
           }
-          pieces_.push_back(std::move(p));
           return;
         }
         // A mesh built at run time (the foam ring round the hull): the window draws the foam
@@ -400,8 +417,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
         if (kind.mesh) return;
         // Something the window has no picture for: a labelled placeholder where it stands.
         if (!insideBuilding && !kind.known && kind.rendered) {
-          Piece p;
-          p.object = o;
+          WorldPiece& p = Add(o, WorldPiece::Kind::Unknown);
           p.name = o->name();
           p.at = view_.Project(o->transform()->position());
           const Vec3 s = o->transform()->lossyScale();
@@ -410,7 +426,6 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
           p.height = std::max(std::fabs(s.y) * ppu, 8.0f);
           p.anchor = {0.5f, 0.5f};
           p.tint = TagColour(o->tag());
-          pieces_.push_back(std::move(p));
         }
       }
       break;
@@ -419,9 +434,7 @@ void SceneWalk::Walk(GameObject* o, bool insideBuilding) {
 }
 
 void SceneWalk::AddBuilding(GameObject* o, const BuildSceneBase& b) {
-  Piece p;
-  p.kind = Piece::Kind::Building;
-  p.object = o;
+  WorldPiece& p = Add(o, WorldPiece::Kind::Building);
   p.name = o->name();
   const int id = b.unitId;
   std::string type = o->name();
@@ -463,7 +476,6 @@ void SceneWalk::AddBuilding(GameObject* o, const BuildSceneBase& b) {
     raft_[2] = std::max(raft_[2], pos.x + m);
     raft_[3] = std::max(raft_[3], pos.z + m);
   }
-  pieces_.push_back(std::move(p));
 }
 
 void SceneWalk::AddParticles(GameObject* o, const ParticleSystem& ps) {
@@ -472,11 +484,8 @@ void SceneWalk::AddParticles(GameObject* o, const ParticleSystem& ps) {
   int k = 0;
   for (const Particle& particle : ps.particles()) {
     const float life = particle.lifetime > 0 ? Clamp01(particle.age / particle.lifetime) : 1;
-    Piece p;
-    p.kind = Piece::Kind::Decor;
-    p.object = o;
-    p.name = o->name() + "/particle";
-    p.sprite = sprite;
+    WorldPiece& p = Decor(o, sprite);
+    p.name += "/particle";
     // A burst spreads a little as it fades, each particle on its own side.
     const float spread = 0.4f + 0.8f * life;
     const float a = static_cast<float>(k++) * 2.39996f;
@@ -485,14 +494,11 @@ void SceneWalk::AddParticles(GameObject* o, const ParticleSystem& ps) {
     p.width = p.height = 0.7f * ppu * std::max(0.2f, std::fabs(o->transform()->lossyScale().x));
     p.anchor = {0.5f, 0.5f};
     p.alpha = 1 - life;
-    pieces_.push_back(std::move(p));
   }
 }
 
-Piece SceneWalk::Figure(GameObject* o, Piece::Kind kind) const {
-  Piece p;
-  p.kind = kind;
-  p.object = o;
+WorldPiece& SceneWalk::Figure(GameObject* o, WorldPiece::Kind kind) {
+  WorldPiece& p = Add(o, kind);
   p.name = o->name();
   p.sprite = "world/survivor";
   p.at = view_.Project(o->transform()->position());
@@ -502,14 +508,10 @@ Piece SceneWalk::Figure(GameObject* o, Piece::Kind kind) const {
   return p;
 }
 
-void SceneWalk::AddFigure(GameObject* o) {
-  Piece p = Figure(o, Piece::Kind::Decor);
-  p.tint = Rgba(235, 150, 80, 255);
-  pieces_.push_back(std::move(p));
-}
+void SceneWalk::AddFigure(GameObject* o) { Figure(o, WorldPiece::Kind::Decor).tint = Rgba(235, 150, 80, 255); }
 
 void SceneWalk::AddSurvivor(GameObject* o) {
-  Piece p = Figure(o, Piece::Kind::Survivor);
+  WorldPiece& p = Figure(o, WorldPiece::Kind::Survivor);
   ++memory_.seen;
   // What it does: the animation it shows, then the names of what it carries.
   bool walking = false;
@@ -607,23 +609,26 @@ void SceneWalk::AddSurvivor(GameObject* o) {
       p.labelAt = -0.04f;
     }
   }
-  pieces_.push_back(std::move(p));
 }
 
 void SceneWalk::AddDecor() {
   const float ppu = view_.PixelsPerUnit();
   const std::size_t count = pieces_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (pieces_[i].kind != Piece::Kind::Building || pieces_[i].sprite.ends_with("_0")) continue;
-    // A copy: the pieces added below may move the vector.
-    const Piece b = pieces_[i];
+    if (pieces_[i].kind != WorldPiece::Kind::Building || pieces_[i].sprite.ends_with("_0")) continue;
+    // Copies: the pieces added below may move the vector.
+    struct {
+      const GameObject* object;
+      std::string name;
+      int level;
+    } const b{objects_[i], pieces_[i].name, pieces_[i].level};
     const Vec3 pos = b.object->transform()->position();
     // Once the building's own scene shows piles or flotsam of its own, ours stand aside.
     auto hasOwn = [&](std::string_view what) {
       for (std::size_t k = 0; k < count; ++k) {
-        const Piece& d = pieces_[k];
-        if (d.kind != Piece::Kind::Decor || d.sprite.find(what) == std::string::npos) continue;
-        for (const Transform* t = d.object->transform()->parent(); t; t = t->parent()) {
+        const WorldPiece& d = pieces_[k];
+        if (d.kind != WorldPiece::Kind::Decor || d.sprite.find(what) == std::string::npos) continue;
+        for (const Transform* t = objects_[k]->transform()->parent(); t; t = t->parent()) {
           if (t == b.object->transform()) return true;
         }
       }
@@ -633,16 +638,13 @@ void SceneWalk::AddDecor() {
     auto pile = [&](const char* sprite, double amount, float dx, float dz) {
       const float k = PileScale(amount);
       if (k <= 0 || ownPiles) return;
-      Piece p;
-      p.kind = Piece::Kind::Decor;
-      p.object = b.object;
-      p.name = b.name + "/" + std::string(sprite).substr(6);
+      WorldPiece& p = Add(b.object, WorldPiece::Kind::Decor);
+      p.name.append(b.name).append("/").append(sprite + 6);
       p.sprite = sprite;
       p.at = view_.Project({pos.x + dx, 0, pos.z + dz});
       p.width = 2.4f * k * ppu;
       p.height = p.width * 100.0f / 128.0f;
       p.anchor = {0.5f, 0.92f};
-      pieces_.push_back(std::move(p));
     };
     if (b.name == "Warehouse") {
       pile("world/pile_wood", wood_, 2.6f, -2.2f);
@@ -662,16 +664,13 @@ void SceneWalk::AddDecor() {
         }
       }
       if (!ownBoat) {
-        Piece p;
-        p.kind = Piece::Kind::Decor;
-        p.object = b.object;
-        p.name = b.name + "/boat";
+        WorldPiece& p = Add(b.object, WorldPiece::Kind::Decor);
+        p.name.append(b.name).append("/boat");
         p.sprite = "world/boat";
         p.at = view_.Project({pos.x + 1.3f, 0, pos.z - 0.4f + 0.08f * std::sin(static_cast<float>(seconds_) * 1.1f)});
         p.width = (3.2f + 0.25f * static_cast<float>(std::clamp(b.level, 1, 5))) * ppu;
         p.height = p.width * 192.0f / 256.0f;
         p.anchor = {0.5f, 176.0f / 192.0f};
-        pieces_.push_back(std::move(p));
       }
     } else if (b.name == "CatchMaterial" && !hasOwn("debris_")) {
       // Flotsam drifting towards the hook, outside the raft's edge.
@@ -679,10 +678,8 @@ void SceneWalk::AddDecor() {
       for (int d = 0; d < 3; ++d) {
         const float cycle = 14.0f;
         const float t = std::fmod(static_cast<float>(seconds_) / cycle + static_cast<float>(d) / 3.0f, 1.0f);
-        Piece p;
-        p.kind = Piece::Kind::Decor;
-        p.object = b.object;
-        p.name = b.name + "/debris_" + std::to_string(d);
+        WorldPiece& p = Add(b.object, WorldPiece::Kind::Decor);
+        p.name.append(b.name).append("/debris_").append(std::to_string(d));
         p.sprite = kinds[d];
         // Along the raft's outer edge, coming in from far off towards the hook.
         const float x = pos.x - kBuildingUnits * 0.55f - 1.0f + 0.35f * std::sin(static_cast<float>(seconds_) * 0.9f + d);
@@ -692,7 +689,6 @@ void SceneWalk::AddDecor() {
         p.height = p.width * 0.5f;
         p.anchor = {0.5f, 0.7f};
         p.alpha = std::min({1.0f, t * 5, (1 - t) * 5});  // fades in far out, out as it is hooked
-        pieces_.push_back(std::move(p));
       }
     }
   }
@@ -703,9 +699,7 @@ WorldScene::~WorldScene() = default;
 
 void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool records) {
   ++frames_;
-  // The lists keep their room from frame to frame.
-  const std::size_t lastCount = frame_.pieces.size();
-  frame_.pieces.clear();
+  // The lists keep their room from frame to frame; the pieces are filled in where they stand.
   frame_.order.clear();
   frame_.overlays.clear();
   frame_.buildings.clear();
@@ -715,7 +709,10 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool
   frame_.seconds = seconds;
   frame_.records = records;
   Runtime* rt = Runtime::TryCurrent();
-  if (!rt) return;
+  if (!rt) {
+    frame_.pieces.clear();
+    return;
+  }
   // The wallet is the game's once a world runs; before that there is no stock to show.
   if (frames_ % 30 == 1 || frames_ < 3) {
     const bool playing = rt->FindObjectOfType<GameManager>();
@@ -725,8 +722,7 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool
   }
   const double stock[3] = {wood_, metal_, food_};
   memory_->walked = memory_->seen = 0;
-  SceneWalk walk(view, seconds, pointer, stock, *memory_);
-  walk.pieces_.reserve(lastCount);
+  SceneWalk walk(view, seconds, pointer, stock, *memory_, frame_.pieces);
   for (Scene* scene : rt->loadedScenes()) {
     if (!scene) continue;
     for (GameObject* root : scene->GetRootGameObjects()) walk.Walk(root, false);
@@ -735,33 +731,34 @@ void WorldScene::Build(const WorldView& view, double seconds, Vec2 pointer, bool
   if (memory_->kinds.size() > 2 * memory_->walked + 256) memory_->kinds.clear();
   if (memory_->jobs.size() > 2 * memory_->seen + 64) memory_->jobs.clear();
   walk.AddDecor();
+  walk.Finish();
   walk.CollectOverlays();
-  std::vector<Piece>& pieces = walk.pieces_;
+  const std::vector<WorldPiece>& pieces = frame_.pieces;
   // Far to near; at the same depth, higher on the screen first. The pieces stay where they are
   // (they are heavy to move); their order is kept beside them.
   std::vector<std::uint32_t>& order = frame_.order;
   order.resize(pieces.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
   std::stable_sort(order.begin(), order.end(), [&pieces](std::uint32_t ia, std::uint32_t ib) {
-    const Piece& a = pieces[ia];
-    const Piece& b = pieces[ib];
+    const WorldPiece& a = pieces[ia];
+    const WorldPiece& b = pieces[ib];
     if (std::fabs(a.at.depth - b.at.depth) > 1e-3f) return a.at.depth > b.at.depth;
     return a.at.screen.y > b.at.screen.y;
   });
   const Vec2 screen = view.screenSize;
   const float t = static_cast<float>(seconds);
-  frame_.pieces.reserve(pieces.size());
-  for (Piece& p : pieces) {
-    WorldPiece& w = frame_.pieces.emplace_back(std::move(static_cast<WorldPiece&>(p)));
-    if (!p.object) continue;
+  for (std::size_t i = 0; i < frame_.pieces.size(); ++i) {
+    WorldPiece& w = frame_.pieces[i];
+    const GameObject* object = memory_->objects[i];
+    if (!object) continue;
     // Who it stands for, for the record and for taps on a building.
     if (records || w.kind == WorldPiece::Kind::Building) {
-      std::string path = p.object->name();
-      for (Transform* tr = p.object->transform()->parent(); tr; tr = tr->parent()) path = tr->gameObject()->name() + "/" + path;
-      w.path = w.kind == WorldPiece::Kind::Decor && w.name != p.object->name() ? path + w.name.substr(w.name.find('/')) : path;
-      w.tag = p.object->tag();
+      std::string path = object->name();
+      for (Transform* tr = object->transform()->parent(); tr; tr = tr->parent()) path = tr->gameObject()->name() + "/" + path;
+      w.path = w.kind == WorldPiece::Kind::Decor && w.name != object->name() ? path + w.name.substr(w.name.find('/')) : path;
+      w.tag = object->tag();
     }
-    w.place = p.object->transform()->position();
+    w.place = object->transform()->position();
     // Where its picture goes, top left origin while it is worked out; a walker steps.
     const Vec2 g{w.at.screen.x, screen.y - w.at.screen.y};
     float lift = 0;
