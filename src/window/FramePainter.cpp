@@ -464,7 +464,6 @@ void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, f
       const ImDrawVert* base = vtx + cmd.VtxOffset;
       const ImDrawIdx* first = idx + cmd.IdxOffset;
       const unsigned count = cmd.ElemCount;
-      const int vertices = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
       // Where plain fills read white: an atlas page's white patch, else the font's white pixel.
       const ImVec2 fill = sprites_ && sprites_->IsPage(cmd.GetTexID()) ? SpriteCache::WhiteUv() : white;
       // The triangles waiting to go out in one call.
@@ -474,9 +473,18 @@ void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, f
         if (batch_.empty()) return;
         const unsigned n = static_cast<unsigned>(batch_.size());
         CountDraw(TrianglesArea(base, batch_.data(), n, area));
-        SDL_RenderGeometryRaw(renderer_, texture, &base->pos.x, sizeof(ImDrawVert),
-                              reinterpret_cast<const SDL_Color*>(&base->col), sizeof(ImDrawVert), &base->uv.x,
-                              sizeof(ImDrawVert), vertices, batch_.data(), static_cast<int>(n), sizeof(ImDrawIdx));
+        // Only the vertices the run uses: the renderer reads through every vertex it is given,
+        // and the rest of the list may be the whole crowd.
+        const auto [lo, hi] = std::minmax_element(batch_.begin(), batch_.end());
+        const ImDrawIdx first = *lo;
+        const int used = static_cast<int>(*hi) - first + 1;
+        if (first > 0) {
+          for (ImDrawIdx& i : batch_) i = static_cast<ImDrawIdx>(i - first);
+        }
+        const ImDrawVert* from = base + first;
+        SDL_RenderGeometryRaw(renderer_, texture, &from->pos.x, sizeof(ImDrawVert),
+                              reinterpret_cast<const SDL_Color*>(&from->col), sizeof(ImDrawVert), &from->uv.x,
+                              sizeof(ImDrawVert), used, batch_.data(), static_cast<int>(n), sizeof(ImDrawIdx));
         batch_.clear();
       };
       // Far outside the view (a picture many screens wide) the software renderer's triangle
