@@ -476,12 +476,12 @@ void FramePainter::RenderLists(const ImDrawData& data, const SDL_Rect* region, f
         // Only the vertices the run uses: the renderer reads through every vertex it is given,
         // and the rest of the list may be the whole crowd.
         const auto [lo, hi] = std::minmax_element(batch_.begin(), batch_.end());
-        const ImDrawIdx first = *lo;
-        const int used = static_cast<int>(*hi) - first + 1;
-        if (first > 0) {
-          for (ImDrawIdx& i : batch_) i = static_cast<ImDrawIdx>(i - first);
+        const ImDrawIdx lowest = *lo;
+        const int used = static_cast<int>(*hi) - lowest + 1;
+        if (lowest > 0) {
+          for (ImDrawIdx& i : batch_) i = static_cast<ImDrawIdx>(i - lowest);
         }
-        const ImDrawVert* from = base + first;
+        const ImDrawVert* from = base + lowest;
         SDL_RenderGeometryRaw(renderer_, texture, &from->pos.x, sizeof(ImDrawVert),
                               reinterpret_cast<const SDL_Color*>(&from->col), sizeof(ImDrawVert), &from->uv.x,
                               sizeof(ImDrawVert), used, batch_.data(), static_cast<int>(n), sizeof(ImDrawIdx));
