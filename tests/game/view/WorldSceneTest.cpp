@@ -196,6 +196,33 @@ TEST_F(WorldSceneTest, EachFramesPiecesAreWhatAWalkFromNothingMakesOfTheSceneNow
   EXPECT_EQ(Piece("Crate")->job, "");
 }
 
+// Fewer things than last frame: what stood past them last frame is no part of this one, not even
+// while the decor of this frame's buildings is added (a building left over from last frame would
+// get its decor twice).
+TEST_F(WorldSceneTest, ThePiecesLastFrameHadBeyondThisFramesAreGoneBeforeTheDecorIsAdded) {
+  SmallWorld();
+  GameObject* other = GameObject::Create("character_1");
+  other->transform()->SetPosition({2, -3, 0});
+  other->AddComponent<Character>();
+  GameObject* dock = GameObject::Create("Discovery");
+  dock->SetTag("Building");
+  dock->transform()->SetPosition({4, 3, 0});
+  auto* scene = dock->AddComponent<Camp>();
+  scene->unlock = true;
+  scene->level = 1;
+  Build();
+  ASSERT_NE(Piece("Discovery/boat"), nullptr) << "the dock shows its boat";
+  Destroy(survivor);
+  Destroy(other);
+  Build();
+  WorldScene fresh;
+  fresh.Build(WorldView::FromScene({750, 1334}), 1.0, {-1, -1});
+  std::vector<std::string> now, want;
+  for (const WorldPiece& p : world.frame().pieces) now.push_back(p.name);
+  for (const WorldPiece& p : fresh.frame().pieces) want.push_back(p.name);
+  EXPECT_EQ(now, want);
+}
+
 // A piece made new keeps the room its texts had, and nothing else of what it was.
 TEST(WorldPieceTest, ARenewedPieceIsANewOneThatKeepsItsTextsRoom) {
   WorldPiece p;

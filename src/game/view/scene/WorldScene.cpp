@@ -613,7 +613,8 @@ void SceneWalk::AddSurvivor(GameObject* o) {
 
 void SceneWalk::AddDecor() {
   const float ppu = view_.PixelsPerUnit();
-  const std::size_t count = pieces_.size();
+  // The walk's pieces; past them the vector still holds what the last frame had there.
+  const std::size_t count = count_;
   for (std::size_t i = 0; i < count; ++i) {
     if (pieces_[i].kind != WorldPiece::Kind::Building || pieces_[i].sprite.ends_with("_0")) continue;
     // Copies: the pieces added below may move the vector.
